@@ -35,7 +35,10 @@ class TestTransfer : public QObject
         o.SourceFile = sourcePath();
         o.DestFile = destPath();
         t.run(o);
-        Saved = t.saveProtocol(dir.path());
+        // Each test saves into a folder of its own, so names made in the same second do not meet.
+        const QString logs = dir.filePath(QString::fromLatin1(QTest::currentTestFunction()));
+        QDir().mkpath(logs);
+        Saved = t.saveProtocol(logs);
         return t.protocol();
     }
 
@@ -232,7 +235,7 @@ private slots:
     {
         const QStringList p = run(tmReplace, fixture::emptyDest);
         const QFileInfo info(Saved);
-        QCOMPARE(info.absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
+        QCOMPARE(info.absolutePath(), QFileInfo(dir.filePath(QStringLiteral("protocolFile"))).absoluteFilePath());
         QVERIFY2(QRegularExpression(QStringLiteral("^Transfer_\\d{4}-\\d\\d-\\d\\d-\\d\\d-\\d\\d-\\d\\d_zandor_cases\\.log$"))
                      .match(info.fileName()).hasMatch(), qPrintable(info.fileName()));
         QFile file(Saved);
