@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -124,7 +125,7 @@ TfMain::TfMain(QWidget* parent)
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
 
     Engine.OnLine = [this](const QString& line) {
-        mInfo->appendPlainText(line);
+        addInfo(line);
         emit protocolLine(line);
     };
     Engine.OnRecord = [] { QCoreApplication::processEvents(); };
@@ -407,19 +408,32 @@ void TfMain::DoTransfer()
     Running = true;
     setIdle(false);
     mInfo->clear();
+    InfoEmpty = true;
     Engine.run(options);
     if (Dest.connected())
         ShowDestCounts();
 
     const QString path = Engine.saveProtocol(ProgramFolder);
     if (path.isEmpty())
-        mInfo->appendPlainText(QStringLiteral("Ошибка создания лог-файла"));
+        addInfo(QStringLiteral("Ошибка создания лог-файла"));
     else
-        mInfo->appendPlainText(QStringLiteral("Протокол сохранен в файле: ") + QDir::toNativeSeparators(path));
+        addInfo(QStringLiteral("Протокол сохранен в файле: ") + QDir::toNativeSeparators(path));
     setIdle(true);
     Running = false;
     if (CloseAfterRun)
         close();
+}
+
+void TfMain::addInfo(const QString& line)
+{
+    // A cleared memo already holds one empty line, which the first line fills.
+    QTextCursor cursor(mInfo->document());
+    cursor.movePosition(QTextCursor::End);
+    if (!InfoEmpty)
+        cursor.insertBlock();
+    cursor.insertText(line);
+    InfoEmpty = false;
+    mInfo->moveCursor(QTextCursor::End);
 }
 
 void TfMain::closeEvent(QCloseEvent* event)

@@ -61,6 +61,7 @@ private:
     bool ConfirmDestData();
     void transferClicked();
     void setIdle(bool idle);
+    void addInfo(const QString& line);
 
     TTransferDb Source;
     TTransferDb Dest;
@@ -78,4 +79,5 @@ private:
     QString ProgramFolder;
     bool Running = false;
     bool CloseAfterRun = false;
+    bool InfoEmpty = true;
 };
