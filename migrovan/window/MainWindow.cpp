@@ -115,6 +115,7 @@ TfMain::TfMain(QWidget* parent)
     bottom->addStretch(1);
     btnTransfer = new QPushButton(QStringLiteral("Перенести данные"), this);
     btnTransfer->setObjectName(QStringLiteral("btnTransfer"));
+    btnTransfer->setMinimumWidth(btnTransfer->fontMetrics().horizontalAdvance(btnTransfer->text()) + 32);
     bottom->addWidget(btnTransfer);
     btnClose = new QPushButton(QStringLiteral("Выход"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
@@ -433,7 +434,10 @@ void TfMain::addInfo(const QString& line)
         cursor.insertBlock();
     cursor.insertText(line);
     InfoEmpty = false;
-    mInfo->moveCursor(QTextCursor::End);
+    // Follow the newest line from its start, so long lines do not scroll the memo sideways.
+    cursor.movePosition(QTextCursor::StartOfBlock);
+    mInfo->setTextCursor(cursor);
+    mInfo->ensureCursorVisible();
 }
 
 void TfMain::closeEvent(QCloseEvent* event)

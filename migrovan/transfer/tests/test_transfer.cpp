@@ -1,6 +1,7 @@
 #include "FixtureDb.h"
 
 #include "migrovan/transfer/Transfer.h"
+#include "platform/database/tests/DatabaseFixture.h"
 #include "platform/dates/DayCount.h"
 
 #include <QRegularExpression>
@@ -17,13 +18,14 @@ class TestTransfer : public QObject
     QString destPath() const { return dir.filePath(QStringLiteral("dest.db")); }
 
     QStringList run(TTransferMode mode, const QString& destExtra, bool details = false,
-                    const QString& sourceExtra = {}, const std::function<void(TTransfer&)>& onRecord = {})
+                    const QString& sourceExtra = {}, const std::function<void(TTransfer&)>& onRecord = {},
+                    bool odbcSource = false)
     {
         fixture::make(sourcePath(), fixture::sourceScripts, sourceExtra);
         fixture::make(destPath(), fixture::destScripts, destExtra);
         TTransferDb source;
         TTransferDb dest;
-        source.open(sourcePath(), QString());
+        source.open(odbcSource ? vt::testing::odbcConnectionString(sourcePath()) : sourcePath(), QString());
         dest.open(destPath(), QString());
         TTransfer t(source, dest);
         if (onRecord)
@@ -241,6 +243,19 @@ private slots:
         QFile file(Saved);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(file.readAll()), p.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    }
+
+    void odbcSource()
+    {
+        if (!QFileInfo::exists(QString::fromLatin1(vt::testing::kOdbcDriver)))
+            QSKIP("SQLite ODBC driver missing");
+        const auto records = [](const QStringList& p) {
+            return p.filter(QRegularExpression(QStringLiteral("^\\[ .? \\]|^Всего перенесено")));
+        };
+        const QStringList viaFile = records(run(tmReplace, fixture::emptyDest));
+        const QStringList viaOdbc = records(run(tmReplace, fixture::emptyDest, false, {}, {}, true));
+        QCOMPARE(viaOdbc.size(), 36);
+        QCOMPARE(viaOdbc, viaFile);
     }
 
     void destinationFigures()
