@@ -258,6 +258,33 @@ private slots:
         QCOMPARE(viaOdbc, viaFile);
     }
 
+    // A second run in addition mode over the first one's result finds every record present.
+    void appendAfterReplaceAddsNothing()
+    {
+        fixture::make(sourcePath(), {QStringLiteral("data/schema/fixtures/zandor.sql")});
+        fixture::make(destPath(), fixture::destScripts);
+        TTransferDb source;
+        TTransferDb d;
+        source.open(sourcePath(), QString());
+        d.open(destPath(), QString());
+        TTransfer t(source, d);
+        TTransferOptions o;
+        o.SourceFile = sourcePath();
+        t.run(o);
+        QVERIFY(t.protocol().contains(QStringLiteral("Процесс переноса успешно завершен")));
+        const QVector<int> afterReplace = TTransfer::destCounts(d);
+        QVERIFY(afterReplace.at(tkAccount) > 0);
+
+        o.Mode = tmAppend;
+        t.run(o);
+        const QStringList p = t.protocol();
+        QVERIFY(p.contains(QStringLiteral("Процесс переноса успешно завершен")));
+        QVERIFY2(p.filter(QStringLiteral("[ > ]")).isEmpty(), qPrintable(p.filter(QStringLiteral("[ > ]")).join('\n')));
+        QVERIFY(p.filter(QStringLiteral("[ = ]")).size() >= afterReplace.at(tkAccount));
+        QCOMPARE(p.filter(QRegularExpression(QStringLiteral("^Всего перенесено .*: 0 из \\d+$"))).size(), 7);
+        QCOMPARE(TTransfer::destCounts(d), afterReplace);
+    }
+
     void destinationFigures()
     {
         fixture::make(sourcePath(), fixture::sourceScripts);
