@@ -12,6 +12,8 @@
 // The message of an error met while reading or writing.
 QString ErrorText(const std::exception& e);
 
+struct TNamedStage;
+
 struct TTransferOptions
 {
     TTransferMode Mode = tmReplace;
@@ -60,6 +62,7 @@ private:
     void finishRecord(Record& r);
     bool insert(Record& r, const QString& table, const TSQLParams& params);
 
+    void copyNamed(Record& r, const TNamedStage& stage);
     void copyDivision(Record& r);
     void copyPost(Record& r);
     void copyEmployer(Record& r);

@@ -20,54 +20,64 @@ static QString nameCondition(const char* field, const QString& value)
     return QString::fromUtf8(field) + QLatin1Char('=') + quoted(value);
 }
 
-void TTransfer::copyDivision(Record& r)
+// Divisions, posts and access-level names: a name and a description, checked by name.
+struct TNamedStage
+{
+    const char* Column;
+    const char* Noun;        // the record text's " Подразделение "
+    const char* BlankText;
+    const char* Table;
+    const char* IDField;
+    const char* Condition;   // "ShortName=%1" or "(Name=%1)"
+    const char* PresentText;
+    bool ShortAndFull;       // the name goes to ShortName and FullName, else to Name
+};
+
+static const TNamedStage DivisionStage = {"Dep", " Подразделение ", " Ошибка наименования подразделения.",
+    "tDivision", "DivisionID", "ShortName=%1", " Подразделение уже имеется в БД.", true};
+static const TNamedStage PostStage = {"Post", " Должность ", " Ошибка наименования должности.",
+    "tPost", "PostID", "ShortName=%1", " Должность уже имеется в БД.", true};
+static const TNamedStage AccessLevelNameStage = {"AccessLevel", " Наименование уровня доступа ",
+    " Ошибка наименования уровня доступа.", "tAccessLevelName", "AccessLevelNameID", "(Name=%1)",
+    " Наименование уровня доступа уже имеется в БД.", false};
+
+void TTransfer::copyNamed(Record& r, const TNamedStage& stage)
 {
     r.step(1, "Наименование");
-    const QString name = prepared(r.value(QStringLiteral("Dep")));
-    r.Text = QStringLiteral(" Подразделение %1: [%2] -----").arg(r.N).arg(name);
+    const QString name = prepared(r.value(QString::fromUtf8(stage.Column)));
+    r.Text = QString::fromUtf8(stage.Noun) + QStringLiteral("%1: [%2] -----").arg(r.N).arg(name);
     r.step(2, "Описание");
     const QString description = prepared(r.value(QStringLiteral("Description")));
     if (IsBlank(name)) {
-        r.critical(QStringLiteral(" Ошибка наименования подразделения."));
+        r.critical(QString::fromUtf8(stage.BlankText));
         return;
     }
     r.step(3, "Проверка");
+    const QString table = QString::fromUtf8(stage.Table);
     if (Options.Mode == tmAppend
-        && Dest.getID(QStringLiteral("tDivision"), QStringLiteral("DivisionID"), nameCondition("ShortName", name)) > 0) {
+        && Dest.getID(table, QString::fromUtf8(stage.IDField), QString::fromUtf8(stage.Condition).arg(quoted(name))) > 0) {
         r.Mark = '=';
-        r.Messages += QStringLiteral(" Подразделение уже имеется в БД.");
+        r.Messages += QString::fromUtf8(stage.PresentText);
         return;
     }
     r.step(4, "Выполнение");
-    insert(r, QStringLiteral("tDivision"),
-           {{QStringLiteral("ShortName"), quoted(name)},
-            {QStringLiteral("FullName"), quoted(name)},
-            {QStringLiteral("Description"), quoted(description)}});
+    TSQLParams params;
+    if (stage.ShortAndFull)
+        params = {{QStringLiteral("ShortName"), quoted(name)}, {QStringLiteral("FullName"), quoted(name)}};
+    else
+        params = {{QStringLiteral("Name"), quoted(name)}};
+    params.append({QStringLiteral("Description"), quoted(description)});
+    insert(r, table, params);
+}
+
+void TTransfer::copyDivision(Record& r)
+{
+    copyNamed(r, DivisionStage);
 }
 
 void TTransfer::copyPost(Record& r)
 {
-    r.step(1, "Наименование");
-    const QString name = prepared(r.value(QStringLiteral("Post")));
-    r.Text = QStringLiteral(" Должность %1: [%2] -----").arg(r.N).arg(name);
-    r.step(2, "Описание");
-    const QString description = prepared(r.value(QStringLiteral("Description")));
-    if (IsBlank(name)) {
-        r.critical(QStringLiteral(" Ошибка наименования должности."));
-        return;
-    }
-    r.step(3, "Проверка");
-    if (Options.Mode == tmAppend
-        && Dest.getID(QStringLiteral("tPost"), QStringLiteral("PostID"), nameCondition("ShortName", name)) > 0) {
-        r.Mark = '=';
-        r.Messages += QStringLiteral(" Должность уже имеется в БД.");
-        return;
-    }
-    r.step(4, "Выполнение");
-    insert(r, QStringLiteral("tPost"),
-           {{QStringLiteral("ShortName"), quoted(name)},
-            {QStringLiteral("FullName"), quoted(name)},
-            {QStringLiteral("Description"), quoted(description)}});
+    copyNamed(r, PostStage);
 }
 
 void TTransfer::copyEmployer(Record& r)
@@ -226,26 +236,7 @@ void TTransfer::copyAccessLevel(Record& r)
 
 void TTransfer::copyAccessLevelName(Record& r)
 {
-    r.step(1, "Наименование");
-    const QString name = prepared(r.value(QStringLiteral("AccessLevel")));
-    r.Text = QStringLiteral(" Наименование уровня доступа %1: [%2] -----").arg(r.N).arg(name);
-    r.step(2, "Описание");
-    const QString description = prepared(r.value(QStringLiteral("Description")));
-    if (IsBlank(name)) {
-        r.critical(QStringLiteral(" Ошибка наименования уровня доступа."));
-        return;
-    }
-    r.step(3, "Проверка");
-    if (Options.Mode == tmAppend
-        && Dest.getID(QStringLiteral("tAccessLevelName"), QStringLiteral("AccessLevelNameID"),
-                      QLatin1Char('(') + nameCondition("Name", name) + QLatin1Char(')')) > 0) {
-        r.Mark = '=';
-        r.Messages += QStringLiteral(" Наименование уровня доступа уже имеется в БД.");
-        return;
-    }
-    r.step(4, "Выполнение");
-    insert(r, QStringLiteral("tAccessLevelName"),
-           {{QStringLiteral("Name"), quoted(name)}, {QStringLiteral("Description"), quoted(description)}});
+    copyNamed(r, AccessLevelNameStage);
 }
 
 void TTransfer::copyAccount(Record& r)

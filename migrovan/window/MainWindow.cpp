@@ -139,6 +139,15 @@ QGroupBox* TfMain::makeSide(Side& side, bool source)
 {
     const QString prefix = source ? QStringLiteral("Source") : QStringLiteral("Dest");
     side.Caption = source ? QStringLiteral("Источник") : QStringLiteral("Получатель");
+    side.Db = source ? &Source : &Dest;
+    side.EmptyNameText = source ? QStringLiteral("Необходимо ввести имя файла базы данных источника")
+                                : QStringLiteral("Необходимо ввести имя файла базы данных получателя");
+    side.ConnectErrorText = source ? QStringLiteral("Ошибка подключения к источнику")
+                                   : QStringLiteral("Ошибка подключения к получателю");
+    side.NotConnectedText = source ? QStringLiteral("База данных источника не подключена")
+                                   : QStringLiteral("База данных получателя не подключена");
+    side.ReadErrorDetail = source ? QStringLiteral("Необходимо выбрать базу данных Zandor")
+                                  : QStringLiteral("Необходимо выбрать базу данных Vortelin");
     side.Group = new QGroupBox(side.Caption, this);
     side.Group->setObjectName(QStringLiteral("grb") + prefix);
     auto* l = new QGridLayout(side.Group);
@@ -195,11 +204,11 @@ void TfMain::browse(Side& side)
         side.File->setText(QDir::toNativeSeparators(file));
 }
 
-bool TfMain::checkFile(Side& side, const QString& emptyText)
+bool TfMain::checkFile(Side& side)
 {
     const QString file = side.File->text().trimmed();
     if (file.isEmpty()) {
-        Ask::warning(emptyText);
+        Ask::warning(side.EmptyNameText);
         side.File->setFocus();
         return false;
     }
@@ -216,49 +225,42 @@ void TfMain::setConnected(Side& side, bool connected)
     side.Group->setTitle(connected ? side.Caption + QStringLiteral(" (подключен)") : side.Caption);
 }
 
+bool TfMain::openSide(Side& side)
+{
+    if (Running || !checkFile(side))
+        return false;
+    side.Db->close();
+    setConnected(side, false);
+    try {
+        side.Db->open(side.File->text().trimmed(), side.Password->text());
+        return true;
+    } catch (const std::exception&) {
+        if (!side.Password->text().trimmed().isEmpty())
+            Ask::error(side.ConnectErrorText);
+        else
+            Ask::errorEx(side.ConnectErrorText, QStringLiteral("Возможно необходимо ввести пароль"));
+        side.Db->close();
+        return false;
+    }
+}
+
 void TfMain::ConnectSource()
 {
-    if (Running || !checkFile(Src, QStringLiteral("Необходимо ввести имя файла базы данных источника")))
+    if (!openSide(Src))
         return;
-    Source.close();
-    setConnected(Src, false);
-    try {
-        Source.open(Src.File->text().trimmed(), Src.Password->text());
-        setConnected(Src, true);
-    } catch (const std::exception&) {
-        if (!Src.Password->text().trimmed().isEmpty())
-            Ask::error(QStringLiteral("Ошибка подключения к источнику"));
-        else
-            Ask::errorEx(QStringLiteral("Ошибка подключения к источнику"), QStringLiteral("Возможно необходимо ввести пароль"));
-        Source.close();
-        setConnected(Src, false);
-    }
-    if (Source.connected())
-        ShowSourceCounts();
+    setConnected(Src, true);
+    ShowSourceCounts();
 }
 
 void TfMain::ConnectDest()
 {
-    if (Running || !checkFile(Dst, QStringLiteral("Необходимо ввести имя файла базы данных получателя")))
+    if (!openSide(Dst))
         return;
-    Dest.close();
-    setConnected(Dst, false);
-    try {
-        Dest.open(Dst.File->text().trimmed(), Dst.Password->text());
-    } catch (const std::exception&) {
-        if (!Dst.Password->text().trimmed().isEmpty())
-            Ask::error(QStringLiteral("Ошибка подключения к получателю"));
-        else
-            Ask::errorEx(QStringLiteral("Ошибка подключения к получателю"), QStringLiteral("Возможно необходимо ввести пароль"));
-        Dest.close();
-        return;
-    }
     QVariant version;
     try {
         version = Dest.getValue(QStringLiteral("tInfo"), QStringLiteral("Version"), QStringLiteral("ID=0"));
     } catch (const std::exception&) {
-        Ask::errorEx(QStringLiteral("Ошибка чтения базы данных или неверный формат"),
-                     QStringLiteral("Необходимо выбрать базу данных Vortelin"));
+        Ask::errorEx(QStringLiteral("Ошибка чтения базы данных или неверный формат"), Dst.ReadErrorDetail);
         Dest.close();
         return;
     }
@@ -273,42 +275,31 @@ void TfMain::ConnectDest()
     ShowDestCounts();
 }
 
-void TfMain::showCounts(Side& side, const QVector<int>& counts)
+void TfMain::showCounts(Side& side, QVector<int> (*counts)(TTransferDb&))
 {
-    for (int kind = 0; kind < tkCount; ++kind)
-        side.Counts[kind]->setText(countText(counts.value(kind)));
+    if (!side.Db->connected()) {
+        Ask::error(side.NotConnectedText);
+        return;
+    }
+    try {
+        const QVector<int> n = counts(*side.Db);
+        for (int kind = 0; kind < tkCount; ++kind)
+            side.Counts[kind]->setText(countText(n.value(kind)));
+    } catch (const std::exception&) {
+        Ask::errorEx(QStringLiteral("Ошибка чтения базы данных или неверный формат"), side.ReadErrorDetail);
+        side.Db->close();
+        setConnected(side, false);
+    }
 }
 
 void TfMain::ShowSourceCounts()
 {
-    if (!Source.connected()) {
-        Ask::error(QStringLiteral("База данных источника не подключена"));
-        return;
-    }
-    try {
-        showCounts(Src, TTransfer::sourceCounts(Source));
-    } catch (const std::exception&) {
-        Ask::errorEx(QStringLiteral("Ошибка чтения базы данных или неверный формат"),
-                     QStringLiteral("Необходимо выбрать базу данных Zandor"));
-        Source.close();
-        setConnected(Src, false);
-    }
+    showCounts(Src, &TTransfer::sourceCounts);
 }
 
 void TfMain::ShowDestCounts()
 {
-    if (!Dest.connected()) {
-        Ask::error(QStringLiteral("База данных получателя не подключена"));
-        return;
-    }
-    try {
-        showCounts(Dst, TTransfer::destCounts(Dest));
-    } catch (const std::exception&) {
-        Ask::errorEx(QStringLiteral("Ошибка чтения базы данных или неверный формат"),
-                     QStringLiteral("Необходимо выбрать базу данных Vortelin"));
-        Dest.close();
-        setConnected(Dst, false);
-    }
+    showCounts(Dst, &TTransfer::destCounts);
 }
 
 bool TfMain::CheckTabNumLength()

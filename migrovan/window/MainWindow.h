@@ -47,16 +47,22 @@ private:
         QToolButton* Browse = nullptr;
         QPushButton* Connect = nullptr;
         QLabel* Counts[tkCount] = {};
+        TTransferDb* Db = nullptr;
         QString Caption;
+        QString EmptyNameText;
+        QString ConnectErrorText;
+        QString NotConnectedText;
+        QString ReadErrorDetail;
     };
 
     QGroupBox* makeSide(Side& side, bool source);
     void browse(Side& side);
-    bool checkFile(Side& side, const QString& emptyText);
+    bool checkFile(Side& side);
+    bool openSide(Side& side);
     void setConnected(Side& side, bool connected);
     void ShowSourceCounts();
     void ShowDestCounts();
-    void showCounts(Side& side, const QVector<int>& counts);
+    void showCounts(Side& side, QVector<int> (*counts)(TTransferDb&));
     bool CheckTabNumLength();
     bool ConfirmDestData();
     void transferClicked();
