@@ -217,6 +217,24 @@ private slots:
         QVERIFY(p.filter(QStringLiteral(">>> Всего перенесено")).isEmpty());
     }
 
+    // A failing insert is one record's error; a failing lookup ends its stage, and the detail
+    // line tells where the record stopped.
+    void failuresInsideRecords()
+    {
+        const QStringList p = run(tmReplace, fixture::emptyDest + QStringLiteral("DROP TABLE tAccessLevel;"), true);
+        QVERIFY(p.filter(QRegularExpression(QStringLiteral("^Ошибка!!! .+"))).size() == 1);
+        QVERIFY(p.filter(QRegularExpression(QStringLiteral(
+            "^\\[ E \\] Уровень доступа 1: \\[Интернет, Пользователь\\] ----- Ошибка добавления записи: .+\\.$"))).size() == 1);
+        QVERIFY(p.contains(QStringLiteral("Всего перенесено уровней доступа: 0 из 4")));
+        const int error = p.indexOf(QRegularExpression(QStringLiteral("^>>> Ошибка переноса таблицы \"Учетные записи\": .+")));
+        QVERIFY(error > 0);
+        QCOMPARE(p.at(error - 1), QStringLiteral("#1-ТабНом; #2-Подразделение; #3-Подразделение; #4-Подразделение; "
+                                                 "#5-КодПольз; #6-Сотрудник; #8-Ресурс; #9-УрДоступа; #0; "));
+        QVERIFY(p.filter(QStringLiteral("] Учетная запись ")).isEmpty());
+        QVERIFY(p.contains(QStringLiteral("Процесс переноса завершился с ошибками")));
+        QCOMPARE(dest()->scalar(QStringLiteral("SELECT COUNT(*) FROM tEmployer")).toInt(), 4);
+    }
+
     void detailLines()
     {
         const QStringList p = run(tmReplace, fixture::emptyDest, true);
