@@ -1,0 +1,180 @@
+#pragma once
+// Older system databases for the Groundwell tests, and a second connection to look into them.
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <stdexcept>
+
+// A connection of the test's own, opened beside the program's.
+class TestDb {
+public:
+    explicit TestDb(const QString& fileName, bool create = false)
+    {
+        static QAtomicInt counter;
+        m_name = QStringLiteral("gwtest_%1").arg(counter.fetchAndAddRelaxed(1));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(fileName);
+        if (!create) {
+            db.setDatabaseName(QStringLiteral("file:") + fileName + QStringLiteral("?mode=rw"));
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+        }
+        if (!db.open())
+            throw std::runtime_error(db.lastError().text().toStdString());
+    }
+    ~TestDb()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    void exec(const QString& sql)
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        if (!q.exec(sql))
+            throw std::runtime_error((q.lastError().text() + QStringLiteral(" in ") + sql).toStdString());
+    }
+    void script(const QString& sql)
+    {
+        for (const QString& s : sql.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            if (!s.trimmed().isEmpty())
+                exec(s);
+    }
+    QVariant scalar(const QString& sql)
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        if (!q.exec(sql))
+            throw std::runtime_error((q.lastError().text() + QStringLiteral(" in ") + sql).toStdString());
+        return q.next() ? q.value(0) : QVariant();
+    }
+    int count(const QString& table) { return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
+    // The identifier the next row of a table gets.
+    qint64 nextId(const QString& table, const QString& key)
+    {
+        exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" DEFAULT VALUES"));
+        const qint64 id = scalar(QStringLiteral("SELECT MAX(") + key + QStringLiteral(") FROM ") + table).toLongLong();
+        exec(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + key + QStringLiteral("=")
+             + QString::number(id));
+        return id;
+    }
+
+private:
+    QString m_name;
+};
+
+namespace fixtures {
+
+struct KeyedTable {
+    const char* table;
+    const char* key;
+};
+
+inline const QVector<KeyedTable>& scheme2Tables()
+{
+    static const QVector<KeyedTable> t = {
+        {"tDivision", "DivisionID"}, {"tDep", "DepID"}, {"tEmployer", "EmployerID"}, {"tResource", "ResourceID"},
+        {"tAccessLevel", "AccessLevelID"}, {"tKey", "KeyID"}, {"tAccount", "AccountID"}, {"tPost", "PostID"},
+        {"tAccessLevelName", "AccessLevelNameID"}, {"tDepName", "DepNameID"}, {"tEmployerStatus", "EmployerStatusID"},
+        {"tKeyType", "KeyTypeID"}, {"tPassGenerator", "PassGeneratorID"}, {"tPerson", "PersonID"}, {"tDoc", "DocID"},
+        {"tDocTemplate", "DocTemplateID"}, {"tImport", "ImportID"}, {"tImportPass", "ImportPassID"},
+        {"tImportSchemePass", "ImportSchemePassID"}, {"tEmployerHistory", "EmployerHistoryID"},
+        {"tKeyHistory", "KeyHistoryID"}, {"tAccountHistory", "AccountHistoryID"}, {"tUser", "UserID"},
+    };
+    return t;
+}
+
+inline const QVector<KeyedTable>& scheme1Tables()
+{
+    static const QVector<KeyedTable> t = {
+        {"tEmployer", "EmployerID"}, {"tDivision", "DivisionID"}, {"tDep", "DepID"}, {"tResource", "ResourceID"},
+        {"tAccessLevel", "AccessLevelID"}, {"tAccount", "AccountID"}, {"tKey", "KeyID"},
+        {"tEmployerStatus", "EmployerStatusID"}, {"tPost", "PostID"}, {"tKeyType", "KeyTypeID"},
+        {"tDepName", "DepNameID"}, {"tAccessLevelName", "AccessLevelNameID"}, {"tUser", "UserID"},
+    };
+    return t;
+}
+
+// Extra columns of the tables Groundwell writes or resets; every other table has a key and a name.
+inline QString extraColumns(const QString& table)
+{
+    static const QMap<QString, QString> extra = {
+        {QStringLiteral("tDocTemplate"),
+         QStringLiteral("DocTypeID INTEGER DEFAULT 20, Code TEXT, Priority INTEGER, NameDescription TEXT, "
+                        "IsMain INTEGER NOT NULL DEFAULT 0, IncludeInList INTEGER NOT NULL DEFAULT 0, "
+                        "IncludeInPassGenerateList INTEGER NOT NULL DEFAULT 0, LastNumber INTEGER, LastNumberFull TEXT, "
+                        "LastDateTime REAL, FileTemplate TEXT, FileNameFormat TEXT, DocNameFormat TEXT, "
+                        "DocNumberFormat TEXT, MainDataType INTEGER, FileDataType INTEGER, FileDataSort INTEGER, "
+                        "DocDataType INTEGER, DocDataSort INTEGER, GroupDataType INTEGER, GroupDataSort INTEGER, "
+                        "SubGroupDataType INTEGER, SubGroupDataSort INTEGER, TableDataType INTEGER, "
+                        "TableDataSort INTEGER, DocColumnCount INTEGER, DocBreak INTEGER NOT NULL DEFAULT 1, "
+                        "Description TEXT")},
+        {QStringLiteral("tPerson"),
+         QStringLiteral("DivisionID INTEGER DEFAULT 0, DataTemplate TEXT, FIO TEXT, Post TEXT, Description TEXT")},
+    };
+    return extra.value(table);
+}
+
+inline void createKeyed(TestDb& db, const QVector<KeyedTable>& tables)
+{
+    for (const KeyedTable& t : tables) {
+        const QString table = QString::fromLatin1(t.table);
+        if (table == QLatin1String("tUser"))
+            continue;
+        QString columns = QString::fromLatin1(t.key) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT");
+        const QString extra = extraColumns(table);
+        if (!extra.isEmpty())
+            columns += QStringLiteral(", ") + extra;
+        db.exec(QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" (") + columns + QStringLiteral(")"));
+    }
+}
+
+// An empty database of table scheme 2 whose tParam says the given version.
+inline QString makeScheme2(const QString& path, const QString& version)
+{
+    TestDb db(path, true);
+    createKeyed(db, scheme2Tables());
+    db.script(QStringLiteral(
+        "CREATE TABLE tUser (UserID INTEGER PRIMARY KEY AUTOINCREMENT, UserTypeID INTEGER DEFAULT 10, Code TEXT, "
+        "Password TEXT, FIO TEXT, Description TEXT);"
+        "CREATE TABLE tParam (ParamID TEXT PRIMARY KEY, ParamValue TEXT);"
+        "CREATE TABLE tImportState (ImportStateID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT);"
+        "INSERT INTO tImportState (ImportStateID, Name) VALUES (100, 'Загружено'), (250, 'Удалено');"
+        "INSERT INTO tParam VALUES ('VersionDate', '18.02.2010'), ('ArchiveDate', '40000'), "
+        "('OrgName', 'ООО \"Ромашка\"'), ('OrgAddress', 'Москва'), ('OrgCode', '77'), ('OrgCodeEx', '01'),"
+        "('Other', 'остается')"));
+    if (!version.isNull())
+        db.exec(QStringLiteral("INSERT INTO tParam VALUES ('Version', '") + version + QStringLiteral("')"));
+    return path;
+}
+
+// An empty database of table scheme 1 whose tInfo says the given version.
+inline QString makeScheme1(const QString& path, const QString& version)
+{
+    TestDb db(path, true);
+    createKeyed(db, scheme1Tables());
+    db.script(QStringLiteral(
+        "CREATE TABLE tUser (UserID INTEGER PRIMARY KEY AUTOINCREMENT, Code TEXT, [Right] INTEGER, Password TEXT, "
+        "FIO TEXT);"
+        "CREATE TABLE tInfo (ID INTEGER, Version TEXT, VersionDate REAL, DateTime REAL, FileName TEXT);"
+        "CREATE TABLE tDocType (DocTypeID INTEGER PRIMARY KEY, LastNumber INTEGER, LastDate REAL, Description TEXT);"
+        "INSERT INTO tDocType VALUES (10, 57, 39000, 'карточки'), (20, 12, 39100, 'ведомости');"
+        "CREATE TABLE tParam (OrgName TEXT, OrgNameRP TEXT, OrgAddress TEXT, OrgMainFIO TEXT, OrgMainPost TEXT, "
+        "OrgCode TEXT, OrgCodeEx TEXT, OrgProtectMainFIO TEXT, OrgProtectMainPost TEXT, OrgProtectAdminFIO TEXT, "
+        "OrgProtectAdminPost TEXT);"
+        "INSERT INTO tParam VALUES ('Орг', 'Орга', 'Адрес', 'Иванов', 'Директор', '1', '2', 'Петров', 'Начальник', "
+        "'Сидоров', 'Администратор')"));
+    db.exec(QStringLiteral("INSERT INTO tInfo VALUES (0, ") + (version.isNull() ? QStringLiteral("NULL") : QStringLiteral("'") + version + QStringLiteral("'"))
+            + QStringLiteral(", 38000, 39500, 'C:\\old.mdb')"));
+    return path;
+}
+
+} // namespace fixtures

@@ -1,0 +1,295 @@
+#include "GroundwellFixtures.h"
+
+#include "groundwell/init/Groundwell.h"
+#include "groundwell/init/GroundwellMessages.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QDateTime kClock(QDate(2024, 3, 5), QTime(14, 7, 9, 42));
+const QString kLogName = QStringLiteral("Groundwell_2024-03-05-14-07-09.log");
+
+struct Expected {
+    const char* caption;
+    int seed;
+};
+
+// Captions and seeds as the protocol must show them, scheme 2 order.
+const QVector<Expected> kScheme2 = {
+    {"Подразделения", 100}, {"Отделы", 100}, {"Сотрудники", 100}, {"Ресурсы", 100}, {"Уровни доступа", 100},
+    {"Электронные ключи", 1000}, {"Учетные записи", 10000}, {"Должности", 100},
+    {"Наименования уровней доступа", 100}, {"Наименования отделов", 100}, {"Статусы сотрудников", 100},
+    {"Типы электронных ключей", 100}, {"Генераторы паролей", 100}, {"Ответственные лица", 100},
+    {"Сформированные документы", 10000}, {"Шаблоны документов", 100}, {"Импорты", 100},
+    {"Импортированные пароли", 1000}, {"Схемы импорта паролей", 100}, {"История сотрудников", 10000},
+    {"История электронных ключей", 10000}, {"История учетных записей", 10000}, {"Пользователи", 100},
+};
+
+const QVector<Expected> kScheme1 = {
+    {"Сотрудники", 1000}, {"Подразделения", 100}, {"Отделы", 100}, {"Защищаемые ресурсы", 100},
+    {"Уровни доступа", 100}, {"Учетные записи", 10000}, {"Электронные ключи", 1000}, {"Статусы сотрудников", 100},
+    {"Должности", 100}, {"Типы электронных ключей", 100}, {"Наименования отделов", 100},
+    {"Наименования уровней доступа", 100}, {"Пользователи", 100},
+};
+
+QStringList expectedProtocol(const QString& version, const QString& file, bool scheme1)
+{
+    const QVector<Expected>& tables = scheme1 ? kScheme1 : kScheme2;
+    QStringList p = {"===== База данных =====", "", "База данных подключена", "Версия базы данных: " + version,
+                     "Файл базы данных: " + file, "", "", "===== Этап 1. Очистка таблиц БД =====", ""};
+    for (const Expected& t : tables)
+        p << QStringLiteral("Таблица \"%1\" очищена").arg(QString::fromUtf8(t.caption));
+    p << "" << "" << "===== Этап 2. Инициализация ID-счетчиков =====" << "" << "Сжатие и восстановление базы данных" << "";
+    for (const Expected& t : tables)
+        p << QStringLiteral("Таблица \"%1\": ID-счетчик инициализирован, начальное значение %2")
+                 .arg(QString::fromUtf8(t.caption)).arg(t.seed);
+    p << "" << "";
+    if (scheme1) {
+        p << "===== Этап 3. Инициализация номеров документов =====" << ""
+          << "Инициализация номеров документов выполнена";
+    } else {
+        p << "===== Этап 3. Инициализация списка шаблонов документов =====" << ""
+          << "Инициализация списка шаблонов документов выполнена";
+    }
+    p << "" << "" << "===== Этап 4. Сброс параметров =====" << "" << "Сброс параметров организации";
+    if (scheme1) {
+        p << "Сброс параметров БД" << "Создание пользователя \"Администратор\"" << "Сброс пароля Администратора";
+    } else {
+        p << "Инициализация списка ответственных лиц организации" << "Создание пользователя \"Администратор\"";
+    }
+    p << "" << "" << "Процесс инициализации БД успешно завершен" << "" << "";
+    return p;
+}
+
+// Rows well above every seed, so that counters that were not re-seeded show.
+void fill(const QString& path, const QVector<fixtures::KeyedTable>& tables)
+{
+    TestDb db(path);
+    for (const fixtures::KeyedTable& t : tables) {
+        for (int id : {7, 20000, 20001})
+            db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t.table, t.key).arg(id));
+    }
+}
+
+QStringList fileLines(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {QStringLiteral("<no file>")};
+    QString text = QString::fromUtf8(f.readAll());
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text.split(QLatin1Char('\n'));
+}
+
+QStringList logFiles(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.log")}, QDir::Files);
+}
+
+// Read-only for this process even when it runs as root; false when the system cannot do that.
+bool makeReadOnly(const QString& path)
+{
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    QFile probe(path);
+    if (!probe.open(QIODevice::ReadWrite))
+        return true;
+    probe.close();
+    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path});
+    return !probe.open(QIODevice::ReadWrite);
+}
+
+void undoReadOnly(const QString& path)
+{
+    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+} // namespace
+
+class TestGroundwell : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_programDir;
+
+    QString dbPath(const QString& name) { return m_dir.filePath(name); }
+
+    void setup(TGroundwell& gw)
+    {
+        gw.SetProgramFolder(m_programDir);
+        gw.SetClock([] { return kClock; });
+    }
+
+    void cleanProgramDir()
+    {
+        for (const QString& f : logFiles(m_programDir))
+            QFile::remove(QDir(m_programDir).filePath(f));
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        m_programDir = m_dir.filePath(QStringLiteral("program"));
+        QDir().mkpath(m_programDir);
+        cleanProgramDir();
+        ProvisionalBoxes::answers().clear();
+        ProvisionalBoxes::shown().clear();
+    }
+
+    void scheme2FilledDatabase_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::newRow("2.0") << QStringLiteral("2.0");
+        QTest::newRow("2.1") << QStringLiteral("2.1");
+    }
+
+    void scheme2FilledDatabase()
+    {
+        QFETCH(QString, version);
+        const QString path = fixtures::makeScheme2(dbPath("s2-" + version + ".db"), version);
+        fill(path, fixtures::scheme2Tables());
+
+        TGroundwell gw;
+        setup(gw);
+        QVERIFY(gw.ConnectDatabase(path, QString()));
+        QCOMPARE(gw.DatabaseVersion(), version);
+        QCOMPARE(gw.DatabaseVersionDate(), QStringLiteral("18.02.2010"));
+        gw.ShowTableCounts();
+        QCOMPARE(gw.TableCounts().size(), 23);
+        QCOMPARE(gw.TableCounts().first(), QStringLiteral("Подразделения --- [ 3 ]"));
+
+        ProvisionalBoxes::answers() << ResultYes;
+        gw.RunInitialisation();
+        QVERIFY2(!gw.HasErrors(), qPrintable(gw.Protocol().join('\n')));
+        QCOMPARE(gw.Protocol(), expectedProtocol(version, path, false));
+
+        // Saved next to the program under its time-stamped name, exactly the lines shown.
+        const QString log = QDir(m_programDir).filePath(kLogName);
+        QCOMPARE(gw.ProtocolFileName(), log);
+        QCOMPARE(fileLines(log), gw.Protocol());
+        QCOMPARE(logFiles(m_programDir), QStringList{kLogName});
+        // No compacted copy is left beside the database.
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("s2-") + version + QStringLiteral("-*")}), QStringList());
+
+        QVERIFY(gw.IsConnected());
+        QCOMPARE(gw.TableCounts().size(), 23);
+        QCOMPARE(gw.TableCounts().at(15), QStringLiteral("Шаблоны документов --- [ 7 ]"));
+        QCOMPARE(gw.TableCounts().at(13), QStringLiteral("Ответственные лица --- [ 3 ]"));
+        QCOMPARE(gw.TableCounts().last(), QStringLiteral("Пользователи --- [ 1 ]"));
+        gw.DisconnectDatabase();
+
+        TestDb db(path);
+        for (const fixtures::KeyedTable& t : fixtures::scheme2Tables()) {
+            const QString table = QString::fromLatin1(t.table);
+            const int expected = table == "tDocTemplate" ? 7 : table == "tPerson" ? 3 : table == "tUser" ? 1 : 0;
+            QCOMPARE(db.count(table), expected);
+        }
+        QCOMPARE(db.count("tImportState"), 2);
+
+        QCOMPARE(db.scalar("SELECT UserID FROM tUser WHERE Code='Администратор'").toInt(), 101);
+        QCOMPARE(db.scalar("SELECT UserTypeID FROM tUser").toInt(), 10);
+        QVERIFY(db.scalar("SELECT COALESCE(Password, '') FROM tUser").toString().isEmpty());
+
+        QCOMPARE(db.scalar("SELECT group_concat(DocTemplateID || ':' || Code, ' ') FROM "
+                           "(SELECT * FROM tDocTemplate ORDER BY DocTemplateID)").toString(),
+                 QStringLiteral("101:Д10 102:Д20 103:Д30 104:Д31 105:Д40 106:Д41 107:Сп10"));
+        QCOMPARE(db.scalar("SELECT DocTypeID || '|' || Priority || '|' || Name || '|' || NameDescription || '|' || "
+                           "IncludeInList || IsMain || IncludeInPassGenerateList || '|' || LastNumber || '|' || "
+                           "LastNumberFull || '|' || LastDateTime || '|' || FileTemplate || '|' || FileNameFormat || '|' || "
+                           "DocNumberFormat || '|' || MainDataType || '/' || FileDataType || '/' || DocDataType || '/' || "
+                           "GroupDataType || '/' || SubGroupDataType || '/' || TableDataType || '|' || FileDataSort || "
+                           "DocDataSort || GroupDataSort || SubGroupDataSort || TableDataSort || '|' || DocColumnCount || "
+                           "'|' || DocBreak || '|' || Description || '|' || COALESCE(DocNameFormat, '<null>') "
+                           "FROM tDocTemplate WHERE DocTemplateID=103").toString(),
+                 QStringLiteral("20|3|Таблица доступа пользователей к информационному ресурсу|Общая таблица|110|0||0.0|"
+                                "AccessTableResourceMain.xlt|<Год>-<Месяц>\\AccessTableResource_<Дата/Время>|"
+                                "<КодПодр>/<ПорНомДок>|80/60/60/20/0/80|00000|1|1||<null>"));
+        QCOMPARE(db.scalar("SELECT DocColumnCount || DocBreak || FileTemplate FROM tDocTemplate WHERE Code='Д10'")
+                     .toString(), QStringLiteral("20PassCard.xlt"));
+        QCOMPARE(db.scalar("SELECT IsMain || IncludeInPassGenerateList FROM tDocTemplate WHERE Code='Сп10'").toString(),
+                 QStringLiteral("00"));
+
+        QCOMPARE(db.scalar("SELECT group_concat(PersonID || ':' || DataTemplate || ':' || DivisionID || ':' || FIO || "
+                           "':' || Post || ':' || Description, '; ') FROM (SELECT * FROM tPerson ORDER BY PersonID)")
+                     .toString(),
+                 QStringLiteral("101:РукОрг:0:::Руководитель организации; "
+                                "102:РукЗащ:0:::Руководитель подразделения по защите информации; "
+                                "103:АдминЗащ:0:::Администратор защиты информации в организации"));
+
+        QCOMPARE(db.scalar("SELECT group_concat(ParamID || '=' || ParamValue, ';') FROM "
+                           "(SELECT * FROM tParam ORDER BY ParamID)").toString(),
+                 QStringLiteral("ArchiveDate=;OrgAddress=;OrgCode=;OrgCodeEx=;OrgName=;Other=остается;Version=")
+                     + version + QStringLiteral(";VersionDate=18.02.2010"));
+
+        // The next rows get the identifiers after the seeds.
+        QCOMPARE(db.nextId("tDivision", "DivisionID"), 101);
+        QCOMPARE(db.nextId("tAccount", "AccountID"), 10001);
+        QCOMPARE(db.nextId("tKey", "KeyID"), 1001);
+        QCOMPARE(db.nextId("tEmployer", "EmployerID"), 101);
+        QCOMPARE(db.nextId("tImportPass", "ImportPassID"), 1001);
+        QCOMPARE(db.nextId("tAccountHistory", "AccountHistoryID"), 10001);
+        QCOMPARE(db.nextId("tDoc", "DocID"), 10001);
+        QCOMPARE(db.nextId("tUser", "UserID"), 102);
+    }
+
+    void scheme1Database_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("version");
+        QTest::newRow("1.0") << QStringLiteral("1.0") << QStringLiteral("1.0");
+        QTest::newRow("1.1") << QStringLiteral("1.1") << QStringLiteral("1.1");
+        QTest::newRow("no version") << QString() << QStringLiteral("1.0");
+        QTest::newRow("empty version") << QStringLiteral("") << QStringLiteral("1.0");
+    }
+
+    void scheme1Database()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, version);
+        const QString path = fixtures::makeScheme1(dbPath("s1-" + QString(QTest::currentDataTag()) + ".db"), stored);
+        fill(path, fixtures::scheme1Tables());
+
+        TGroundwell gw;
+        setup(gw);
+        QVERIFY(gw.ConnectDatabase(path, QString()));
+        QCOMPARE(gw.DatabaseVersion(), version);
+        QCOMPARE(gw.DatabaseVersionDate(), QStringLiteral("14.01.2004"));
+        gw.ShowTableCounts();
+        QCOMPARE(gw.TableCounts().size(), 13);
+        QCOMPARE(gw.TableCounts().at(3), QStringLiteral("Ресурсы --- [ 3 ]"));
+
+        ProvisionalBoxes::answers() << ResultYes;
+        gw.RunInitialisation();
+        QCOMPARE(gw.Protocol(), expectedProtocol(version, path, true));
+        QCOMPARE(fileLines(QDir(m_programDir).filePath(kLogName)), gw.Protocol());
+        gw.DisconnectDatabase();
+
+        TestDb db(path);
+        for (const fixtures::KeyedTable& t : fixtures::scheme1Tables())
+            QCOMPARE(db.count(t.table), QString(t.table) == "tUser" ? 1 : 0);
+        QCOMPARE(db.scalar("SELECT UserID || '|' || Code || '|' || [Right] || '|' || Password || '|' || FIO FROM tUser")
+                     .toString(), QStringLiteral("101|Администратор|1||"));
+        QCOMPARE(db.scalar("SELECT group_concat(LastNumber || '/' || LastDate || '/' || Description, ';') FROM tDocType")
+                     .toString(), QStringLiteral("0/0.0/;0/0.0/"));
+        QCOMPARE(db.scalar("SELECT OrgName || OrgNameRP || OrgAddress || OrgMainFIO || OrgMainPost || OrgCode || "
+                           "OrgCodeEx || OrgProtectMainFIO || OrgProtectMainPost || OrgProtectAdminFIO || "
+                           "OrgProtectAdminPost FROM tParam").toString(), QString());
+        QCOMPARE(db.scalar("SELECT DateTime || '|' || FileName || '|' || VersionDate FROM tInfo").toString(),
+                 QStringLiteral("0.0||38000.0"));
+        QCOMPARE(db.nextId("tEmployer", "EmployerID"), 1001);
+        QCOMPARE(db.nextId("tDivision", "DivisionID"), 101);
+        QCOMPARE(db.nextId("tAccount", "AccountID"), 10001);
+        QCOMPARE(db.nextId("tKey", "KeyID"), 1001);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGroundwell)
+#include "test_groundwell.moc"
