@@ -289,6 +289,221 @@ private slots:
         QCOMPARE(db.nextId("tAccount", "AccountID"), 10001);
         QCOMPARE(db.nextId("tKey", "KeyID"), 1001);
     }
+
+    void refusedVersion_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::newRow("main program") << QStringLiteral("2.2");
+        QTest::newRow("unknown") << QStringLiteral("3.0");
+        QTest::newRow("text") << QStringLiteral("новая");
+    }
+
+    void refusedVersion()
+    {
+        QFETCH(QString, version);
+        const QString path = fixtures::makeScheme2(dbPath("refused-" + QString(QTest::currentDataTag()) + ".db"), version);
+        fill(path, fixtures::scheme2Tables());
+
+        TGroundwell gw;
+        setup(gw);
+        QVERIFY(gw.ConnectDatabase(path, QString()));
+        QCOMPARE(gw.DatabaseVersion(), version);
+        gw.ShowTableCounts();
+        QCOMPARE(gw.TableCounts(), QStringList());
+
+        ProvisionalBoxes::answers() << ResultYes;
+        gw.RunInitialisation();
+        QVERIFY(gw.HasErrors());
+        const QStringList expected = {"===== База данных =====", "", "База данных подключена",
+                                      "Версия базы данных: " + version, "Файл базы данных: " + path, "", "",
+                                      ">>> Неверная версия базы данных", "", "",
+                                      "Процесс инициализации БД завершился с ошибками", "", ""};
+        QCOMPARE(gw.Protocol(), expected);
+        QCOMPARE(fileLines(QDir(m_programDir).filePath(kLogName)), expected);
+        gw.DisconnectDatabase();
+        TestDb db(path);
+        QCOMPARE(db.count("tDivision"), 3);
+        QCOMPARE(db.count("tUser"), 3);
+    }
+
+    void cancelledConfirmationWritesNothing()
+    {
+        const QString path = fixtures::makeScheme2(dbPath("cancel.db"), "2.1");
+        fill(path, fixtures::scheme2Tables());
+        const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+
+        TGroundwell gw;
+        setup(gw);
+        QVERIFY(gw.ConnectDatabase(path, QString()));
+        ProvisionalBoxes::shown().clear();
+        ProvisionalBoxes::answers() << ResultNo;
+        gw.RunInitialisation();
+        QCOMPARE(ProvisionalBoxes::shown(),
+                 QStringList{"0|Внимание !!! Все данные из БД Vortelin будут удалены.$$Выполнить инициализацию БД?"});
+        QCOMPARE(gw.Protocol(), QStringList());
+        QCOMPARE(logFiles(m_programDir), QStringList());
+        QVERIFY(gw.IsConnected());
+        gw.DisconnectDatabase();
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+
+    void runWithoutConnection()
+    {
+        TGroundwell gw;
+        setup(gw);
+        gw.RunInitialisation();
+        QCOMPARE(ProvisionalBoxes::shown(), QStringList{"2|Необходимо выполнить подключение к БД"});
+        gw.ShowTableCounts();
+        QCOMPARE(ProvisionalBoxes::shown().last(), QStringLiteral("1|База данных получателя не подключена"));
+        QCOMPARE(logFiles(m_programDir), QStringList());
+    }
+
+    void connectRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content"); // null: no file at all
+        QTest::addColumn<QString>("box");
+        const QString notFound = QStringLiteral("1|Файл не найден$$Проверьте правильность задания пути файла.");
+        QTest::newRow("empty name") << QString() << QByteArray() << "0|Необходимо ввести имя файла базы данных";
+        QTest::newRow("blank name") << QStringLiteral("   ") << QByteArray() << "0|Необходимо ввести имя файла базы данных";
+        QTest::newRow("missing file") << QStringLiteral("missing.db") << QByteArray() << notFound;
+        QTest::newRow("folder") << QStringLiteral("program") << QByteArray() << notFound;
+        QTest::newRow("text file") << QStringLiteral("notes.db") << QByteArray("Это не база данных\n").repeated(300)
+                                   << "1|Ошибка подключения к базе данных";
+        QTest::newRow("zero bytes") << QStringLiteral("zero.db") << QByteArray("") << "1|Ошибка подключения к базе данных";
+    }
+
+    void connectRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, box);
+        const QString path = name.trimmed().isEmpty() ? name : dbPath(name);
+        if (!content.isNull()) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        TGroundwell gw;
+        setup(gw);
+        QVERIFY(!gw.ConnectDatabase(path, QString()));
+        QVERIFY(!gw.IsConnected());
+        QCOMPARE(ProvisionalBoxes::shown().size(), 1);
+        QVERIFY2(ProvisionalBoxes::shown().first().startsWith(box), qPrintable(ProvisionalBoxes::shown().first()));
+        if (content.isNull()) {
+            if (!name.trimmed().isEmpty() && name != QLatin1String("program"))
+                QVERIFY(!QFileInfo::exists(path)); // never created
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), content);
+        }
+        gw.RunInitialisation();
+        QCOMPARE(ProvisionalBoxes::shown().last(), QStringLiteral("2|Необходимо выполнить подключение к БД"));
+    }
+
+    void readOnlyFileStopsBeforeAnyChange()
+    {
+        const QString path = fixtures::makeScheme2(dbPath("readonly.db"), "2.1");
+        fill(path, fixtures::scheme2Tables());
+        if (!makeReadOnly(path))
+            QSKIP("this system cannot make a file read-only for the test");
+        TGroundwell gw;
+        setup(gw);
+        const bool connected = gw.ConnectDatabase(path, QString());
+        if (connected) {
+            ProvisionalBoxes::answers() << ResultYes;
+            gw.RunInitialisation();
+            gw.DisconnectDatabase();
+        }
+        undoReadOnly(path);
+        QVERIFY(connected);
+        const QStringList p = gw.Protocol();
+        const int stage = p.indexOf("===== Этап 1. Очистка таблиц БД =====");
+        QVERIFY(stage > 0);
+        QCOMPARE(p.at(stage + 1), QString());
+        QVERIFY2(p.at(stage + 2).startsWith(">>> Ошибка : [ ") && p.at(stage + 2).endsWith(" ]"), qPrintable(p.at(stage + 2)));
+        QCOMPARE(p.mid(stage + 3), (QStringList{"", "", "Процесс инициализации БД завершился с ошибками", "", ""}));
+        QCOMPARE(fileLines(QDir(m_programDir).filePath(kLogName)), p);
+        TestDb db(path);
+        for (const fixtures::KeyedTable& t : fixtures::scheme2Tables())
+            QCOMPARE(db.count(t.table), 3);
+    }
+
+    // A statement failing halfway through the clearing: the protocol names exactly the tables emptied.
+    void failureInsideClearingIsReported()
+    {
+        const QString path = fixtures::makeScheme2(dbPath("broken.db"), "2.0");
+        fill(path, fixtures::scheme2Tables());
+        {
+            TestDb db(path);
+            db.exec("CREATE TRIGGER keepKeys BEFORE DELETE ON tKey BEGIN SELECT RAISE(ABORT, 'ключи защищены'); END");
+        }
+        TGroundwell gw;
+        setup(gw);
+        QVERIFY(gw.ConnectDatabase(path, QString()));
+        ProvisionalBoxes::answers() << ResultYes;
+        gw.RunInitialisation();
+        QVERIFY(gw.HasErrors());
+        const QStringList p = gw.Protocol();
+        const int stage = p.indexOf("===== Этап 1. Очистка таблиц БД =====");
+        QCOMPARE(p.mid(stage + 2, 5), (QStringList{"Таблица \"Подразделения\" очищена", "Таблица \"Отделы\" очищена",
+                                                   "Таблица \"Сотрудники\" очищена", "Таблица \"Ресурсы\" очищена",
+                                                   "Таблица \"Уровни доступа\" очищена"}));
+        QVERIFY2(p.at(stage + 7).startsWith(">>> Ошибка : [ ключи защищены"), qPrintable(p.at(stage + 7)));
+        QCOMPARE(p.mid(stage + 8), (QStringList{"", "", "Процесс инициализации БД завершился с ошибками", "", ""}));
+        QCOMPARE(fileLines(QDir(m_programDir).filePath(kLogName)), p);
+        gw.DisconnectDatabase();
+        TestDb db(path);
+        int i = 0;
+        for (const fixtures::KeyedTable& t : fixtures::scheme2Tables())
+            QCOMPARE(db.count(t.table), i++ < 5 ? 0 : 3);
+    }
+
+    // A compaction that cannot write its copy leaves the file and the counters alone; stages 3 and 4 still run.
+    void failedCompactionGoesOn()
+    {
+        const QString path = fixtures::makeScheme2(dbPath("nocompact.db"), "2.1");
+        fill(path, fixtures::scheme2Tables());
+        const QString blocker = dbPath("nocompact-2024-03-05-14-07-09-042.db");
+        {
+            QFile f(blocker);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("занято");
+        }
+        TGroundwell gw;
+        setup(gw);
+        QVERIFY(gw.ConnectDatabase(path, QString()));
+        ProvisionalBoxes::answers() << ResultYes;
+        gw.RunInitialisation();
+        QVERIFY(gw.HasErrors());
+        const QStringList p = gw.Protocol();
+        const int stage = p.indexOf("===== Этап 2. Инициализация ID-счетчиков =====");
+        QVERIFY(stage > 0);
+        QCOMPARE(p.at(stage + 2), QStringLiteral("Сжатие и восстановление базы данных"));
+        QVERIFY(p.at(stage + 4).startsWith(">>> Ошибка : [ "));
+        QCOMPARE(p.at(stage + 5), QStringLiteral("Ошибка инициализации ID-счетчиков"));
+        QCOMPARE(p.mid(stage + 6), (QStringList{"", "", "===== Этап 3. Инициализация списка шаблонов документов =====", "",
+                                                "Инициализация списка шаблонов документов выполнена", "", "",
+                                                "===== Этап 4. Сброс параметров =====", "",
+                                                "Сброс параметров организации",
+                                                "Инициализация списка ответственных лиц организации",
+                                                "Создание пользователя \"Администратор\"", "", "",
+                                                "Процесс инициализации БД завершился с ошибками", "", ""}));
+        QVERIFY(gw.IsConnected());
+        gw.DisconnectDatabase();
+        QFile f(blocker);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()), QStringLiteral("занято"));
+        TestDb db(path);
+        QCOMPARE(db.count("tDocTemplate"), 7);
+        QCOMPARE(db.count("tPerson"), 3);
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM tUser WHERE Code='Администратор'").toInt(), 1);
+        QCOMPARE(db.count("tDivision"), 0);
+        QVERIFY(db.nextId("tDivision", "DivisionID") > 20001);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestGroundwell)
