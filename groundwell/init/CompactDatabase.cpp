@@ -14,7 +14,8 @@ namespace {
 // Emptied tables restart their counters only when their sqlite_sequence rows are gone.
 void restartEmptyCounters(TGroundwellDatabase& db)
 {
-    if (!db.tableNames().contains(QStringLiteral("sqlite_sequence"), Qt::CaseInsensitive))
+    if (db.value(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name='sqlite_sequence'"))
+            .toInt() == 0)
         return;
     const QVariant names = db.value(QStringLiteral("SELECT group_concat(name, char(10)) FROM sqlite_sequence"));
     for (const QString& table : names.toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {

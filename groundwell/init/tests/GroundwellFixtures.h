@@ -1,61 +1,27 @@
 #pragma once
 // Older system databases for the Groundwell tests, and a second connection to look into them.
 
-#include <QAtomicInt>
+#include "platform/database/Database.h"
+
 #include <QDir>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
-#include <stdexcept>
+#include <memory>
 
 // A connection of the test's own, opened beside the program's.
 class TestDb {
 public:
     explicit TestDb(const QString& fileName, bool create = false)
+        : m_db(create ? vt::Database::createFile(fileName) : vt::Database::openFile(fileName))
     {
-        static QAtomicInt counter;
-        m_name = QStringLiteral("gwtest_%1").arg(counter.fetchAndAddRelaxed(1));
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(fileName);
-        if (!create) {
-            db.setDatabaseName(QStringLiteral("file:") + fileName + QStringLiteral("?mode=rw"));
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
-        }
-        if (!db.open())
-            throw std::runtime_error(db.lastError().text().toStdString());
     }
-    ~TestDb()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    void exec(const QString& sql)
-    {
-        QSqlQuery q(QSqlDatabase::database(m_name, false));
-        if (!q.exec(sql))
-            throw std::runtime_error((q.lastError().text() + QStringLiteral(" in ") + sql).toStdString());
-    }
-    void script(const QString& sql)
-    {
-        for (const QString& s : sql.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-            if (!s.trimmed().isEmpty())
-                exec(s);
-    }
-    QVariant scalar(const QString& sql)
-    {
-        QSqlQuery q(QSqlDatabase::database(m_name, false));
-        if (!q.exec(sql))
-            throw std::runtime_error((q.lastError().text() + QStringLiteral(" in ") + sql).toStdString());
-        return q.next() ? q.value(0) : QVariant();
-    }
+    void exec(const QString& sql) { m_db->exec(sql); }
+    void script(const QString& sql) { m_db->execScript(sql); }
+    QVariant scalar(const QString& sql) { return m_db->scalar(sql); }
     int count(const QString& table) { return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
     // The identifier the next row of a table gets.
     qint64 nextId(const QString& table, const QString& key)
@@ -68,7 +34,7 @@ public:
     }
 
 private:
-    QString m_name;
+    std::unique_ptr<vt::Database> m_db;
 };
 
 namespace fixtures {
