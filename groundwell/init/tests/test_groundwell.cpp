@@ -11,87 +11,6 @@
 
 namespace {
 
-const QDateTime kClock(QDate(2024, 3, 5), QTime(14, 7, 9, 42));
-const QString kLogName = QStringLiteral("Groundwell_2024-03-05-14-07-09.log");
-
-struct Expected {
-    const char* caption;
-    int seed;
-};
-
-// Captions and seeds as the protocol must show them, scheme 2 order.
-const QVector<Expected> kScheme2 = {
-    {"Подразделения", 100}, {"Отделы", 100}, {"Сотрудники", 100}, {"Ресурсы", 100}, {"Уровни доступа", 100},
-    {"Электронные ключи", 1000}, {"Учетные записи", 10000}, {"Должности", 100},
-    {"Наименования уровней доступа", 100}, {"Наименования отделов", 100}, {"Статусы сотрудников", 100},
-    {"Типы электронных ключей", 100}, {"Генераторы паролей", 100}, {"Ответственные лица", 100},
-    {"Сформированные документы", 10000}, {"Шаблоны документов", 100}, {"Импорты", 100},
-    {"Импортированные пароли", 1000}, {"Схемы импорта паролей", 100}, {"История сотрудников", 10000},
-    {"История электронных ключей", 10000}, {"История учетных записей", 10000}, {"Пользователи", 100},
-};
-
-const QVector<Expected> kScheme1 = {
-    {"Сотрудники", 1000}, {"Подразделения", 100}, {"Отделы", 100}, {"Защищаемые ресурсы", 100},
-    {"Уровни доступа", 100}, {"Учетные записи", 10000}, {"Электронные ключи", 1000}, {"Статусы сотрудников", 100},
-    {"Должности", 100}, {"Типы электронных ключей", 100}, {"Наименования отделов", 100},
-    {"Наименования уровней доступа", 100}, {"Пользователи", 100},
-};
-
-QStringList expectedProtocol(const QString& version, const QString& file, bool scheme1)
-{
-    const QVector<Expected>& tables = scheme1 ? kScheme1 : kScheme2;
-    QStringList p = {"===== База данных =====", "", "База данных подключена", "Версия базы данных: " + version,
-                     "Файл базы данных: " + file, "", "", "===== Этап 1. Очистка таблиц БД =====", ""};
-    for (const Expected& t : tables)
-        p << QStringLiteral("Таблица \"%1\" очищена").arg(QString::fromUtf8(t.caption));
-    p << "" << "" << "===== Этап 2. Инициализация ID-счетчиков =====" << "" << "Сжатие и восстановление базы данных" << "";
-    for (const Expected& t : tables)
-        p << QStringLiteral("Таблица \"%1\": ID-счетчик инициализирован, начальное значение %2")
-                 .arg(QString::fromUtf8(t.caption)).arg(t.seed);
-    p << "" << "";
-    if (scheme1) {
-        p << "===== Этап 3. Инициализация номеров документов =====" << ""
-          << "Инициализация номеров документов выполнена";
-    } else {
-        p << "===== Этап 3. Инициализация списка шаблонов документов =====" << ""
-          << "Инициализация списка шаблонов документов выполнена";
-    }
-    p << "" << "" << "===== Этап 4. Сброс параметров =====" << "" << "Сброс параметров организации";
-    if (scheme1) {
-        p << "Сброс параметров БД" << "Создание пользователя \"Администратор\"" << "Сброс пароля Администратора";
-    } else {
-        p << "Инициализация списка ответственных лиц организации" << "Создание пользователя \"Администратор\"";
-    }
-    p << "" << "" << "Процесс инициализации БД успешно завершен" << "" << "";
-    return p;
-}
-
-// Rows well above every seed, so that counters that were not re-seeded show.
-void fill(const QString& path, const QVector<fixtures::KeyedTable>& tables)
-{
-    TestDb db(path);
-    for (const fixtures::KeyedTable& t : tables) {
-        for (int id : {7, 20000, 20001})
-            db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t.table, t.key).arg(id));
-    }
-}
-
-QStringList fileLines(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {QStringLiteral("<no file>")};
-    QString text = QString::fromUtf8(f.readAll());
-    if (text.endsWith(QLatin1Char('\n')))
-        text.chop(1);
-    return text.split(QLatin1Char('\n'));
-}
-
-QStringList logFiles(const QString& folder)
-{
-    return QDir(folder).entryList({QStringLiteral("*.log")}, QDir::Files);
-}
-
 // Read-only for this process even when it runs as root; false when the system cannot do that.
 bool makeReadOnly(const QString& path)
 {
@@ -124,12 +43,12 @@ private:
     void setup(TGroundwell& gw)
     {
         gw.SetProgramFolder(m_programDir);
-        gw.SetClock([] { return kClock; });
+        gw.SetClock([] { return expect::kClock; });
     }
 
     void cleanProgramDir()
     {
-        for (const QString& f : logFiles(m_programDir))
+        for (const QString& f : expect::logFiles(m_programDir))
             QFile::remove(QDir(m_programDir).filePath(f));
     }
 
@@ -155,7 +74,7 @@ private slots:
     {
         QFETCH(QString, version);
         const QString path = fixtures::makeScheme2(dbPath("s2-" + version + ".db"), version);
-        fill(path, fixtures::scheme2Tables());
+        expect::fill(path, fixtures::scheme2Tables());
 
         TGroundwell gw;
         setup(gw);
@@ -169,13 +88,13 @@ private slots:
         ProvisionalBoxes::answers() << ResultYes;
         gw.RunInitialisation();
         QVERIFY2(!gw.HasErrors(), qPrintable(gw.Protocol().join('\n')));
-        QCOMPARE(gw.Protocol(), expectedProtocol(version, path, false));
+        QCOMPARE(gw.Protocol(), expect::expectedProtocol(version, path, false));
 
         // Saved next to the program under its time-stamped name, exactly the lines shown.
-        const QString log = QDir(m_programDir).filePath(kLogName);
+        const QString log = QDir(m_programDir).filePath(expect::kLogName);
         QCOMPARE(gw.ProtocolFileName(), log);
-        QCOMPARE(fileLines(log), gw.Protocol());
-        QCOMPARE(logFiles(m_programDir), QStringList{kLogName});
+        QCOMPARE(expect::fileLines(log), gw.Protocol());
+        QCOMPARE(expect::logFiles(m_programDir), QStringList{expect::kLogName});
         // No compacted copy is left beside the database.
         QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("s2-") + version + QStringLiteral("-*")}), QStringList());
 
@@ -255,7 +174,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QString, version);
         const QString path = fixtures::makeScheme1(dbPath("s1-" + QString(QTest::currentDataTag()) + ".db"), stored);
-        fill(path, fixtures::scheme1Tables());
+        expect::fill(path, fixtures::scheme1Tables());
 
         TGroundwell gw;
         setup(gw);
@@ -268,8 +187,8 @@ private slots:
 
         ProvisionalBoxes::answers() << ResultYes;
         gw.RunInitialisation();
-        QCOMPARE(gw.Protocol(), expectedProtocol(version, path, true));
-        QCOMPARE(fileLines(QDir(m_programDir).filePath(kLogName)), gw.Protocol());
+        QCOMPARE(gw.Protocol(), expect::expectedProtocol(version, path, true));
+        QCOMPARE(expect::fileLines(QDir(m_programDir).filePath(expect::kLogName)), gw.Protocol());
         gw.DisconnectDatabase();
 
         TestDb db(path);
@@ -302,7 +221,7 @@ private slots:
     {
         QFETCH(QString, version);
         const QString path = fixtures::makeScheme2(dbPath("refused-" + QString(QTest::currentDataTag()) + ".db"), version);
-        fill(path, fixtures::scheme2Tables());
+        expect::fill(path, fixtures::scheme2Tables());
 
         TGroundwell gw;
         setup(gw);
@@ -319,7 +238,7 @@ private slots:
                                       ">>> Неверная версия базы данных", "", "",
                                       "Процесс инициализации БД завершился с ошибками", "", ""};
         QCOMPARE(gw.Protocol(), expected);
-        QCOMPARE(fileLines(QDir(m_programDir).filePath(kLogName)), expected);
+        QCOMPARE(expect::fileLines(QDir(m_programDir).filePath(expect::kLogName)), expected);
         gw.DisconnectDatabase();
         TestDb db(path);
         QCOMPARE(db.count("tDivision"), 3);
@@ -329,7 +248,7 @@ private slots:
     void cancelledConfirmationWritesNothing()
     {
         const QString path = fixtures::makeScheme2(dbPath("cancel.db"), "2.1");
-        fill(path, fixtures::scheme2Tables());
+        expect::fill(path, fixtures::scheme2Tables());
         const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
 
         TGroundwell gw;
@@ -341,7 +260,7 @@ private slots:
         QCOMPARE(ProvisionalBoxes::shown(),
                  QStringList{"0|Внимание !!! Все данные из БД Vortelin будут удалены.$$Выполнить инициализацию БД?"});
         QCOMPARE(gw.Protocol(), QStringList());
-        QCOMPARE(logFiles(m_programDir), QStringList());
+        QCOMPARE(expect::logFiles(m_programDir), QStringList());
         QVERIFY(gw.IsConnected());
         gw.DisconnectDatabase();
         QFile f(path);
@@ -357,7 +276,7 @@ private slots:
         QCOMPARE(ProvisionalBoxes::shown(), QStringList{"2|Необходимо выполнить подключение к БД"});
         gw.ShowTableCounts();
         QCOMPARE(ProvisionalBoxes::shown().last(), QStringLiteral("1|База данных получателя не подключена"));
-        QCOMPARE(logFiles(m_programDir), QStringList());
+        QCOMPARE(expect::logFiles(m_programDir), QStringList());
     }
 
     void connectRefused_data()
@@ -407,7 +326,7 @@ private slots:
     void readOnlyFileStopsBeforeAnyChange()
     {
         const QString path = fixtures::makeScheme2(dbPath("readonly.db"), "2.1");
-        fill(path, fixtures::scheme2Tables());
+        expect::fill(path, fixtures::scheme2Tables());
         if (!makeReadOnly(path))
             QSKIP("this system cannot make a file read-only for the test");
         TGroundwell gw;
@@ -426,7 +345,7 @@ private slots:
         QCOMPARE(p.at(stage + 1), QString());
         QVERIFY2(p.at(stage + 2).startsWith(">>> Ошибка : [ ") && p.at(stage + 2).endsWith(" ]"), qPrintable(p.at(stage + 2)));
         QCOMPARE(p.mid(stage + 3), (QStringList{"", "", "Процесс инициализации БД завершился с ошибками", "", ""}));
-        QCOMPARE(fileLines(QDir(m_programDir).filePath(kLogName)), p);
+        QCOMPARE(expect::fileLines(QDir(m_programDir).filePath(expect::kLogName)), p);
         TestDb db(path);
         for (const fixtures::KeyedTable& t : fixtures::scheme2Tables())
             QCOMPARE(db.count(t.table), 3);
@@ -436,7 +355,7 @@ private slots:
     void failureInsideClearingIsReported()
     {
         const QString path = fixtures::makeScheme2(dbPath("broken.db"), "2.0");
-        fill(path, fixtures::scheme2Tables());
+        expect::fill(path, fixtures::scheme2Tables());
         {
             TestDb db(path);
             db.exec("CREATE TRIGGER keepKeys BEFORE DELETE ON tKey BEGIN SELECT RAISE(ABORT, 'ключи защищены'); END");
@@ -454,7 +373,7 @@ private slots:
                                                    "Таблица \"Уровни доступа\" очищена"}));
         QVERIFY2(p.at(stage + 7).startsWith(">>> Ошибка : [ ключи защищены"), qPrintable(p.at(stage + 7)));
         QCOMPARE(p.mid(stage + 8), (QStringList{"", "", "Процесс инициализации БД завершился с ошибками", "", ""}));
-        QCOMPARE(fileLines(QDir(m_programDir).filePath(kLogName)), p);
+        QCOMPARE(expect::fileLines(QDir(m_programDir).filePath(expect::kLogName)), p);
         gw.DisconnectDatabase();
         TestDb db(path);
         int i = 0;
@@ -466,7 +385,7 @@ private slots:
     void failedCompactionGoesOn()
     {
         const QString path = fixtures::makeScheme2(dbPath("nocompact.db"), "2.1");
-        fill(path, fixtures::scheme2Tables());
+        expect::fill(path, fixtures::scheme2Tables());
         const QString blocker = dbPath("nocompact-2024-03-05-14-07-09-042.db");
         {
             QFile f(blocker);
