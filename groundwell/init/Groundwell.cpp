@@ -1,6 +1,6 @@
 #include "Groundwell.h"
 
-#include "GroundwellMessages.h"
+#include "foundation/message/RMessage.h"
 
 #include "foundation/sql/RSql.h"
 #include "platform/dates/DayCount.h"
@@ -123,13 +123,13 @@ bool TGroundwell::IsConnected() const
 bool TGroundwell::ConnectDatabase(const QString& fileName, const QString& password)
 {
     if (fileName.trimmed().isEmpty()) {
-        ShowMessageBox(QStringLiteral("Необходимо ввести имя файла базы данных"), MessageWarning, ButtonsOK);
+        ShowMessageBox(QStringLiteral("Необходимо ввести имя файла базы данных"), mkWarning, mbsOK);
         m_view->fileNameFocusRequested();
         return false;
     }
     if (!QFileInfo(fileName).isFile()) {
         ShowMessageEx(QStringLiteral("Файл не найден"), QStringLiteral("Проверьте правильность задания пути файла."),
-                      MessageError, ButtonsOK);
+                      mkError, mbsOK);
         m_view->fileNameFocusRequested();
         return false;
     }
@@ -161,7 +161,7 @@ bool TGroundwell::ConnectDatabase(const QString& fileName, const QString& passwo
         m_version.clear();
         m_versionDate.clear();
         m_view->connectionChanged(false);
-        ShowMessageEx(QStringLiteral("Ошибка подключения к базе данных"), ErrorText(e), MessageError, ButtonsOK);
+        ShowMessageEx(QStringLiteral("Ошибка подключения к базе данных"), ErrorText(e), mkError, mbsOK);
         return false;
     }
     m_view->connectionChanged(true);
@@ -179,7 +179,7 @@ void TGroundwell::ShowTableCounts()
     m_tableCounts.clear();
     m_view->tableCountsChanged(m_tableCounts);
     if (!IsConnected()) {
-        ShowMessageBox(QStringLiteral("База данных получателя не подключена"), MessageError, ButtonsOK);
+        ShowMessageBox(QStringLiteral("База данных получателя не подключена"), mkError, mbsOK);
         return;
     }
     for (const TTableInfo& t : SchemeTables(SchemeOfVersion(m_version))) {
@@ -206,12 +206,12 @@ void TGroundwell::AddEmpty(int count)
 void TGroundwell::RunInitialisation()
 {
     if (!IsConnected()) {
-        ShowMessageBox(QStringLiteral("Необходимо выполнить подключение к БД"), MessageInformation, ButtonsOK);
+        ShowMessageBox(QStringLiteral("Необходимо выполнить подключение к БД"), mkInformation, mbsOK);
         return;
     }
     if (ShowMessageEx(QStringLiteral("Внимание !!! Все данные из БД Vortelin будут удалены."),
-                      QStringLiteral("Выполнить инициализацию БД?"), MessageWarning, ButtonsYesNo)
-        != ResultYes)
+                      QStringLiteral("Выполнить инициализацию БД?"), mkWarning, mbsYesNo)
+        != mrYes)
         return;
 
     m_hasErrors = false;

@@ -5,7 +5,6 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(GroundwellTitle);
     TfMain window;
     window.show();
     return app.exec();

@@ -1,5 +1,7 @@
 #include "TfMain.h"
 
+#include "foundation/message/RMessage.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -54,6 +56,7 @@ TfMain::TfMain(QWidget* parent)
 {
     setObjectName(QStringLiteral("fMain"));
     setWindowTitle(GroundwellTitle);
+    SetMessageApplicationTitle(GroundwellTitle); // the boxes carry the program's title
     setMinimumSize(700, 600);
 
     auto* root = new QVBoxLayout(this);

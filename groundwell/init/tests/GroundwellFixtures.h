@@ -1,6 +1,7 @@
 #pragma once
 // Older system databases for the Groundwell tests, and a second connection to look into them.
 
+#include "foundation/message/RMessage.h"
 #include "platform/database/Database.h"
 
 #include <QDir>
@@ -231,5 +232,14 @@ inline QStringList logFiles(const QString& folder)
     return QDir(folder).entryList({QStringLiteral("*.log")}, QDir::Files);
 }
 
+
+// The boxes shown so far as "kind|text".
+inline QStringList boxes(const TMessageScript& script)
+{
+    QStringList shown;
+    for (const TShownMessage& box : script.all())
+        shown << QString::number(box.kind) + QLatin1Char('|') + box.text;
+    return shown;
+}
 
 } // namespace expect

@@ -1,7 +1,7 @@
 #include "GroundwellFixtures.h"
 
 #include "groundwell/init/Groundwell.h"
-#include "groundwell/init/GroundwellMessages.h"
+#include "foundation/message/RMessage.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -36,6 +36,7 @@ class TestGroundwell : public QObject {
 
 private:
     QTemporaryDir m_dir;
+    std::unique_ptr<TMessageScript> m_boxes;
     QString m_programDir;
 
     QString dbPath(const QString& name) { return m_dir.filePath(name); }
@@ -59,8 +60,8 @@ private slots:
         m_programDir = m_dir.filePath(QStringLiteral("program"));
         QDir().mkpath(m_programDir);
         cleanProgramDir();
-        ProvisionalBoxes::answers().clear();
-        ProvisionalBoxes::shown().clear();
+        m_boxes.reset();
+        m_boxes = std::make_unique<TMessageScript>();
     }
 
     void scheme2FilledDatabase_data()
@@ -85,7 +86,7 @@ private slots:
         QCOMPARE(gw.TableCounts().size(), 23);
         QCOMPARE(gw.TableCounts().first(), QStringLiteral("Подразделения --- [ 3 ]"));
 
-        ProvisionalBoxes::answers() << ResultYes;
+        m_boxes->answer(mrYes);
         gw.RunInitialisation();
         QVERIFY2(!gw.HasErrors(), qPrintable(gw.Protocol().join('\n')));
         QCOMPARE(gw.Protocol(), expect::expectedProtocol(version, path, false));
@@ -185,7 +186,7 @@ private slots:
         QCOMPARE(gw.TableCounts().size(), 13);
         QCOMPARE(gw.TableCounts().at(3), QStringLiteral("Ресурсы --- [ 3 ]"));
 
-        ProvisionalBoxes::answers() << ResultYes;
+        m_boxes->answer(mrYes);
         gw.RunInitialisation();
         QCOMPARE(gw.Protocol(), expect::expectedProtocol(version, path, true));
         QCOMPARE(expect::fileLines(QDir(m_programDir).filePath(expect::kLogName)), gw.Protocol());
@@ -230,7 +231,7 @@ private slots:
         gw.ShowTableCounts();
         QCOMPARE(gw.TableCounts(), QStringList());
 
-        ProvisionalBoxes::answers() << ResultYes;
+        m_boxes->answer(mrYes);
         gw.RunInitialisation();
         QVERIFY(gw.HasErrors());
         const QStringList expected = {"===== База данных =====", "", "База данных подключена",
@@ -254,10 +255,10 @@ private slots:
         TGroundwell gw;
         setup(gw);
         QVERIFY(gw.ConnectDatabase(path, QString()));
-        ProvisionalBoxes::shown().clear();
-        ProvisionalBoxes::answers() << ResultNo;
+        m_boxes->clear();
+        m_boxes->answer(mrNo);
         gw.RunInitialisation();
-        QCOMPARE(ProvisionalBoxes::shown(),
+        QCOMPARE(expect::boxes(*m_boxes),
                  QStringList{"0|Внимание !!! Все данные из БД Vortelin будут удалены.$$Выполнить инициализацию БД?"});
         QCOMPARE(gw.Protocol(), QStringList());
         QCOMPARE(expect::logFiles(m_programDir), QStringList());
@@ -273,9 +274,9 @@ private slots:
         TGroundwell gw;
         setup(gw);
         gw.RunInitialisation();
-        QCOMPARE(ProvisionalBoxes::shown(), QStringList{"2|Необходимо выполнить подключение к БД"});
+        QCOMPARE(expect::boxes(*m_boxes), QStringList{"2|Необходимо выполнить подключение к БД"});
         gw.ShowTableCounts();
-        QCOMPARE(ProvisionalBoxes::shown().last(), QStringLiteral("1|База данных получателя не подключена"));
+        QCOMPARE(expect::boxes(*m_boxes).last(), QStringLiteral("1|База данных получателя не подключена"));
         QCOMPARE(expect::logFiles(m_programDir), QStringList());
     }
 
@@ -309,8 +310,8 @@ private slots:
         setup(gw);
         QVERIFY(!gw.ConnectDatabase(path, QString()));
         QVERIFY(!gw.IsConnected());
-        QCOMPARE(ProvisionalBoxes::shown().size(), 1);
-        QVERIFY2(ProvisionalBoxes::shown().first().startsWith(box), qPrintable(ProvisionalBoxes::shown().first()));
+        QCOMPARE(expect::boxes(*m_boxes).size(), 1);
+        QVERIFY2(expect::boxes(*m_boxes).first().startsWith(box), qPrintable(expect::boxes(*m_boxes).first()));
         if (content.isNull()) {
             if (!name.trimmed().isEmpty() && name != QLatin1String("program"))
                 QVERIFY(!QFileInfo::exists(path)); // never created
@@ -320,7 +321,7 @@ private slots:
             QCOMPARE(f.readAll(), content);
         }
         gw.RunInitialisation();
-        QCOMPARE(ProvisionalBoxes::shown().last(), QStringLiteral("2|Необходимо выполнить подключение к БД"));
+        QCOMPARE(expect::boxes(*m_boxes).last(), QStringLiteral("2|Необходимо выполнить подключение к БД"));
     }
 
     void readOnlyFileStopsBeforeAnyChange()
@@ -333,7 +334,7 @@ private slots:
         setup(gw);
         const bool connected = gw.ConnectDatabase(path, QString());
         if (connected) {
-            ProvisionalBoxes::answers() << ResultYes;
+            m_boxes->answer(mrYes);
             gw.RunInitialisation();
             gw.DisconnectDatabase();
         }
@@ -363,7 +364,7 @@ private slots:
         TGroundwell gw;
         setup(gw);
         QVERIFY(gw.ConnectDatabase(path, QString()));
-        ProvisionalBoxes::answers() << ResultYes;
+        m_boxes->answer(mrYes);
         gw.RunInitialisation();
         QVERIFY(gw.HasErrors());
         const QStringList p = gw.Protocol();
@@ -395,7 +396,7 @@ private slots:
         TGroundwell gw;
         setup(gw);
         QVERIFY(gw.ConnectDatabase(path, QString()));
-        ProvisionalBoxes::answers() << ResultYes;
+        m_boxes->answer(mrYes);
         gw.RunInitialisation();
         QVERIFY(gw.HasErrors());
         const QStringList p = gw.Protocol();

@@ -1,4 +1,4 @@
-#include "groundwell/init/GroundwellMessages.h"
+#include "foundation/message/RMessage.h"
 #include "groundwell/init/tests/GroundwellFixtures.h"
 #include "groundwell/window/TfMain.h"
 
@@ -17,6 +17,7 @@ class TestGroundwellWindow : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    std::unique_ptr<TMessageScript> m_boxes;
 
     template <typename T>
     static T* child(QWidget& w, const char* name)
@@ -37,8 +38,8 @@ class TestGroundwellWindow : public QObject {
 private slots:
     void init()
     {
-        ProvisionalBoxes::answers().clear();
-        ProvisionalBoxes::shown().clear();
+        m_boxes.reset();
+        m_boxes = std::make_unique<TMessageScript>();
     }
 
     void layoutAndTitle()
@@ -76,7 +77,7 @@ private slots:
         QCOMPARE(child<QLineEdit>(w, "edtDBFileName")->text(), path);
 
         QTest::mouseClick(child<QToolButton>(w, "sbtnConnect"), Qt::LeftButton);
-        QCOMPARE(ProvisionalBoxes::shown(), QStringList());
+        QCOMPARE(expect::boxes(*m_boxes), QStringList());
         QCOMPARE(child<QGroupBox>(w, "gbxDatabase")->title(), QStringLiteral("База данных (подключена)"));
         QCOMPARE(child<QLabel>(w, "lbVersion")->text(), QStringLiteral("2.1"));
         QCOMPARE(child<QLabel>(w, "lbVersionDate")->text(), QStringLiteral("18.02.2010"));
@@ -92,7 +93,7 @@ private slots:
             w.close();
             stayedOpen = w.isVisible();
         });
-        ProvisionalBoxes::answers() << ResultYes;
+        m_boxes->answer(mrYes);
         QTest::mouseClick(child<QPushButton>(w, "btnGroundwell"), Qt::LeftButton);
         QVERIFY(disabledWhileRunning);
         QVERIFY(stayedOpen);
@@ -116,7 +117,8 @@ private slots:
         TfMain w;
         w.show();
         QTest::mouseClick(child<QToolButton>(w, "sbtnConnect"), Qt::LeftButton);
-        QCOMPARE(ProvisionalBoxes::shown(), QStringList{"0|Необходимо ввести имя файла базы данных"});
+        QCOMPARE(expect::boxes(*m_boxes), QStringList{"0|Необходимо ввести имя файла базы данных"});
+        QCOMPARE(m_boxes->last().caption, QStringLiteral("Groundwell 1.1 - Инициализация БД Vortelin: предупреждение"));
         QCOMPARE(child<QGroupBox>(w, "gbxDatabase")->title(), QStringLiteral("База данных"));
         QCOMPARE(child<QListWidget>(w, "lbxTables")->count(), 0);
     }
@@ -141,7 +143,7 @@ private slots:
         w.Groundwell().SetClock([] { return expect::kClock; });
         child<QLineEdit>(w, "edtDBFileName")->setText(path);
         QTest::mouseClick(child<QToolButton>(w, "sbtnConnect"), Qt::LeftButton);
-        ProvisionalBoxes::answers() << ResultYes;
+        m_boxes->answer(mrYes);
         QTest::mouseClick(child<QPushButton>(w, "btnGroundwell"), Qt::LeftButton);
         const QStringList lines = child<QPlainTextEdit>(w, "mProtocol")->toPlainText().split('\n');
         QCOMPARE(lines.last(), QStringLiteral("Ошибка сохранения протокола в файле: ") + QDir(folder).filePath(expect::kLogName));
