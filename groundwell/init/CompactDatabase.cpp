@@ -2,13 +2,6 @@
 
 #include "foundation/sql/RSql.h"
 
-#include <QFile>
-#include <QFileInfo>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 namespace {
 
 // Emptied tables restart their counters only when their sqlite_sequence rows are gone.
@@ -28,30 +21,19 @@ void restartEmptyCounters(TGroundwellDatabase& db)
 
 } // namespace
 
-void CompactDatabaseFile(const QString& fileName, const QString& destination)
+void CompactDatabaseFile(const QString& fileName)
 {
-    if (QFileInfo::exists(destination))
-        throw TGroundwellError(QStringLiteral("Файл уже существует: ") + destination);
-    bool created = false;
+    TGroundwellDatabase db;
+    db.open(fileName, QString());
+    // VACUUM rewrites the file in one transaction under an exclusive lock: it fails while another
+    // program holds the database, and a failure leaves the file as it was.
+    db.exec(QStringLiteral("VACUUM"));
+    db.beginTrans();
     try {
-        {
-            TGroundwellDatabase source;
-            source.open(fileName, QString());
-            created = true;
-            source.exec(QStringLiteral("VACUUM INTO ") + QuotedSQL(destination));
-        }
-        {
-            TGroundwellDatabase copy;
-            copy.open(destination, QString());
-            restartEmptyCounters(copy);
-        }
-        QFile::setPermissions(destination, QFile::permissions(fileName));
-        // One rename replaces the file, so there is never a moment without a database under its name.
-        if (std::rename(QFile::encodeName(destination).constData(), QFile::encodeName(fileName).constData()) != 0)
-            throw TGroundwellError(QString::fromLocal8Bit(std::strerror(errno)));
+        restartEmptyCounters(db);
+        db.commitTrans();
     } catch (...) {
-        if (created)
-            QFile::remove(destination);
+        db.rollbackTrans();
         throw;
     }
 }

@@ -328,16 +328,9 @@ bool TGroundwell::CompactDatabase()
     Add(QStringLiteral("Сжатие и восстановление базы данных"));
     Add();
 
-    const QFileInfo info(m_fileName);
-    const QString suffix = info.suffix().isEmpty() ? QStringLiteral("db") : info.suffix();
-    const QString stem = info.suffix().isEmpty() ? info.filePath()
-                                                 : info.filePath().chopped(info.suffix().size() + 1);
-    const QString destination = stem + QLatin1Char('-')
-        + Now().toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss-zzz")) + QLatin1Char('.') + suffix;
-
     bool compacted = true;
     try {
-        CompactDatabaseFile(m_fileName, destination);
+        CompactDatabaseFile(m_fileName);
     } catch (const std::exception& e) {
         compacted = false;
         Add(QStringLiteral(">>> Ошибка : [ ") + ErrorText(e) + QStringLiteral(" ]"));

@@ -56,3 +56,19 @@ QStringList TGroundwellDatabase::tableNames()
 {
     return db().tableNames();
 }
+
+void TGroundwellDatabase::beginTrans()
+{
+    db().beginTrans();
+}
+
+void TGroundwellDatabase::commitTrans()
+{
+    db().commitTrans();
+}
+
+void TGroundwellDatabase::rollbackTrans()
+{
+    if (m_db)
+        m_db->rollbackTrans();
+}

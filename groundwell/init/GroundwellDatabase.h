@@ -33,13 +33,15 @@ public:
     // First field of the first row; an invalid QVariant for Null or no row.
     QVariant value(const QString& sql);
     QStringList tableNames();
+    void beginTrans();
+    void commitTrans();
+    void rollbackTrans();
 
 private:
     vt::Database& db();
     std::unique_ptr<vt::Database> m_db;
 };
 
-// Rewrites fileName compactly into destination, lets its emptied tables restart their counters and
-// moves the copy over fileName in one rename. No connection to fileName may be open. On failure
-// fileName is left as it was and the exception says why.
-void CompactDatabaseFile(const QString& fileName, const QString& destination);
+// Rewrites the database file compactly and lets its emptied tables restart their counters.
+// On failure the file is left as it was and the exception says why.
+void CompactDatabaseFile(const QString& fileName);

@@ -73,6 +73,7 @@ TfMain::TfMain(QWidget* parent)
     auto* tablesLayout = new QVBoxLayout(gbxTables);
     lbxTables = new QListWidget;
     lbxTables->setObjectName(QStringLiteral("lbxTables"));
+    lbxTables->setMaximumHeight(170); // the protocol takes what the window grows
     tablesLayout->addWidget(lbxTables);
     body->addWidget(gbxTables);
 

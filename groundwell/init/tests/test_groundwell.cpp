@@ -382,41 +382,52 @@ private slots:
             QCOMPARE(db.count(t.table), i++ < 5 ? 0 : 3);
     }
 
-    // A compaction that cannot write its copy leaves the file and the counters alone; stages 3 and 4 still run.
-    void failedCompactionGoesOn()
+    // Another program reads the database while it is compacted: the file and its counters stay as they
+    // were, and stages 3 and 4 still run.
+    void lockedCompactionGoesOn()
     {
-        const QString path = fixtures::makeScheme2(dbPath("nocompact.db"), "2.1");
+        const QString path = fixtures::makeScheme2(dbPath("locked.db"), "2.1");
         expect::fill(path, fixtures::scheme2Tables());
-        const QString blocker = dbPath("nocompact-2024-03-05-14-07-09-042.db");
-        {
-            QFile f(blocker);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("занято");
-        }
-        TGroundwell gw;
+
+        struct Locker : TGroundwellView {
+            QString path;
+            std::unique_ptr<TestDb> reader;
+            void protocolLineAdded(const QString& line) override
+            {
+                if (line == QStringLiteral("===== Этап 2. Инициализация ID-счетчиков =====")) {
+                    reader = std::make_unique<TestDb>(path);
+                    reader->exec("BEGIN");
+                    reader->scalar("SELECT COUNT(*) FROM tParam");
+                } else if (line == QStringLiteral("Ошибка инициализации ID-счетчиков")) {
+                    reader.reset();
+                }
+            }
+        } locker;
+        locker.path = path;
+
+        TGroundwell gw(&locker);
         setup(gw);
         QVERIFY(gw.ConnectDatabase(path, QString()));
         m_boxes->answer(mrYes);
         gw.RunInitialisation();
         QVERIFY(gw.HasErrors());
+        QCOMPARE(m_boxes->count(), 1); // the reconnection went through without a box
         const QStringList p = gw.Protocol();
         const int stage = p.indexOf("===== Этап 2. Инициализация ID-счетчиков =====");
         QVERIFY(stage > 0);
         QCOMPARE(p.at(stage + 2), QStringLiteral("Сжатие и восстановление базы данных"));
-        QVERIFY(p.at(stage + 4).startsWith(">>> Ошибка : [ "));
-        QCOMPARE(p.at(stage + 5), QStringLiteral("Ошибка инициализации ID-счетчиков"));
-        QCOMPARE(p.mid(stage + 6), (QStringList{"", "", "===== Этап 3. Инициализация списка шаблонов документов =====", "",
+        QVERIFY2(p.at(stage + 4).startsWith(">>> Ошибка : [ "), qPrintable(p.at(stage + 4)));
+        QCOMPARE(p.mid(stage + 5), (QStringList{"Ошибка инициализации ID-счетчиков", "", "",
+                                                "===== Этап 3. Инициализация списка шаблонов документов =====", "",
                                                 "Инициализация списка шаблонов документов выполнена", "", "",
                                                 "===== Этап 4. Сброс параметров =====", "",
                                                 "Сброс параметров организации",
                                                 "Инициализация списка ответственных лиц организации",
                                                 "Создание пользователя \"Администратор\"", "", "",
                                                 "Процесс инициализации БД завершился с ошибками", "", ""}));
+        QCOMPARE(expect::fileLines(QDir(m_programDir).filePath(expect::kLogName)), p);
         QVERIFY(gw.IsConnected());
         gw.DisconnectDatabase();
-        QFile f(blocker);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(f.readAll()), QStringLiteral("занято"));
         TestDb db(path);
         QCOMPARE(db.count("tDocTemplate"), 7);
         QCOMPARE(db.count("tPerson"), 3);
