@@ -1,6 +1,7 @@
 #pragma once
 // Older system databases for the Groundwell tests, and a second connection to look into them.
 
+#include "data/schema/SchemaBuilder.h"
 #include "foundation/message/RMessage.h"
 #include "platform/database/Database.h"
 
@@ -72,77 +73,36 @@ inline const QVector<KeyedTable>& scheme1Tables()
     return t;
 }
 
-// Extra columns of the tables Groundwell writes or resets; every other table has a key and a name.
-inline QString extraColumns(const QString& table)
+// Row counts of the tables, in their order.
+inline QVector<int> counts(const QString& path, const QVector<KeyedTable>& tables)
 {
-    static const QMap<QString, QString> extra = {
-        {QStringLiteral("tDocTemplate"),
-         QStringLiteral("DocTypeID INTEGER DEFAULT 20, Code TEXT, Priority INTEGER, NameDescription TEXT, "
-                        "IsMain INTEGER NOT NULL DEFAULT 0, IncludeInList INTEGER NOT NULL DEFAULT 0, "
-                        "IncludeInPassGenerateList INTEGER NOT NULL DEFAULT 0, LastNumber INTEGER, LastNumberFull TEXT, "
-                        "LastDateTime REAL, FileTemplate TEXT, FileNameFormat TEXT, DocNameFormat TEXT, "
-                        "DocNumberFormat TEXT, MainDataType INTEGER, FileDataType INTEGER, FileDataSort INTEGER, "
-                        "DocDataType INTEGER, DocDataSort INTEGER, GroupDataType INTEGER, GroupDataSort INTEGER, "
-                        "SubGroupDataType INTEGER, SubGroupDataSort INTEGER, TableDataType INTEGER, "
-                        "TableDataSort INTEGER, DocColumnCount INTEGER, DocBreak INTEGER NOT NULL DEFAULT 1, "
-                        "Description TEXT")},
-        {QStringLiteral("tPerson"),
-         QStringLiteral("DivisionID INTEGER DEFAULT 0, DataTemplate TEXT, FIO TEXT, Post TEXT, Description TEXT")},
-    };
-    return extra.value(table);
+    TestDb db(path);
+    QVector<int> n;
+    for (const KeyedTable& t : tables)
+        n << db.count(QString::fromLatin1(t.table));
+    return n;
 }
 
-inline void createKeyed(TestDb& db, const QVector<KeyedTable>& tables)
+inline QString sqlText(const QString& v)
 {
-    for (const KeyedTable& t : tables) {
-        const QString table = QString::fromLatin1(t.table);
-        if (table == QLatin1String("tUser"))
-            continue;
-        QString columns = QString::fromLatin1(t.key) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT");
-        const QString extra = extraColumns(table);
-        if (!extra.isEmpty())
-            columns += QStringLiteral(", ") + extra;
-        db.exec(QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" (") + columns + QStringLiteral(")"));
-    }
+    return v.isNull() ? QStringLiteral("NULL") : QLatin1Char('\'') + v + QLatin1Char('\'');
 }
 
-// An empty database of table scheme 2 whose tParam says the given version.
+// A filled database of table scheme 2 whose tParam says the given version.
 inline QString makeScheme2(const QString& path, const QString& version)
 {
-    TestDb db(path, true);
-    createKeyed(db, scheme2Tables());
-    db.script(QStringLiteral(
-        "CREATE TABLE tUser (UserID INTEGER PRIMARY KEY AUTOINCREMENT, UserTypeID INTEGER DEFAULT 10, Code TEXT, "
-        "Password TEXT, FIO TEXT, Description TEXT);"
-        "CREATE TABLE tParam (ParamID TEXT PRIMARY KEY, ParamValue TEXT);"
-        "CREATE TABLE tImportState (ImportStateID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT);"
-        "INSERT INTO tImportState (ImportStateID, Name) VALUES (100, 'Загружено'), (250, 'Удалено');"
-        "INSERT INTO tParam VALUES ('VersionDate', '18.02.2010'), ('ArchiveDate', '40000'), "
-        "('OrgName', 'ООО \"Ромашка\"'), ('OrgAddress', 'Москва'), ('OrgCode', '77'), ('OrgCodeEx', '01'),"
-        "('Other', 'остается')"));
-    if (!version.isNull())
-        db.exec(QStringLiteral("INSERT INTO tParam VALUES ('Version', '") + version + QStringLiteral("')"));
+    vt::makeFixtureDatabase(vt::DatabaseKind::Scheme2V21, path);
+    TestDb db(path);
+    db.exec(QStringLiteral("UPDATE tParam SET ParamValue=") + sqlText(version) + QStringLiteral(" WHERE ParamID='Version'"));
     return path;
 }
 
-// An empty database of table scheme 1 whose tInfo says the given version.
+// A filled database of table scheme 1 whose tInfo says the given version.
 inline QString makeScheme1(const QString& path, const QString& version)
 {
-    TestDb db(path, true);
-    createKeyed(db, scheme1Tables());
-    db.script(QStringLiteral(
-        "CREATE TABLE tUser (UserID INTEGER PRIMARY KEY AUTOINCREMENT, Code TEXT, [Right] INTEGER, Password TEXT, "
-        "FIO TEXT);"
-        "CREATE TABLE tInfo (ID INTEGER, Version TEXT, VersionDate REAL, DateTime REAL, FileName TEXT);"
-        "CREATE TABLE tDocType (DocTypeID INTEGER PRIMARY KEY, LastNumber INTEGER, LastDate REAL, Description TEXT);"
-        "INSERT INTO tDocType VALUES (10, 57, 39000, 'карточки'), (20, 12, 39100, 'ведомости');"
-        "CREATE TABLE tParam (OrgName TEXT, OrgNameRP TEXT, OrgAddress TEXT, OrgMainFIO TEXT, OrgMainPost TEXT, "
-        "OrgCode TEXT, OrgCodeEx TEXT, OrgProtectMainFIO TEXT, OrgProtectMainPost TEXT, OrgProtectAdminFIO TEXT, "
-        "OrgProtectAdminPost TEXT);"
-        "INSERT INTO tParam VALUES ('Орг', 'Орга', 'Адрес', 'Иванов', 'Директор', '1', '2', 'Петров', 'Начальник', "
-        "'Сидоров', 'Администратор')"));
-    db.exec(QStringLiteral("INSERT INTO tInfo VALUES (0, ") + (version.isNull() ? QStringLiteral("NULL") : QStringLiteral("'") + version + QStringLiteral("'"))
-            + QStringLiteral(", 38000, 39500, 'C:\\old.mdb')"));
+    vt::makeFixtureDatabase(vt::DatabaseKind::Scheme1V10, path);
+    TestDb db(path);
+    db.exec(QStringLiteral("UPDATE tInfo SET Version=") + sqlText(version) + QStringLiteral(" WHERE ID=0"));
     return path;
 }
 

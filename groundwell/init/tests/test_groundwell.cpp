@@ -76,15 +76,23 @@ private slots:
         QFETCH(QString, version);
         const QString path = fixtures::makeScheme2(dbPath("s2-" + version + ".db"), version);
         expect::fill(path, fixtures::scheme2Tables());
+        int divisions = 0, importStates = 0, sorts = 0;
+        {
+            TestDb db(path);
+            divisions = db.count("tDivision");
+            importStates = db.count("tImportState");
+            sorts = db.count("tDocDataSort");
+        }
+        QVERIFY(importStates > 0 && sorts > 0);
 
         TGroundwell gw;
         setup(gw);
         QVERIFY(gw.ConnectDatabase(path, QString()));
         QCOMPARE(gw.DatabaseVersion(), version);
-        QCOMPARE(gw.DatabaseVersionDate(), QStringLiteral("18.02.2010"));
+        QCOMPARE(gw.DatabaseVersionDate(), QStringLiteral("20.11.2010"));
         gw.ShowTableCounts();
         QCOMPARE(gw.TableCounts().size(), 23);
-        QCOMPARE(gw.TableCounts().first(), QStringLiteral("Подразделения --- [ 3 ]"));
+        QCOMPARE(gw.TableCounts().first(), QStringLiteral("Подразделения --- [ %1 ]").arg(divisions));
 
         m_boxes->answer(mrYes);
         gw.RunInitialisation();
@@ -112,7 +120,8 @@ private slots:
             const int expected = table == "tDocTemplate" ? 7 : table == "tPerson" ? 3 : table == "tUser" ? 1 : 0;
             QCOMPARE(db.count(table), expected);
         }
-        QCOMPARE(db.count("tImportState"), 2);
+        QCOMPARE(db.count("tImportState"), importStates);
+        QCOMPARE(db.count("tDocDataSort"), sorts);
 
         QCOMPARE(db.scalar("SELECT UserID FROM tUser WHERE Code='Администратор'").toInt(), 101);
         QCOMPARE(db.scalar("SELECT UserTypeID FROM tUser").toInt(), 10);
@@ -131,7 +140,7 @@ private slots:
                            "FROM tDocTemplate WHERE DocTemplateID=103").toString(),
                  QStringLiteral("20|3|Таблица доступа пользователей к информационному ресурсу|Общая таблица|110|0||0.0|"
                                 "AccessTableResourceMain.xlt|<Год>-<Месяц>\\AccessTableResource_<Дата/Время>|"
-                                "<КодПодр>/<ПорНомДок>|80/60/60/20/0/80|00000|1|1||<null>"));
+                                "<КодПодр>/<ПорНомДок>|80/60/60/20/0/80|00000|1|1||"));
         QCOMPARE(db.scalar("SELECT DocColumnCount || DocBreak || FileTemplate FROM tDocTemplate WHERE Code='Д10'")
                      .toString(), QStringLiteral("20PassCard.xlt"));
         QCOMPARE(db.scalar("SELECT IsMain || IncludeInPassGenerateList FROM tDocTemplate WHERE Code='Сп10'").toString(),
@@ -144,10 +153,11 @@ private slots:
                                 "102:РукЗащ:0:::Руководитель подразделения по защите информации; "
                                 "103:АдминЗащ:0:::Администратор защиты информации в организации"));
 
-        QCOMPARE(db.scalar("SELECT group_concat(ParamID || '=' || ParamValue, ';') FROM "
-                           "(SELECT * FROM tParam ORDER BY ParamID)").toString(),
-                 QStringLiteral("ArchiveDate=;OrgAddress=;OrgCode=;OrgCodeEx=;OrgName=;Other=остается;Version=")
-                     + version + QStringLiteral(";VersionDate=18.02.2010"));
+        QCOMPARE(db.scalar("SELECT group_concat(ParamID || '=' || ParamValue, ';') FROM (SELECT * FROM tParam "
+                           "WHERE ParamID IN ('ArchiveDate', 'OrgAddress', 'OrgCode', 'OrgCodeEx', 'OrgName', "
+                           "'Version', 'VersionDate') ORDER BY ParamID)").toString(),
+                 QStringLiteral("ArchiveDate=;OrgAddress=;OrgCode=;OrgCodeEx=;OrgName=;Version=")
+                     + version + QStringLiteral(";VersionDate=20.11.2010"));
 
         // The next rows get the identifiers after the seeds.
         QCOMPARE(db.nextId("tDivision", "DivisionID"), 101);
@@ -176,15 +186,16 @@ private slots:
         QFETCH(QString, version);
         const QString path = fixtures::makeScheme1(dbPath("s1-" + QString(QTest::currentDataTag()) + ".db"), stored);
         expect::fill(path, fixtures::scheme1Tables());
+        const int resources = TestDb(path).count("tResource");
 
         TGroundwell gw;
         setup(gw);
         QVERIFY(gw.ConnectDatabase(path, QString()));
         QCOMPARE(gw.DatabaseVersion(), version);
-        QCOMPARE(gw.DatabaseVersionDate(), QStringLiteral("14.01.2004"));
+        QCOMPARE(gw.DatabaseVersionDate(), QStringLiteral("01.09.2008"));
         gw.ShowTableCounts();
         QCOMPARE(gw.TableCounts().size(), 13);
-        QCOMPARE(gw.TableCounts().at(3), QStringLiteral("Ресурсы --- [ 3 ]"));
+        QCOMPARE(gw.TableCounts().at(3), QStringLiteral("Ресурсы --- [ %1 ]").arg(resources));
 
         m_boxes->answer(mrYes);
         gw.RunInitialisation();
@@ -197,17 +208,50 @@ private slots:
             QCOMPARE(db.count(t.table), QString(t.table) == "tUser" ? 1 : 0);
         QCOMPARE(db.scalar("SELECT UserID || '|' || Code || '|' || [Right] || '|' || Password || '|' || FIO FROM tUser")
                      .toString(), QStringLiteral("101|Администратор|1||"));
-        QCOMPARE(db.scalar("SELECT group_concat(LastNumber || '/' || LastDate || '/' || Description, ';') FROM tDocType")
-                     .toString(), QStringLiteral("0/0.0/;0/0.0/"));
+        QVERIFY(db.count("tDocType") > 0);
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM tDocType WHERE LastNumber<>0 OR LastDate<>0 OR Description<>''")
+                     .toInt(), 0);
         QCOMPARE(db.scalar("SELECT OrgName || OrgNameRP || OrgAddress || OrgMainFIO || OrgMainPost || OrgCode || "
                            "OrgCodeEx || OrgProtectMainFIO || OrgProtectMainPost || OrgProtectAdminFIO || "
                            "OrgProtectAdminPost FROM tParam").toString(), QString());
         QCOMPARE(db.scalar("SELECT DateTime || '|' || FileName || '|' || VersionDate FROM tInfo").toString(),
-                 QStringLiteral("0.0||38000.0"));
+                 QStringLiteral("0.0||01.09.2008"));
         QCOMPARE(db.nextId("tEmployer", "EmployerID"), 1001);
         QCOMPARE(db.nextId("tDivision", "DivisionID"), 101);
         QCOMPARE(db.nextId("tAccount", "AccountID"), 10001);
         QCOMPARE(db.nextId("tKey", "KeyID"), 1001);
+    }
+
+    // The version comes from tInfo when the database has one, else from tParam; none reads as "1.0".
+    void versionRead_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<int>("countLines");
+        QTest::newRow("scheme 1, 1.1") << int(vt::DatabaseKind::Scheme1V11) << "1.1" << "15.03.2009" << 13;
+        QTest::newRow("scheme 1, no row") << int(vt::DatabaseKind::Scheme1NoVersion) << "1.0" << "" << 13;
+        QTest::newRow("scheme 2, 2.0") << int(vt::DatabaseKind::Scheme2V20) << "2.0" << "10.06.2010" << 23;
+        QTest::newRow("scheme 2, no row") << int(vt::DatabaseKind::Scheme2NoVersion) << "1.0" << "" << 13;
+        QTest::newRow("shipped 2.2") << int(vt::DatabaseKind::Shipped) << "2.2" << "18.02.2011" << 0;
+    }
+
+    void versionRead()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, version);
+        QFETCH(QString, date);
+        QFETCH(int, countLines);
+        const QString path = dbPath(QStringLiteral("version-%1.db").arg(QTest::currentDataTag()));
+        vt::makeFixtureDatabase(vt::DatabaseKind(kind), path);
+        TGroundwell gw;
+        setup(gw);
+        QVERIFY(gw.ConnectDatabase(path, QString()));
+        QCOMPARE(gw.DatabaseVersion(), version);
+        QCOMPARE(gw.DatabaseVersionDate(), date);
+        gw.ShowTableCounts();
+        QCOMPARE(gw.TableCounts().size(), countLines);
+        QCOMPARE(m_boxes->count(), 0);
     }
 
     void refusedVersion_data()
@@ -223,6 +267,7 @@ private slots:
         QFETCH(QString, version);
         const QString path = fixtures::makeScheme2(dbPath("refused-" + QString(QTest::currentDataTag()) + ".db"), version);
         expect::fill(path, fixtures::scheme2Tables());
+        const int divisions = TestDb(path).count("tDivision");
 
         TGroundwell gw;
         setup(gw);
@@ -242,8 +287,8 @@ private slots:
         QCOMPARE(expect::fileLines(QDir(m_programDir).filePath(expect::kLogName)), expected);
         gw.DisconnectDatabase();
         TestDb db(path);
-        QCOMPARE(db.count("tDivision"), 3);
-        QCOMPARE(db.count("tUser"), 3);
+        QCOMPARE(db.count("tDivision"), divisions);
+        QCOMPARE(db.scalar("SELECT ParamValue FROM tParam WHERE ParamID='OrgName'").toString().isEmpty(), false);
     }
 
     void cancelledConfirmationWritesNothing()
@@ -328,6 +373,7 @@ private slots:
     {
         const QString path = fixtures::makeScheme2(dbPath("readonly.db"), "2.1");
         expect::fill(path, fixtures::scheme2Tables());
+        const QVector<int> before = fixtures::counts(path, fixtures::scheme2Tables());
         if (!makeReadOnly(path))
             QSKIP("this system cannot make a file read-only for the test");
         TGroundwell gw;
@@ -347,9 +393,7 @@ private slots:
         QVERIFY2(p.at(stage + 2).startsWith(">>> Ошибка : [ ") && p.at(stage + 2).endsWith(" ]"), qPrintable(p.at(stage + 2)));
         QCOMPARE(p.mid(stage + 3), (QStringList{"", "", "Процесс инициализации БД завершился с ошибками", "", ""}));
         QCOMPARE(expect::fileLines(QDir(m_programDir).filePath(expect::kLogName)), p);
-        TestDb db(path);
-        for (const fixtures::KeyedTable& t : fixtures::scheme2Tables())
-            QCOMPARE(db.count(t.table), 3);
+        QCOMPARE(fixtures::counts(path, fixtures::scheme2Tables()), before);
     }
 
     // A statement failing halfway through the clearing: the protocol names exactly the tables emptied.
@@ -357,6 +401,8 @@ private slots:
     {
         const QString path = fixtures::makeScheme2(dbPath("broken.db"), "2.0");
         expect::fill(path, fixtures::scheme2Tables());
+        QVector<int> expected = fixtures::counts(path, fixtures::scheme2Tables());
+        std::fill(expected.begin(), expected.begin() + 5, 0);
         {
             TestDb db(path);
             db.exec("CREATE TRIGGER keepKeys BEFORE DELETE ON tKey BEGIN SELECT RAISE(ABORT, 'ключи защищены'); END");
@@ -376,10 +422,7 @@ private slots:
         QCOMPARE(p.mid(stage + 8), (QStringList{"", "", "Процесс инициализации БД завершился с ошибками", "", ""}));
         QCOMPARE(expect::fileLines(QDir(m_programDir).filePath(expect::kLogName)), p);
         gw.DisconnectDatabase();
-        TestDb db(path);
-        int i = 0;
-        for (const fixtures::KeyedTable& t : fixtures::scheme2Tables())
-            QCOMPARE(db.count(t.table), i++ < 5 ? 0 : 3);
+        QCOMPARE(fixtures::counts(path, fixtures::scheme2Tables()), expected);
     }
 
     // Another program reads the database while it is compacted: the file and its counters stay as they

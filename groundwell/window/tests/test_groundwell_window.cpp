@@ -65,6 +65,7 @@ private slots:
     {
         const QString path = fixtures::makeScheme2(m_dir.filePath("window.db"), "2.1");
         expect::fill(path, fixtures::scheme2Tables());
+        const int accounts = TestDb(path).count("tAccount");
         const QString folder = programDir("program");
 
         TfMain w;
@@ -80,10 +81,10 @@ private slots:
         QCOMPARE(expect::boxes(*m_boxes), QStringList());
         QCOMPARE(child<QGroupBox>(w, "gbxDatabase")->title(), QStringLiteral("База данных (подключена)"));
         QCOMPARE(child<QLabel>(w, "lbVersion")->text(), QStringLiteral("2.1"));
-        QCOMPARE(child<QLabel>(w, "lbVersionDate")->text(), QStringLiteral("18.02.2010"));
+        QCOMPARE(child<QLabel>(w, "lbVersionDate")->text(), QStringLiteral("20.11.2010"));
         auto* tables = child<QListWidget>(w, "lbxTables");
         QCOMPARE(tables->count(), 23);
-        QCOMPARE(tables->item(6)->text(), QStringLiteral("Учетные записи --- [ 3 ]"));
+        QCOMPARE(tables->item(6)->text(), QStringLiteral("Учетные записи --- [ %1 ]").arg(accounts));
 
         // While the run goes on the window takes no input and does not close.
         bool disabledWhileRunning = false, stayedOpen = false;
