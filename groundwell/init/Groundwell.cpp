@@ -203,6 +203,11 @@ void TGroundwell::AddEmpty(int count)
         Add();
 }
 
+void TGroundwell::AddError(const std::exception& e)
+{
+    Add(QStringLiteral(">>> Ошибка : [ ") + ErrorText(e) + QStringLiteral(" ]"));
+}
+
 void TGroundwell::RunInitialisation()
 {
     if (!IsConnected()) {
@@ -317,7 +322,7 @@ void TGroundwell::InitSchema(TTableScheme scheme)
             ResetParamsV2();
         ShowTableCounts();
     } catch (const std::exception& e) {
-        Add(QStringLiteral(">>> Ошибка : [ ") + ErrorText(e) + QStringLiteral(" ]"));
+        AddError(e);
         m_hasErrors = true;
     }
 }
@@ -333,7 +338,7 @@ bool TGroundwell::CompactDatabase()
         CompactDatabaseFile(m_fileName);
     } catch (const std::exception& e) {
         compacted = false;
-        Add(QStringLiteral(">>> Ошибка : [ ") + ErrorText(e) + QStringLiteral(" ]"));
+        AddError(e);
     }
     const bool connected = ConnectDatabase(m_fileName, m_password);
     return compacted && connected;

@@ -31,7 +31,7 @@ public:
     // The folder the protocol is saved in; the program's folder unless set.
     QString ProgramFolder() const;
     void SetProgramFolder(const QString& folder);
-    // Source of the current time (protocol and compaction file names).
+    // Source of the current time, which names the protocol file.
     void SetClock(std::function<QDateTime()> clock);
 
     bool ConnectDatabase(const QString& fileName, const QString& password);
@@ -64,6 +64,7 @@ public:
 private:
     void Add(const QString& line = QString());
     void AddEmpty(int count);
+    void AddError(const std::exception& e);
     void InitSchema(TTableScheme scheme);
     bool CompactDatabase();
     void ResetDocNumbers();

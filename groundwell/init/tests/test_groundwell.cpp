@@ -291,6 +291,21 @@ private slots:
         QCOMPARE(db.scalar("SELECT ParamValue FROM tParam WHERE ParamID='OrgName'").toString().isEmpty(), false);
     }
 
+    // A second run within the same second keeps the first run's protocol.
+    void protocolsOfTheSameSecond()
+    {
+        const QString path = fixtures::makeScheme2(dbPath("twice.db"), "2.2");
+        TGroundwell gw;
+        setup(gw);
+        QVERIFY(gw.ConnectDatabase(path, QString()));
+        m_boxes->answer({mrYes, mrYes});
+        gw.RunInitialisation();
+        gw.RunInitialisation();
+        const QString second = QStringLiteral("Groundwell_2024-03-05-14-07-09_1.log");
+        QCOMPARE(gw.ProtocolFileName(), QDir(m_programDir).filePath(second));
+        QCOMPARE(expect::logFiles(m_programDir), (QStringList{expect::kLogName, second}));
+    }
+
     void cancelledConfirmationWritesNothing()
     {
         const QString path = fixtures::makeScheme2(dbPath("cancel.db"), "2.1");
