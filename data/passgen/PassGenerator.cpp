@@ -174,7 +174,7 @@ QString generatePhrase(const TPassData& d) {
       ShowMessageEx(QStringLiteral("Некорректный символ в слове \"%1\"").arg(shown),
                     QStringLiteral("Словари должны состоять только из символов кириллицы.\n"
                                    "Некорректный символ заменен на пробел."),
-                    mtError, MB_OK);
+                    mkError, mbsOK);
     }
   }
   phraseWords = LowerCase1251(TrimBlanks(words));
