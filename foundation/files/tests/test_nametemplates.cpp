@@ -89,6 +89,7 @@ private slots:
         // A name longer than the file system takes.
         QCOMPARE(MakeUniqueFileName(dir.path() + "/" + QString(300, 'x'), "", ".log", 1), QString());
         QCOMPARE(MakeUniqueFileName(dir.path() + "/" + QString(130, QChar(0x0416)), "", ".log", 1), QString());
+        QCOMPARE(MakeUniqueFileName(dir.path() + "/" + QString(300, 'f') + "/x", "", ".log", 1), QString());
     }
 
     void relativePatternsLieInTheProgramFolder()
