@@ -171,7 +171,7 @@ QByteArray FilterKindsToBytes(const TFilterKinds& kinds) {
   TByteArray buffer;
   for (int code : kinds.members())
     if (code <= 100) buffer.WriteByte(static_cast<quint8>(code));
-  return buffer.Data;
+  return buffer.Data();
 }
 
 TFilterKinds FilterKindsFromBytes(const QByteArray& bytes) {

@@ -3,102 +3,88 @@
 #include "data/constants/CodeTables.h"
 #include "data/passgen/PassCharSets.h"
 #include "data/passgen/PassDictionary.h"
-#include "data/passgen/PassRandom.h"
 #include "data/passgen/PassTemplate.h"
 #include "data/passgen/TrimBlanks.h"
+#include "foundation/core/RRandom.h"
 #include "foundation/core/RStrUtils.h"
 #include "foundation/message/RMessage.h"
 #include "platform/text/Cp1251.h"
+
+#include <optional>
 
 namespace {
 
 QString phraseWords;
 
+// Three independent rolls 1..100 from one draw of 0..999999 read as three base-100
+// digits: a third of the draws, and every character needs its three rolls.
+struct TRolls {
+  int kind, upper, latin;
+};
+TRolls rollThree() {
+  const quint32 r = RandomInt(1000000);
+  return {static_cast<int>(r % 100) + 1, static_cast<int>(r / 100 % 100) + 1, static_cast<int>(r / 10000) + 1};
+}
+
 // The character draw shared by the character-set, random and template methods.
 struct TPassBuilder {
-  explicit TPassBuilder(bool notRepeat) : notRepeat(notRepeat) {}
+  // capacity: the most characters the password can get
+  TPassBuilder(bool notRepeat, qsizetype capacity)
+      : notRepeat(notRepeat), out(qMax<qsizetype>(capacity, 0), Qt::Uninitialized), next(out.data()) {}
 
   void append(unsigned char c) {
-    out.append(static_cast<char>(c));
+    *next++ = c < 0x80 ? QChar(c) : vt::fromCp1251Char(c);  // ASCII needs no table
     used.add(c);
   }
   void appendLiteral(QChar c) { append(static_cast<unsigned char>(vt::toCp1251Char(c))); }
 
-  void fromClass(const TPassCharClass& s) {
-    TPassCharClass pool = s;
-    if (notRepeat) {
-      const TPassCharClass rest = s - used;
-      if (!rest.isEmpty()) pool = rest;
+  // With notRepeat the characters already in the password are left out while any
+  // other member is left; a class that is used up may repeat.
+  void fromPool(const TPassPool& pool) {
+    if (pool.size == 0) return;
+    if (notRepeat) {  // one path whether or not some members are taken: no branch to mispredict
+      const TPassCharClass taken = pool.set & used;
+      const quint32 left = pool.size - static_cast<quint32>(taken.count());
+      if (left > 0) {
+        append(pool.nthWithout(taken, RandomInt(left)));
+        return;
+      }
     }
-    const int n = pool.count();
-    if (n > 0) append(pool.nth(static_cast<int>(PassRandom().draw(n))));
+    append(static_cast<unsigned char>(pool.members.constData()[RandomInt(pool.size)]));
   }
 
-  // Once every distinct character is used, further ones come from the set as typed.
-  void fromTyped(const QByteArray& typed, const TPassCharClass& s) {
-    const TPassCharClass rest = notRepeat ? s - used : s;
-    if (!rest.isEmpty())
-      append(rest.nth(static_cast<int>(PassRandom().draw(rest.count()))));
-    else if (!typed.isEmpty())
-      append(static_cast<unsigned char>(typed.at(PassRandom().draw(typed.size()))));
+  // The user's set: once every distinct character is used, further ones come from it as typed.
+  void fromTyped(const QByteArray& typed, const TPassPool& pool) {
+    if (notRepeat && (pool.set - used).isEmpty())
+      append(static_cast<unsigned char>(typed.at(RandomInt(typed.size()))));
+    else
+      fromPool(pool);
   }
 
-  QString text() const { return vt::fromCp1251(out); }
+  QString text() {
+    out.truncate(next - out.constData());
+    return out;
+  }
 
   bool notRepeat;
-  QByteArray out;
+  QString out;
+  QChar* next;
   TPassCharClass used;
 };
 
-int passwordLength(const TPassData& d) {
-  int n = d.PasswordLengthFrom;
-  if (d.PasswordLengthTo > d.PasswordLengthFrom)
-    n = d.PasswordLengthFrom +
-        static_cast<int>(PassRandom().draw(static_cast<quint32>(d.PasswordLengthTo - d.PasswordLengthFrom) + 1));
-  return n;
-}
+// The fixed classes of the random and template methods as pools, built once.
+struct TGeneratorPools {
+  enum { LatinUpper, LatinLower, KirilUpper, KirilLower, Digits, Special, Count };
+  // [ExcludeSimilar][class]; the special characters are the full set in both
+  TPassPool random[2][Count];
+  // [MergeUpperLower + 2 * MergeLatinKiril + 4 * ExcludeSimilar][token index in "ZzЯя9#*"]
+  TPassPool templ[8][7];
+};
 
-QString generateUserSet(const TPassData& d) {
-  const QByteArray typed = vt::toCp1251(d.UserSet);
-  const TPassCharClass s = TPassCharClass::fromBytes(typed);
-  if (typed.isEmpty()) return {};
-  TPassBuilder b(d.NotRepeat);
-  const int n = passwordLength(d);
-  for (int i = 0; i < n; ++i) b.fromTyped(typed, s);
-  return b.text();
-}
+const QString FixedTemplateTokens = QStringLiteral("ZzЯя9#*");
 
-QString generateRandom(const TPassData& d) {
+TPassCharClass templateClass(QChar token, bool caseMerge, bool alphaMerge) {
   const TPassCharSets& cs = PassCharSets();
-  const bool distinct = d.ExcludeSimilar;
-  TPassBuilder b(d.NotRepeat);
-  b.out.reserve(qMax(0, d.PasswordLengthTo));
-  const int n = passwordLength(d);
-  for (int i = 0; i < n; ++i) {
-    const int kind = PassRandom().roll();
-    const int upper = PassRandom().roll();
-    const int latin = PassRandom().roll();
-    if (kind <= d.RandomLetters) {
-      const bool cap = upper <= d.RandomUpper;
-      if (latin <= d.RandomLatin)
-        b.fromClass(cap ? (distinct ? cs.DistinctLatinUpper : cs.LatinUpper)
-                        : (distinct ? cs.DistinctLatinLower : cs.LatinLower));
-      else
-        b.fromClass(cap ? (distinct ? cs.DistinctKirilUpper : cs.KirilUpper)
-                        : (distinct ? cs.DistinctKirilLower : cs.KirilLower));
-    } else if (kind <= d.RandomLetters + d.RandomDigits) {
-      b.fromClass(distinct ? cs.DistinctDigits : cs.Digits);
-    } else {
-      b.fromClass(cs.Special);  // the full special set even when similar ones are excluded
-    }
-  }
-  return b.text();
-}
-
-const TPassCharClass& templateClass(QChar token, const TPassData& d, const TPassCharClass* sets) {
-  const TPassCharSets& cs = PassCharSets();
-  const bool caseMerge = d.MergeUpperLower;
-  const bool alphaMerge = d.MergeLatinKiril;
   switch (token.unicode()) {
     case 'Z':
       if (caseMerge && alphaMerge) return cs.Letters;
@@ -110,28 +96,95 @@ const TPassCharClass& templateClass(QChar token, const TPassData& d, const TPass
     case u'я': return cs.KirilLower;
     case '9': return cs.Digits;
     case '#': return cs.Special;
-    case '1': return sets[0];
-    case '2': return sets[1];
-    case '3': return sets[2];
     default: return cs.AnyChars;  // '*'
   }
 }
 
+const TGeneratorPools& pools() {
+  static const TGeneratorPools p = [] {
+    const TPassCharSets& cs = PassCharSets();
+    TGeneratorPools g;
+    const TPassCharClass full[] = {cs.LatinUpper, cs.LatinLower, cs.KirilUpper,
+                                   cs.KirilLower, cs.Digits,     cs.Special};
+    const TPassCharClass distinct[] = {cs.DistinctLatinUpper, cs.DistinctLatinLower, cs.DistinctKirilUpper,
+                                       cs.DistinctKirilLower, cs.DistinctDigits,     cs.Special};
+    for (int c = 0; c < TGeneratorPools::Count; ++c) {
+      g.random[0][c] = TPassPool(full[c]);
+      g.random[1][c] = TPassPool(distinct[c]);
+    }
+    for (int flags = 0; flags < 8; ++flags)
+      for (int t = 0; t < FixedTemplateTokens.size(); ++t) {
+        TPassCharClass s = templateClass(FixedTemplateTokens.at(t), flags & 1, flags & 2);
+        if (flags & 4) s -= cs.SimilarChars;
+        g.templ[flags][t] = TPassPool(s);
+      }
+    return g;
+  }();
+  return p;
+}
+
+int passwordLength(const TPassData& d) {
+  int n = d.PasswordLengthFrom;
+  if (d.PasswordLengthTo > d.PasswordLengthFrom)
+    n = d.PasswordLengthFrom +
+        static_cast<int>(RandomInt(static_cast<quint32>(d.PasswordLengthTo - d.PasswordLengthFrom) + 1));
+  return n;
+}
+
+QString generateUserSet(const TPassData& d) {
+  const QByteArray typed = vt::toCp1251(d.UserSet);
+  if (typed.isEmpty()) return {};
+  const TPassPool pool(TPassCharClass::fromBytes(typed));
+  const int n = passwordLength(d);
+  TPassBuilder b(d.NotRepeat, n);
+  for (int i = 0; i < n; ++i) b.fromTyped(typed, pool);
+  return b.text();
+}
+
+QString generateRandom(const TPassData& d) {
+  const TPassPool* classes = pools().random[d.ExcludeSimilar ? 1 : 0];
+  const int n = passwordLength(d);
+  TPassBuilder b(d.NotRepeat, n);
+  for (int i = 0; i < n; ++i) {
+    const TRolls r = rollThree();
+    // letter: Latin/Cyrillic by r.latin, capital/small by r.upper; else digit; else special.
+    // Computed without branches: the rolls are random, so branches would mispredict.
+    const int letter = r.kind <= d.RandomLetters;
+    const int digit = r.kind <= d.RandomLetters + d.RandomDigits;
+    const int small = r.upper > d.RandomUpper;
+    const int cyrillic = r.latin > d.RandomLatin;
+    const int letterClass = cyrillic * 2 + small;  // LatinUpper, LatinLower, KirilUpper, KirilLower
+    const int otherClass = TGeneratorPools::Special - digit;
+    b.fromPool(classes[letter * letterClass + (1 - letter) * otherClass]);
+  }
+  return b.text();
+}
+
 QString generateTemplate(const TPassData& d) {
   const TPassTemplate t = ParsePassTemplate(d.Template);
-  const TPassCharClass sets[3] = {TPassCharClass::fromBytes(vt::toCp1251(d.TemplateSet1)),
-                                  TPassCharClass::fromBytes(vt::toCp1251(d.TemplateSet2)),
-                                  TPassCharClass::fromBytes(vt::toCp1251(d.TemplateSet3))};
-  const TPassCharClass& similar = PassCharSets().SimilarChars;
-  TPassBuilder b(d.NotRepeat);
+  const int flags = (d.MergeUpperLower ? 1 : 0) | (d.MergeLatinKiril ? 2 : 0) | (d.ExcludeSimilar ? 4 : 0);
+  const TPassPool* fixed = pools().templ[flags];
+  const QString* userSets[3] = {&d.TemplateSet1, &d.TemplateSet2, &d.TemplateSet3};
+  std::optional<TPassPool> sets[3];  // made when the template first names them
+  TPassBuilder b(d.NotRepeat, t.Classes.size());
   for (qsizetype i = 0; i < t.Classes.size(); ++i) {
     const QChar token = t.Classes.at(i);
     if (token == u' ') {
       b.appendLiteral(t.Literals.at(i));
       continue;
     }
-    const TPassCharClass& s = templateClass(token, d, sets);
-    b.fromClass(d.ExcludeSimilar ? s - similar : s);
+    const qsizetype k = FixedTemplateTokens.indexOf(token);
+    if (k >= 0) {
+      b.fromPool(fixed[k]);
+      continue;
+    }
+    const int set = token.unicode() - '1';
+    if (!sets[set]) {
+      TPassCharClass s = TPassCharClass::fromBytes(vt::toCp1251(*userSets[set]));
+      if (d.ExcludeSimilar) s -= PassCharSets().SimilarChars;
+      sets[set] = TPassPool(s);
+    }
+    b.fromPool(*sets[set]);
   }
   return b.text();
 }
@@ -141,7 +194,7 @@ const QString PhraseAlphabet = QStringLiteral("АБВГДЕЁЖЗИЙКЛМНО�
 const QString PhraseKeys = QStringLiteral("f,dult`;pbqrkvyjghcnea[wxio]sm'.z");
 
 QString randomWord(const TPassDictionary& dict) {
-  return dict.Words.at(static_cast<qsizetype>(PassRandom().draw(static_cast<quint32>(dict.count()))));
+  return dict.Words.at(static_cast<qsizetype>(RandomInt(static_cast<quint32>(dict.count()))));
 }
 
 QString generatePhrase(const TPassData& d) {
@@ -174,7 +227,7 @@ QString generatePhrase(const TPassData& d) {
       ShowMessageEx(QStringLiteral("Некорректный символ в слове \"%1\"").arg(shown),
                     QStringLiteral("Словари должны состоять только из символов кириллицы.\n"
                                    "Некорректный символ заменен на пробел."),
-                    mtError, MB_OK);
+                    mkError, mbsOK);
     }
   }
   phraseWords = LowerCase1251(TrimBlanks(words));
@@ -218,7 +271,7 @@ QString RandomCharsFromSet(const TCharSet& charSet, int count, bool notRepeat, b
     if (notRepeat) set -= usedSet;  // the removal stays for the later draws
     if (!set.isEmpty()) pool = set;
     const int n = pool.count();
-    if (n > 0) out.append(static_cast<char>(pool.nth(static_cast<int>(PassRandom().draw(n)))));
+    if (n > 0) out.append(static_cast<char>(pool.nth(static_cast<int>(RandomInt(n)))));
   }
   return vt::fromCp1251(out);
 }
