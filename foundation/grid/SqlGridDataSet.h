@@ -1,0 +1,43 @@
+#pragma once
+// Grid data set over one SELECT on a Qt SQL connection.
+
+#include "foundation/grid/GridDataSet.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
+#include <stdexcept>
+
+// Raised when the query cannot run; carries the driver's text.
+class EGridDataError : public std::runtime_error {
+public:
+    explicit EGridDataError(const QString& text) : std::runtime_error(text.toStdString()) {}
+};
+
+class TSqlGridDataSet : public TGridDataSet {
+public:
+    TSqlGridDataSet(const QSqlDatabase& db, const QString& sql);
+
+    void SetSQL(const QString& sql) { m_sql = sql; }
+    QString SQL() const { return m_sql; }
+    // Display text for a column (case-insensitive name); none = default text.
+    void SetTextFunc(const QString& fieldName, TGridTextFunc func);
+    void ClearTextFuncs() { m_funcs.clear(); }
+
+    void Open() override;
+    void Close() override;
+    int FieldCount() const override { return int(m_names.size()); }
+    QString FieldName(int index) const override { return m_names.value(index); }
+    bool Next() override;
+    QVariant Value(int index) const override { return m_query.value(index); }
+    QString DisplayText(int index) const override;
+
+private:
+    QSqlDatabase m_db;
+    QString m_sql;
+    QSqlQuery m_query;
+    QStringList m_names;
+    QHash<QString, TGridTextFunc> m_funcs;       // by upper-case name
+    QVector<const TGridTextFunc*> m_columnFuncs; // per result column, while open
+};
