@@ -1,0 +1,321 @@
+#include "platform/database/Database.h"
+
+#include "platform/database/SqlScript.h"
+#include "platform/sqlite/SqliteExtension.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUrl>
+
+#include <sqlite3.h>
+
+namespace vt {
+
+namespace {
+
+QString nextConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("vt_db_%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+QString errorText(const QSqlError& e)
+{
+    const QString db = e.databaseText().trimmed();
+    return db.isEmpty() ? e.text().trimmed() : db;
+}
+
+sqlite3* sqliteHandle(const QSqlDatabase& db)
+{
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(h.constData());
+}
+
+bool run(QSqlQuery& q, const QString& text, const QVariantList& params)
+{
+    if (params.isEmpty())
+        return q.exec(text);
+    if (!q.prepare(text))
+        return false;
+    for (const QVariant& p : params)
+        q.addBindValue(p);
+    return q.exec();
+}
+
+QString savepointName(int level)
+{
+    return QStringLiteral("vt_sp%1").arg(level);
+}
+
+} // namespace
+
+Database::Database() = default;
+
+Database::~Database()
+{
+    close();
+}
+
+std::unique_ptr<Database> Database::openFile(const QString& path)
+{
+    auto db = std::make_unique<Database>();
+    db->open(Kind::SqliteFile, path);
+    return db;
+}
+
+std::unique_ptr<Database> Database::openOdbc(const QString& dataSource)
+{
+    auto db = std::make_unique<Database>();
+    db->open(Kind::Odbc, dataSource);
+    return db;
+}
+
+std::unique_ptr<Database> Database::createFile(const QString& path)
+{
+    auto db = std::make_unique<Database>();
+    db->close();
+    db->openSqlite(path, true);
+    return db;
+}
+
+void Database::open(Kind kind, const QString& target)
+{
+    close();
+    if (kind == Kind::SqliteFile)
+        openSqlite(target, false);
+    else
+        openOdbcSource(target);
+}
+
+void Database::openSqlite(const QString& path, bool create)
+{
+    const QFileInfo info(path);
+    const QString file = info.absoluteFilePath();
+    if (create && info.exists())
+        throw DatabaseError(QStringLiteral("Файл базы данных уже существует: ") + QDir::toNativeSeparators(file));
+    if (!create && !info.isFile())
+        throw DatabaseError(QStringLiteral("Файл базы данных не найден: ") + QDir::toNativeSeparators(file));
+
+    m_kind = Kind::SqliteFile;
+    m_target = file;
+    m_dialect = SqlDialect(SqlDialect::Kind::Sqlite);
+    m_connectionName = nextConnectionName();
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    // URI form so that mode=rw keeps SQLite from creating a missing file.
+    const QString uri = QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(file, "/"))
+                        + (create ? QStringLiteral("?mode=rwc") : QStringLiteral("?mode=rw"));
+    m_db.setDatabaseName(uri);
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!m_db.open()) {
+        const QString text = errorText(m_db.lastError());
+        close();
+        throw DatabaseError(text);
+    }
+    try {
+        sqlite3* handle = sqliteHandle(m_db);
+        if (!handle)
+            fail(QStringLiteral("Драйвер SQLite не дал дескриптор соединения"));
+        if (registerSqliteExtension(handle) != SQLITE_OK)
+            fail(QString::fromUtf8(sqlite3_errmsg(handle)));
+        // Probe: a file that is no database fails here, not at the first real statement.
+        query(QStringLiteral("SELECT count(*) FROM sqlite_master;"));
+        // A database file may sit on a shared folder: rollback journal, never WAL.
+        query(QStringLiteral("PRAGMA journal_mode=DELETE;"));
+        if (create)
+            exec(QStringLiteral("PRAGMA user_version=0;"));
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Database::openOdbcSource(const QString& dataSource)
+{
+    m_kind = Kind::Odbc;
+    m_target = dataSource;
+    m_dialect = SqlDialect(SqlDialect::Kind::Sqlite);
+    m_connectionName = nextConnectionName();
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_connectionName);
+    m_db.setDatabaseName(dataSource);
+    m_db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=5;SQL_ATTR_CONNECTION_TIMEOUT=5"));
+    if (!m_db.open()) {
+        const QString text = errorText(m_db.lastError());
+        close();
+        throw DatabaseError(text);
+    }
+    try {
+        detectOdbcDialect();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Database::detectOdbcDialect()
+{
+    QSqlQuery probe(m_db);
+    if (probe.exec(QStringLiteral("SELECT sqlite_version();"))) {
+        probe.finish();
+        // The driver opens the file lazily: a file that is no database fails here.
+        if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master;")))
+            fail(errorText(probe.lastError()));
+        probe.finish();
+        // Without our extension the schema's collation is unknown and every text query fails.
+        if (!probe.exec(QStringLiteral("SELECT UCase('a');")))
+            fail(QStringLiteral("Источник данных ODBC открыт без расширения SQLite vtsqlite (параметр LoadExt=")
+                 + sqliteExtensionPath() + u')');
+        return;
+    }
+    if (probe.exec(QStringLiteral("SELECT version();")) && probe.next()
+        && probe.value(0).toString().contains(QStringLiteral("PostgreSQL"), Qt::CaseInsensitive))
+        m_dialect = SqlDialect(SqlDialect::Kind::PostgreSql);
+}
+
+void Database::close()
+{
+    m_level = 0;
+    if (m_connectionName.isEmpty())
+        return;
+    if (m_db.isOpen())
+        m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+    m_connectionName.clear();
+}
+
+bool Database::isOpen() const
+{
+    return !m_connectionName.isEmpty() && m_db.isOpen();
+}
+
+QStringList Database::tableNames() const
+{
+    requireOpen();
+    return m_db.tables(QSql::Tables) + m_db.tables(QSql::Views);
+}
+
+void Database::requireOpen() const
+{
+    if (!isOpen())
+        throw DatabaseError(QStringLiteral("Нет соединения с базой данных"));
+}
+
+void Database::fail(const QString& text, const QString& sql) const
+{
+    throw DatabaseError(text, sql);
+}
+
+int Database::exec(const QString& sql, const QVariantList& params)
+{
+    requireOpen();
+    QSqlQuery q(m_db);
+    const QString text = m_dialect.translate(sql);
+    if (!run(q, text, params))
+        fail(errorText(q.lastError()), sql);
+    return q.numRowsAffected();
+}
+
+void Database::execScript(const QString& script)
+{
+    for (const QString& statement : splitSqlScript(script))
+        exec(statement);
+}
+
+Rows Database::query(const QString& sql, const QVariantList& params)
+{
+    requireOpen();
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    const QString text = m_dialect.translate(sql);
+    if (!run(q, text, params))
+        fail(errorText(q.lastError()), sql);
+    Rows rows;
+    const QSqlRecord record = q.record();
+    const int n = record.count();
+    rows.columns.reserve(n);
+    for (int i = 0; i < n; ++i)
+        rows.columns.append(record.fieldName(i));
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row.append(q.value(i));
+        rows.data.append(std::move(row));
+    }
+    if (q.lastError().isValid())
+        fail(errorText(q.lastError()), sql);
+    return rows;
+}
+
+QVariant Database::scalar(const QString& sql)
+{
+    const Rows rows = query(sql);
+    return rows.value(0, 0);
+}
+
+int Database::beginTrans()
+{
+    requireOpen();
+    if (m_level == 0) {
+        if (m_kind == Kind::SqliteFile) {
+            // IMMEDIATE takes the write lock now, inside the busy timeout, instead of failing
+            // at the first write when another program holds a read lock.
+            exec(QStringLiteral("BEGIN IMMEDIATE;"));
+        } else if (!m_db.transaction()) {
+            fail(errorText(m_db.lastError()), QStringLiteral("BEGIN"));
+        }
+    } else {
+        exec(QStringLiteral("SAVEPOINT ") + savepointName(m_level + 1) + u';');
+    }
+    return ++m_level;
+}
+
+void Database::commitTrans()
+{
+    requireOpen();
+    if (m_level == 0)
+        fail(QStringLiteral("Нет начатой транзакции"), QStringLiteral("COMMIT"));
+    if (m_level > 1) {
+        exec(QStringLiteral("RELEASE SAVEPOINT ") + savepointName(m_level) + u';');
+    } else if (m_kind == Kind::SqliteFile) {
+        exec(QStringLiteral("COMMIT;"));
+    } else if (!m_db.commit()) {
+        fail(errorText(m_db.lastError()), QStringLiteral("COMMIT"));
+    }
+    --m_level;
+}
+
+void Database::rollbackTrans()
+{
+    if (m_level == 0 || !isOpen())
+        return;
+    if (m_level > 1) {
+        const QString name = savepointName(m_level);
+        exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name + u';');
+        exec(QStringLiteral("RELEASE SAVEPOINT ") + name + u';');
+        --m_level;
+        return;
+    }
+    m_level = 0;
+    if (m_kind == Kind::SqliteFile) {
+        try {
+            exec(QStringLiteral("ROLLBACK;"));
+        } catch (const DatabaseError&) {
+            // SQLite may already have rolled back by itself (disk full, I/O error).
+            sqlite3* handle = sqliteHandle(m_db);
+            if (!handle || !sqlite3_get_autocommit(handle))
+                throw;
+        }
+    } else if (!m_db.rollback()) {
+        fail(errorText(m_db.lastError()), QStringLiteral("ROLLBACK"));
+    }
+}
+
+}

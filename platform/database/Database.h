@@ -1,0 +1,82 @@
+#pragma once
+// One database connection over Qt SQL, of one of two kinds:
+//   - a SQLite database file: opened read-write, never created (Database::createFile makes a new
+//     one explicitly), busy timeout 5 s, rollback journal, our extension (collation RUSSIAN,
+//     UCase/LCase/Len, Jet's LIKE) registered on the connection;
+//   - an ODBC data source (unixODBC): a DSN name or a whole connection string. A SQLite file
+//     behind the SQLite ODBC driver needs "LoadExt=" + vt::sqliteExtensionPath().
+// Every failure throws vt::DatabaseError with the driver's text. Nested beginTrans() levels are
+// savepoints; the outermost commit or rollback ends the transaction.
+//
+//   auto db = vt::Database::openFile("/path/vortelin.db");
+//   db->beginTrans();
+//   db->exec("UPDATE [tUser] SET [FIO]='Иванов' WHERE [UserID]=101;");
+//   db->commitTrans();
+//   vt::Rows rows = db->query("SELECT [UserID], [FIO] FROM [tUser];");
+//   QVariant n = db->scalar("SELECT Count(*) FROM [tUser];");
+#include "platform/database/DatabaseError.h"
+#include "platform/database/Rows.h"
+#include "platform/database/SqlDialect.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+
+namespace vt {
+
+class Database {
+public:
+    enum class Kind { SqliteFile, Odbc };
+
+    Database();
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    static std::unique_ptr<Database> openFile(const QString& path);
+    static std::unique_ptr<Database> openOdbc(const QString& dataSource);
+    // Makes a new, empty SQLite file and returns it open; refuses a path that exists.
+    static std::unique_ptr<Database> createFile(const QString& path);
+
+    // Closes what is open first; on failure the object stays closed.
+    void open(Kind kind, const QString& target);
+    void close();
+    bool isOpen() const;
+    Kind kind() const { return m_kind; }
+    QString target() const { return m_target; }
+    const SqlDialect& dialect() const { return m_dialect; }
+    QStringList tableNames() const;
+
+    // Runs one statement; returns the number of rows it changed. Values bind to "?" in order.
+    int exec(const QString& sql, const QVariantList& params = {});
+    // Runs every statement of a script (schema files, trigger bodies included).
+    void execScript(const QString& script);
+    Rows query(const QString& sql, const QVariantList& params = {});
+    // The first column of the first row; a null QVariant when there is no row.
+    QVariant scalar(const QString& sql);
+
+    int beginTrans();            // returns the new nesting level (1 = outermost)
+    void commitTrans();
+    void rollbackTrans();        // at no level: nothing
+    int transLevel() const { return m_level; }
+
+    QSqlDatabase sqlDatabase() const { return m_db; }
+
+private:
+    void openSqlite(const QString& path, bool create);
+    void openOdbcSource(const QString& dataSource);
+    void detectOdbcDialect();
+    void requireOpen() const;
+    [[noreturn]] void fail(const QString& text, const QString& sql = {}) const;
+
+    QSqlDatabase m_db;
+    QString m_connectionName;
+    QString m_target;
+    Kind m_kind = Kind::SqliteFile;
+    SqlDialect m_dialect;
+    int m_level = 0;
+};
+
+}

@@ -1,0 +1,218 @@
+#include "DatabaseFixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vt;
+using namespace vt::testing;
+
+static const char* kSchema = R"(
+CREATE TABLE tDep (DepID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT COLLATE RUSSIAN, Photo BLOB);
+CREATE TABLE tLog (LogID INTEGER PRIMARY KEY AUTOINCREMENT, Text TEXT);
+-- a trigger body holds semicolons of its own
+CREATE TRIGGER trDep AFTER INSERT ON tDep BEGIN
+  INSERT INTO tLog (Text) VALUES ('dep;' || NEW.Name);
+END;
+)";
+
+class TestDatabase : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    int m_n = 0;
+    QString newPath() { return m_dir.filePath(QStringLiteral("db%1.db").arg(++m_n)); }
+    std::unique_ptr<Database> fresh()
+    {
+        QFETCH_GLOBAL(bool, odbc);
+        return makeDatabase(odbc, newPath(), QString::fromUtf8(kSchema));
+    }
+
+private slots:
+    void initTestCase_data() { addConnectionKinds(); }
+
+    void openingNeverCreates()
+    {
+        QFETCH_GLOBAL(bool, odbc);
+        const QString path = newPath();
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, openAs(odbc, path));
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+    void createRefusesExistingFile()
+    {
+        const QString path = newPath();
+        auto db = Database::createFile(path);
+        QVERIFY(db->isOpen());
+        QVERIFY(QFileInfo(path).size() > 0);
+        db->exec("CREATE TABLE t (x);");
+        db.reset();
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, Database::createFile(path));
+        // ...and left it alone.
+        QCOMPARE(Database::openFile(path)->tableNames(), QStringList{"t"});
+    }
+
+    void notADatabaseIsRefused()
+    {
+        QFETCH_GLOBAL(bool, odbc);
+        const QString path = newPath();
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'x'));
+        f.close();
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, openAs(odbc, path));
+    }
+
+    void pathWithUriCharacters()
+    {
+        QFETCH_GLOBAL(bool, odbc);
+        if (odbc)
+            QSKIP("file kind only");
+        QVERIFY(QDir(m_dir.path()).mkpath("Данные ?#%"));
+        const QString path = m_dir.filePath("Данные ?#%/база 1.db");
+        Database::createFile(path)->exec("CREATE TABLE t (x);");
+        QCOMPARE(Database::openFile(path)->tableNames(), QStringList{"t"});
+    }
+
+    void connectionSettings()
+    {
+        QFETCH_GLOBAL(bool, odbc);
+        if (odbc)
+            QSKIP("file kind only");
+        auto db = fresh();
+        QCOMPARE(db->scalar("PRAGMA busy_timeout;").toInt(), 5000);
+        QCOMPARE(db->scalar("PRAGMA journal_mode;").toString(), QStringLiteral("delete"));
+    }
+
+    void odbcSqliteNeedsOurExtension()
+    {
+        QFETCH_GLOBAL(bool, odbc);
+        if (!odbc)
+            QSKIP("ODBC kind only");
+        const QString path = newPath();
+        Database::createFile(path);
+        try {
+            Database::openOdbc(QStringLiteral("DRIVER=%1;Database=%2;NoCreat=1").arg(kOdbcDriver, path));
+            QFAIL("opened without the extension");
+        } catch (const DatabaseError& e) {
+            QVERIFY2(e.text().contains("LoadExt="), qPrintable(e.text()));
+        }
+    }
+
+    void errorsCarryDriverText()
+    {
+        auto db = fresh();
+        try {
+            db->query("SELECT * FROM tNothing;");
+            QFAIL("no error raised");
+        } catch (const DatabaseError& e) {
+            QVERIFY2(e.text().contains("no such table"), qPrintable(e.text()));
+            QCOMPARE(e.sql(), QStringLiteral("SELECT * FROM tNothing;"));
+        }
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, db->exec("INSERT INTO tDep (Nope) VALUES (1);"));
+    }
+
+    void rowsAndValues()
+    {
+        auto db = fresh();
+        QCOMPARE(db->exec("INSERT INTO [tDep] ([Name]) VALUES ('Отдел ''кадров''');"), 1);
+        QCOMPARE(db->scalar(db->dialect().newIdQuery()).toInt(), 1);
+        db->exec("INSERT INTO [tDep] ([Name]) VALUES (NULL);");
+        const Rows rows = db->query("SELECT [DepID], [Name] FROM [tDep] ORDER BY [DepID];");
+        QCOMPARE(rows.rowCount(), 2);
+        QCOMPARE(rows.columnIndex("depid"), 0);
+        QCOMPARE(rows.value(0, "Name").toString(), QStringLiteral("Отдел 'кадров'"));
+        QVERIFY(rows.value(1, "Name").isNull());
+        // The trigger of the script ran: the whole script was executed, not its first statement.
+        QCOMPARE(db->scalar("SELECT Text FROM tLog WHERE LogID=1;").toString(), QStringLiteral("dep;Отдел 'кадров'"));
+        QVERIFY(db->scalar("SELECT Name FROM tDep WHERE DepID=99;").isNull());
+    }
+
+    void boundBinary()
+    {
+        auto db = fresh();
+        QByteArray picture(3000, '\0');
+        for (int i = 0; i < picture.size(); ++i)
+            picture[i] = char(i * 7);
+        db->exec("INSERT INTO tDep (Name) VALUES ('x');");
+        QCOMPARE(db->exec("UPDATE [tDep] SET [Photo]=? WHERE [DepID]=?;", {picture, 1}), 1);
+        QCOMPARE(db->scalar("SELECT Photo FROM tDep WHERE DepID=1;").toByteArray(), picture);
+    }
+
+    void nestedTransactions()
+    {
+        auto db = fresh();
+        QCOMPARE(db->beginTrans(), 1);
+        db->exec("INSERT INTO tLog (Text) VALUES ('outer');");
+        QCOMPARE(db->beginTrans(), 2);
+        db->exec("INSERT INTO tLog (Text) VALUES ('inner rolled back');");
+        db->rollbackTrans();
+        QCOMPARE(db->beginTrans(), 2);
+        db->exec("INSERT INTO tLog (Text) VALUES ('inner kept');");
+        db->commitTrans();
+        QCOMPARE(db->transLevel(), 1);
+        db->commitTrans();
+        QCOMPARE(db->transLevel(), 0);
+        const Rows rows = db->query("SELECT Text FROM tLog ORDER BY LogID;");
+        QCOMPARE(rows.rowCount(), 2);
+        QCOMPARE(rows.value(1, 0).toString(), QStringLiteral("inner kept"));
+
+        // Rolling back the outermost level drops everything of the transaction.
+        db->beginTrans();
+        db->exec("INSERT INTO tLog (Text) VALUES ('gone');");
+        db->beginTrans();
+        db->exec("INSERT INTO tLog (Text) VALUES ('gone too');");
+        db->commitTrans();
+        db->rollbackTrans();
+        QCOMPARE(db->scalar("SELECT Count(*) FROM tLog;").toInt(), 2);
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, db->commitTrans());
+        db->rollbackTrans();  // nothing begun: nothing happens
+    }
+
+    void changesSeenByOtherConnection()
+    {
+        QFETCH_GLOBAL(bool, odbc);
+        const QString path = newPath();
+        auto db = makeDatabase(odbc, path, QString::fromUtf8(kSchema));
+        auto other = Database::openFile(path);
+        db->beginTrans();
+        db->exec("INSERT INTO tLog (Text) VALUES ('a');");
+        QCOMPARE(other->scalar("SELECT Count(*) FROM tLog;").toInt(), 0);
+        db->commitTrans();
+        QCOMPARE(other->scalar("SELECT Count(*) FROM tLog;").toInt(), 1);
+    }
+
+    void dialectOnConnection()
+    {
+        auto db = fresh();
+        db->exec("INSERT INTO tDep (Name) VALUES ('Отдел');");
+        db->exec("INSERT INTO tDep (Name) VALUES ('ёлка [1] 50%');");
+        QCOMPARE(db->scalar("SELECT Count(*) FROM tDep WHERE Name='отдел';").toInt(), 1);
+        QCOMPARE(db->scalar("SELECT Count(*) FROM tDep WHERE UCase(Name) LIKE UCase('ЁЛ%');").toInt(), 1);
+        const QString literal = u'\'' + SqlDialect::likeLiteral("[1] 50%") + u'\'';
+        QCOMPARE(db->scalar("SELECT DepID FROM tDep WHERE Name LIKE '%' || " + literal + ";").toInt(), 2);
+        QCOMPARE(db->scalar("SELECT Len(Name) FROM tDep WHERE DepID=1;").toInt(), 5);
+    }
+
+    void longOrChains()
+    {
+        auto db = fresh();
+        for (int i = 0; i < 20; ++i)
+            db->exec("INSERT INTO tLog (Text) VALUES ('x');");
+        QVector<int> ids;
+        QStringList conditions;
+        for (int i = 1; i <= 3000; ++i) {
+            ids.append(i);
+            conditions.append(QStringLiteral("[LogID]=%1").arg(i));
+        }
+        // The plain chain is too deep for SQLite...
+        QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                 db->scalar("SELECT Count(*) FROM tLog WHERE " + conditions.join(" OR ") + ";"));
+        // ...the dialect's forms are not.
+        QCOMPARE(db->scalar("SELECT Count(*) FROM tLog WHERE " + SqlDialect::idOrChain("LogID", ids) + ";").toInt(), 20);
+        QCOMPARE(db->scalar("SELECT Count(*) FROM tLog WHERE " + SqlDialect::orChain(conditions) + ";").toInt(), 20);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "test_database.moc"

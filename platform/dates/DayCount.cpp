@@ -1,0 +1,79 @@
+#include "platform/dates/DayCount.h"
+
+#include <cmath>
+
+namespace vt {
+namespace {
+constexpr double kMsPerDay = 86400000.0;
+
+// Splits a day count into its day and its millisecond of the day.
+bool split(double days, qint64 &day, qint64 &ms)
+{
+    if (!std::isfinite(days) || std::fabs(days) > 3.0e6)
+        return false;
+    day = qint64(std::trunc(days));
+    ms = qint64(std::llround(std::fabs(days - double(day)) * kMsPerDay));
+    if (ms >= qint64(kMsPerDay)) {
+        ms -= qint64(kMsPerDay);
+        day += days < 0 ? -1 : 1;
+    }
+    return true;
+}
+} // namespace
+
+double toDayCount(const QDate &date)
+{
+    return date.isValid() ? double(date.toJulianDay() - kDayZeroJulian) : 0.0;
+}
+
+double toDayCount(const QDateTime &dateTime)
+{
+    if (!dateTime.isValid())
+        return 0.0;
+    const double day = toDayCount(dateTime.date());
+    const double fraction = dateTime.time().msecsSinceStartOfDay() / kMsPerDay;
+    return day < 0 ? day - fraction : day + fraction;
+}
+
+QDateTime dateTimeFromDayCount(double days)
+{
+    qint64 day = 0, ms = 0;
+    if (!split(days, day, ms))
+        return {};
+    return QDateTime(QDate::fromJulianDay(day + kDayZeroJulian), QTime::fromMSecsSinceStartOfDay(int(ms)));
+}
+
+QDate dateFromDayCount(double days)
+{
+    return dateTimeFromDayCount(days).date();
+}
+
+QTime timeFromDayCount(double days)
+{
+    return dateTimeFromDayCount(days).time();
+}
+
+double nowDayCount()
+{
+    return toDayCount(QDateTime::currentDateTime());
+}
+
+double todayDayCount()
+{
+    return toDayCount(QDate::currentDate());
+}
+
+double roundHalfEven(double value)
+{
+    if (!std::isfinite(value))
+        return value;
+    const double floor = std::floor(value);
+    const double diff = value - floor;
+    if (diff > 0.5)
+        return floor + 1.0;
+    if (diff < 0.5)
+        return floor;
+    return std::fmod(floor, 2.0) == 0.0 ? floor : floor + 1.0;
+}
+
+} // namespace vt

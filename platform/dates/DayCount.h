@@ -1,0 +1,25 @@
+#pragma once
+// Dates as day counts since 30 December 1899 (fraction = time of day), the stored form of
+// every date of the system. No time zones: a date-time converts by its calendar fields.
+// Before day 0 the whole part counts days backwards and the fraction is still the time
+// of day (-1.25 is 29 December 1899 06:00).
+#include <QDate>
+#include <QDateTime>
+
+namespace vt {
+
+constexpr qint64 kDayZeroJulian = 2415019; // 30 December 1899
+
+double toDayCount(const QDate &date);
+double toDayCount(const QDateTime &dateTime);
+// Rounded to the millisecond; an invalid input gives an invalid result.
+QDateTime dateTimeFromDayCount(double days);
+QDate dateFromDayCount(double days);
+QTime timeFromDayCount(double days);
+double nowDayCount();
+double todayDayCount();
+
+// Round half to even, as the original's Round.
+double roundHalfEven(double value);
+
+} // namespace vt

@@ -1,0 +1,67 @@
+#include "platform/dates/DayCount.h"
+
+#include <QTest>
+
+using namespace vt;
+
+class TestDayCount : public QObject
+{
+    Q_OBJECT
+private slots:
+    void knownDays_data()
+    {
+        QTest::addColumn<QDateTime>("dateTime");
+        QTest::addColumn<double>("days");
+        QTest::newRow("day zero") << QDateTime(QDate(1899, 12, 30), QTime(0, 0)) << 0.0;
+        QTest::newRow("1 Jan 1900") << QDateTime(QDate(1900, 1, 1), QTime(0, 0)) << 2.0;
+        QTest::newRow("noon 2000") << QDateTime(QDate(2000, 1, 1), QTime(12, 0)) << 36526.5;
+        QTest::newRow("6 am 2024") << QDateTime(QDate(2024, 2, 29), QTime(6, 0)) << 45351.25;
+        QTest::newRow("before zero") << QDateTime(QDate(1899, 12, 29), QTime(6, 0)) << -1.25;
+    }
+    void knownDays()
+    {
+        QFETCH(QDateTime, dateTime);
+        QFETCH(double, days);
+        QCOMPARE(toDayCount(dateTime), days);
+        QCOMPARE(dateTimeFromDayCount(days), dateTime);
+    }
+
+    void millisecondsSurvive()
+    {
+        const QDateTime t(QDate(2023, 7, 15), QTime(23, 59, 59, 999));
+        QCOMPARE(dateTimeFromDayCount(toDayCount(t)), t);
+        QCOMPARE(dateFromDayCount(toDayCount(t)), t.date());
+        // A count a hair below midnight rounds to the next day, not to 24:00.
+        QCOMPARE(dateTimeFromDayCount(45000.9999999999), QDateTime(QDate::fromJulianDay(45001 + kDayZeroJulian), QTime(0, 0)));
+    }
+
+    void badInput()
+    {
+        QVERIFY(!dateTimeFromDayCount(qQNaN()).isValid());
+        QVERIFY(!dateTimeFromDayCount(1e300).isValid());
+        QCOMPARE(toDayCount(QDateTime()), 0.0);
+    }
+
+    void roundHalfEven_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("rounded");
+        QTest::newRow("0.5") << 0.5 << 0.0;
+        QTest::newRow("1.5") << 1.5 << 2.0;
+        QTest::newRow("2.5") << 2.5 << 2.0;
+        QTest::newRow("-2.5") << -2.5 << -2.0;
+        QTest::newRow("-1.5") << -1.5 << -2.0;
+        QTest::newRow("2.4") << 2.4 << 2.0;
+        QTest::newRow("2.6") << 2.6 << 3.0;
+        QTest::newRow("-2.6") << -2.6 << -3.0;
+    }
+    void roundHalfEven()
+    {
+        QFETCH(double, value);
+        QFETCH(double, rounded);
+        QCOMPARE(vt::roundHalfEven(value), rounded);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDayCount)
+#include "test_daycount.moc"

@@ -1,0 +1,224 @@
+#include "platform/registry/Registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QVariant>
+
+#include <memory>
+
+namespace vt {
+namespace {
+
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// "/" separates groups in QSettings and "%" is our escape, so both are escaped inside names.
+QString escapeName(const QString &name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("%Default");
+    QString out = name;
+    out.replace('%', QLatin1String("%25"));
+    out.replace('/', QLatin1String("%2F"));
+    return out;
+}
+
+QString unescapeName(const QString &stored)
+{
+    if (stored == QLatin1String("%Default"))
+        return {};
+    QString out = stored;
+    out.replace(QLatin1String("%2F"), QLatin1String("/"));
+    out.replace(QLatin1String("%25"), QLatin1String("%"));
+    return out;
+}
+
+QStringList keySegments(const QString &key)
+{
+    QStringList out;
+    for (const QString &s : key.split('\\', Qt::SkipEmptyParts))
+        out << escapeName(s);
+    return out;
+}
+
+std::unique_ptr<QSettings> openSettings()
+{
+    const QString path = Registry::filePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!QFileInfo::exists(path)) {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly, kOwnerOnly))
+            f.close();
+    }
+    auto s = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    return s;
+}
+
+void flush(QSettings &s)
+{
+    s.sync();
+    QFile::setPermissions(s.fileName(), kOwnerOnly);
+}
+
+QString findNoCase(const QStringList &names, const QString &name)
+{
+    for (const QString &n : names)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return n;
+    return {};
+}
+
+// Resolves the key's groups case-insensitively. With create, missing groups get the given
+// spelling; without it, a missing group gives false.
+bool enterKey(QSettings &s, const QString &key, bool create)
+{
+    for (const QString &segment : keySegments(key)) {
+        QString existing = findNoCase(s.childGroups(), segment);
+        if (existing.isEmpty()) {
+            if (!create)
+                return false;
+            existing = segment;
+        }
+        s.beginGroup(existing);
+    }
+    return true;
+}
+
+// The stored spelling of a value name in the current group, or empty when absent.
+QString storedName(QSettings &s, const QString &name)
+{
+    return findNoCase(s.childKeys(), escapeName(name));
+}
+
+QVariant readValue(const QString &key, const QString &name, bool *found)
+{
+    auto s = openSettings();
+    QVariant v;
+    if (enterKey(*s, key, false)) {
+        const QString stored = storedName(*s, name);
+        if (!stored.isEmpty())
+            v = s->value(stored);
+    }
+    if (found)
+        *found = v.isValid();
+    return v;
+}
+
+bool writeValue(const QString &key, const QString &name, const QVariant &value)
+{
+    auto s = openSettings();
+    enterKey(*s, key, true);
+    QString stored = storedName(*s, name);
+    s->setValue(stored.isEmpty() ? escapeName(name) : stored, value);
+    flush(*s);
+    return s->status() == QSettings::NoError && s->isWritable();
+}
+
+} // namespace
+
+QString Registry::filePath()
+{
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/Vortelin/Vortelin.ini");
+}
+
+bool Registry::keyExists(const QString &key)
+{
+    auto s = openSettings();
+    return enterKey(*s, key, false);
+}
+
+bool Registry::valueExists(const QString &key, const QString &name)
+{
+    bool found = false;
+    readValue(key, name, &found);
+    return found;
+}
+
+QString Registry::readString(const QString &key, const QString &name, const QString &def)
+{
+    bool found = false;
+    const QVariant v = readValue(key, name, &found);
+    return found ? v.toString() : def;
+}
+
+int Registry::readInteger(const QString &key, const QString &name, int def)
+{
+    bool found = false;
+    const QVariant v = readValue(key, name, &found);
+    if (!found)
+        return def;
+    bool ok = false;
+    const int value = v.toString().trimmed().toInt(&ok);
+    return ok ? value : def;
+}
+
+QByteArray Registry::readBinary(const QString &key, const QString &name, bool *found)
+{
+    bool exists = false;
+    const QVariant v = readValue(key, name, &exists);
+    if (found)
+        *found = exists;
+    return exists ? v.toByteArray() : QByteArray();
+}
+
+bool Registry::writeString(const QString &key, const QString &name, const QString &value)
+{
+    return writeValue(key, name, value);
+}
+
+bool Registry::writeInteger(const QString &key, const QString &name, int value)
+{
+    return writeValue(key, name, value);
+}
+
+bool Registry::writeBinary(const QString &key, const QString &name, const QByteArray &value)
+{
+    return writeValue(key, name, value);
+}
+
+void Registry::deleteValue(const QString &key, const QString &name)
+{
+    auto s = openSettings();
+    if (!enterKey(*s, key, false))
+        return;
+    const QString stored = storedName(*s, name);
+    if (stored.isEmpty())
+        return;
+    s->remove(stored);
+    flush(*s);
+}
+
+void Registry::deleteKey(const QString &key)
+{
+    auto s = openSettings();
+    if (keySegments(key).isEmpty() || !enterKey(*s, key, false))
+        return;
+    s->remove(QString());
+    flush(*s);
+}
+
+QStringList Registry::valueNames(const QString &key)
+{
+    auto s = openSettings();
+    QStringList out;
+    if (enterKey(*s, key, false))
+        for (const QString &n : s->childKeys())
+            out << unescapeName(n);
+    return out;
+}
+
+QStringList Registry::keyNames(const QString &key)
+{
+    auto s = openSettings();
+    QStringList out;
+    if (enterKey(*s, key, false))
+        for (const QString &n : s->childGroups())
+            out << unescapeName(n);
+    return out;
+}
+
+} // namespace vt

@@ -1,0 +1,131 @@
+#include "platform/registry/Registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using vt::Registry;
+
+namespace {
+const QString kKey = QStringLiteral("\\Software\\Vortelin\\Tables");
+}
+
+class TestRegistry : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_config;
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_config.isValid());
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        QFile::remove(Registry::filePath());
+    }
+
+    void fileLocationAndMode()
+    {
+        QCOMPARE(Registry::filePath(), m_config.path() + "/Vortelin/Vortelin.ini");
+        QVERIFY(Registry::writeString(kKey, "Name", "value"));
+        const QFileInfo info(Registry::filePath());
+        QVERIFY(info.exists());
+        QCOMPARE(info.permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    void homeFallback()
+    {
+        qunsetenv("XDG_CONFIG_HOME");
+        QCOMPARE(Registry::filePath(), QDir::homePath() + "/.config/Vortelin/Vortelin.ini");
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+    }
+
+    void kindsRoundTrip()
+    {
+        QByteArray all;
+        for (int b = 0; b < 256; ++b)
+            all.append(char(b));
+        Registry::writeString(kKey, "Text", QString::fromUtf8("Привет, мир = [x]; \"q\""));
+        Registry::writeInteger(kKey, "Number", -123456);
+        Registry::writeBinary(kKey, "Blob", all);
+        Registry::writeBinary(kKey, "Empty", QByteArray());
+
+        QCOMPARE(Registry::readString(kKey, "Text"), QString::fromUtf8("Привет, мир = [x]; \"q\""));
+        QCOMPARE(Registry::readInteger(kKey, "Number"), -123456);
+        bool found = false;
+        QCOMPARE(Registry::readBinary(kKey, "Blob", &found), all);
+        QVERIFY(found);
+        QVERIFY(Registry::valueExists(kKey, "Empty"));
+        QCOMPARE(Registry::readBinary(kKey, "Empty", &found), QByteArray());
+        QVERIFY(found);
+    }
+
+    void missingValuesGiveDefaults()
+    {
+        bool found = true;
+        QCOMPARE(Registry::readBinary("\\Software\\Vortelin\\None", "X", &found), QByteArray());
+        QVERIFY(!found);
+        QCOMPARE(Registry::readString(kKey, "None", "def"), QString("def"));
+        QCOMPARE(Registry::readInteger(kKey, "None", 42), 42);
+        QVERIFY(!Registry::keyExists(kKey));
+        QVERIFY(!Registry::valueExists(kKey, "None"));
+        Registry::writeString(kKey, "NotNumber", "abc");
+        QCOMPARE(Registry::readInteger(kKey, "NotNumber", 7), 7);
+    }
+
+    void namesAreCaseInsensitive()
+    {
+        Registry::writeString(kKey, "FormName", "one");
+        Registry::writeString("\\SOFTWARE\\vortelin\\TABLES", "formname", "two");
+        QCOMPARE(Registry::valueNames(kKey), QStringList{"FormName"});
+        QCOMPARE(Registry::readString(kKey, "FORMNAME"), QString("two"));
+        QVERIFY(Registry::keyExists("\\software\\VORTELIN\\tables"));
+        QCOMPARE(Registry::keyNames("\\Software\\Vortelin"), QStringList{"Tables"});
+        Registry::deleteValue(kKey, "FORMname");
+        QVERIFY(!Registry::valueExists(kKey, "FormName"));
+    }
+
+    void awkwardNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("slash") << "a/b";
+        QTest::newRow("backslash") << "a\\b";
+        QTest::newRow("percent") << "50%2F";
+        QTest::newRow("equals") << "x=y";
+        QTest::newRow("cyrillic") << QString::fromUtf8("Ёлка");
+        QTest::newRow("default") << "";
+    }
+    void awkwardNames()
+    {
+        QFETCH(QString, name);
+        Registry::writeString(kKey, name, "v");
+        QCOMPARE(Registry::readString(kKey, name), QString("v"));
+        QCOMPARE(Registry::valueNames(kKey), QStringList{name});
+    }
+
+    void deleteKeyRemovesSubkeys()
+    {
+        Registry::writeInteger("\\Software\\Vortelin\\Forms", "A", 1);
+        Registry::writeInteger("\\Software\\Vortelin\\Forms\\Sub", "B", 2);
+        Registry::writeInteger("\\Software\\Vortelin\\Other", "C", 3);
+        Registry::deleteKey("\\software\\vortelin\\forms");
+        QVERIFY(!Registry::keyExists("\\Software\\Vortelin\\Forms"));
+        QVERIFY(!Registry::valueExists("\\Software\\Vortelin\\Forms\\Sub", "B"));
+        QCOMPARE(Registry::readInteger("\\Software\\Vortelin\\Other", "C"), 3);
+    }
+
+    void unwritableFileIsReported()
+    {
+        Registry::writeString(kKey, "A", "1");
+        QFile::setPermissions(Registry::filePath(), QFile::ReadOwner);
+        if (QFileInfo(Registry::filePath()).isWritable())
+            QSKIP("running with rights that ignore file modes");
+        QVERIFY(!Registry::writeString(kKey, "B", "2"));
+        QFile::setPermissions(Registry::filePath(), QFile::ReadOwner | QFile::WriteOwner);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRegistry)
+#include "test_registry.moc"
