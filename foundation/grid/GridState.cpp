@@ -1,7 +1,7 @@
 #include "foundation/grid/GridState.h"
 
 #include "foundation/grid/GridDataSet.h"
-#include "foundation/grid/GridText.h"
+#include "foundation/core/RStrUtils.h"
 
 #include <QHash>
 #include <QSet>
@@ -312,8 +312,8 @@ bool TGridState::ColorSetMatches(const TGridColorSet& set, const TGridValue& val
     switch (kind) {
     case gfkText:
     case gfkMemo: {
-        const QString a = GridUpperCase(value.CompareText);
-        const QString b = GridUpperCase(set.Value.toString());
+        const QString a = UpperCase1251(value.CompareText);
+        const QString b = UpperCase1251(set.Value.toString());
         if (set.CompareType == gctBeginStr)
             return a.startsWith(b);
         if (set.CompareType == gctSubStr)

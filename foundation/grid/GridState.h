@@ -15,12 +15,9 @@
 class TGridDataSet;
 
 // Invalid grid operation (bad field or record index).
-class EInvalidGridOperation : public std::runtime_error {
+class EInvalidGridOperation : public Exception {
 public:
-    explicit EInvalidGridOperation(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) {}
-    QString Message() const { return m_text; }
-private:
-    QString m_text;
+    using Exception::Exception;
 };
 
 using TCheckedEvent = std::function<void(const TGridRecord& record, bool& checked)>;

@@ -6,7 +6,7 @@
 #include <QVector>
 #include <cstdint>
 
-#include "foundation/grid/GridAlignment.h"
+#include "foundation/core/RTypes.h"
 
 // Column kinds of the grid.
 enum : uint8_t {

@@ -1,5 +1,7 @@
 #include "foundation/grid/SqlGridDataSet.h"
 
+#include "platform/database/DatabaseError.h"
+
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -35,7 +37,7 @@ void TSqlGridDataSet::Open()
     if (!m_query.exec(m_sql)) {
         const QString text = m_query.lastError().text();
         m_query = QSqlQuery();
-        throw EGridDataError(text);
+        throw vt::DatabaseError(text, m_sql);
     }
     const QSqlRecord rec = m_query.record();
     for (int i = 0; i < rec.count(); ++i) {

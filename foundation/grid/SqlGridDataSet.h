@@ -7,14 +7,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
-#include <stdexcept>
 
-// Raised when the query cannot run; carries the driver's text.
-class EGridDataError : public std::runtime_error {
-public:
-    explicit EGridDataError(const QString& text) : std::runtime_error(text.toStdString()) {}
-};
-
+// A query that cannot run raises vt::DatabaseError with the driver's text.
 class TSqlGridDataSet : public TGridDataSet {
 public:
     TSqlGridDataSet(const QSqlDatabase& db, const QString& sql);
