@@ -1,0 +1,13 @@
+#pragma once
+// The program-wide random source from which passwords and scramble bytes are drawn. Draws come
+// from the system's cryptographic generator; tests may put a deterministic source in its place.
+#include <QtGlobal>
+
+#include <functional>
+
+// A uniform integer from 0 to n - 1 (0 when n is 0).
+quint32 RandomInt(quint32 n);
+// The original re-seeds from the clock; a cryptographic source needs no seed.
+void Randomize();
+// Replaces the source (nullptr restores the system's); the function gets n and returns 0..n-1.
+void SetRandomSource(std::function<quint32(quint32)> source);

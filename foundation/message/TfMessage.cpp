@@ -1,0 +1,223 @@
+#include "TfMessage.h"
+
+#include "RClipboard.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QToolButton>
+
+namespace {
+
+struct ButtonKind
+{
+    TMessageButton bit;
+    const char *caption;
+    int result;
+};
+
+// The fixed order in which buttons stand, whatever order the caller thinks of.
+const ButtonKind kButtonOrder[] = {
+    {mbYes, "Да", mrYes},
+    {mbYesToAll, "Да для всех", mrYesToAll},
+    {mbNo, "Нет", mrNo},
+    {mbNoToAll, "Нет для всех", mrNoToAll},
+    {mbOK, "ОК", mrOk},
+    {mbCancel, "Отмена", mrCancel},
+};
+
+constexpr int kWrapWidth = 450;
+constexpr int kButtonStep = 88;
+constexpr int kControlHeight = 38;
+constexpr int kImageWidth = 64;
+
+QFont messageFont(bool bold)
+{
+    // Tahoma 8 pt on a 96-dpi screen.
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(11);
+    f.setBold(bold);
+    return f;
+}
+
+QString displayText(const QString &text)
+{
+    QString out = text;
+    out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    out.replace('\r', '\n');
+    return out;
+}
+
+QSize measure(const QString &text, const QFont &font)
+{
+    const QFontMetrics fm(font);
+    const QRect r = fm.boundingRect(QRect(0, 0, kWrapWidth, 1000000), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+                                    displayText(text));
+    return r.size();
+}
+
+QIcon kindIcon(int kind, QStyle *style)
+{
+    switch (kind) {
+    case mkWarning: return style->standardIcon(QStyle::SP_MessageBoxWarning);
+    case mkError: return style->standardIcon(QStyle::SP_MessageBoxCritical);
+    case mkInformation: return style->standardIcon(QStyle::SP_MessageBoxInformation);
+    case mkConfirmation: return style->standardIcon(QStyle::SP_MessageBoxQuestion);
+    default: return {};
+    }
+}
+
+QLabel *textLabel(QWidget *parent, const char *name, const QString &text, bool bold)
+{
+    auto *l = new QLabel(displayText(text), parent);
+    l->setObjectName(QLatin1String(name));
+    l->setFont(messageFont(bold));
+    l->setWordWrap(true);
+    l->setTextFormat(Qt::PlainText);
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    l->setAlignment(Qt::AlignLeft | (bold ? Qt::AlignBottom : Qt::AlignTop));
+    return l;
+}
+
+} // namespace
+
+QString TfMessage::captionFor(int kind)
+{
+    static const char *const suffixes[] = {": предупреждение", ": ошибка", ": информация", ": подтверждение"};
+    if (kind < 0 || kind > 3)
+        return QStringLiteral("Vortelin:");
+    return MessageApplicationTitle() + QString::fromUtf8(suffixes[kind]);
+}
+
+QStringList TfMessage::buttonCaptions(TMessageButtons buttons)
+{
+    QStringList out;
+    for (const ButtonKind &b : kButtonOrder)
+        if (buttons & (1u << b.bit))
+            out << QString::fromUtf8(b.caption);
+    return out;
+}
+
+void TfMessage::splitText(const QString &text, QString &mainText, QString &detailText)
+{
+    const qsizetype at = text.indexOf(MsgDetailSeparator);
+    mainText = at < 0 ? text : text.left(at);
+    detailText = at < 0 ? QString() : text.mid(at + MsgDetailSeparator.size());
+}
+
+TfMessage::TfMessage(const QString &text, int kind, TMessageButtons buttons, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("fMessage"));
+    setWindowTitle(captionFor(kind));
+    splitText(text, MainText, DetailText);
+
+    int n = 0;
+    for (const ButtonKind &b : kButtonOrder)
+        if (buttons & (1u << b.bit))
+            ++n;
+
+    const QSize mainSize = measure(MainText, messageFont(true));
+    const int mainHeight = mainSize.height() + 4;
+    const bool hasDetail = !DetailText.isEmpty();
+    const QSize detailSize = hasDetail ? measure(DetailText, messageFont(false)) : QSize();
+    const int detailHeight = hasDetail ? detailSize.height() + 4 : 0;
+
+    int width = qMax(n * kButtonStep + 66, mainSize.width() + 74);
+    if (hasDetail)
+        width = qMax(width, detailSize.width() + 74);
+    width = qMax(width, 260);
+    const int height = qMax(8 + mainHeight + 13 + detailHeight + kControlHeight + 13, 100);
+    setFixedSize(width, height);
+
+    auto *plData = new QFrame(this);
+    plData->setObjectName(QStringLiteral("plData"));
+    plData->setFrameShape(QFrame::Box);
+    plData->setAutoFillBackground(true);
+    QPalette pal = plData->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::WindowText, Qt::black);
+    plData->setPalette(pal);
+    plData->setGeometry(0, 0, width, height - kControlHeight);
+
+    auto *plImage = new QWidget(plData);
+    plImage->setObjectName(QStringLiteral("plImage"));
+    plImage->setGeometry(0, 0, kImageWidth, plData->height());
+    auto *imgMessageType = new QLabel(plImage);
+    imgMessageType->setObjectName(QStringLiteral("imgMessageType"));
+    imgMessageType->setGeometry(12, 8, 40, 40);
+    const QIcon icon = kindIcon(kind, style());
+    m_hasIcon = !icon.isNull();
+    if (m_hasIcon)
+        imgMessageType->setPixmap(icon.pixmap(40, 40));
+
+    auto *plMessage = new QWidget(plData);
+    plMessage->setObjectName(QStringLiteral("plMessage"));
+    plMessage->setGeometry(kImageWidth, 0, width - kImageWidth, plData->height());
+    const int labelWidth = plMessage->width() - 8;
+    auto *lbMessageMain = textLabel(plMessage, "lbMessageMain", MainText, true);
+    lbMessageMain->setGeometry(0, 8, labelWidth, mainHeight);
+    auto *lbMessageDetail = textLabel(plMessage, "lbMessageDetail", DetailText, false);
+    lbMessageDetail->setGeometry(0, 8 + mainHeight + 13, labelWidth, detailHeight);
+    lbMessageDetail->setVisible(hasDetail);
+
+    auto *plControl = new QWidget(this);
+    plControl->setObjectName(QStringLiteral("plControl"));
+    plControl->setGeometry(0, height - kControlHeight, width, kControlHeight);
+
+    auto *copy = new QToolButton(plControl);
+    copy->setObjectName(QStringLiteral("sbtnCopyToClipboard"));
+    copy->setGeometry(6, 6, 26, 26);
+    copy->setAutoRaise(true);
+    copy->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    copy->setToolTip(QStringLiteral("Скопировать текст сообщения в буфер обмена"));
+    copy->setFocusPolicy(Qt::NoFocus);
+    connect(copy, &QToolButton::clicked, this, &TfMessage::copyToClipboard);
+
+    int i = 0;
+    for (const ButtonKind &b : kButtonOrder) {
+        if (!(buttons & (1u << b.bit)))
+            continue;
+        auto *button = new QPushButton(QString::fromUtf8(b.caption), plControl);
+        button->setObjectName(QStringLiteral("btnResult%1").arg(b.result));
+        button->setProperty("result", b.result);
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        button->setGeometry(width - (n - i) * kButtonStep, 6, 80, 26);
+        const int result = b.result;
+        connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
+        Buttons << button;
+        ++i;
+    }
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+QPushButton *TfMessage::buttonWithResult(int result) const
+{
+    for (QPushButton *b : Buttons)
+        if (b->property("result").toInt() == result)
+            return b;
+    return nullptr;
+}
+
+void TfMessage::keyPressEvent(QKeyEvent *event)
+{
+    // Esc closes with 2 even without a Cancel button.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        done(mrEsc);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TfMessage::copyToClipboard()
+{
+    SetClipboardUnicode(DetailText.isEmpty() ? MainText : MainText + QLatin1Char('\n') + DetailText);
+}

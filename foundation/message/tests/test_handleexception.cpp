@@ -1,0 +1,111 @@
+#include "RHandleException.h"
+#include "RMessage.h"
+
+#include <QPushButton>
+#include <QTest>
+
+#include <stdexcept>
+
+namespace {
+class ETestDatabaseError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// An object whose event handler throws, as a slot of a form might.
+class Thrower : public QObject
+{
+public:
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::User)
+            throw ERIndexNotFound("Поле");
+        return QObject::event(e);
+    }
+};
+} // namespace
+
+class TestHandleException : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        THandleException::RegisterDescriber([](const std::exception &e) -> std::optional<TExceptionInfo> {
+            if (!dynamic_cast<const ETestDatabaseError *>(&e))
+                return std::nullopt;
+            return TExceptionInfo{TExceptionInfo::Database, "ETestDatabaseError", QString::fromUtf8(e.what()), 0};
+        });
+    }
+
+    void titlesAndDetail_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QString>("mainText");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("runtime") << 0 << "Ошибка выполнения"
+                                 << "Класс: ERIndexOutOfBounds\rСообщение: Неверное значение индекса: выход за пределы диапазона\r";
+        QTest::newRow("database") << 1 << "Ошибка базы данных" << "Класс: ETestDatabaseError\rСообщение: no such table: tX\r";
+        QTest::newRow("automation") << 2 << "Ошибка OLE интерфейса" << "Код: 000000FF\rКласс: EOleException\rСообщение: Сбой\r";
+        QTest::newRow("automation high code") << 3 << "Ошибка OLE интерфейса"
+                                              << "Код: 800A03EC\rКласс: EOleException\rСообщение: x\r";
+        QTest::newRow("std") << 4 << "Ошибка выполнения" << "Класс: std::out_of_range\rСообщение: vector\r";
+        QTest::newRow("not an exception class") << 5 << "Ошибка выполнения" << "Класс: unknown\rСообщение: Неизвестная ошибка\r";
+    }
+    void titlesAndDetail()
+    {
+        QFETCH(int, which);
+        QFETCH(QString, mainText);
+        QFETCH(QString, detail);
+        std::exception_ptr error;
+        try {
+            switch (which) {
+            case 0: throw ERIndexOutOfBounds();
+            case 1: throw ETestDatabaseError("no such table: tX");
+            case 2: throw EOleException(QString::fromUtf8("Сбой"), 255);
+            case 3: throw EOleException("x", 0x800A03EC);
+            case 4: throw std::out_of_range("vector");
+            default: throw 42;
+            }
+        } catch (...) {
+            error = std::current_exception();
+        }
+        TMessageScript script;
+        THandleException().HandleException(nullptr, error);
+        QCOMPARE(script.count(), 1);
+        QCOMPARE(script.last().kind, int(mkError));
+        QCOMPARE(script.last().caption, QString("Vortelin 2.2: ошибка"));
+        QCOMPARE(script.last().mainText, mainText);
+        QCOMPARE(script.last().detailText, detail);
+        QCOMPARE(script.last().buttons, QStringList{"ОК"});
+    }
+
+    // An exception thrown inside event delivery is shown and the program goes on.
+    void eventLoopGoesOn()
+    {
+        TMessageScript script;
+        Thrower t;
+        QCoreApplication::postEvent(&t, new QEvent(QEvent::User));
+        QCoreApplication::postEvent(&t, new QEvent(QEvent::User));
+        QCoreApplication::processEvents();
+        QCOMPARE(script.count(), 2);
+        QCOMPARE(script.last().detailText,
+                 QString("Класс: ERIndexNotFound\rСообщение: Неверное значение индекса: индекс \"Поле\" не найден\r"));
+
+        QPushButton button;
+        QObject::connect(&button, &QPushButton::clicked, [] { throw std::runtime_error("из слота"); });
+        button.show();
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(script.count(), 3);
+        QCOMPARE(script.last().detailText, QString("Класс: std::runtime_error\rСообщение: из слота\r"));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    TRApplication app(argc, argv);
+    TestHandleException test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "test_handleexception.moc"

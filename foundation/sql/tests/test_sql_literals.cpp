@@ -1,0 +1,134 @@
+#include "foundation/sql/RSql.h"
+#include "foundation/sql/RVariant.h"
+#include "platform/database/Database.h"
+#include "platform/dates/DayCount.h"
+
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestSqlLiterals : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        // A decimal comma in the locale must not leak into SQL.
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    }
+
+    void literals_data()
+    {
+        QTest::addColumn<QString>("actual");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("quote doubled") << QuotedSQL("O'Brien") << "'O''Brien'";
+        QTest::newRow("empty text") << QuotedSQL("") << "''";
+        QTest::newRow("bool true") << BoolToSQL(true) << "1";
+        QTest::newRow("bool false") << BoolToSQL(false) << "0";
+        QTest::newRow("float point") << FloatToSQL(2.5) << "2.5";
+        QTest::newRow("float 15 digits") << FloatToSQL(1.0 / 3) << "0.333333333333333";
+        QTest::newRow("float whole") << FloatToSQL(40250) << "40250";
+        QTest::newRow("int negative") << IntToSQL(-42) << "-42";
+    }
+    void literals()
+    {
+        QFETCH(QString, actual);
+        QFETCH(QString, expected);
+        QCOMPARE(actual, expected);
+    }
+
+    void valueToSql_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("text");
+        const double march13 = vt::toDayCount(QDate(2010, 3, 13));
+        QTest::newRow("integer") << QVariant(7) << int(teftInteger) << "7" << "7";
+        QTest::newRow("integer unassigned") << QVariant() << int(teftInteger) << "0" << "";
+        QTest::newRow("reference") << QVariant(12) << int(teftReference) << "12" << "12";
+        QTest::newRow("reference text") << QVariant("x") << int(teftReference) << "0" << "";
+        QTest::newRow("float") << QVariant(2.5) << int(teftFloat) << "2.5" << "2.5";
+        QTest::newRow("string") << QVariant("Отдел 'А' [1] 50%") << int(teftString) << "'Отдел ''А'' [1] 50%'"
+                                << "Отдел 'А' [1] 50%";
+        QTest::newRow("trim string") << QVariant("  ab ") << int(teftTrimString) << "'ab'" << "ab";
+        QTest::newRow("string unassigned") << QVariant() << int(teftString) << "''" << "";
+        QTest::newRow("boolean") << QVariant(true) << int(teftBoolean) << "1" << "Да";
+        QTest::newRow("boolean unassigned") << QVariant() << int(teftBoolean) << "0" << "Нет";
+        QTest::newRow("date-time") << QVariant(march13 - 0.25) << int(teftDateTime) << FloatToSQL(march13 - 0.25)
+                                   << "12.03.2010 18:00:00";
+        QTest::newRow("date rounds to nearest day") << QVariant(march13 - 0.25) << int(teftDate)
+                                                    << IntToSQL(qint64(march13)) << "12.03.2010";
+        QTest::newRow("time") << QVariant(0.75) << int(teftTime) << "0.75" << "18:00:00";
+        QTest::newRow("image") << QVariant(1) << int(teftImage) << "" << "";
+    }
+    void valueToSql()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(int, type);
+        QFETCH(QString, sql);
+        QFETCH(QString, text);
+        QCOMPARE(ValueToSQL(value, TTableEditFieldType(type)), sql);
+        QCOMPARE(ValueToText(value, TTableEditFieldType(type)), text);
+    }
+
+    void viewValueText()
+    {
+        QCOMPARE(ViewValueToText(QVariant(5), 0), QStringLiteral("5"));
+        QCOMPARE(ViewValueToText(QVariant("5"), 0), QString());
+        QCOMPARE(ViewValueToText(QVariant(true), 5), QStringLiteral("Да"));
+        QCOMPARE(ViewValueToText(QVariant(0.5), 8), QStringLiteral("12:00:00"));
+        QCOMPARE(ViewValueToText(QVariant(1.0), 9), QStringLiteral("1"));
+    }
+
+    void variantKinds()
+    {
+        QVERIFY(VarIsUnassigned(QVariant()));
+        QVERIFY(VarIsNull(QVariant(QMetaType::fromType<QString>())));
+        QVERIFY(!VarIsNull(QVariant(QString())));
+        QVERIFY(VarIsInteger(QVariant(qlonglong(3))));
+        QVERIFY(!VarIsInteger(QVariant(3.0)));
+    }
+
+    void conditions()
+    {
+        QCOMPARE(IDListCondition(1, "DepID", {5, 7}), QStringLiteral("([DepID]=5) OR ([DepID]=7)"));
+        QCOMPARE(IDListCondition(0, "DepID", {5, 7}), QStringLiteral("([DepID]=5) AND ([DepID]=7)"));
+        QCOMPARE(IDListCondition(1, "DepID", {}), QString());
+        QCOMPARE(JoinConditions(0, {"a=1", "b=2"}), QStringLiteral("(a=1) AND (b=2)"));
+        QCOMPARE(JoinConditions(1, {"a=1", "b=2"}), QStringLiteral("(a=1) OR (b=2)"));
+        QCOMPARE(JoinConditions(1, {}), QString());
+        QVERIFY(IntValuesContains({1, 2}, 2));
+        QVERIFY(!IntValuesContains({1, 2}, 3));
+    }
+
+    void batches()
+    {
+        TIntValues ids;
+        for (int i = 1; i <= 450; ++i)
+            ids.append(i);
+        const auto b = SplitIDBatches(ids);
+        QCOMPARE(b.size(), 3);
+        QCOMPARE(b[0].size(), 200);
+        QCOMPARE(b[2].size(), 50);
+        QCOMPARE(b[2].first(), 401);
+        QVERIFY(SplitIDBatches({}).isEmpty());
+    }
+
+    // What the quoting produces is what the database stores, character for character.
+    void quotedTextRoundTrips()
+    {
+        QTemporaryDir dir;
+        auto db = vt::Database::createFile(dir.filePath("q.db"));
+        db->exec("CREATE TABLE t (ID INTEGER PRIMARY KEY, S TEXT COLLATE RUSSIAN);");
+        const QStringList texts{"O'Brien", "''", "[x]", "[[]", "50%", "_", "Ёлка \"ёж\"", "a;b--c", "\\'", "' OR 1=1 --"};
+        for (int i = 0; i < texts.size(); ++i)
+            db->exec("INSERT INTO t (ID, S) VALUES (" + IntToSQL(i) + ", " + QuotedSQL(texts[i]) + ");");
+        for (int i = 0; i < texts.size(); ++i) {
+            QCOMPARE(db->scalar("SELECT S FROM t WHERE ID=" + IntToSQL(i) + ";").toString(), texts[i]);
+            QCOMPARE(db->scalar("SELECT Count(*) FROM t WHERE S=" + QuotedSQL(texts[i]) + ";").toInt(), 1);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSqlLiterals)
+#include "test_sql_literals.moc"
