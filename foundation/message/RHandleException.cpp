@@ -45,6 +45,10 @@ TExceptionInfo THandleException::Describe(std::exception_ptr error)
             info.message = ours->Message();
         else
             info.message = QString::fromUtf8(e.what());
+        // The database layer lies below this one and cannot register itself; its one error
+        // class is known by name.
+        if (info.className == QLatin1String("vt::DatabaseError"))
+            info.kind = TExceptionInfo::Database;
         if (const auto *ole = dynamic_cast<const EOleException *>(&e)) {
             info.kind = TExceptionInfo::Automation;
             info.code = ole->ErrorCode;

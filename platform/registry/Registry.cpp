@@ -42,17 +42,17 @@ QStringList keySegments(const QString &key)
     return out;
 }
 
-std::unique_ptr<QSettings> openSettings()
+// Writers make the folder and the file first, so that the file is never readable by others.
+std::unique_ptr<QSettings> openSettings(bool forWriting = false)
 {
     const QString path = Registry::filePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!QFileInfo::exists(path)) {
+    if (forWriting && !QFileInfo::exists(path)) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
         QFile f(path);
         if (f.open(QIODevice::WriteOnly, kOwnerOnly))
             f.close();
     }
-    auto s = std::make_unique<QSettings>(path, QSettings::IniFormat);
-    return s;
+    return std::make_unique<QSettings>(path, QSettings::IniFormat);
 }
 
 void flush(QSettings &s)
@@ -107,7 +107,7 @@ QVariant readValue(const QString &key, const QString &name, bool *found)
 
 bool writeValue(const QString &key, const QString &name, const QVariant &value)
 {
-    auto s = openSettings();
+    auto s = openSettings(true);
     enterKey(*s, key, true);
     QString stored = storedName(*s, name);
     s->setValue(stored.isEmpty() ? escapeName(name) : stored, value);

@@ -6,6 +6,15 @@
 
 #include <stdexcept>
 
+namespace vt {
+// Stands for the database layer's error class.
+class DatabaseError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+} // namespace vt
+
 namespace {
 class ETestDatabaseError : public std::runtime_error
 {
@@ -47,6 +56,7 @@ private slots:
         QTest::newRow("runtime") << 0 << "Ошибка выполнения"
                                  << "Класс: ERIndexOutOfBounds\rСообщение: Неверное значение индекса: выход за пределы диапазона\r";
         QTest::newRow("database") << 1 << "Ошибка базы данных" << "Класс: ETestDatabaseError\rСообщение: no such table: tX\r";
+        QTest::newRow("database layer") << 6 << "Ошибка базы данных" << "Класс: vt::DatabaseError\rСообщение: database is locked\r";
         QTest::newRow("automation") << 2 << "Ошибка OLE интерфейса" << "Код: 000000FF\rКласс: EOleException\rСообщение: Сбой\r";
         QTest::newRow("automation high code") << 3 << "Ошибка OLE интерфейса"
                                               << "Код: 800A03EC\rКласс: EOleException\rСообщение: x\r";
@@ -66,6 +76,7 @@ private slots:
             case 2: throw EOleException(QString::fromUtf8("Сбой"), 255);
             case 3: throw EOleException("x", 0x800A03EC);
             case 4: throw std::out_of_range("vector");
+            case 6: throw vt::DatabaseError("database is locked");
             default: throw 42;
             }
         } catch (...) {

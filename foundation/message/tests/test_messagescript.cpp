@@ -22,6 +22,9 @@ private slots:
         QCOMPARE(first.detailText, QString("Навсегда"));
         QCOMPARE(first.buttons, QStringList({"Да", "Нет"}));
         QCOMPARE(first.result, mrYes);
+        // The forms the header's usage note shows compile and compare.
+        QCOMPARE(script.last().kind, mkConfirmation);
+        QCOMPARE(first.mainText, "Удалить?");
         QCOMPARE(script.last().text, QString("Ещё?"));
         QCOMPARE(script.last().buttons, QStringList({"Да", "Нет", "Отмена"}));
     }

@@ -71,6 +71,9 @@ private slots:
         QCOMPARE(Registry::readInteger(kKey, "None", 42), 42);
         QVERIFY(!Registry::keyExists(kKey));
         QVERIFY(!Registry::valueExists(kKey, "None"));
+        QVERIFY(Registry::valueNames(kKey).isEmpty());
+        // Reading makes no settings file.
+        QVERIFY(!QFile::exists(Registry::filePath()));
         Registry::writeString(kKey, "NotNumber", "abc");
         QCOMPARE(Registry::readInteger(kKey, "NotNumber", 7), 7);
     }

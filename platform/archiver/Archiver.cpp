@@ -1,0 +1,55 @@
+#include "platform/archiver/Archiver.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace vt {
+
+QString Archiver::find(const QString &programDir)
+{
+    const QString name = QString::fromLatin1(programName);
+    if (!programDir.isEmpty()) {
+        const QFileInfo local(QDir(programDir).filePath(name));
+        if (local.isFile() && local.isExecutable())
+            return local.absoluteFilePath();
+    }
+    return QStandardPaths::findExecutable(name);
+}
+
+QStringList Archiver::zipArguments(const QString &archive, const QString &file)
+{
+    // "--" ends the switches, so a name starting with "-" stays a name.
+    return {QStringLiteral("a"), QStringLiteral("-tzip"), QStringLiteral("-y"), QStringLiteral("-bd"),
+            QStringLiteral("--"), archive, file};
+}
+
+ArchiverRun Archiver::run(const QString &program, const QStringList &arguments, const QString &workingDir,
+                          int timeoutMs)
+{
+    ArchiverRun result;
+    QProcess p;
+    p.setProgram(program);
+    p.setArguments(arguments);
+    p.setWorkingDirectory(workingDir);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start();
+    if (!p.waitForStarted())
+        return result;
+    result.started = true;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        result.crashed = true;
+    }
+    result.output = QString::fromLocal8Bit(p.readAll());
+    if (p.exitStatus() == QProcess::CrashExit)
+        result.crashed = true;
+    else
+        result.exitCode = p.exitCode();
+    return result;
+}
+
+} // namespace vt
