@@ -1,5 +1,7 @@
 #include "foundation/grid/RGraphUtils.h"
 
+#include "foundation/core/RColors.h"
+
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
@@ -13,21 +15,9 @@ int Channel(int color, int shift)
     return (color >> shift) & 0xFF;
 }
 
-// The classic Windows values of the system colours, used without a running application.
-int ClassicSysColor(int index)
+QPalette CurrentPalette()
 {
-    switch (index) {
-    case 5: return 0xFFFFFF;    // window
-    case 8: return 0x000000;    // window text
-    case 13: return 0xD77800;   // highlight
-    case 14: return 0xFFFFFF;   // highlight text
-    case 15: return 0xF0F0F0;   // button face
-    case 16: return 0xA0A0A0;   // button shadow
-    case 17: return 0x6D6D6D;   // grey text
-    case 18: return 0x000000;   // button text
-    case 20: return 0xFFFFFF;   // button highlight
-    default: return 0xC0C0C0;
-    }
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::palette() : QPalette();
 }
 
 } // namespace
@@ -49,35 +39,19 @@ int BlendColor(int a, int b, int percent)
 
 int QColorToWinColor(const QColor& color)
 {
-    return color.red() | (color.green() << 8) | (color.blue() << 16);
+    return int(QColorToColor(color));
 }
 
 int ResolveSysColor(int color)
 {
     if (unsigned(color) < 0x1000000u)
         return color;
-    const int index = color & 0xFF;
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return ClassicSysColor(index);
-    const QPalette pal = QGuiApplication::palette();
-    switch (index) {
-    case 5: return QColorToWinColor(pal.color(QPalette::Base));
-    case 8: return QColorToWinColor(pal.color(QPalette::WindowText));
-    case 13: return QColorToWinColor(pal.color(QPalette::Highlight));
-    case 14: return QColorToWinColor(pal.color(QPalette::HighlightedText));
-    case 15: return QColorToWinColor(pal.color(QPalette::Button));
-    case 16: return QColorToWinColor(pal.color(QPalette::Dark));
-    case 17: return QColorToWinColor(pal.color(QPalette::Disabled, QPalette::Text));
-    case 18: return QColorToWinColor(pal.color(QPalette::ButtonText));
-    case 20: return QColorToWinColor(pal.color(QPalette::Light));
-    default: return ClassicSysColor(index);
-    }
+    return QColorToWinColor(ColorToQColor(TColor(color), CurrentPalette()));
 }
 
 QColor WinColorToQColor(int color)
 {
-    const int c = ResolveSysColor(color);
-    return QColor(Channel(c, 0), Channel(c, 8), Channel(c, 16));
+    return ColorToQColor(TColor(color), CurrentPalette());
 }
 
 void FillGradient(QPainter& painter, const QRect& rect, int topColor, int bottomColor)

@@ -123,8 +123,3 @@ private:
 
 // Grid column kind of a view field type.
 uint8_t GridKindOf(TTableViewFieldType type);
-
-// The warning shown when the last visible column would be hidden; tests and the program
-// route it to the message box.
-using TViewWarningHandler = std::function<void(const QString& text, const QString& detail)>;
-void SetViewWarningHandler(TViewWarningHandler handler);

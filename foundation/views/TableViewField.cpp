@@ -1,38 +1,15 @@
 #include "foundation/views/TableView.h"
 
 #include "foundation/grid/SqlGridDataSet.h"
+#include "foundation/message/RMessage.h"
+#include "foundation/sql/RSql.h"
 #include "platform/dates/DayCount.h"
-
-namespace {
-
-TViewWarningHandler& WarningHandler()
-{
-    static TViewWarningHandler handler;
-    return handler;
-}
-
-double DayCountOf(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::QDateTime: return vt::toDayCount(v.toDateTime());
-    case QMetaType::QDate: return vt::toDayCount(v.toDate());
-    default: return v.toDouble();
-    }
-}
-
-} // namespace
-
-void SetViewWarningHandler(TViewWarningHandler handler)
-{
-    WarningHandler() = std::move(handler);
-}
 
 void TTableViewField::SetVisible(bool value)
 {
     if (!value && Visible && View && View->VisibleFieldCount() == 1) {
-        if (WarningHandler())
-            WarningHandler()(QStringLiteral("В таблице должно присутствовать хотя бы одно поле"),
-                             QStringLiteral("Таблица: \"%1\"\r\rДействие не выполнено").arg(View->Caption));
+        ShowMessageEx(QStringLiteral("В таблице должно присутствовать хотя бы одно поле"),
+                      QStringLiteral("Таблица: \"%1\"\r\rДействие не выполнено").arg(View->Caption), mkWarning, mbsOK);
         return;
     }
     Visible = value;
@@ -68,7 +45,7 @@ QString TTableViewField::DisplayText(const QVariant& value) const
     if (FieldType == tvftDateTime || FieldType == tvftDate) {
         if (value.isNull())
             return QString();
-        const double d = DayCountOf(value);
+        const double d = VarToDayCount(value);
         if (!(d > 0 && d < 1000000))
             return QString();
         return FieldType == tvftDate ? vt::dateFromDayCount(d).toString(QStringLiteral("dd.MM.yyyy"))
@@ -81,7 +58,7 @@ QString TTableViewField::DisplayText(const QVariant& value) const
     if (FieldType == tvftBoolean)
         return value.toDouble() != 0 || value.toBool() ? QStringLiteral("Да") : QStringLiteral("Нет");
     if (FieldType == tvftTime)
-        return vt::timeFromDayCount(DayCountOf(value)).toString(QStringLiteral("HH:mm:ss"));
+        return vt::timeFromDayCount(VarToDayCount(value)).toString(QStringLiteral("HH:mm:ss"));
     return DefaultDisplayText(value);
 }
 

@@ -1,26 +1,14 @@
 #include "foundation/views/TableView.h"
 
 #include "foundation/core/RStrUtils.h"
-#include "foundation/views/SqlLiterals.h"
-#include "platform/dates/DayCount.h"
+#include "foundation/sql/RSql.h"
 
 #include <cmath>
 #include <optional>
 
-using namespace viewsql;
-
 QString BuildUniqueName(TTableView* view, const QStringList& fieldNames);
 
 namespace {
-
-double DayCount(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::QDateTime: return vt::toDayCount(v.toDateTime());
-    case QMetaType::QDate: return vt::toDayCount(v.toDate());
-    default: return v.toDouble();
-    }
-}
 
 QString OperatorText(TTableViewCompareType op, TTableViewFieldType type, bool emptyList)
 {
@@ -56,9 +44,9 @@ QString ValueText(TTableViewFieldType type, TTableViewCompareType op, const QVar
     case tvftFloat:
     case tvftDateTime:
     case tvftTime:
-        return FloatToSQL(DayCount(value));
+        return FloatToSQL(VarToDayCount(value));
     case tvftDate:
-        return IntToSQL(qint64(std::floor(DayCount(value))));
+        return IntToSQL(qint64(std::floor(VarToDayCount(value))));
     case tvftInteger:
         return IntToSQL(value.toLongLong());
     case tvftString:

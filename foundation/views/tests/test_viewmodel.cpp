@@ -1,4 +1,5 @@
 #include "foundation/grid/SqlGridDataSet.h"
+#include "foundation/message/RMessage.h"
 #include "foundation/views/TableView.h"
 
 #include <QtTest>
@@ -89,16 +90,15 @@ void TestViewModel::searchFields()
 
 void TestViewModel::lastVisibleColumnStays()
 {
-    QStringList shown;
-    SetViewWarningHandler([&](const QString& text, const QString& detail) { shown << text << detail; });
+    TMessageScript script;
     auto v = MakeView();
     v->FieldByName(QStringLiteral("TabNum"))->SetVisible(false);
-    QVERIFY(shown.isEmpty());
+    QCOMPARE(script.count(), 0);
     v->FieldByName(QStringLiteral("FIO"))->SetVisible(false);
     QVERIFY(v->FieldByName(QStringLiteral("FIO"))->Visible);
-    QCOMPARE(shown, QStringList({QStringLiteral("В таблице должно присутствовать хотя бы одно поле"),
-                                 QStringLiteral("Таблица: \"Сотрудники\"\r\rДействие не выполнено")}));
-    SetViewWarningHandler(nullptr);
+    QCOMPARE(script.count(), 1);
+    QCOMPARE(script.last().mainText, QStringLiteral("В таблице должно присутствовать хотя бы одно поле"));
+    QCOMPARE(script.last().detailText, QStringLiteral("Таблица: \"Сотрудники\"\r\rДействие не выполнено"));
 }
 
 void TestViewModel::applyReapplyCancel()

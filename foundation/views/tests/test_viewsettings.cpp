@@ -1,3 +1,4 @@
+#include "foundation/message/RMessage.h"
 #include "foundation/views/TableView.h"
 #include "platform/registry/Registry.h"
 
@@ -350,8 +351,8 @@ void TestViewSettings::cutValuesLeaveTheDefinition()
 void TestViewSettings::randomValuesLeaveTheDefinition()
 {
     QRandomGenerator rnd(20240517);
-    int seenWarning = 0;
-    SetViewWarningHandler([&](const QString&, const QString&) { ++seenWarning; });
+    TMessageScript script;
+    script.setDefaultAnswer(mrOk);
     auto a = Define();
     Customise(*a);
     const QByteArray good = a->SettingsValue();
@@ -375,13 +376,12 @@ void TestViewSettings::randomValuesLeaveTheDefinition()
         for (int k = 0; k < v->FieldCount(); ++k)
             QVERIFY(v->GetField(k)->Alignment <= taWidthJustify);
     }
-    SetViewWarningHandler(nullptr);
 }
 
 void TestViewSettings::noVisibleColumnKeepsTheLast()
 {
-    QStringList shown;
-    SetViewWarningHandler([&](const QString& text, const QString& detail) { shown << text << detail; });
+    TMessageScript script;
+    script.answer(mrOk);
     auto a = Define();
     for (int i = 0; i < a->FieldCount(); ++i)
         a->GetField(i)->Visible = false;
@@ -390,9 +390,11 @@ void TestViewSettings::noVisibleColumnKeepsTheLast()
     b->ReadSettingsValue(value);
     QCOMPARE(b->VisibleFieldCount(), 1);
     QVERIFY(b->GetField(b->FieldCount() - 1)->Visible);
-    QCOMPARE(shown, QStringList({QStringLiteral("В таблице должно присутствовать хотя бы одно поле"),
-                                 QStringLiteral("Таблица: \"Сотрудники\"\r\rДействие не выполнено")}));
-    SetViewWarningHandler(nullptr);
+    QCOMPARE(script.count(), 1);
+    QCOMPARE(script.last().kind, int(mkWarning));
+    QCOMPARE(script.last().mainText, QStringLiteral("В таблице должно присутствовать хотя бы одно поле"));
+    QCOMPARE(script.last().detailText, QStringLiteral("Таблица: \"Сотрудники\"\r\rДействие не выполнено"));
+    QCOMPARE(script.last().buttonSet, mbsOK);
 }
 
 QTEST_GUILESS_MAIN(TestViewSettings)
