@@ -217,6 +217,8 @@ int Database::exec(const QString& sql, const QVariantList& params)
     requireOpen();
     QSqlQuery q(m_db);
     const QString text = m_dialect.translate(sql);
+    if (m_trace)
+        m_trace(text);
     if (!run(q, text, params))
         fail(errorText(q.lastError()), sql);
     return q.numRowsAffected();
@@ -234,6 +236,8 @@ Rows Database::query(const QString& sql, const QVariantList& params)
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     const QString text = m_dialect.translate(sql);
+    if (m_trace)
+        m_trace(text);
     if (!run(q, text, params))
         fail(errorText(q.lastError()), sql);
     Rows rows;

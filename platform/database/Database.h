@@ -22,6 +22,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 
 namespace vt {
@@ -64,6 +65,9 @@ public:
 
     QSqlDatabase sqlDatabase() const { return m_db; }
 
+    // Sees every statement text before it runs (tests, diagnostics); empty function: none.
+    void setTrace(std::function<void(const QString&)> trace) { m_trace = std::move(trace); }
+
 private:
     void openSqlite(const QString& path, bool create);
     void openOdbcSource(const QString& dataSource);
@@ -77,6 +81,7 @@ private:
     Kind m_kind = Kind::SqliteFile;
     SqlDialect m_dialect;
     int m_level = 0;
+    std::function<void(const QString&)> m_trace;
 };
 
 }

@@ -1,0 +1,159 @@
+#include "foundation/tablemodel/RDB.h"
+
+#include "foundation/core/RStrUtils.h"
+
+#include <QBuffer>
+
+namespace {
+
+int integerOf(const QVariant& v)
+{
+    if (VarIsInteger(v))
+        return v.toInt();
+    if (VarIsText(v)) {
+        bool ok = false;
+        const int n = v.toString().trimmed().toInt(&ok);
+        return ok ? n : 0;
+    }
+    if (VarIsFloat(v))
+        return int(qRound64(v.toDouble()));
+    return v.toInt();
+}
+
+bool listHasIdentifier(const TVariantValues& list, int id)
+{
+    for (qsizetype i = 0; i < list.size(); i += 2)
+        if (list[i].toInt() == id)
+            return true;
+    return false;
+}
+
+} // namespace
+
+QVariant TTableEditField::Normalized(const QVariant& value) const
+{
+    QVariant v = value;
+    if (!VarIsEmptyOrNull(v)) {
+        switch (FieldType) {
+        case teftInteger:
+        case teftReference:
+            v = integerOf(v);
+            break;
+        case teftString:
+        case teftTrimString:
+            if (!VarIsText(v))
+                v = v.toString();
+            if (Size > 0 && v.toString().size() > Size)
+                v = v.toString().left(Size);
+            break;
+        default:
+            break;
+        }
+    }
+    if (LookupType == teltList && !(VarIsInteger(v) && listHasIdentifier(LookupValues, v.toInt())))
+        v = 0;
+    return v;
+}
+
+void TTableEditField::SetValue(const QVariant& value)
+{
+    const QVariant v = Normalized(value);
+    if (FieldType != teftKey)
+        Assigned = true;
+    Value = v;
+    DisplayValue = HasValue() ? ValueToText(Value, FieldType) : QString();
+}
+
+bool TTableEditField::HasValue() const
+{
+    switch (FieldType) {
+    case teftKey:
+        if (VarIsText(Value))
+            return !IsBlank(Value.toString());
+        if (VarIsInteger(Value))
+            return Value.toLongLong() != 0;
+        return true;
+    case teftReference:
+        return !VarIsEmptyOrNull(Value) && Value.toLongLong() != 0;
+    case teftString:
+        return !VarIsEmptyOrNull(Value) && !Value.toString().isEmpty();
+    case teftTrimString:
+        return !VarIsEmptyOrNull(Value) && !IsBlank(Value.toString());
+    case teftDateTime:
+    case teftDate: {
+        const double d = VarToDayCount(Value);
+        return d > 0 && d < 1000000;
+    }
+    case teftImage:
+        return Picture.width() > 0 && Picture.height() > 0;
+    default:
+        return true;
+    }
+}
+
+void TTableEditField::SetDefaultValue(const QVariant& value)
+{
+    const QVariant v = Normalized(value);
+    if (HasDefault && DefaultValue == v && DefaultValue.typeId() == v.typeId())
+        return;
+    DefaultValue = v;
+    HasDefault = true;
+}
+
+void TTableEditField::ClearDefaultValue()
+{
+    DefaultValue = QVariant();
+    HasDefault = false;
+}
+
+QVariant TTableEditField::LookupValue(int position) const
+{
+    if (LookupType != teltList)
+        return {};
+    if (!IsBlank(NullText)) {
+        if (position == 0)
+            return 0;
+        --position;
+    }
+    const qsizetype index = qsizetype(position) * 2;
+    if (position < 0 || index >= LookupValues.size())
+        return 0;
+    return LookupValues[index].toInt();
+}
+
+void TTableEditField::SetImageFlag(bool present)
+{
+    if (FieldType != teftImage)
+        return;
+    Value = present ? 1 : 0;
+    if (!present)
+        Picture = QImage();
+    Assigned = true;
+}
+
+void TTableEditField::LoadImage(const QByteArray& data)
+{
+    Picture = QImage();
+    if (!data.isEmpty())
+        Picture.loadFromData(data);
+    Value = Picture.isNull() ? 0 : 1;
+    Assigned = true;
+}
+
+QByteArray TTableEditField::ImageData() const
+{
+    if (Picture.isNull())
+        return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    Picture.save(&buffer, "PNG");
+    return bytes;
+}
+
+QString TTableEditJoin::DependencyText() const
+{
+    static const char* kinds[] = {" - удаление связей. ", " - удаление записей. ", " - заблокировано. "};
+    return u'"' + Caption + QStringLiteral("\" (") + QString::number(Count) + u')'
+           + QString::fromUtf8(kinds[Kind <= tejkBlocked ? Kind : tejkBlocked]);
+}
