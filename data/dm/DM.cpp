@@ -18,7 +18,9 @@ QString variantText(const QVariant& v)
 
 }
 
-TDM::TDM() = default;
+// One connection object for the whole run: the table models keep a pointer to it from before
+// the first connection on, so a reconnection reopens it instead of replacing it.
+TDM::TDM() : m_connection(std::make_unique<vt::Database>()) {}
 
 TDM::~TDM() = default;
 
@@ -27,7 +29,6 @@ void TDM::Connect(const TParamMSAccess& settings)
     const QString path = ExpandDatabasePath(settings.DatabasePath);
     Disconnect();
     try {
-        m_connection = std::make_unique<vt::Database>();
         // A SQLite file carries no password of its own: the stored one is kept for the
         // settings but not needed to open the file.
         if (settings.ConnectionType == ctODBC)

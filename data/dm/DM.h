@@ -36,7 +36,7 @@ public:
     // ---- connection
     void Connect(const TParamMSAccess& settings);
     bool IsConnected() const;
-    // The connection every table model, view and lookup uses; nullptr before the first Connect.
+    // The connection every table model, view and lookup uses; the same object for the whole run.
     vt::Database* Connection() const { return m_connection.get(); }
     void Disconnect();
 
