@@ -65,7 +65,6 @@ public:
     QVariant Value;
     QVariant DefaultValue;
     bool HasDefault = false;
-    QString DisplayValue;
     QImage Picture;              // image fields only
     QString NullText;
     TTableEditLookupType LookupType = teltNone;
@@ -75,6 +74,10 @@ public:
     bool Service = false;
 
     void SetValue(const QVariant& value);
+    // The value as text (ValueToText when HasValue, else empty) as of the last SetValue, or the
+    // lookup text that RefreshDisplayValue set; made when first asked for.
+    const QString& DisplayValue() const;
+    void SetDisplayValue(const QString& text);
     bool HasValue() const;
     void SetDefaultValue(const QVariant& value);
     void ClearDefaultValue();
@@ -88,7 +91,10 @@ public:
     QString ValueSQL() const { return ValueToSQL(Value, FieldType); }
 
 private:
-    QVariant Normalized(const QVariant& value) const;
+    QVariant Normalized(QVariant value) const;
+
+    mutable QString m_displayValue;
+    mutable bool m_displayPending = false;
 };
 
 class TTableEditJoin {

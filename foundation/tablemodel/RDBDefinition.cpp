@@ -232,7 +232,7 @@ void TTableEdit::ClearValues()
 {
     for (const auto& f : m_fields) {
         f->Value = QVariant();
-        f->DisplayValue.clear();
+        f->SetDisplayValue(QString());
         f->Assigned = false;
     }
 }

@@ -30,20 +30,20 @@ bool listHasIdentifier(const TVariantValues& list, int id)
 
 } // namespace
 
-QVariant TTableEditField::Normalized(const QVariant& value) const
+QVariant TTableEditField::Normalized(QVariant v) const
 {
-    QVariant v = value;
     if (!VarIsEmptyOrNull(v)) {
         switch (FieldType) {
         case teftInteger:
         case teftReference:
-            v = integerOf(v);
+            if (v.typeId() != QMetaType::Int)
+                v = integerOf(v);
             break;
         case teftString:
         case teftTrimString:
             if (!VarIsText(v))
                 v = v.toString();
-            if (Size > 0 && v.toString().size() > Size)
+            if (Size > 0 && static_cast<const QString*>(v.constData())->size() > Size)
                 v = v.toString().left(Size);
             break;
         default:
@@ -57,11 +57,25 @@ QVariant TTableEditField::Normalized(const QVariant& value) const
 
 void TTableEditField::SetValue(const QVariant& value)
 {
-    const QVariant v = Normalized(value);
+    Value = Normalized(value);
     if (FieldType != teftKey)
         Assigned = true;
-    Value = v;
-    DisplayValue = HasValue() ? ValueToText(Value, FieldType) : QString();
+    m_displayPending = true;
+}
+
+const QString& TTableEditField::DisplayValue() const
+{
+    if (m_displayPending) {
+        m_displayValue = HasValue() ? ValueToText(Value, FieldType) : QString();
+        m_displayPending = false;
+    }
+    return m_displayValue;
+}
+
+void TTableEditField::SetDisplayValue(const QString& text)
+{
+    m_displayValue = text;
+    m_displayPending = false;
 }
 
 bool TTableEditField::HasValue() const
@@ -138,6 +152,7 @@ void TTableEditField::LoadImage(const QByteArray& data)
         Picture.loadFromData(data);
     Value = Picture.isNull() ? 0 : 1;
     Assigned = true;
+    SetDisplayValue(QString());
 }
 
 QByteArray TTableEditField::ImageData() const

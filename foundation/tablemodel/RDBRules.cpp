@@ -96,7 +96,7 @@ QString TTableEdit::ExpandPlaceholders(const QString& text, const QString& field
         return out;
     auto expand = [&out](const QString& prefix, const TTableEditField& f) {
         out.replace(u'<' + prefix + QStringLiteral("Caption>"), u'"' + f.Caption + u'"');
-        out.replace(u'<' + prefix + QStringLiteral("DisplayValue>"), u'[' + f.DisplayValue + u']');
+        out.replace(u'<' + prefix + QStringLiteral("DisplayValue>"), u'[' + f.DisplayValue() + u']');
         out.replace(u'<' + prefix + QStringLiteral("Value>"), f.ValueSQL());
     };
     if (const TTableEditField* f = FindField(fieldName))

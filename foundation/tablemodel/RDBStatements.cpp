@@ -292,19 +292,16 @@ void TTableEdit::ReadRecord()
 {
     if (Eof())
         return;
-    const QVariantList& row = m_dataSet.data[m_recNo];
     for (size_t i = 0; i < m_fields.size() && qsizetype(i) < m_columnOfField.size(); ++i) {
         const int column = m_columnOfField[qsizetype(i)];
         if (column < 0)
             continue;
         TTableEditField& f = *m_fields[i];
         f.Assigned = true;
-        f.Value = QVariant();
         if (f.FieldType == teftImage) {
-            f.LoadImage(row[column].toByteArray());
-            f.DisplayValue.clear();
+            f.LoadImage(m_dataSet.at(m_recNo, column).toByteArray());
         } else {
-            f.SetValue(readAs(f.FieldType, row[column]));
+            f.SetValue(readAs(f.FieldType, m_dataSet.at(m_recNo, column)));
         }
     }
 }
@@ -394,8 +391,10 @@ void TTableEdit::SelectDistinctIDs(const QString& tableName, const QString& fiel
     const vt::Rows rows = m_connection->query(QStringLiteral("SELECT DISTINCT ") + bracket(field) + QStringLiteral(" FROM ")
                                               + bracket(tableName) + where(condition) + u';');
     ids.reserve(rows.rowCount());
-    for (const QVariantList& row : rows.data)
-        ids.append(row.isEmpty() || VarIsEmptyOrNull(row[0]) ? 0 : row[0].toInt());
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const QVariant v = rows.value(r, 0);
+        ids.append(VarIsEmptyOrNull(v) ? 0 : v.toInt());
+    }
 }
 
 void TTableEdit::SelectIDs(const QString& condition, TIntValues& ids)
@@ -426,7 +425,7 @@ void TTableEdit::RefreshDisplayValue(const QString& fieldName)
     TTableEditField* f = FindField(fieldName);
     if (!f)
         return;
-    f->DisplayValue.clear();
+    f->SetDisplayValue(QString());
     if (f->LookupType == teltSQL && !f->LookupValues.isEmpty()) {
         if (!IsConnected())
             return;
@@ -435,13 +434,13 @@ void TTableEdit::RefreshDisplayValue(const QString& fieldName)
         if (rows.isEmpty())
             return;
         QStringList parts;
-        for (const QVariant& v : rows.data[0])
+        for (const QVariant& v : rows.row(0))
             parts.append(VarIsEmptyOrNull(v) ? QString() : v.toString());
-        f->DisplayValue = parts.join(QStringLiteral(", "));
+        f->SetDisplayValue(parts.join(QStringLiteral(", ")));
     } else if (f->LookupType == teltList) {
         for (qsizetype i = 0; i + 1 < f->LookupValues.size(); i += 2)
             if (VarIsInteger(f->Value) && f->LookupValues[i].toInt() == f->Value.toInt()) {
-                f->DisplayValue = f->LookupValues[i + 1].toString();
+                f->SetDisplayValue(f->LookupValues[i + 1].toString());
                 return;
             }
     }
@@ -458,8 +457,8 @@ void TTableEdit::FillLookupStrings(const QString& fieldName, const QString& tabl
         return;
     const vt::Rows rows = m_connection->query(QStringLiteral("SELECT ") + textField + QStringLiteral(" FROM ")
                                               + bracket(tableName) + where(condition) + u';');
-    for (const QVariantList& row : rows.data)
-        strings.append(row.isEmpty() ? QString() : row[0].toString());
+    for (int r = 0; r < rows.rowCount(); ++r)
+        strings.append(rows.value(r, 0).toString());
 }
 
 void TTableEdit::FillListStrings(const QString& fieldName, QStringList& strings)

@@ -1,6 +1,7 @@
 #include "platform/database/Database.h"
 
 #include "platform/database/SqlScript.h"
+#include "platform/database/SqliteStatement.h"
 #include "platform/sqlite/SqliteExtension.h"
 
 #include <QAtomicInt>
@@ -124,6 +125,7 @@ void Database::openSqlite(const QString& path, bool create)
             fail(QStringLiteral("Драйвер SQLite не дал дескриптор соединения"));
         if (registerSqliteExtension(handle) != SQLITE_OK)
             fail(QString::fromUtf8(sqlite3_errmsg(handle)));
+        m_sqlite = handle;
         // Probe: a file that is no database fails here, not at the first real statement.
         query(QStringLiteral("SELECT count(*) FROM sqlite_master;"));
         // A database file may sit on a shared folder: rollback journal, never WAL.
@@ -181,6 +183,7 @@ void Database::detectOdbcDialect()
 void Database::close()
 {
     m_level = 0;
+    m_sqlite = nullptr;
     if (m_connectionName.isEmpty())
         return;
     if (m_db.isOpen())
@@ -215,10 +218,17 @@ void Database::fail(const QString& text, const QString& sql) const
 int Database::exec(const QString& sql, const QVariantList& params)
 {
     requireOpen();
-    QSqlQuery q(m_db);
     const QString text = m_dialect.translate(sql);
     if (m_trace)
         m_trace(text);
+    if (m_sqlite) {
+        int changes = 0;
+        QString error;
+        if (!runSqliteStatement(m_sqlite, text, params, nullptr, &changes, &error))
+            fail(error, sql);
+        return changes;
+    }
+    QSqlQuery q(m_db);
     if (!run(q, text, params))
         fail(errorText(q.lastError()), sql);
     return q.numRowsAffected();
@@ -233,11 +243,18 @@ void Database::execScript(const QString& script)
 Rows Database::query(const QString& sql, const QVariantList& params)
 {
     requireOpen();
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
     const QString text = m_dialect.translate(sql);
     if (m_trace)
         m_trace(text);
+    if (m_sqlite) {
+        Rows rows;
+        QString error;
+        if (!runSqliteStatement(m_sqlite, text, params, &rows, nullptr, &error))
+            fail(error, sql);
+        return rows;
+    }
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
     if (!run(q, text, params))
         fail(errorText(q.lastError()), sql);
     Rows rows;
@@ -247,11 +264,9 @@ Rows Database::query(const QString& sql, const QVariantList& params)
     for (int i = 0; i < n; ++i)
         rows.columns.append(record.fieldName(i));
     while (q.next()) {
-        QVariantList row;
-        row.reserve(n);
         for (int i = 0; i < n; ++i)
-            row.append(q.value(i));
-        rows.data.append(std::move(row));
+            rows.addCell(q.value(i));
+        rows.endRow();
     }
     if (q.lastError().isValid())
         fail(errorText(q.lastError()), sql);

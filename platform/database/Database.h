@@ -25,6 +25,8 @@
 #include <functional>
 #include <memory>
 
+struct sqlite3;
+
 namespace vt {
 
 class Database {
@@ -82,6 +84,7 @@ private:
     SqlDialect m_dialect;
     int m_level = 0;
     std::function<void(const QString&)> m_trace;
+    sqlite3* m_sqlite = nullptr;     // the file kind's handle: statements run on it directly
 };
 
 }

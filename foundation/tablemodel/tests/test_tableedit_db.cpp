@@ -84,11 +84,11 @@ private slots:
         QCOMPARE(e.FieldByName("TabNum")->Value.toString(), QStringLiteral("007"));
         QCOMPARE(e.FieldByName("IsMain")->Value, QVariant(true));        // any non-zero reads true
         QCOMPARE(e.FieldByName("StateID")->Value, QVariant(20));
-        QCOMPARE(e.FieldByName("Salary")->DisplayValue, QStringLiteral("1.25"));
+        QCOMPARE(e.FieldByName("Salary")->DisplayValue(), QStringLiteral("1.25"));
         // A date read from 12 March 2010 18:00 is 13 March 2010.
         QCOMPARE(e.FieldByName("BirthDate")->Value, QVariant(int(vt::toDayCount(QDate(2010, 3, 13)))));
-        QCOMPARE(e.FieldByName("BirthDate")->DisplayValue, QStringLiteral("13.03.2010"));
-        QCOMPARE(e.FieldByName("HireDateTime")->DisplayValue, QStringLiteral("12.03.2010 18:00:00"));
+        QCOMPARE(e.FieldByName("BirthDate")->DisplayValue(), QStringLiteral("13.03.2010"));
+        QCOMPARE(e.FieldByName("HireDateTime")->DisplayValue(), QStringLiteral("12.03.2010 18:00:00"));
         QVERIFY(qAbs(e.FieldByName("StartTime")->Value.toDouble() - 0.75) < 1e-9);
         QVERIFY(e.GetField(0)->Assigned);
 
@@ -203,11 +203,11 @@ private slots:
         e.FieldByName("DepID")->SetValue(3);
         d->take();
         e.RefreshDisplayValue("DepID");
-        QCOMPARE(e.FieldByName("DepID")->DisplayValue, QStringLiteral("Отдел кадров, ОК"));
+        QCOMPARE(e.FieldByName("DepID")->DisplayValue(), QStringLiteral("Отдел кадров, ОК"));
         QCOMPARE(d->take(), QStringList{"SELECT Name, Code FROM tDep WHERE [DepID]=3"});
         e.FieldByName("DepID")->SetValue(99);
         e.RefreshDisplayValue("DepID");
-        QCOMPARE(e.FieldByName("DepID")->DisplayValue, QString());
+        QCOMPARE(e.FieldByName("DepID")->DisplayValue(), QString());
         e.RefreshDisplayValue("Nope");   // unknown: nothing
 
         QStringList strings;
