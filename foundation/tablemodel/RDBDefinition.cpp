@@ -182,7 +182,7 @@ void TTableEdit::Clear()
     m_checks.clear();
     m_uniques.clear();
     m_dataSet = vt::Rows();
-    m_recNo = 0;
+    m_cursor.reset();
     m_columnOfField.clear();
     ClearError();
     MessageText.clear();

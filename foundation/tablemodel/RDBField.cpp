@@ -1,8 +1,11 @@
 #include "foundation/tablemodel/RDB.h"
 
 #include "foundation/core/RStrUtils.h"
+#include "platform/dates/DayCount.h"
 
 #include <QBuffer>
+
+#include <cmath>
 
 namespace {
 
@@ -76,6 +79,54 @@ void TTableEditField::SetDisplayValue(const QString& text)
 {
     m_displayValue = text;
     m_displayPending = false;
+}
+
+// The same normalisation as SetValue, on values already of the field's kind: a grid of
+// many rows is read through here.
+void TTableEditField::ReadFrom(const vt::Cursor& row, int column)
+{
+    Assigned = true;
+    const bool null = row.isNull(column);
+    switch (FieldType) {
+    case teftKey:
+        Value = null ? QVariant() : row.value(column);
+        break;
+    case teftInteger:
+    case teftReference:
+        Value.setValue(null ? 0 : int(row.int64(column)));
+        break;
+    case teftFloat:
+    case teftDateTime:
+        Value.setValue(null ? 0.0 : row.real(column));
+        break;
+    case teftString:
+    case teftTrimString: {
+        QString text = null ? QString() : row.text(column);
+        if (FieldType == teftTrimString)
+            text = text.trimmed();
+        if (Size > 0 && text.size() > Size)
+            text.truncate(Size);
+        Value.setValue(std::move(text));
+        break;
+    }
+    case teftBoolean:
+        Value.setValue(!null && row.real(column) != 0);
+        break;
+    case teftDate:
+        Value.setValue(null ? 0 : int(vt::roundHalfEven(row.real(column))));
+        break;
+    case teftTime: {
+        const double d = null ? 0.0 : row.real(column);
+        Value.setValue(std::fabs(d - std::trunc(d)));
+        break;
+    }
+    case teftImage:
+        LoadImage(null ? QByteArray() : row.blob(column));
+        return;
+    }
+    if (LookupType == teltList && !(VarIsInteger(Value) && listHasIdentifier(LookupValues, Value.toInt())))
+        Value.setValue(0);
+    m_displayPending = true;
 }
 
 bool TTableEditField::HasValue() const

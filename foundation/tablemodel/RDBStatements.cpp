@@ -3,7 +3,6 @@
 #include "foundation/core/RStrUtils.h"
 #include "platform/dates/DayCount.h"
 
-#include <cmath>
 
 namespace {
 
@@ -15,37 +14,6 @@ QString bracket(const QString& name)
 QString where(const QString& condition)
 {
     return IsBlank(condition) ? QString() : QStringLiteral(" WHERE ") + condition;
-}
-
-// The column value converted as the field type reads it from a row.
-QVariant readAs(TTableEditFieldType type, const QVariant& v)
-{
-    const bool null = VarIsEmptyOrNull(v);
-    switch (type) {
-    case teftKey:
-        return null ? QVariant() : v;
-    case teftInteger:
-    case teftReference:
-        return null ? 0 : v.toInt();
-    case teftFloat:
-    case teftDateTime:
-        return null ? 0.0 : v.toDouble();
-    case teftString:
-        return null ? QString() : v.toString();
-    case teftTrimString:
-        return null ? QString() : v.toString().trimmed();
-    case teftBoolean:
-        return !null && v.toDouble() != 0;
-    case teftDate:
-        return null ? 0 : int(vt::roundHalfEven(v.toDouble()));
-    case teftTime: {
-        const double d = null ? 0.0 : v.toDouble();
-        return std::fabs(d - std::trunc(d));
-    }
-    case teftImage:
-        return v;
-    }
-    return v;
 }
 
 } // namespace
@@ -229,13 +197,31 @@ bool TTableEdit::SaveImagesWhere(const QString& condition)
 
 // ---------------------------------------------------------------- reads
 
-bool TTableEdit::RunRead(const QString& sql)
+void TTableEdit::SetCursor(std::unique_ptr<vt::Cursor> cursor)
 {
-    m_dataSet = m_connection->query(sql);
-    m_recNo = 0;
+    m_cursor = std::move(cursor);
     m_columnOfField.resize(qsizetype(m_fields.size()));
     for (size_t i = 0; i < m_fields.size(); ++i)
-        m_columnOfField[qsizetype(i)] = m_dataSet.columnIndex(m_fields[i]->Name);
+        m_columnOfField[qsizetype(i)] = m_cursor->columnIndex(m_fields[i]->Name);
+    m_cursor->next();
+}
+
+void TTableEdit::RunRead(const QString& sql)
+{
+    m_cursor.reset();
+    m_dataSet = m_connection->query(sql);
+    SetCursor(vt::Cursor::fromRows(m_dataSet));
+}
+
+// A read walked row by row: LoadWhere and NextRecord fill the values from it.
+bool TTableEdit::StartRead(const QString& sql)
+{
+    m_cursor.reset();
+    m_dataSet = vt::Rows();
+    SetCursor(m_connection->openCursor(sql));
+    if (Eof())
+        return false;
+    ReadRecord();
     return true;
 }
 
@@ -248,31 +234,20 @@ bool TTableEdit::LoadWhere(const QString& condition, const QString& orderBy)
 {
     if (!IsConnected())
         return false;
-    RunRead(LoadSQL(condition, orderBy));
-    if (Eof())
-        return false;
-    ReadRecord();
-    return true;
+    return StartRead(LoadSQL(condition, orderBy));
 }
 
 bool TTableEdit::LoadFieldsByID(const QString& columns, int id)
 {
     if (!IsConnected())
         return false;
-    RunRead(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + bracket(TableName) + QStringLiteral(" WHERE ")
-            + KeyCondition(id) + u';');
-    if (Eof())
-        return false;
-    ReadRecord();
-    return true;
+    return StartRead(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + bracket(TableName)
+                     + QStringLiteral(" WHERE ") + KeyCondition(id) + u';');
 }
 
 bool TTableEdit::NextRecord()
 {
-    if (Eof())
-        return false;
-    ++m_recNo;
-    if (Eof())
+    if (Eof() || !m_cursor->next())
         return false;
     ReadRecord();
     return true;
@@ -280,29 +255,24 @@ bool TTableEdit::NextRecord()
 
 bool TTableEdit::Eof() const
 {
-    return m_recNo >= m_dataSet.rowCount();
+    return !m_cursor || !m_cursor->onRow();
 }
 
 int TTableEdit::RowCount() const
 {
-    return m_dataSet.rowCount();
+    return m_cursor ? m_cursor->rowCount() : 0;
 }
 
 void TTableEdit::ReadRecord()
 {
     if (Eof())
         return;
+    const vt::Cursor& row = *m_cursor;
     for (size_t i = 0; i < m_fields.size() && qsizetype(i) < m_columnOfField.size(); ++i) {
         const int column = m_columnOfField[qsizetype(i)];
         if (column < 0)
             continue;
-        TTableEditField& f = *m_fields[i];
-        f.Assigned = true;
-        if (f.FieldType == teftImage) {
-            f.LoadImage(m_dataSet.at(m_recNo, column).toByteArray());
-        } else {
-            f.SetValue(readAs(f.FieldType, m_dataSet.at(m_recNo, column)));
-        }
+        m_fields[i]->ReadFrom(row, column);
     }
 }
 

@@ -5,6 +5,8 @@
 #include "platform/sqlite/SqliteExtension.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
+#include <QTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -183,6 +185,16 @@ void Database::detectOdbcDialect()
 void Database::close()
 {
     m_level = 0;
+    try {
+        bufferCursors();
+    } catch (const DatabaseError&) {
+        // The cursors keep what they read; the connection goes anyway.
+    }
+    for (Cursor* c : std::as_const(m_cursors)) {
+        c->release();
+        c->m_owner = nullptr;
+    }
+    m_cursors.clear();
     m_sqlite = nullptr;
     if (m_connectionName.isEmpty())
         return;
@@ -215,9 +227,52 @@ void Database::fail(const QString& text, const QString& sql) const
     throw DatabaseError(text, sql);
 }
 
+void Database::bufferCursors()
+{
+    // Copy first: buffering releases statements but keeps the cursors registered.
+    const QSet<Cursor*> live = m_cursors;
+    for (Cursor* c : live)
+        c->buffer();
+}
+
+std::unique_ptr<Cursor> Database::openCursor(const QString& sql)
+{
+    requireOpen();
+    if (!m_sqlite)
+        return Cursor::fromRows(query(sql));
+    const QString text = m_dialect.translate(sql);
+    if (m_trace)
+        m_trace(text);
+    QString error;
+    sqlite3_stmt* st = prepareSqliteStatement(m_sqlite, text, {}, &error);
+    if (!st)
+        fail(error, sql);
+    Rows header;
+    for (int i = 0; i < sqlite3_column_count(st); ++i)
+        header.columns.append(QString::fromUtf8(sqlite3_column_name(st, i)));
+    std::unique_ptr<Cursor> cursor(new Cursor(this, st, std::move(header)));
+    m_cursors.insert(cursor.get());
+    if (QCoreApplication::instance() && !m_drainScheduled) {
+        if (!m_idle)
+            m_idle = std::make_unique<QObject>();
+        m_drainScheduled = true;
+        QTimer::singleShot(0, m_idle.get(), [this] {
+            m_drainScheduled = false;
+            try {
+                bufferCursors();
+            } catch (const DatabaseError&) {
+                // The cursor raises it when its reader reaches the rows it could not read.
+            }
+        });
+    }
+    return cursor;
+}
+
 int Database::exec(const QString& sql, const QVariantList& params)
 {
     requireOpen();
+    // A write must not run under a statement still being stepped on this connection.
+    bufferCursors();
     const QString text = m_dialect.translate(sql);
     if (m_trace)
         m_trace(text);

@@ -31,7 +31,9 @@ int bind(sqlite3_stmt* st, int index, const QVariant& v)
     }
 }
 
-QVariant columnValue(sqlite3_stmt* st, int i)
+} // namespace
+
+QVariant sqliteColumnValue(sqlite3_stmt* st, int i)
 {
     switch (sqlite3_column_type(st, i)) {
     case SQLITE_INTEGER:
@@ -51,27 +53,33 @@ QVariant columnValue(sqlite3_stmt* st, int i)
     }
 }
 
-} // namespace
-
-bool runSqliteStatement(sqlite3* db, const QString& sql, const QVariantList& params, Rows* rows, int* changes,
-                        QString* error)
+sqlite3_stmt* prepareSqliteStatement(sqlite3* db, const QString& sql, const QVariantList& params, QString* error)
 {
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
         *error = QString::fromUtf8(sqlite3_errmsg(db));
-        return false;
+        return nullptr;
     }
     if (!st) {  // blank text or a comment only
         *error = QStringLiteral("Пустой текст запроса");
-        return false;
+        return nullptr;
     }
     for (int i = 0; i < params.size(); ++i)
         if (bind(st, i + 1, params[i]) != SQLITE_OK) {
             *error = QString::fromUtf8(sqlite3_errmsg(db));
             sqlite3_finalize(st);
-            return false;
+            return nullptr;
         }
+    return st;
+}
+
+bool runSqliteStatement(sqlite3* db, const QString& sql, const QVariantList& params, Rows* rows, int* changes,
+                        QString* error)
+{
+    sqlite3_stmt* st = prepareSqliteStatement(db, sql, params, error);
+    if (!st)
+        return false;
     const int n = sqlite3_column_count(st);
     if (rows) {
         *rows = Rows();
@@ -83,7 +91,7 @@ bool runSqliteStatement(sqlite3* db, const QString& sql, const QVariantList& par
         if (!rows)
             continue;
         for (int i = 0; i < n; ++i)
-            rows->addCell(columnValue(st, i));
+            rows->addCell(sqliteColumnValue(st, i));
         rows->endRow();
     }
     if (rc != SQLITE_DONE) {

@@ -126,6 +126,36 @@ private slots:
         QCOMPARE(d->take(), QStringList{"SELECT TabNum, FIO FROM [tEmployer] WHERE [EmployerID]>0;"});
     }
 
+    // Writes inside a read loop (here deleting rows still ahead) do not change what the loop sees.
+    void readLoopWithWrites()
+    {
+        auto d = open();
+        for (int i = 1; i <= 5; ++i)
+            d->db->exec(QStringLiteral("INSERT INTO tDep (DepID, Name) VALUES (%1, 'Отдел %1');").arg(i));
+        TTableEdit reader, writer;
+        fixture::defineDep(reader);
+        fixture::defineDep(writer);
+        reader.SetConnection(d->db.get());
+        writer.SetConnection(d->db.get());
+        QStringList seen;
+        for (bool more = reader.LoadWhere("", "[DepID]"); more; more = reader.NextRecord()) {
+            const int id = reader.GetField(0)->Value.toInt();
+            seen.append(reader.FieldByName("Name")->Value.toString());
+            writer.Delete(id + 1);
+            QCOMPARE(reader.RowCount(), 5);
+        }
+        QCOMPARE(seen, (QStringList{"Отдел 1", "Отдел 2", "Отдел 3", "Отдел 4", "Отдел 5"}));
+        QVERIFY(reader.Eof());
+        QCOMPARE(d->count("SELECT Count(*) FROM tDep;"), 1);
+        // OpenSQL's rows are the current result too.
+        QVERIFY(reader.OpenSQL("SELECT [Name] FROM [tDep];"));
+        QVERIFY(!reader.Eof());
+        reader.FieldByName("Name")->SetValue("x");
+        reader.ReadRecord();
+        QCOMPARE(reader.FieldByName("Name")->Value.toString(), QStringLiteral("Отдел 1"));
+        QCOMPARE(reader.RowCount(), 1);
+    }
+
     void identifierBatches()
     {
         auto d = open();
@@ -249,6 +279,7 @@ private slots:
         QTest::newRow("percent and underscore") << "100% _готово_";
         QTest::newRow("Cyrillic with Ё") << "Ёлкин «Отдел» №1";
         QTest::newRow("placeholder-like") << "<Value> <NameCaption>";
+        QTest::newRow("placeholder of a later field") << "<CodeCaption> <CodeValue>";
     }
     void hostileTexts()
     {
@@ -284,6 +315,11 @@ private slots:
         QVERIFY(!other.CheckUnique(1, 0));
         other.FieldByName("Code")->SetValue(text + "x");
         QVERIFY(other.CheckUnique(1, 0));
+        // A placeholder's value is put in as typed, never expanded again.
+        other.AddUnique("Code", "([Name]=<NameValue>)", tesError, "Повтор <CodeValue>");
+        other.FieldByName("Code")->SetValue(text);
+        QVERIFY(!other.CheckUnique(2, 0));
+        QCOMPARE(other.ErrorDetail, "Повтор " + QuotedSQL(text));
         // Update and delete by condition.
         other.SetAssigned(false);
         other.FieldByName("Code")->SetValue(text + "2");
