@@ -5,23 +5,16 @@
 
 #include <QTest>
 
-using fixture::Db;
 
 class TestTableEditDb : public QObject {
     Q_OBJECT
-
-    static std::unique_ptr<Db> open()
-    {
-        QFETCH_GLOBAL(bool, odbc);
-        return std::make_unique<Db>(odbc);
-    }
 
 private slots:
     void initTestCase_data() { vt::testing::addConnectionKinds(); }
 
     void insertText()
     {
-        auto d = open();
+        auto d = fixture::openDb();
         TTableEdit e;
         fixture::defineEmployer(e);
         e.SetConnection(d->db.get());
@@ -44,7 +37,7 @@ private slots:
 
     void updateText()
     {
-        auto d = open();
+        auto d = fixture::openDb();
         TTableEdit e;
         fixture::defineEmployer(e);
         e.SetConnection(d->db.get());
@@ -67,7 +60,7 @@ private slots:
 
     void readsAndTexts()
     {
-        auto d = open();
+        auto d = fixture::openDb();
         TTableEdit e;
         fixture::defineEmployer(e);
         e.SetConnection(d->db.get());
@@ -129,7 +122,7 @@ private slots:
     // Writes inside a read loop (here deleting rows still ahead) do not change what the loop sees.
     void readLoopWithWrites()
     {
-        auto d = open();
+        auto d = fixture::openDb();
         for (int i = 1; i <= 5; ++i)
             d->db->exec(QStringLiteral("INSERT INTO tDep (DepID, Name) VALUES (%1, 'Отдел %1');").arg(i));
         TTableEdit reader, writer;
@@ -158,7 +151,7 @@ private slots:
 
     void identifierBatches()
     {
-        auto d = open();
+        auto d = fixture::openDb();
         TTableEdit e;
         fixture::defineEmployer(e);
         e.SetConnection(d->db.get());
@@ -196,7 +189,7 @@ private slots:
 
     void pictures()
     {
-        auto d = open();
+        auto d = fixture::openDb();
         TTableEdit e;
         fixture::defineEmployer(e);
         e.SetConnection(d->db.get());
@@ -224,7 +217,7 @@ private slots:
 
     void lookups()
     {
-        auto d = open();
+        auto d = fixture::openDb();
         d->db->exec("INSERT INTO tDep (DepID, Name, Code) VALUES (3, 'Отдел кадров', 'ОК');");
         d->db->exec("INSERT INTO tDep (DepID, Name, Code) VALUES (4, 'Бухгалтерия', NULL);");
         TTableEdit e;
@@ -252,7 +245,7 @@ private slots:
 
     void transactionRollsBack()
     {
-        auto d = open();
+        auto d = fixture::openDb();
         TTableEdit e;
         fixture::defineDep(e);
         e.SetConnection(d->db.get());
@@ -284,7 +277,7 @@ private slots:
     void hostileTexts()
     {
         QFETCH(QString, text);
-        auto d = open();
+        auto d = fixture::openDb();
         TMessageScript script;
         TTableEdit dep;
         fixture::defineDep(dep);
