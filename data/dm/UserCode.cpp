@@ -2,6 +2,8 @@
 
 #include "foundation/core/RStrUtils.h"
 
+#include <optional>
+
 namespace {
 
 const QString Counter = QStringLiteral("ПорНом");
@@ -29,8 +31,8 @@ QString padCounter(int value, int width)
     return IntToStrPad(value, width, u'0');
 }
 
-// The value of a name token, or a null string when the name is no token.
-QString tokenValue(const TUserCodePart& part, const TUserCodeData& d)
+// The value of a name token; nothing when the name is no token.
+std::optional<QString> tokenValue(const TUserCodePart& part, const TUserCodeData& d)
 {
     const auto orUnderscore = [](const QString& s) { return s.isEmpty() ? QStringLiteral("_") : s; };
     const QString fio = orUnderscore(firstCapital(d.Fam)) + orUnderscore(firstCapital(d.Name))
@@ -55,7 +57,7 @@ QString tokenValue(const TUserCodePart& part, const TUserCodeData& d)
     for (const auto& [name, value] : codes)
         if (n == name)
             return part.Spec.isEmpty() ? value : lastPadded(value, part.N);
-    return QString();
+    return std::nullopt;
 }
 
 }
@@ -96,8 +98,7 @@ TUserCodeResult MakeUserCode(const QString& codeTemplate, const TUserCodeData& d
             values << padCounter(p.N, widths.last());
             continue;
         }
-        const QString token = tokenValue(p, data);
-        values << (token.isNull() ? p.Name : token);
+        values << tokenValue(p, data).value_or(p.Name);
     }
 
     TUserCodeResult result;

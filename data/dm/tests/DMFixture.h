@@ -19,9 +19,9 @@ struct Fixture {
     QTemporaryDir dir;
     TDM dm;
 
+    // The tests set the parameters (SetDefaultParam in their init()).
     Fixture()
     {
-        SetDefaultParam(Param);
         SetProgramDir(dir.path());
         SetProgramFolder(dir.path());
         Param.ProgramDir = dir.path();

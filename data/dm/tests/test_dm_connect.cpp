@@ -16,6 +16,8 @@ class TestDMConnect : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { SetDefaultParam(Param); }
+
     void shippedDatabaseConnects()
     {
         Fixture f;
