@@ -4,6 +4,8 @@
 #include "data/params/Params.h"
 #include "data/passgen/UserPasswordHash.h"
 #include "foundation/core/RTypes.h"
+#include "foundation/forms/RForms.h"
+#include "foundation/forms/RFormControl.h"
 #include "foundation/message/RMessage.h"
 
 #include <QComboBox>
@@ -36,6 +38,8 @@ TfUserLogin::TfUserLogin(TUserLoginSource *source, QWidget *parent)
     , m_source(source)
 {
     setObjectName(QStringLiteral("fUserLogin"));
+    SetComponentTag(this, 1);
+    setProperty("screenCenter", true);
     setWindowTitle(ProgramName + QLatin1Char(' ') + ProgramVersion);
 
     auto *lbLogin = new QLabel(QStringLiteral("   Вход в программу"), this);
@@ -78,6 +82,7 @@ TfUserLogin::TfUserLogin(TUserLoginSource *source, QWidget *parent)
     sbtnParamConnection->setAutoRaise(true);
     sbtnParamConnection->setIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
     sbtnParamConnection->setToolTip(QStringLiteral("Параметры подключения к базе данных"));
+    sbtnParamConnection->setEnabled(m_source->HasConnectionDialog());
     connect(sbtnParamConnection, &QToolButton::clicked, this, [this] { paramConnectionClick(); });
 
     btnExecute = new QPushButton(QStringLiteral("OK"), this);
@@ -162,7 +167,7 @@ void TfUserLogin::showEvent(QShowEvent *event)
     if (m_firstActivation)
         return;
     m_firstActivation = true;
-    if (!m_source->IsConnected())
+    if (!m_source->IsConnected() && m_source->HasConnectionDialog())
         m_source->EditConnection();
     LoadUserList();
 }
@@ -216,8 +221,10 @@ void TfUserLogin::done(int result)
 
 TfUserLogin *EnsureUserLoginForm(TUserLoginSource *source)
 {
-    if (!g_form)
+    if (!g_form) {
         g_form = new TfUserLogin(source);
+        FormControl().PlaceForm(g_form);
+    }
     return g_form;
 }
 

@@ -14,4 +14,6 @@ public:
     virtual void Connect() = 0;
     // The connection settings dialog, modal; true when it was closed with OK.
     virtual bool EditConnection() = 0;
+    // False while the program has no connection dialog: the login's button is then disabled.
+    virtual bool HasConnectionDialog() const { return true; }
 };
