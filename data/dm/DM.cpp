@@ -6,6 +6,7 @@
 #include "foundation/core/RStrUtils.h"
 #include "foundation/message/RMessage.h"
 #include "foundation/sql/RSql.h"
+#include "foundation/tablemodel/RDB.h"
 
 TDM* DM = nullptr;
 
@@ -18,7 +19,7 @@ QString variantText(const QVariant& v)
 
 }
 
-TDM::TDM() = default;
+TDM::TDM() : m_connection(std::make_unique<vt::Database>()) {}
 
 TDM::~TDM() = default;
 
@@ -27,7 +28,6 @@ void TDM::Connect(const TParamMSAccess& settings)
     const QString path = ExpandDatabasePath(settings.DatabasePath);
     Disconnect();
     try {
-        m_connection = std::make_unique<vt::Database>();
         // A SQLite file carries no password of its own: the stored one is kept for the
         // settings but not needed to open the file.
         if (settings.ConnectionType == ctODBC)
@@ -158,4 +158,17 @@ void TDM::Progress(int percent, const QString& text)
 {
     if (OnProgress)
         OnProgress(percent, text);
+}
+
+TTableEdit& TDM::Model(const TTableEdit* shared)
+{
+    if (!shared)
+        throw Exception(QStringLiteral("Определения таблиц базы данных не созданы"));
+    std::unique_ptr<TTableEdit>& copy = m_models[shared->TableName];
+    if (!copy) {
+        copy = std::make_unique<TTableEdit>();
+        copy->Assign(*shared);
+    }
+    copy->SetConnection(m_connection.get());
+    return *copy;
 }
