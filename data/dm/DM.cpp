@@ -6,6 +6,7 @@
 #include "foundation/core/RStrUtils.h"
 #include "foundation/message/RMessage.h"
 #include "foundation/sql/RSql.h"
+#include "foundation/tablemodel/RDB.h"
 
 TDM* DM = nullptr;
 
@@ -18,8 +19,6 @@ QString variantText(const QVariant& v)
 
 }
 
-// One connection object for the whole run: the table models keep a pointer to it from before
-// the first connection on, so a reconnection reopens it instead of replacing it.
 TDM::TDM() : m_connection(std::make_unique<vt::Database>()) {}
 
 TDM::~TDM() = default;
@@ -159,4 +158,17 @@ void TDM::Progress(int percent, const QString& text)
 {
     if (OnProgress)
         OnProgress(percent, text);
+}
+
+TTableEdit& TDM::Model(const TTableEdit* shared)
+{
+    if (!shared)
+        throw Exception(QStringLiteral("Определения таблиц базы данных не созданы"));
+    std::unique_ptr<TTableEdit>& copy = m_models[shared->TableName];
+    if (!copy) {
+        copy = std::make_unique<TTableEdit>();
+        copy->Assign(*shared);
+    }
+    copy->SetConnection(m_connection.get());
+    return *copy;
 }

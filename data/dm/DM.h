@@ -21,6 +21,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 class QTreeWidget;
@@ -36,7 +37,8 @@ public:
     // ---- connection
     void Connect(const TParamMSAccess& settings);
     bool IsConnected() const;
-    // The connection every table model, view and lookup uses; the same object for the whole run.
+    // The connection every table model, view and lookup uses: one object for the module's
+    // life, opened again by each Connect.
     vt::Database* Connection() const { return m_connection.get(); }
     void Disconnect();
 
@@ -90,6 +92,9 @@ public:
 
 private:
     void Progress(int percent, const QString& text);
+    // The module's own copy of a table definition of InitTables, made on first use, so that
+    // loading rows and switching messages off never touch the shared definitions.
+    TTableEdit& Model(const TTableEdit* shared);
     void RequireConnection() const;
     // Both password operations: load, make the password, write in one transaction, log line.
     enum class PassAction { Generate, Modify };
@@ -97,6 +102,7 @@ private:
                                double endDate, QString& logLine);
 
     std::unique_ptr<vt::Database> m_connection;
+    std::map<QString, std::unique_ptr<TTableEdit>> m_models;
     vt::Rows m_ds;
     QStringList m_tableNames;
 };

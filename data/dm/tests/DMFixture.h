@@ -5,6 +5,7 @@
 #include "data/dm/DM.h"
 #include "data/params/Params.h"
 #include "data/schema/SchemaBuilder.h"
+#include "data/tables/uTableData.h"
 #include "foundation/files/RUtils.h"
 #include "platform/database/Database.h"
 
@@ -26,7 +27,11 @@ struct Fixture {
         SetProgramFolder(dir.path());
         Param.ProgramDir = dir.path();
     }
-    ~Fixture() { DM = nullptr; }
+    ~Fixture()
+    {
+        DoneTables();
+        DM = nullptr;
+    }
 
     QString path(const QString& name) const { return dir.filePath(name); }
 
@@ -58,6 +63,14 @@ struct Fixture {
         if (!connectFile(file))
             qFatal("fixture database did not connect");
         return *dm.Connection();
+    }
+
+    // Makes, connects and builds the table definitions on the connection.
+    vt::Database& openWithTables(const QString& sql = {})
+    {
+        vt::Database& db = open(sql);
+        InitTables(&db);
+        return db;
     }
 
     QVariant scalar(const QString& sql) { return dm.Connection()->scalar(sql); }
