@@ -27,7 +27,7 @@ const char *const TreeItemProperty = "treeMenuItem";
 const char *const DataTypeCaptions[] = {"Структура организации", "Защищаемые ресурсы", "Все сотрудники"};
 
 // The tree items this build can carry out; the others are shown disabled.
-constexpr TTreeMenuItems AvailableTreeItems = tmiRefresh;
+constexpr TTreeMenuItems AvailableTreeItems = tmiRefresh | tmiConvertDown | tmiConvertUp;
 
 QAction *radio(QMenu *menu, QActionGroup *group, const QString &caption, std::function<void()> onClick)
 {
@@ -116,11 +116,11 @@ void TfMain::buildTreeMenus()
         add(QStringLiteral("Удалить ...[Delete]"), tmiDelete);
         menu->AddSeparator();
         if (resources) {
-            add(QStringLiteral("Преобразовать ресурс в уровень доступа"), tmiConvertDown);
-            add(QStringLiteral("Преобразовать уровень доступа в ресурс"), tmiConvertUp);
+            add(QStringLiteral("Преобразовать ресурс в уровень доступа"), tmiConvertDown, [this] { ConvertResourceToAccessLevel(); });
+            add(QStringLiteral("Преобразовать уровень доступа в ресурс"), tmiConvertUp, [this] { ConvertAccessLevelToResource(); });
         } else {
-            add(QStringLiteral("Преобразовать подразделение в отдел"), tmiConvertDown);
-            add(QStringLiteral("Преобразовать отдел в подразделение"), tmiConvertUp);
+            add(QStringLiteral("Преобразовать подразделение в отдел"), tmiConvertDown, [this] { ConvertDivisionToDep(); });
+            add(QStringLiteral("Преобразовать отдел в подразделение"), tmiConvertUp, [this] { ConvertDepToDivision(); });
         }
         menu->OnPopup = [this, menu] { updateTreeMenu(menu); };
         return menu;

@@ -41,6 +41,10 @@ public:
     int SelectedParentID() const { return trvControlTree->SelectedParentID(); }
     int SelectedParentKind() const { return trvControlTree->SelectedParentKind(); }
     QTreeWidgetItem *FindNode(int id, int kind) const { return trvControlTree->FindNode(id, kind); }
+    void ConvertDivisionToDep();
+    void ConvertDepToDivision();
+    void ConvertResourceToAccessLevel();
+    void ConvertAccessLevelToResource();
 
     // ---- employee table
     // The raw conditions of the employee table's main filter from the tree selection.
@@ -88,6 +92,8 @@ private:
     void firstActivate();
     void login();
     void treeSelectionChanged();
+    // Rebuilds the tree after a conversion and selects the new node, if there is one.
+    void finishConversion(int newID, int kind);
     void treeContextMenu(const QPoint &pos);
     void updateTreeMenu(TRPopupMenu *menu);
     void dataTypeClick(int dataType);
