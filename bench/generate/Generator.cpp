@@ -140,6 +140,7 @@ public:
     qint64 run()
     {
         exec("PRAGMA synchronous=OFF");
+        exec("PRAGMA cache_size=-262144");
         exec("BEGIN");
         generators();
         divisions();
