@@ -95,10 +95,10 @@ void ShowFieldValue(QWidget* control, TTableEditField& f, const QImage& picture,
     const bool has = f.HasValue();
     switch (BoundKindOf(control)) {
     case TBoundKind::Edit:
-        static_cast<QLineEdit*>(control)->setText(has ? f.DisplayValue : f.NullText);
+        static_cast<QLineEdit*>(control)->setText(has ? f.DisplayValue() : f.NullText);
         break;
     case TBoundKind::MaskedEdit:
-        static_cast<QLineEdit*>(control)->setText(has ? f.DisplayValue : QString());
+        static_cast<QLineEdit*>(control)->setText(has ? f.DisplayValue() : QString());
         break;
     case TBoundKind::LookupCombo: {
         auto* combo = static_cast<TRLookupCombo*>(control);
@@ -118,17 +118,17 @@ void ShowFieldValue(QWidget* control, TTableEditField& f, const QImage& picture,
         break;
     case TBoundKind::Memo:
         if (auto* memo = qobject_cast<QPlainTextEdit*>(control))
-            memo->setPlainText(f.DisplayValue);
+            memo->setPlainText(f.DisplayValue());
         else
-            static_cast<QTextEdit*>(control)->setPlainText(f.DisplayValue);
+            static_cast<QTextEdit*>(control)->setPlainText(f.DisplayValue());
         break;
     case TBoundKind::ComboDropDown:
-        static_cast<QComboBox*>(control)->setEditText(has ? f.DisplayValue : QString());
+        static_cast<QComboBox*>(control)->setEditText(has ? f.DisplayValue() : QString());
         break;
     case TBoundKind::ComboList: {
         auto* combo = static_cast<QComboBox*>(control);
         if (has) {
-            const int index = combo->findText(f.DisplayValue, Qt::MatchExactly);
+            const int index = combo->findText(f.DisplayValue(), Qt::MatchExactly);
             combo->setCurrentIndex(index);
             if (index < 0)
                 f.SetValue(0);
@@ -138,7 +138,7 @@ void ShowFieldValue(QWidget* control, TTableEditField& f, const QImage& picture,
         break;
     }
     case TBoundKind::ComboOther:
-        static_cast<QComboBox*>(control)->setEditText(f.DisplayValue);
+        static_cast<QComboBox*>(control)->setEditText(f.DisplayValue());
         break;
     case TBoundKind::CheckBox:
         static_cast<QCheckBox*>(control)->setChecked(f.Value.toBool());
@@ -150,7 +150,7 @@ void ShowFieldValue(QWidget* control, TTableEditField& f, const QImage& picture,
         static_cast<QLabel*>(control)->setPixmap(QPixmap::fromImage(has ? picture : emptyPicture));
         break;
     case TBoundKind::Label:
-        static_cast<QLabel*>(control)->setText(has ? f.DisplayValue : QStringLiteral("<нет>"));
+        static_cast<QLabel*>(control)->setText(has ? f.DisplayValue() : QStringLiteral("<нет>"));
         break;
     default:
         break;
