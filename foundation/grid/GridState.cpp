@@ -117,10 +117,6 @@ void TGridState::LoadData(int id)
                     TGridValue& gv = rec.Values[c];
                     gv.Text = ds.DisplayText(s.column);
                     switch (s.kind) {
-                    case gfkText:
-                    case gfkMemo:
-                        gv.CompareText = gv.Text;
-                        break;
                     case gfkInteger:
                         gv.IntValue = ds.Value(s.column).toInt();
                         break;
@@ -144,7 +140,8 @@ void TGridState::LoadData(int id)
             throw;
         }
         ds.Close();
-        m_records = std::move(records);
+        std::swap(m_records, records);
+        DisposeRecords(std::move(records));
     }
 
     m_heights.fill(0, m_records.size());
@@ -312,7 +309,7 @@ bool TGridState::ColorSetMatches(const TGridColorSet& set, const TGridValue& val
     switch (kind) {
     case gfkText:
     case gfkMemo: {
-        const QString a = UpperCase1251(value.CompareText);
+        const QString a = UpperCase1251(value.CompareText());
         const QString b = UpperCase1251(set.Value.toString());
         if (set.CompareType == gctBeginStr)
             return a.startsWith(b);

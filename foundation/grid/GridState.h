@@ -162,7 +162,8 @@ protected:
     virtual void GridChanged() {}             // repaint everything
     virtual void LayoutChanged() {}           // scroll ranges changed
     virtual void StatusChanged(const QString&) {}
-    virtual void ResetFocusHint() {}
+    // The rows of the previous load; the painted grid frees them after the first screen is shown.
+    virtual void DisposeRecords(TGridRecords&& old) { old = TGridRecords(); }
 
 private:
     void ToggleChecks(int recordIndex);       // space / check column click

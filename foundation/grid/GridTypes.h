@@ -38,12 +38,14 @@ void InitGridField(TGridField& field);
 
 struct TGridValue {
     QString Text;
-    QString CompareText;
-    int IntValue = 0;
     double FloatValue = 0;
-    bool BoolValue = false;
+    int IntValue = 0;
     int ColorSetIndex = -1;
     int16_t TextHeight = 0;
+    bool BoolValue = false;
+    // The text colour conditions compare: the display text of text and memo columns. It is the
+    // cell's text itself, so it is not held twice for every cell.
+    const QString& CompareText() const { return Text; }
 };
 using TGridValues = QVector<TGridValue>;
 
