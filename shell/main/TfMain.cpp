@@ -152,15 +152,14 @@ void TfMain::buildLayout()
 
     plData = new QWidget(central);
     plData->setObjectName(QStringLiteral("plData"));
+    // The tables' tool bars must not make the window wider than the share of the screen it is given.
+    plData->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto *data = new QVBoxLayout(plData);
     data->setContentsMargins(0, 0, 0, 0);
     splEmployerAccount = new QSplitter(Qt::Vertical, plData);
     splEmployerAccount->setObjectName(QStringLiteral("splEmployerAccount"));
     splEmployerAccount->setChildrenCollapsible(false);
-    frEmployer = new QWidget(splEmployerAccount);
-    frEmployer->setObjectName(QStringLiteral("frEmployer"));
-    frAccount = new QWidget(splEmployerAccount);
-    frAccount->setObjectName(QStringLiteral("frAccount"));
+    buildTables();
     frAccount->setMinimumHeight(AccountTableMinHeight);
     splEmployerAccount->setStretchFactor(0, 1);
     splEmployerAccount->setStretchFactor(1, 0);
@@ -377,6 +376,7 @@ void TfMain::login()
     }
     ShowUserStatus();
     step([this] {
+        wireTables();
         RestoreTreeMenus();
         RefreshControlTree(0, 0);
     });

@@ -6,6 +6,7 @@
 #include "shell/controltree/TControlTreeView.h"
 #include "shell/login/UserLoginSource.h"
 #include "foundation/core/RTypes.h"
+#include "foundation/frame/RFrameEditTable.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -50,7 +51,7 @@ public:
     // The raw conditions of the employee table's main filter from the tree selection.
     TStrValues EmployerMainConditions() const;
     void RequeryEmployerTable();
-    // How often the employee table was requeried (tests and the benchmark).
+    // How often the employee table was asked to requery (tests and the benchmark).
     int EmployerRequeryCount() const { return m_employerRequeries; }
 
     // ---- menus
@@ -70,8 +71,10 @@ public:
     TRSplitter *splControlTree;
     QWidget *plData;
     QSplitter *splEmployerAccount;
-    QWidget *frEmployer;
-    QWidget *frAccount;
+    TRFrameEditTable *frEmployer;
+    TRFrameEditTable *frAccount;
+    QMenu *pmExecuteEmployer;
+    QMenu *pmExecuteAccount;
     QLabel *lbUserStatus;
     QMenu *pmControlTreeDataType;
     TRPopupMenu *pmControlTreeDivision;
@@ -91,6 +94,11 @@ private:
     void firstShow();
     void firstActivate();
     void login();
+    void buildTables();
+    // Wires both tables after a login: views, table models, filters, child frame.
+    void wireTables();
+    TTableView *employerView() const;
+    struct TTreeSelection treeSelection() const;
     void treeSelectionChanged();
     // Rebuilds the tree after a conversion and selects the new node, if there is one.
     void finishConversion(int newID, int kind);
@@ -103,6 +111,7 @@ private:
     template <class F> void step(F &&f);
 
     std::unique_ptr<TUserLoginSource> m_loginSource;
+    TFrameDataSource m_dataSource;
     bool m_firstShown = false;
     int m_employerRequeries = 0;
 };

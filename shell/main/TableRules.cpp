@@ -1,6 +1,8 @@
-#include "shell/main/EditDefaults.h"
+#include "shell/main/TableRules.h"
 
 #include "data/constants/CodeTables.h"
+#include "data/params/ParamHelpers.h"
+#include "foundation/core/RStrUtils.h"
 #include "foundation/message/RMessage.h"
 #include "foundation/tablemodel/RDB.h"
 
@@ -66,4 +68,13 @@ void PrepareAccountEdit(TTableEdit &account, TMainEditKind kind, int dataType, c
     if (add)
         resource->Editable = true;
     employer->SetDefaultValue(currentEmployerID);
+}
+
+void TabNumFilterValue(const QString &fieldName, TTableViewFieldType &, QVariant &value,
+                       TTableViewCompareType &compareType)
+{
+    if (!SameText1251(fieldName, QStringLiteral("TabNum")) && !SameText1251(fieldName, QStringLiteral("EmployerTabNum")))
+        return;
+    value = FormatTabNum(value.toString());
+    compareType = tvctEqual;
 }

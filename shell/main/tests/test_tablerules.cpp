@@ -1,4 +1,4 @@
-#include "shell/main/EditDefaults.h"
+#include "shell/main/TableRules.h"
 
 #include "data/constants/CodeTables.h"
 #include "data/schema/SchemaBuilder.h"
@@ -19,7 +19,7 @@ QString defaultOf(const TTableEdit &t, const char *field)
 }
 } // namespace
 
-class TestEditDefaults : public QObject
+class TestTableRules : public QObject
 {
     Q_OBJECT
     QTemporaryDir m_dir;
@@ -123,5 +123,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEditDefaults)
-#include "test_editdefaults.moc"
+QTEST_MAIN(TestTableRules)
+#include "test_tablerules.moc"
