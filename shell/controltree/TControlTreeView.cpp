@@ -10,6 +10,8 @@
 #include <QStyledItemDelegate>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int DblClickInterval = 500;
@@ -84,20 +86,39 @@ int TControlTreeView::NodeKind(const QTreeWidgetItem *node)
     return node ? node->data(0, ControlTreeKindRole).toInt() : 0;
 }
 
-QList<QTreeWidgetItem *> TControlTreeView::SelectedItems() const
-{
-    QList<QTreeWidgetItem *> items;
-    for (QTreeWidgetItemIterator it(const_cast<TControlTreeView *>(this), QTreeWidgetItemIterator::Selected); *it; ++it)
-        items.append(*it);
-    return items;
-}
-
 QList<TControlTreeNodeRef> TControlTreeView::SelectedNodes() const
 {
     QList<TControlTreeNodeRef> nodes;
     for (QTreeWidgetItem *item : SelectedItems())
         nodes.append({NodeID(item), static_cast<quint8>(NodeKind(item))});
     return nodes;
+}
+
+namespace {
+// Child positions from the top level down: sorts nodes in tree order.
+QVector<int> treePath(const QTreeWidget *tree, QTreeWidgetItem *item)
+{
+    QVector<int> path;
+    for (; item; item = item->parent())
+        path.prepend(item->parent() ? item->parent()->indexOfChild(item) : tree->indexOfTopLevelItem(item));
+    return path;
+}
+} // namespace
+
+QList<QTreeWidgetItem *> TControlTreeView::SelectedItems() const
+{
+    // From the selection itself, not a walk over every node: the tree may hold many thousands.
+    QList<QTreeWidgetItem *> items = selectedItems();
+    if (items.size() > 1) {
+        QList<QPair<QVector<int>, QTreeWidgetItem *>> keyed;
+        for (QTreeWidgetItem *item : items)
+            keyed.append({treePath(this, item), item});
+        std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        items.clear();
+        for (const auto &k : keyed)
+            items.append(k.second);
+    }
+    return items;
 }
 
 QTreeWidgetItem *TControlTreeView::SelectedNode() const

@@ -71,7 +71,6 @@ template <class F> void TfMain::step(F &&f)
 TfMain::TfMain()
     : m_loginSource(std::make_unique<TMainLoginSource>())
 {
-    fMain = this;
     setObjectName(QStringLiteral("fMain"));
     SetComponentTag(this, 1);
     setWindowTitle(ProgramName + QLatin1Char(' ') + ProgramVersion);
@@ -91,6 +90,7 @@ TfMain::TfMain()
     TimerRefreshEmployerTable.setSingleShot(true);
     TimerRefreshEmployerTable.setInterval(EmployerRefreshInterval);
     connect(&TimerRefreshEmployerTable, &QTimer::timeout, this, &TfMain::RequeryEmployerTable);
+    fMain = this; // only once it is whole: the start-up steps above let other events run
 }
 
 TfMain::~TfMain()
