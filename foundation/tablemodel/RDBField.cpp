@@ -1,0 +1,225 @@
+#include "foundation/tablemodel/RDB.h"
+
+#include "foundation/core/RStrUtils.h"
+#include "platform/dates/DayCount.h"
+
+#include <QBuffer>
+
+#include <cmath>
+
+namespace {
+
+int integerOf(const QVariant& v)
+{
+    if (VarIsInteger(v))
+        return v.toInt();
+    if (VarIsText(v)) {
+        bool ok = false;
+        const int n = v.toString().trimmed().toInt(&ok);
+        return ok ? n : 0;
+    }
+    if (VarIsFloat(v))
+        return int(qRound64(v.toDouble()));
+    return v.toInt();
+}
+
+bool listHasIdentifier(const TVariantValues& list, int id)
+{
+    for (qsizetype i = 0; i < list.size(); i += 2)
+        if (list[i].toInt() == id)
+            return true;
+    return false;
+}
+
+} // namespace
+
+QVariant TTableEditField::Normalized(QVariant v) const
+{
+    if (!VarIsEmptyOrNull(v)) {
+        switch (FieldType) {
+        case teftInteger:
+        case teftReference:
+            if (v.typeId() != QMetaType::Int)
+                v = integerOf(v);
+            break;
+        case teftString:
+        case teftTrimString:
+            if (!VarIsText(v))
+                v = v.toString();
+            if (Size > 0 && static_cast<const QString*>(v.constData())->size() > Size)
+                v = v.toString().left(Size);
+            break;
+        default:
+            break;
+        }
+    }
+    if (LookupType == teltList && !(VarIsInteger(v) && listHasIdentifier(LookupValues, v.toInt())))
+        v = 0;
+    return v;
+}
+
+void TTableEditField::SetValue(const QVariant& value)
+{
+    Value = Normalized(value);
+    if (FieldType != teftKey)
+        Assigned = true;
+    m_displayPending = true;
+}
+
+const QString& TTableEditField::DisplayValue() const
+{
+    if (m_displayPending) {
+        m_displayValue = HasValue() ? ValueToText(Value, FieldType) : QString();
+        m_displayPending = false;
+    }
+    return m_displayValue;
+}
+
+void TTableEditField::SetDisplayValue(const QString& text)
+{
+    m_displayValue = text;
+    m_displayPending = false;
+}
+
+// The same normalisation as SetValue, on values already of the field's kind: a grid of
+// many rows is read through here.
+void TTableEditField::ReadFrom(const vt::Cursor& row, int column)
+{
+    Assigned = true;
+    const bool null = row.isNull(column);
+    switch (FieldType) {
+    case teftKey:
+        Value = null ? QVariant() : row.value(column);
+        break;
+    case teftInteger:
+    case teftReference:
+        Value.setValue(null ? 0 : int(row.int64(column)));
+        break;
+    case teftFloat:
+    case teftDateTime:
+        Value.setValue(null ? 0.0 : row.real(column));
+        break;
+    case teftString:
+    case teftTrimString: {
+        QString text = null ? QString() : row.text(column);
+        if (FieldType == teftTrimString)
+            text = text.trimmed();
+        if (Size > 0 && text.size() > Size)
+            text.truncate(Size);
+        Value.setValue(std::move(text));
+        break;
+    }
+    case teftBoolean:
+        Value.setValue(!null && row.real(column) != 0);
+        break;
+    case teftDate:
+        Value.setValue(null ? 0 : int(vt::roundHalfEven(row.real(column))));
+        break;
+    case teftTime: {
+        const double d = null ? 0.0 : row.real(column);
+        Value.setValue(std::fabs(d - std::trunc(d)));
+        break;
+    }
+    case teftImage:
+        LoadImage(null ? QByteArray() : row.blob(column));
+        return;
+    }
+    if (LookupType == teltList && !(VarIsInteger(Value) && listHasIdentifier(LookupValues, Value.toInt())))
+        Value.setValue(0);
+    m_displayPending = true;
+}
+
+bool TTableEditField::HasValue() const
+{
+    switch (FieldType) {
+    case teftKey:
+        if (VarIsText(Value))
+            return !IsBlank(Value.toString());
+        if (VarIsInteger(Value))
+            return Value.toLongLong() != 0;
+        return true;
+    case teftReference:
+        return !VarIsEmptyOrNull(Value) && Value.toLongLong() != 0;
+    case teftString:
+        return !VarIsEmptyOrNull(Value) && !Value.toString().isEmpty();
+    case teftTrimString:
+        return !VarIsEmptyOrNull(Value) && !IsBlank(Value.toString());
+    case teftDateTime:
+    case teftDate: {
+        const double d = VarToDayCount(Value);
+        return d > 0 && d < 1000000;
+    }
+    case teftImage:
+        return Picture.width() > 0 && Picture.height() > 0;
+    default:
+        return true;
+    }
+}
+
+void TTableEditField::SetDefaultValue(const QVariant& value)
+{
+    const QVariant v = Normalized(value);
+    if (HasDefault && DefaultValue == v && DefaultValue.typeId() == v.typeId())
+        return;
+    DefaultValue = v;
+    HasDefault = true;
+}
+
+void TTableEditField::ClearDefaultValue()
+{
+    DefaultValue = QVariant();
+    HasDefault = false;
+}
+
+QVariant TTableEditField::LookupValue(int position) const
+{
+    if (LookupType != teltList)
+        return {};
+    if (!IsBlank(NullText)) {
+        if (position == 0)
+            return 0;
+        --position;
+    }
+    const qsizetype index = qsizetype(position) * 2;
+    if (position < 0 || index >= LookupValues.size())
+        return 0;
+    return LookupValues[index].toInt();
+}
+
+void TTableEditField::SetImageFlag(bool present)
+{
+    if (FieldType != teftImage)
+        return;
+    Value = present ? 1 : 0;
+    if (!present)
+        Picture = QImage();
+    Assigned = true;
+}
+
+void TTableEditField::LoadImage(const QByteArray& data)
+{
+    Picture = QImage();
+    if (!data.isEmpty())
+        Picture.loadFromData(data);
+    Value = Picture.isNull() ? 0 : 1;
+    Assigned = true;
+    SetDisplayValue(QString());
+}
+
+QByteArray TTableEditField::ImageData() const
+{
+    if (Picture.isNull())
+        return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    Picture.save(&buffer, "PNG");
+    return bytes;
+}
+
+QString TTableEditJoin::DependencyText() const
+{
+    static const char* kinds[] = {" - удаление связей. ", " - удаление записей. ", " - заблокировано. "};
+    return u'"' + Caption + QStringLiteral("\" (") + QString::number(Count) + u')'
+           + QString::fromUtf8(kinds[Kind <= tejkBlocked ? Kind : tejkBlocked]);
+}

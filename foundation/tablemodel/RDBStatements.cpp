@@ -1,0 +1,463 @@
+#include "foundation/tablemodel/RDB.h"
+
+#include "foundation/core/RStrUtils.h"
+#include "platform/dates/DayCount.h"
+
+
+namespace {
+
+QString bracket(const QString& name)
+{
+    return u'[' + name + u']';
+}
+
+QString where(const QString& condition)
+{
+    return IsBlank(condition) ? QString() : QStringLiteral(" WHERE ") + condition;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- connection
+
+void TTableEdit::SetConnection(vt::Database* connection)
+{
+    m_connection = connection;
+}
+
+bool TTableEdit::IsConnected() const
+{
+    return m_connection && m_connection->isOpen();
+}
+
+QString TTableEdit::KeyCondition(int id) const
+{
+    return bracket(KeyField) + u'=' + IntToSQL(id);
+}
+
+bool TTableEdit::ExecSQL(const QString& text, bool execOnly)
+{
+    if (!IsConnected())
+        return false;
+    if (execOnly)
+        m_connection->exec(text);
+    else
+        RunRead(text);
+    return true;
+}
+
+// ---------------------------------------------------------------- SQL texts
+
+QString TTableEdit::InsertSQL() const
+{
+    QString columns, values;
+    for (const auto& f : m_fields) {
+        if (f->FieldType == teftKey || f->FieldType == teftImage || !f->HasValue())
+            continue;
+        columns += bracket(f->Name) + QStringLiteral(", ");
+        values += f->ValueSQL() + QStringLiteral(", ");
+    }
+    if (columns.isEmpty() || values.isEmpty())
+        return {};
+    columns.chop(2);
+    values.chop(2);
+    return QStringLiteral("INSERT INTO ") + bracket(TableName) + QStringLiteral(" (") + columns
+           + QStringLiteral(") VALUES (") + values + QStringLiteral(");");
+}
+
+QString TTableEdit::SetListSQL() const
+{
+    QString set;
+    for (const auto& f : m_fields) {
+        if (f->FieldType == teftKey || f->FieldType == teftImage || !f->Assigned || !f->Editable
+            || VarIsEmptyOrNull(f->Value))
+            continue;
+        set += bracket(f->Name) + u'=' + f->ValueSQL() + QStringLiteral(", ");
+    }
+    set.chop(2);
+    return set;
+}
+
+QString TTableEdit::LoadSQL(const QString& condition, const QString& orderBy) const
+{
+    QStringList names;
+    for (const auto& f : m_fields)
+        names.append(bracket(f->Name));
+    QString sql = QStringLiteral("SELECT ") + (names.isEmpty() ? QStringLiteral("*") : names.join(QStringLiteral(", ")))
+                  + QStringLiteral(" FROM ") + bracket(TableName) + where(condition);
+    if (!IsBlank(orderBy))
+        sql += QStringLiteral(" ORDER BY ") + orderBy;
+    return sql + u';';
+}
+
+// ---------------------------------------------------------------- writes
+
+int TTableEdit::Insert()
+{
+    if (!IsConnected())
+        return 0;
+    const QString sql = InsertSQL();
+    if (sql.isEmpty())
+        return 0;
+    m_connection->exec(sql);
+    const int id = m_connection->query(m_connection->dialect().newIdQuery()).value(0, QStringLiteral("NewID")).toInt();
+    SaveImages(id);
+    return id;
+}
+
+void TTableEdit::Update(int id)
+{
+    UpdateWhere(KeyCondition(id));
+}
+
+void TTableEdit::UpdateWhere(const QString& condition)
+{
+    ExecUpdate(TableName, condition, QString());
+    SaveImagesWhere(condition);
+}
+
+void TTableEdit::ExecUpdate(const QString& tableName, const QString& condition, const QString& setText)
+{
+    if (!IsConnected())
+        return;
+    const QString set = setText.isEmpty() ? SetListSQL() : setText;
+    if (set.isEmpty())
+        return;
+    m_connection->exec(QStringLiteral("UPDATE ") + bracket(tableName) + QStringLiteral(" SET ") + set + where(condition)
+                       + u';');
+}
+
+void TTableEdit::ExecUpdateIn(const QString& tableName, const QString& keyField, const TIntValues& ids,
+                              const QString& setText)
+{
+    for (const TIntValues& batch : SplitIDBatches(ids))
+        ExecUpdate(tableName, IDListCondition(1, keyField, batch), setText);
+}
+
+void TTableEdit::ExecDelete(const QString& tableName, const QString& condition)
+{
+    if (!IsConnected())
+        return;
+    m_connection->exec(QStringLiteral("DELETE FROM ") + bracket(tableName) + where(condition) + u';');
+}
+
+void TTableEdit::ExecDeleteByID(const QString& tableName, const QString& keyField, int id)
+{
+    ExecDelete(tableName, bracket(keyField) + u'=' + IntToSQL(id));
+}
+
+void TTableEdit::ExecDeleteIn(const QString& tableName, const QString& keyField, const TIntValues& ids)
+{
+    for (const TIntValues& batch : SplitIDBatches(ids))
+        ExecDelete(tableName, IDListCondition(1, keyField, batch));
+}
+
+void TTableEdit::Delete(int id)
+{
+    if (!IsConnected())
+        return;
+    DeleteDependantsByID(id);
+    ExecDeleteByID(TableName, KeyField, id);
+}
+
+void TTableEdit::DeleteWhere(const QString& condition)
+{
+    if (!IsConnected())
+        return;
+    DeleteDependantsWhere(condition);
+    ExecDelete(TableName, condition);
+}
+
+bool TTableEdit::SaveImages(int id)
+{
+    return SaveImagesWhere(KeyCondition(id));
+}
+
+bool TTableEdit::SaveImagesWhere(const QString& condition)
+{
+    if (!IsConnected())
+        return false;
+    QStringList set;
+    QVariantList pictures;
+    for (const auto& f : m_fields) {
+        if (f->FieldType != teftImage || !f->Assigned)
+            continue;
+        set.append(bracket(f->Name) + QStringLiteral("=?"));
+        const QByteArray data = f->ImageData();
+        pictures.append(data.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(data));
+    }
+    if (set.isEmpty())
+        return true;
+    // Pictures travel as bound values, never as text inside the statement.
+    m_connection->exec(QStringLiteral("UPDATE ") + bracket(TableName) + QStringLiteral(" SET ")
+                           + set.join(QStringLiteral(", ")) + where(condition) + u';',
+                       pictures);
+    return true;
+}
+
+// ---------------------------------------------------------------- reads
+
+void TTableEdit::SetCursor(std::unique_ptr<vt::Cursor> cursor)
+{
+    m_cursor = std::move(cursor);
+    m_columnOfField.resize(qsizetype(m_fields.size()));
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        m_columnOfField[qsizetype(i)] = m_cursor->columnIndex(m_fields[i]->Name);
+    m_cursor->next();
+}
+
+void TTableEdit::RunRead(const QString& sql)
+{
+    m_cursor.reset();
+    m_dataSet = m_connection->query(sql);
+    SetCursor(vt::Cursor::fromRows(m_dataSet));
+}
+
+// A read walked row by row: LoadWhere and NextRecord fill the values from it.
+bool TTableEdit::StartRead(const QString& sql)
+{
+    m_cursor.reset();
+    m_dataSet = vt::Rows();
+    SetCursor(m_connection->openCursor(sql));
+    if (Eof())
+        return false;
+    ReadRecord();
+    return true;
+}
+
+bool TTableEdit::LoadByID(int id)
+{
+    return LoadWhere(KeyCondition(id), QString());
+}
+
+bool TTableEdit::LoadWhere(const QString& condition, const QString& orderBy)
+{
+    if (!IsConnected())
+        return false;
+    return StartRead(LoadSQL(condition, orderBy));
+}
+
+bool TTableEdit::LoadFieldsByID(const QString& columns, int id)
+{
+    if (!IsConnected())
+        return false;
+    return StartRead(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + bracket(TableName)
+                     + QStringLiteral(" WHERE ") + KeyCondition(id) + u';');
+}
+
+bool TTableEdit::NextRecord()
+{
+    if (Eof() || !m_cursor->next())
+        return false;
+    ReadRecord();
+    return true;
+}
+
+bool TTableEdit::Eof() const
+{
+    return !m_cursor || !m_cursor->onRow();
+}
+
+int TTableEdit::RowCount() const
+{
+    return m_cursor ? m_cursor->rowCount() : 0;
+}
+
+void TTableEdit::ReadRecord()
+{
+    if (Eof())
+        return;
+    const vt::Cursor& row = *m_cursor;
+    for (size_t i = 0; i < m_fields.size() && qsizetype(i) < m_columnOfField.size(); ++i) {
+        const int column = m_columnOfField[qsizetype(i)];
+        if (column < 0)
+            continue;
+        m_fields[i]->ReadFrom(row, column);
+    }
+}
+
+int TTableEdit::CountRows(const QString& tableName, const QString& condition)
+{
+    if (!IsConnected())
+        return 0;
+    const vt::Rows rows = m_connection->query(QStringLiteral("SELECT Count(*) AS RecCount FROM ") + bracket(tableName)
+                                              + where(condition) + u';');
+    return rows.value(0, QStringLiteral("RecCount")).toInt();
+}
+
+int TTableEdit::CountRowsIn(const QString& tableName, const QString& field, const TIntValues& ids)
+{
+    int sum = 0;
+    for (const TIntValues& batch : SplitIDBatches(ids))
+        sum += CountRows(tableName, IDListCondition(1, field, batch));
+    return sum;
+}
+
+bool TTableEdit::MaxValue(const QString& tableName, const QString& fieldName, const QString& condition,
+                          QVariant& value)
+{
+    value = QVariant();
+    if (!IsConnected())
+        return false;
+    const vt::Rows rows = m_connection->query(QStringLiteral("SELECT Max(") + bracket(fieldName)
+                                              + QStringLiteral(") AS MaxValue FROM ") + bracket(tableName)
+                                              + where(condition) + u';');
+    const QVariant v = rows.value(0, QStringLiteral("MaxValue"));
+    if (!VarIsEmptyOrNull(v))
+        value = v;
+    return value.isValid();
+}
+
+bool TTableEdit::GetMaxValue(const QString& fieldName, const QString& condition, QVariant& value)
+{
+    return MaxValue(TableName, fieldName, condition, value);
+}
+
+bool TTableEdit::SelectValue(const QString& tableName, const QString& fieldName, const QString& condition,
+                             QVariant& value)
+{
+    value = QVariant();
+    if (!IsConnected())
+        return false;
+    const vt::Rows rows = m_connection->query(QStringLiteral("SELECT ") + bracket(fieldName) + QStringLiteral(" FROM ")
+                                              + bracket(tableName) + where(condition) + u';');
+    const QVariant v = rows.value(0, 0);
+    if (!VarIsEmptyOrNull(v))
+        value = v;
+    return value.isValid();
+}
+
+bool TTableEdit::GetFieldValue(const QString& fieldName, int id, QVariant& value)
+{
+    return SelectValue(TableName, fieldName, KeyCondition(id), value);
+}
+
+bool TTableEdit::GetTableValue(const QString& tableName, const QString& fieldName, const QString& keyField, int id,
+                               QVariant& value)
+{
+    return SelectValue(tableName, fieldName, bracket(keyField) + u'=' + IntToSQL(id), value);
+}
+
+const vt::Rows* TTableEdit::SelectRows(const QString& tableName, const QString& columns, const QString& condition)
+{
+    return OpenSQL(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + bracket(tableName) + where(condition)
+                   + u';');
+}
+
+const vt::Rows* TTableEdit::OpenSQL(const QString& text)
+{
+    if (!IsConnected())
+        return nullptr;
+    RunRead(text);
+    return &m_dataSet;
+}
+
+void TTableEdit::SelectDistinctIDs(const QString& tableName, const QString& field, const QString& condition,
+                                   TIntValues& ids)
+{
+    ids.clear();
+    if (!IsConnected())
+        return;
+    const vt::Rows rows = m_connection->query(QStringLiteral("SELECT DISTINCT ") + bracket(field) + QStringLiteral(" FROM ")
+                                              + bracket(tableName) + where(condition) + u';');
+    ids.reserve(rows.rowCount());
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const QVariant v = rows.value(r, 0);
+        ids.append(VarIsEmptyOrNull(v) ? 0 : v.toInt());
+    }
+}
+
+void TTableEdit::SelectIDs(const QString& condition, TIntValues& ids)
+{
+    SelectDistinctIDs(TableName, KeyField, condition, ids);
+}
+
+void TTableEdit::SelectIDsIn(const QString& tableName, const QString& resultField, const QString& keyField,
+                             const TIntValues& ids, TIntValues& result)
+{
+    result.clear();
+    QSet<int> held;
+    TIntValues batchResult;
+    for (const TIntValues& batch : SplitIDBatches(ids)) {
+        SelectDistinctIDs(tableName, resultField, IDListCondition(1, keyField, batch), batchResult);
+        for (int id : batchResult)
+            if (!held.contains(id)) {
+                held.insert(id);
+                result.append(id);
+            }
+    }
+}
+
+// ---------------------------------------------------------------- lookups
+
+void TTableEdit::RefreshDisplayValue(const QString& fieldName)
+{
+    TTableEditField* f = FindField(fieldName);
+    if (!f)
+        return;
+    f->SetDisplayValue(QString());
+    if (f->LookupType == teltSQL && !f->LookupValues.isEmpty()) {
+        if (!IsConnected())
+            return;
+        const vt::Rows rows = m_connection->query(f->LookupValues[0].toString() + QStringLiteral(" WHERE ")
+                                                  + bracket(f->Name) + u'=' + f->ValueSQL());
+        if (rows.isEmpty())
+            return;
+        QStringList parts;
+        for (const QVariant& v : rows.row(0))
+            parts.append(VarIsEmptyOrNull(v) ? QString() : v.toString());
+        f->SetDisplayValue(parts.join(QStringLiteral(", ")));
+    } else if (f->LookupType == teltList) {
+        for (qsizetype i = 0; i + 1 < f->LookupValues.size(); i += 2)
+            if (VarIsInteger(f->Value) && f->LookupValues[i].toInt() == f->Value.toInt()) {
+                f->SetDisplayValue(f->LookupValues[i + 1].toString());
+                return;
+            }
+    }
+}
+
+void TTableEdit::FillLookupStrings(const QString& fieldName, const QString& tableName, const QString& textField,
+                                   const QString& condition, QStringList& strings)
+{
+    strings.clear();
+    const TTableEditField* f = FindField(fieldName);
+    if (f && f->FieldType == teftReference && !f->NullText.isEmpty())
+        strings.append(f->NullText);
+    if (!IsConnected())
+        return;
+    const vt::Rows rows = m_connection->query(QStringLiteral("SELECT ") + textField + QStringLiteral(" FROM ")
+                                              + bracket(tableName) + where(condition) + u';');
+    for (int r = 0; r < rows.rowCount(); ++r)
+        strings.append(rows.value(r, 0).toString());
+}
+
+void TTableEdit::FillListStrings(const QString& fieldName, QStringList& strings)
+{
+    const TTableEditField* f = FindField(fieldName);
+    if (!f || f->LookupType != teltList)
+        return;
+    strings.clear();
+    if (!f->NullText.isEmpty())
+        strings.append(f->NullText);
+    for (qsizetype i = 1; i < f->LookupValues.size(); i += 2)
+        strings.append(f->LookupValues[i].toString());
+}
+
+// ---------------------------------------------------------------- transactions
+
+int TTableEdit::BeginTrans()
+{
+    return IsConnected() ? m_connection->beginTrans() : 0;
+}
+
+void TTableEdit::CommitTrans()
+{
+    if (IsConnected())
+        m_connection->commitTrans();
+}
+
+void TTableEdit::RollbackTrans()
+{
+    if (IsConnected())
+        m_connection->rollbackTrans();
+}
