@@ -8,8 +8,6 @@
 #include <QUuid>
 #include <sqlite3.h>
 
-#include <array>
-#include <utility>
 
 namespace vt {
 
@@ -20,12 +18,12 @@ namespace {
 struct KindInfo {
     DatabaseKind kind;
     const char* name;
-    std::initializer_list<const char*> scripts;
+    QStringList scripts;
 };
 
-const std::array<KindInfo, 9>& kinds()
+const QList<KindInfo>& kinds()
 {
-    static const std::array<KindInfo, 9> list{{
+    static const QList<KindInfo> list{
         {DatabaseKind::Shipped, "shipped", {"schema.sql", "views.sql", "seed.sql"}},
         {DatabaseKind::Sample, "sample", {"schema.sql", "views.sql", "seed.sql", "fixtures/sample.sql"}},
         {DatabaseKind::Scheme1V10, "scheme1-1.0", {"fixtures/scheme1.sql", "fixtures/scheme1-version-1.0.sql"}},
@@ -38,7 +36,7 @@ const std::array<KindInfo, 9>& kinds()
         {DatabaseKind::Scheme2NoVersion, "scheme2-noversion",
          {"schema.sql", "views.sql", "seed.sql", "fixtures/sample.sql", "fixtures/scheme2-noversion.sql"}},
         {DatabaseKind::Zandor, "zandor", {"fixtures/zandor.sql"}},
-    }};
+    };
     return list;
 }
 
@@ -86,8 +84,8 @@ private:
 QStringList scriptsOf(DatabaseKind kind)
 {
     QStringList texts;
-    for (const char* name : infoOf(kind).scripts)
-        texts << schemaScript(QString::fromLatin1(name));
+    for (const QString& name : infoOf(kind).scripts)
+        texts << schemaScript(name);
     return texts;
 }
 
