@@ -1,12 +1,11 @@
 #include "data/schema/SchemaBuilder.h"
 
-#include "platform/sqlite/SqliteExtension.h"
+#include "platform/database/Database.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
-#include <sqlite3.h>
 
 
 namespace vt {
@@ -47,39 +46,6 @@ const KindInfo& infoOf(DatabaseKind kind)
             return k;
     throw SchemaError(QStringLiteral("Unknown database kind"));
 }
-
-class Connection {
-public:
-    explicit Connection(const QString& path)
-    {
-        const QByteArray file = QFile::encodeName(path);
-        if (sqlite3_open_v2(file.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-            fail(QStringLiteral("Cannot create ") + path);
-        if (registerSqliteExtension(db_) != SQLITE_OK)
-            fail(QStringLiteral("Cannot register the SQLite extension"));
-    }
-    ~Connection() { sqlite3_close(db_); }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-
-    void exec(const QString& sql, const QString& context)
-    {
-        char* error = nullptr;
-        if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-            const QString text = QString::fromUtf8(error ? error : sqlite3_errmsg(db_));
-            sqlite3_free(error);
-            throw SchemaError(context + QStringLiteral(": ") + text);
-        }
-    }
-
-private:
-    [[noreturn]] void fail(const QString& what)
-    {
-        const QString text = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString();
-        throw SchemaError(what + QStringLiteral(": ") + text);
-    }
-    sqlite3* db_ = nullptr;
-};
 
 QStringList scriptsOf(DatabaseKind kind)
 {
@@ -132,11 +98,19 @@ void makeDatabaseFromScripts(const QString& path, const QStringList& scriptTexts
     const QString partial = target.absoluteFilePath() + QStringLiteral(".part-")
         + QUuid::createUuid().toString(QUuid::Id128);
     try {
-        Connection db(partial);
-        db.exec(QStringLiteral("PRAGMA journal_mode=DELETE; BEGIN"), QStringLiteral("Start"));
-        for (int i = 0; i < scriptTexts.size(); ++i)
-            db.exec(scriptTexts.at(i), QStringLiteral("Script %1").arg(i + 1));
-        db.exec(QStringLiteral("COMMIT"), QStringLiteral("Commit"));
+        auto db = Database::createFile(partial);
+        db->beginTrans();
+        for (int i = 0; i < scriptTexts.size(); ++i) {
+            try {
+                db->execScript(scriptTexts.at(i));
+            } catch (const DatabaseError& e) {
+                throw SchemaError(QStringLiteral("Script %1: %2").arg(i + 1).arg(QString::fromUtf8(e.what())));
+            }
+        }
+        db->commitTrans();
+    } catch (const DatabaseError& e) {
+        QFile::remove(partial);
+        throw SchemaError(QString::fromUtf8(e.what()));
     } catch (...) {
         QFile::remove(partial);
         throw;
