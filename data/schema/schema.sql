@@ -3,6 +3,8 @@
 -- Booleans are 1/0, dates are day counts since 30.12.1899 (REAL, fraction = time of day).
 -- Text compares as Jet did: case-insensitive, Russian alphabet order (collation RUSSIAN).
 -- Stored-password and hex texts keep the binary collation: their letter case matters.
+-- The table model leaves a reference holding 0 out of its INSERT, so a reference column defaults to a
+-- code other than 0 only where its rules refuse 0 or the column cannot be edited.
 
 CREATE TABLE tDivision (
   DivisionID INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -94,7 +96,7 @@ CREATE TABLE tResource (
   ResourceID INTEGER PRIMARY KEY AUTOINCREMENT,
   UpResourceID INTEGER DEFAULT 0,
   PassGeneratorID INTEGER DEFAULT 0,
-  PeriodTypeID INTEGER DEFAULT 30,
+  PeriodTypeID INTEGER DEFAULT 0,
   Code TEXT COLLATE RUSSIAN DEFAULT '',
   Name TEXT COLLATE RUSSIAN DEFAULT '',
   Priority INTEGER DEFAULT 0,
@@ -264,7 +266,7 @@ CREATE TABLE tDocTemplate (
 
 CREATE TABLE tDoc (
   DocID INTEGER PRIMARY KEY AUTOINCREMENT,
-  DocTypeID INTEGER DEFAULT 20,
+  DocTypeID INTEGER DEFAULT 0,
   DocTemplateID INTEGER DEFAULT 0,
   DataTypeID INTEGER DEFAULT 0,
   DataID INTEGER DEFAULT 0,
@@ -288,7 +290,7 @@ CREATE TABLE tDocDataSort (
 
 CREATE TABLE tImport (
   ImportID INTEGER PRIMARY KEY AUTOINCREMENT,
-  ImportTypeID INTEGER DEFAULT 10,
+  ImportTypeID INTEGER DEFAULT 0,
   SchemeParams TEXT DEFAULT '',
   Number INTEGER DEFAULT 0,
   Name TEXT COLLATE RUSSIAN DEFAULT '',

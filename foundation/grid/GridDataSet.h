@@ -1,0 +1,29 @@
+#pragma once
+// The data set a grid loads from: run once, read forward, closed at once.
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+class TGridDataSet {
+public:
+    virtual ~TGridDataSet() = default;
+    // Runs the query again; errors propagate to the caller.
+    virtual void Open() = 0;
+    virtual void Close() = 0;
+    virtual int FieldCount() const = 0;
+    virtual QString FieldName(int index) const = 0;
+    // Number of rows when known in advance, else -1.
+    virtual int RecordCountHint() const { return -1; }
+    // Moves to the next row; false after the last.
+    virtual bool Next() = 0;
+    virtual QVariant Value(int index) const = 0;
+    // What the user sees for the value (formatting of dates, booleans, passwords...).
+    virtual QString DisplayText(int index) const = 0;
+};
+
+// Display text of one value, supplied by the view for its column.
+using TGridTextFunc = std::function<QString(const QVariant& value)>;
+
+// Default display text of a database value.
+QString DefaultDisplayText(const QVariant& value);

@@ -1,0 +1,1144 @@
+#include "foundation/grid/GridState.h"
+
+#include "foundation/grid/GridDataSet.h"
+#include "foundation/core/RStrUtils.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+
+namespace {
+
+const char* const kBadField = "Неверный индекс поля таблицы";
+const char* const kBadRecord = "Неверный индекс записи таблицы";
+constexpr int kIndicatorWidth = 12;
+constexpr int kMarkerSpace = 9;
+constexpr int kSizingMargin = 3;
+
+bool IsTextKind(uint8_t kind)
+{
+    return kind == gfkText || kind == gfkMemo;
+}
+
+template <typename T>
+bool CompareOrdered(const T& a, const T& b, uint8_t type)
+{
+    switch (type) {
+    case gctGreater: return a > b;
+    case gctLess: return a < b;
+    case gctEqual: return a == b;
+    case gctNotEqual: return a != b;
+    case gctGreaterOrEqual: return a >= b;
+    case gctLessOrEqual: return a <= b;
+    default: return false;
+    }
+}
+
+} // namespace
+
+void InitGridField(TGridField& field)
+{
+    field = TGridField();
+}
+
+TGridState::TGridState() : m_ownMetrics(std::make_unique<TFixedGridMetrics>())
+{
+    m_metrics = m_ownMetrics.get();
+}
+
+TGridState::~TGridState() = default;
+
+// ---------------------------------------------------------------- data
+
+void TGridState::LoadData(int id)
+{
+    m_selectedToTop = false;
+    m_checkedToTop = false;
+
+    // Remember selection and checks by identifier.
+    QSet<int> keepSelected;
+    int keepIndex = -1;
+    int keepCurrentID = -1;
+    if (id > 0) {
+        keepSelected.insert(id);
+        keepCurrentID = id;
+    } else {
+        keepIndex = m_current;
+        if (m_current >= 0)
+            keepCurrentID = m_records[m_current].ID;
+        for (int i : m_selected)
+            if (m_records[i].ID > 0)
+                keepSelected.insert(m_records[i].ID);
+    }
+    QSet<int> keepChecked;
+    if (m_checkedTable)
+        for (int i : m_checked)
+            keepChecked.insert(m_records[i].ID);
+
+    if (DataSource) {
+        TGridDataSet& ds = *DataSource;
+        ds.Open();
+        struct Source { int column; uint8_t kind; };
+        QVector<Source> map;
+        map.reserve(m_fields.size());
+        int idColumn = -1;
+        for (int c = 0; c < ds.FieldCount(); ++c)
+            if (!IDFieldName.isEmpty() && ds.FieldName(c).compare(IDFieldName, Qt::CaseInsensitive) == 0)
+                idColumn = c;
+        for (TGridField& f : m_fields) {
+            int found = -1;
+            for (int c = 0; c < ds.FieldCount() && found < 0; ++c)
+                if (ds.FieldName(c).compare(f.FieldName, Qt::CaseInsensitive) == 0)
+                    found = c;
+            f.Present = found >= 0;
+            map.append({found, f.Kind});
+        }
+
+        TGridRecords records;
+        const int hint = ds.RecordCountHint();
+        if (hint > 0)
+            records.reserve(hint);
+        const int n = int(m_fields.size());
+        try {
+            while (ds.Next()) {
+                TGridRecord rec;
+                if (idColumn >= 0) {
+                    const QVariant v = ds.Value(idColumn);
+                    bool ok = false;
+                    const int x = (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+                        ? (ok = true, v.toInt()) : v.toString().trimmed().toInt(&ok);
+                    rec.ID = ok ? x : -1;
+                }
+                rec.Values.resize(n);
+                for (int c = 0; c < n; ++c) {
+                    const Source& s = map[c];
+                    if (s.column < 0)
+                        continue;
+                    TGridValue& gv = rec.Values[c];
+                    gv.Text = ds.DisplayText(s.column);
+                    switch (s.kind) {
+                    case gfkText:
+                    case gfkMemo:
+                        gv.CompareText = gv.Text;
+                        break;
+                    case gfkInteger:
+                        gv.IntValue = ds.Value(s.column).toInt();
+                        break;
+                    case gfkBoolean:
+                        gv.BoolValue = ds.Value(s.column).toInt() != 0 || ds.Value(s.column).toBool();
+                        break;
+                    case gfkFloat:
+                    case gfkDateTime:
+                    case gfkDate:
+                    case gfkTime:
+                        gv.FloatValue = ds.Value(s.column).toDouble();
+                        break;
+                    default:
+                        break;
+                    }
+                }
+                records.append(std::move(rec));
+            }
+        } catch (...) {
+            ds.Close();
+            throw;
+        }
+        ds.Close();
+        m_records = std::move(records);
+    }
+
+    m_heights.fill(0, m_records.size());
+    m_selected.clear();
+    m_checked.clear();
+    m_headerHeight = -1;
+    m_maxTopRow = -1;
+    ApplyColorSets(!DataSource);
+
+    if (m_checkedTable)
+        for (int i = 0; i < m_records.size(); ++i)
+            if (keepChecked.contains(m_records[i].ID))
+                SetCheckedFlag(i, true);
+
+    // Restore the selection.
+    const int count = RecordCount();
+    m_current = -1;
+    bool currentReselected = false;
+    for (int i = 0; i < count; ++i) {
+        if (keepSelected.contains(m_records[i].ID)) {
+            SetSelected(i, true);
+        }
+        if (m_current < 0 && keepCurrentID > 0 && m_records[i].ID == keepCurrentID)
+            m_current = i;
+    }
+    if (m_current < 0 && keepIndex >= 0 && count > 0)
+        m_current = keepIndex < count ? keepIndex : count - 1;
+    if (m_current >= 0)
+        currentReselected = m_records[m_current].Selected;
+    if (!m_selected.empty() && !currentReselected) {
+        m_current = *m_selected.begin();
+    } else if (m_selected.empty() && count > 0) {
+        if (m_current < 0)
+            m_current = 0;
+        SetSelected(m_current, true);
+    }
+    if (m_topRow >= count)
+        m_topRow = 0;
+    ScrollToCurrent();
+    LayoutChanged();
+    UpdateStatus();
+    Changed();
+}
+
+void TGridState::SetFields(const TGridFields& fields)
+{
+    SetFieldCount(int(fields.size()));
+    m_fields = fields;
+    m_headerHeight = -1;
+    InvalidateHeights();
+    ApplyColorSets();
+    LayoutChanged();
+    Changed();
+}
+
+void TGridState::SetFieldCount(int n)
+{
+    n = qMax(0, n);
+    m_fields.resize(n);
+    for (TGridRecord& r : m_records)
+        r.Values.resize(n);
+    if (m_leftCol >= qMax(1, n))
+        m_leftCol = 0;
+    m_headerHeight = -1;
+    InvalidateHeights();
+    LayoutChanged();
+    Changed();
+}
+
+void TGridState::SetRecordCount(int n)
+{
+    n = qMax(0, n);
+    const int old = RecordCount();
+    m_records.resize(n);
+    for (int i = old; i < n; ++i)
+        m_records[i].Values.resize(m_fields.size());
+    m_heights.resize(n);
+    m_heights.fill(0);
+    m_selected.erase(m_selected.lower_bound(n), m_selected.end());
+    m_checked.erase(m_checked.lower_bound(n), m_checked.end());
+    if (m_current >= n)
+        m_current = n - 1;
+    if (m_topRow >= qMax(1, n))
+        m_topRow = 0;
+    m_maxTopRow = -1;
+    LayoutChanged();
+    UpdateStatus();
+    Changed();
+}
+
+TGridField TGridState::GetField(int index) const
+{
+    if (index < 0 || index >= FieldCount())
+        throw EInvalidGridOperation(QString::fromUtf8(kBadField));
+    return m_fields[index];
+}
+
+void TGridState::SetField(int index, const TGridField& field)
+{
+    if (index < 0 || index >= FieldCount())
+        throw EInvalidGridOperation(QString::fromUtf8(kBadField));
+    m_fields[index] = field;
+    m_headerHeight = -1;
+    InvalidateHeights();
+    Changed();
+}
+
+const TGridRecord& TGridState::GetRecord(int index) const
+{
+    if (index < 0 || index >= RecordCount())
+        throw EInvalidGridOperation(QString::fromUtf8(kBadRecord));
+    return m_records[index];
+}
+
+TGridRecord& TGridState::RecordRef(int index)
+{
+    if (index < 0 || index >= RecordCount())
+        throw EInvalidGridOperation(QString::fromUtf8(kBadRecord));
+    return m_records[index];
+}
+
+TGridRecord TGridState::GetCurrentRecord() const
+{
+    if (m_current < 0 || m_current >= RecordCount())
+        return TGridRecord();
+    return m_records[m_current];
+}
+
+QString TGridState::GetCellText(int recordIndex, const QString& fieldName) const
+{
+    if (recordIndex < 0 || recordIndex >= RecordCount())
+        return QString();
+    for (int c = 0; c < FieldCount(); ++c)
+        if (m_fields[c].FieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return m_records[recordIndex].Values.value(c).Text;
+    return QString();
+}
+
+// ---------------------------------------------------------------- colours
+
+void TGridState::SetColorSets(const TGridColorSets& sets)
+{
+    m_colorSets = sets;
+}
+
+void TGridState::RefreshColors()
+{
+    ApplyColorSets();
+    Changed();
+}
+
+void TGridState::RefreshLayout()
+{
+    m_headerHeight = -1;
+    InvalidateHeights();
+    ApplyColorSets();
+    LayoutChanged();
+    Changed();
+}
+
+bool TGridState::ColorSetMatches(const TGridColorSet& set, const TGridValue& value, uint8_t kind) const
+{
+    if (!set.UseCondition)
+        return true;
+    switch (kind) {
+    case gfkText:
+    case gfkMemo: {
+        const QString a = UpperCase1251(value.CompareText);
+        const QString b = UpperCase1251(set.Value.toString());
+        if (set.CompareType == gctBeginStr)
+            return a.startsWith(b);
+        if (set.CompareType == gctSubStr)
+            return a.contains(b);
+        return CompareOrdered(a, b, set.CompareType);
+    }
+    case gfkInteger:
+        return CompareOrdered(value.IntValue, set.Value.toInt(), set.CompareType);
+    case gfkFloat:
+    case gfkDateTime:
+    case gfkDate:
+    case gfkTime:
+        return CompareOrdered(value.FloatValue, set.Value.toDouble(), set.CompareType);
+    case gfkBoolean:
+        return set.CompareType == gctEqual && value.BoolValue == set.Value.toBool();
+    default:
+        return false;
+    }
+}
+
+void TGridState::ApplyColorSets(bool reset)
+{
+    const int n = FieldCount();
+    // Which sets apply to which column, once per run.
+    QVector<QVector<int>> setsOf(n);
+    bool any = false;
+    for (int c = 0; c < n; ++c)
+        for (int s = 0; s < m_colorSets.size(); ++s)
+            if (m_colorSets[s].FieldName.compare(m_fields[c].FieldName, Qt::CaseInsensitive) == 0) {
+                setsOf[c].append(s);
+                any = true;
+            }
+    if (!any && !reset)
+        return;
+    for (TGridRecord& r : m_records) {
+        for (TGridValue& v : r.Values)
+            v.ColorSetIndex = -1;
+        if (!any)
+            continue;
+        for (int c = 0; c < n && c < r.Values.size(); ++c)
+            for (int s : setsOf[c]) {
+                const TGridColorSet& set = m_colorSets[s];
+                if (!ColorSetMatches(set, r.Values[c], m_fields[c].Kind))
+                    continue;
+                if (set.ApplyToRow)
+                    for (TGridValue& v : r.Values)
+                        v.ColorSetIndex = s;
+                else
+                    r.Values[c].ColorSetIndex = s;
+            }
+    }
+}
+
+// ---------------------------------------------------------------- selection
+
+void TGridState::SetSelected(int index, bool on)
+{
+    if (m_records[index].Selected == on)
+        return;
+    m_records[index].Selected = on;
+    if (on)
+        m_selected.insert(index);
+    else
+        m_selected.erase(index);
+}
+
+void TGridState::ClearSelectedFlags()
+{
+    for (int i : m_selected)
+        m_records[i].Selected = false;
+    m_selected.clear();
+}
+
+void TGridState::MoveTo(int index, Qt::KeyboardModifiers shift)
+{
+    if (m_current < 0 || index < 0 || index >= RecordCount())
+        return;
+    if (MultiSelect && (shift & Qt::ShiftModifier)) {
+        const int a = qMin(m_current, index), b = qMax(m_current, index);
+        for (int i = a; i <= b; ++i)
+            SetSelected(i, true);
+        m_current = index;
+    } else if (MultiSelect && (shift & Qt::ControlModifier)) {
+        SetSelected(index, !m_records[index].Selected);
+        if (m_selected.empty())
+            SetSelected(index, true);
+        m_current = index;
+    } else {
+        ClearSelectedFlags();
+        m_current = index;
+        SetSelected(index, true);
+    }
+    ScrollToCurrent();
+    Changed();
+}
+
+void TGridState::ClearSelection()
+{
+    ClearSelectedFlags();
+    if (m_current >= 0)
+        SetSelected(m_current, true);
+    Changed();
+}
+
+void TGridState::SelectAll()
+{
+    for (int i = 0; i < RecordCount(); ++i)
+        SetSelected(i, true);
+    Changed();
+}
+
+QVector<int> TGridState::GetSelectedIDs() const
+{
+    QVector<int> ids;
+    ids.reserve(int(m_selected.size()));
+    for (int i : m_selected)
+        ids.append(m_records[i].ID);
+    return ids;
+}
+
+int TGridState::CurrentID() const
+{
+    if (m_current < 0 || !m_records[m_current].Selected)
+        return -1;
+    return m_records[m_current].ID;
+}
+
+void TGridState::LocateID(int id)
+{
+    if (RecordCount() == 0)
+        return;
+    int index = id == 0 ? 0 : -1;
+    for (int i = 0; index < 0 && i < RecordCount(); ++i)
+        if (m_records[i].ID == id)
+            index = i;
+    if (index < 0)
+        return;
+    if (m_current < 0)
+        m_current = index;
+    MoveTo(index);
+    UpdateStatus();
+}
+
+void TGridState::ReorderBy(bool byChecked)
+{
+    const int n = RecordCount();
+    QVector<int> order;
+    order.reserve(n);
+    for (int i = 0; i < n; ++i)
+        if (byChecked ? m_records[i].Checked : m_records[i].Selected)
+            order.append(i);
+    for (int i = 0; i < n; ++i)
+        if (!(byChecked ? m_records[i].Checked : m_records[i].Selected))
+            order.append(i);
+    TGridRecords records;
+    records.reserve(n);
+    int newCurrent = -1;
+    for (int k = 0; k < n; ++k) {
+        if (order[k] == m_current)
+            newCurrent = k;
+        records.append(std::move(m_records[order[k]]));
+    }
+    m_records = std::move(records);
+    m_current = newCurrent;
+    RebuildSets();
+    InvalidateHeights();
+    ScrollToCurrent();
+    Changed();
+}
+
+void TGridState::SelectedToTop()
+{
+    ReorderBy(false);
+    m_selectedToTop = true;
+    m_checkedToTop = false;
+    UpdateStatus();
+}
+
+void TGridState::RebuildSets()
+{
+    m_selected.clear();
+    m_checked.clear();
+    for (int i = 0; i < RecordCount(); ++i) {
+        if (m_records[i].Selected)
+            m_selected.insert(i);
+        if (m_records[i].Checked)
+            m_checked.insert(i);
+    }
+}
+
+// ---------------------------------------------------------------- checks
+
+void TGridState::SetCheckedFlag(int index, bool on)
+{
+    if (m_records[index].Checked == on)
+        return;
+    m_records[index].Checked = on;
+    if (on)
+        m_checked.insert(index);
+    else
+        m_checked.erase(index);
+}
+
+void TGridState::NotifyChangeCheck()
+{
+    if (OnChangeCheck)
+        OnChangeCheck(GetCheckedIDs());
+}
+
+void TGridState::SetCheckedTable(bool on)
+{
+    m_checkedTable = on;
+    for (int i : m_checked)
+        m_records[i].Checked = false;
+    m_checked.clear();
+    m_checkedToTop = false;
+    if (m_leftCol > MaxLeftCol())
+        m_leftCol = 0;
+    InvalidateHeights();
+    NotifyChangeCheck();
+    LayoutChanged();
+    UpdateStatus();
+    Changed();
+}
+
+void TGridState::SetChecked(int index, bool checked)
+{
+    if (index < 0 || index >= RecordCount())
+        throw EInvalidGridOperation(QString::fromUtf8(kBadRecord));
+    if (!m_checkedTable)
+        return;
+    SetCheckedFlag(index, checked);
+    UpdateStatus();
+    Changed();
+}
+
+void TGridState::CheckAll()
+{
+    if (!m_checkedTable)
+        return;
+    for (int i = 0; i < RecordCount(); ++i)
+        SetCheckedFlag(i, true);
+    NotifyChangeCheck();
+    UpdateStatus();
+    Changed();
+}
+
+void TGridState::UncheckAll()
+{
+    if (!m_checkedTable)
+        return;
+    for (int i : m_checked)
+        m_records[i].Checked = false;
+    m_checked.clear();
+    NotifyChangeCheck();
+    UpdateStatus();
+    Changed();
+}
+
+QVector<int> TGridState::GetCheckedIDs() const
+{
+    QVector<int> ids;
+    if (!m_checkedTable)
+        return ids;
+    ids.reserve(int(m_checked.size()));
+    for (int i : m_checked)
+        ids.append(m_records[i].ID);
+    return ids;
+}
+
+void TGridState::CheckedToTop()
+{
+    if (!m_checkedTable)
+        return;
+    ReorderBy(true);
+    m_checkedToTop = true;
+    m_selectedToTop = false;
+    m_headerHeight = -1;
+    UpdateStatus();
+}
+
+QVector<int> TGridState::GetAllIDs() const
+{
+    QVector<int> ids;
+    ids.reserve(RecordCount());
+    for (const TGridRecord& r : m_records)
+        ids.append(r.ID);
+    return ids;
+}
+
+void TGridState::ToggleChecks(int recordIndex)
+{
+    if (!m_checkedTable || recordIndex < 0 || recordIndex >= RecordCount())
+        return;
+    bool mark = !m_records[recordIndex].Checked;
+    if (OnChecked)
+        OnChecked(m_records[recordIndex], mark);
+    if (m_records[recordIndex].Selected) {
+        for (int i : m_selected)
+            SetCheckedFlag(i, mark);
+    } else {
+        SetCheckedFlag(recordIndex, mark);
+    }
+    NotifyChangeCheck();
+    Changed();
+}
+
+// ---------------------------------------------------------------- status
+
+QString TGridState::StatusText() const
+{
+    QString s;
+    const int selected = SelectedCount();
+    if (selected >= 2)
+        s = QStringLiteral("Выбрано: %1 из %2").arg(selected).arg(RecordCount());
+    else if (selected == 1)
+        s = QStringLiteral("Запись: %1 из %2").arg(m_current + 1).arg(RecordCount());
+    else
+        s = QStringLiteral("Записей: %1").arg(RecordCount());
+    if (m_checkedTable)
+        s += QStringLiteral("; Отмечено: %1").arg(CheckedCount());
+    bool sorted = false, filtered = false;
+    for (const TGridField& f : m_fields) {
+        sorted = sorted || f.Sorted;
+        filtered = filtered || f.Filtered;
+    }
+    if (sorted && filtered)
+        s += QStringLiteral(" (сортировка, фильтр)");
+    else if (sorted)
+        s += QStringLiteral(" (сортировка)");
+    else if (filtered)
+        s += QStringLiteral(" (фильтр)");
+    return s;
+}
+
+void TGridState::UpdateStatus()
+{
+    const QString s = StatusText();
+    if (s == m_status)
+        return;
+    m_status = s;
+    StatusChanged(s);
+    if (OnStatusText)
+        OnStatusText(s);
+}
+
+// ---------------------------------------------------------------- layout
+
+void TGridState::SetMetrics(TGridMetrics* metrics)
+{
+    m_metrics = metrics ? metrics : m_ownMetrics.get();
+    m_headerHeight = -1;
+    InvalidateHeights();
+}
+
+void TGridState::SetClientSize(int width, int height)
+{
+    if (width == m_clientWidth && height == m_clientHeight)
+        return;
+    m_clientWidth = width;
+    m_clientHeight = height;
+    m_maxTopRow = -1;
+    LayoutChanged();
+}
+
+void TGridState::InvalidateHeights()
+{
+    m_heights.fill(0, m_records.size());
+    m_maxTopRow = -1;
+}
+
+int TGridState::ColWidth(int gridCol) const
+{
+    if (gridCol == 0)
+        return kIndicatorWidth;
+    if (IsCheckColumn(gridCol))
+        return 30;
+    const int i = DataIndex(gridCol);
+    if (i < 0 || i >= FieldCount())
+        return DefaultColWidth;
+    return qMax(m_fields[i].Width, MinColWidth) + 1;
+}
+
+bool TGridState::HeaderShowsMarker(int gridCol) const
+{
+    if (IsCheckColumn(gridCol))
+        return m_checkedToTop;
+    if (!IsDataColumn(gridCol))
+        return false;
+    const TGridField& f = m_fields[DataIndex(gridCol)];
+    return f.SortMark == 1 || f.SortMark == 2 || f.Filtered;
+}
+
+int TGridState::HeaderHeight()
+{
+    if (m_headerHeight >= 0)
+        return m_headerHeight;
+    int h = Title.MinHeight;
+    for (int c = 0; c < FieldCount(); ++c) {
+        const int gridCol = c + FixedCols();
+        const int w = ColWidth(gridCol) - 5 - (HeaderShowsMarker(gridCol) ? kMarkerSpace : 0);
+        bool fits = true;
+        int th = m_metrics->TitleWrappedHeight(m_fields[c].Caption, w, &fits);
+        if (!fits)
+            th = m_metrics->TitleLineHeight();
+        h = qMax(h, th + 4);
+    }
+    m_headerHeight = h + 1;
+    return m_headerHeight;
+}
+
+void TGridState::MeasureRow(int index)
+{
+    int h = MinRowHeight;
+    if (m_checkedTable)
+        h = qMax(h, 20);
+    TGridRecord& r = m_records[index];
+    for (int c = 0; c < FieldCount() && c < r.Values.size(); ++c) {
+        const TGridField& f = m_fields[c];
+        TGridValue& v = r.Values[c];
+        if (IsTextKind(f.Kind)) {
+            bool fits = true;
+            const int th = m_metrics->WrappedHeight(v.Text, ColWidth(c + FixedCols()) - 5, &f, &fits);
+            if (fits) {
+                v.TextHeight = int16_t(qMin(th, 32767));
+                h = qMax(h, th + 4);
+            } else {
+                v.TextHeight = 0;
+                h = qMax(h, m_metrics->LineHeight(&f));
+            }
+        } else {
+            h = qMax(h, m_metrics->LineHeight(&f));
+        }
+    }
+    m_heights[index] = h + (GridHorizLine ? 1 : 0);
+}
+
+int TGridState::RowHeight(int recordIndex)
+{
+    if (RecordCount() == 0)
+        return qMax(MinRowHeight, m_checkedTable ? 20 : 0) + 1;
+    if (recordIndex < 0 || recordIndex >= RecordCount())
+        return 0;
+    if (m_heights[recordIndex] == 0)
+        MeasureRow(recordIndex);
+    return m_heights[recordIndex];
+}
+
+bool TGridState::RowMeasured(int recordIndex) const
+{
+    return recordIndex >= 0 && recordIndex < m_heights.size() && m_heights[recordIndex] > 0;
+}
+
+int TGridState::MeasuredRowCount() const
+{
+    return int(std::count_if(m_heights.begin(), m_heights.end(), [](int h) { return h > 0; }));
+}
+
+int TGridState::DataHeight()
+{
+    return qMax(1, m_clientHeight - HeaderHeight());
+}
+
+int TGridState::MaxTopRow()
+{
+    if (m_maxTopRow >= 0)
+        return m_maxTopRow;
+    const int n = RecordCount();
+    int top = n > 0 ? n - 1 : 0;
+    int sum = n > 0 ? RowHeight(top) : 0;
+    while (top > 0 && sum + RowHeight(top - 1) <= DataHeight()) {
+        --top;
+        sum += RowHeight(top);
+    }
+    m_maxTopRow = top;
+    return m_maxTopRow;
+}
+
+void TGridState::SetTopRow(int recordIndex)
+{
+    const int t = qBound(0, recordIndex, MaxTopRow());
+    if (t == m_topRow)
+        return;
+    m_topRow = t;
+    LayoutChanged();
+    Changed();
+}
+
+int TGridState::MaxLeftCol() const
+{
+    // The last data column must be reachable; keep the fixed columns in view.
+    int avail = m_clientWidth;
+    for (int c = 0; c < FixedCols(); ++c)
+        avail -= ColWidth(c);
+    int left = qMax(0, FieldCount() - 1);
+    int sum = FieldCount() > 0 ? ColWidth(left + FixedCols()) : 0;
+    while (left > 0 && sum + ColWidth(left - 1 + FixedCols()) <= avail) {
+        --left;
+        sum += ColWidth(left + FixedCols());
+    }
+    return left;
+}
+
+void TGridState::SetLeftCol(int dataIndex)
+{
+    const int l = qBound(0, dataIndex, MaxLeftCol());
+    if (l == m_leftCol)
+        return;
+    m_leftCol = l;
+    LayoutChanged();
+    Changed();
+}
+
+int TGridState::VisibleRowCount()
+{
+    int count = 0;
+    int sum = 0;
+    for (int i = m_topRow; i < RecordCount(); ++i) {
+        sum += RowHeight(i);
+        if (sum > DataHeight())
+            break;
+        ++count;
+    }
+    return count;
+}
+
+void TGridState::ScrollToCurrent()
+{
+    if (m_current < 0)
+        return;
+    int top = m_topRow;
+    if (m_current < top) {
+        top = m_current;
+    } else {
+        int sum = 0;
+        for (int i = m_current; i >= top; --i) {
+            sum += RowHeight(i);
+            if (sum > DataHeight()) {
+                top = qMin(i + 1, m_current);
+                break;
+            }
+        }
+    }
+    if (top != m_topRow) {
+        m_topRow = top;
+        LayoutChanged();
+    }
+}
+
+int TGridState::ColumnLeft(int gridCol) const
+{
+    int x = 0;
+    const int fixed = FixedCols();
+    if (gridCol < fixed) {
+        for (int c = 0; c < gridCol; ++c)
+            x += ColWidth(c);
+        return x;
+    }
+    for (int c = 0; c < fixed; ++c)
+        x += ColWidth(c);
+    const int i = DataIndex(gridCol);
+    if (i < m_leftCol)
+        return -1;
+    for (int k = m_leftCol; k < i; ++k)
+        x += ColWidth(k + fixed);
+    return x;
+}
+
+TGridCell TGridState::HitTest(int x, int y)
+{
+    TGridCell cell;
+    if (x < 0 || y < 0)
+        return cell;
+    int cx = 0;
+    for (int c = 0; c < FixedCols(); ++c) {
+        if (x < cx + ColWidth(c)) {
+            cell.Col = c;
+            break;
+        }
+        cx += ColWidth(c);
+    }
+    for (int k = m_leftCol; cell.Col < 0 && k < FieldCount(); ++k) {
+        const int g = k + FixedCols();
+        if (x < cx + ColWidth(g))
+            cell.Col = g;
+        cx += ColWidth(g);
+    }
+    if (cell.Col < 0)
+        return cell;
+    const int header = HeaderHeight();
+    if (y < header) {
+        cell.Row = 0;
+        return cell;
+    }
+    int cy = header;
+    for (int i = m_topRow; i < RecordCount() && cy < m_clientHeight; ++i) {
+        cy += RowHeight(i);
+        if (y < cy) {
+            cell.Row = i + 1;
+            return cell;
+        }
+    }
+    return TGridCell();
+}
+
+bool TGridState::InSizingArea(int x, int y)
+{
+    if (y < 0 || y >= HeaderHeight())
+        return false;
+    for (int k = m_leftCol; k < FieldCount(); ++k) {
+        const int g = k + FixedCols();
+        const int right = ColumnLeft(g) + ColWidth(g);
+        if (qAbs(x - right) <= kSizingMargin)
+            return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- input
+
+int TGridState::PageTarget(int from, int direction)
+{
+    int steps = 0;
+    int sum = 0;
+    for (int i = from + direction; i >= 0 && i < RecordCount(); i += direction) {
+        sum += RowHeight(i);
+        if (sum > DataHeight())
+            break;
+        ++steps;
+    }
+    return qBound(0, from + direction * qMax(1, steps), RecordCount() - 1);
+}
+
+bool TGridState::KeyDown(int key, Qt::KeyboardModifiers mods)
+{
+    bool consumed = false;
+    const Qt::KeyboardModifiers shift = mods & Qt::ShiftModifier;
+    const bool ctrl = mods & Qt::ControlModifier;
+    switch (key) {
+    case Qt::Key_Escape:
+        ClearSelection();
+        consumed = true;
+        break;
+    case Qt::Key_Space:
+        if (m_checkedTable && m_current >= 0) {
+            ToggleChecks(m_current);
+            consumed = true;
+        }
+        break;
+    case Qt::Key_Up:
+        MoveTo(m_current - 1, shift);
+        consumed = true;
+        break;
+    case Qt::Key_Down:
+        MoveTo(m_current + 1, shift);
+        consumed = true;
+        break;
+    case Qt::Key_PageUp:
+        if (m_current >= 0)
+            MoveTo(PageTarget(m_current, -1), shift);
+        consumed = true;
+        break;
+    case Qt::Key_PageDown:
+        if (m_current >= 0)
+            MoveTo(PageTarget(m_current, 1), shift);
+        consumed = true;
+        break;
+    case Qt::Key_Home:
+        MoveTo(0, shift);
+        consumed = true;
+        break;
+    case Qt::Key_End:
+        MoveTo(RecordCount() - 1, shift);
+        consumed = true;
+        break;
+    case Qt::Key_Left:
+        SetLeftCol(m_leftCol - 1);
+        consumed = true;
+        break;
+    case Qt::Key_Right:
+        SetLeftCol(m_leftCol + 1);
+        consumed = true;
+        break;
+    case Qt::Key_A:
+        if (ctrl && MultiSelect) {
+            SelectAll();
+            consumed = true;
+        }
+        break;
+    case Qt::Key_D:
+        if (ctrl && m_checkedTable) {
+            CheckAll();
+            consumed = true;
+        }
+        break;
+    case Qt::Key_F:
+        if (ctrl && m_checkedTable) {
+            UncheckAll();
+            consumed = true;
+        }
+        break;
+    default:
+        break;
+    }
+    UpdateStatus();
+    return consumed;
+}
+
+void TGridState::MouseDown(int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers mods)
+{
+    if (button != Qt::LeftButton)
+        return;
+    HeaderHeight();
+    if (InSizingArea(x, y)) {
+        for (int k = m_leftCol; k < FieldCount(); ++k) {
+            const int g = k + FixedCols();
+            if (qAbs(x - (ColumnLeft(g) + ColWidth(g))) <= kSizingMargin) {
+                m_sizingCol = g;
+                m_sizingStartX = x;
+                m_sizingStartWidth = ColWidth(g);
+            }
+        }
+        return;
+    }
+    const TGridCell cell = HitTest(x, y);
+    if (cell.Col < 0)
+        return;
+    if (cell.Row == 0) {
+        if (TopFixedButtons && (IsDataColumn(cell.Col) || IsCheckColumn(cell.Col))) {
+            bool enabled = true;
+            if (OnFixedButton)
+                OnFixedButton(cell.Col, cell.Row, enabled);
+            if (enabled) {
+                m_pressedCol = cell.Col;
+                m_pressedRow = 0;
+                Changed();
+            }
+        }
+        return;
+    }
+    const int index = cell.Row - 1;
+    if (IsCheckColumn(cell.Col)) {
+        ToggleChecks(index);
+    } else if (cell.Col > 0) {
+        MoveTo(index, mods);
+        m_selecting = true;
+        m_lastMoveRow = cell.Row;
+    }
+    UpdateStatus();
+}
+
+void TGridState::MouseMove(int x, int y, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
+{
+    if (!(buttons & Qt::LeftButton))
+        return;
+    if (m_sizingCol >= 0) {
+        const int w = qMax(MinColWidth + 1, m_sizingStartWidth + x - m_sizingStartX);
+        m_fields[DataIndex(m_sizingCol)].Width = w - 1;
+        Changed();
+        return;
+    }
+    if (!m_selecting)
+        return;
+    const TGridCell cell = HitTest(x, qMax(y, HeaderHeight()));
+    if (cell.Row <= 0 || cell.Row == m_lastMoveRow)
+        return;
+    m_lastMoveRow = cell.Row;
+    if (!(mods & (Qt::ShiftModifier | Qt::ControlModifier)))
+        mods |= Qt::ShiftModifier;
+    MoveTo(cell.Row - 1, mods);
+    UpdateStatus();
+}
+
+void TGridState::MouseUp(int x, int y, Qt::MouseButton button)
+{
+    if (button != Qt::LeftButton)
+        return;
+    m_selecting = false;
+    m_lastMoveRow = -1;
+    if (m_sizingCol >= 0) {
+        m_sizingCol = -1;
+        m_headerHeight = -1;
+        InvalidateHeights();
+        if (OnColEndSizing)
+            OnColEndSizing();
+        LayoutChanged();
+        Changed();
+        return;
+    }
+    if (m_pressedCol < 0)
+        return;
+    const int col = m_pressedCol;
+    m_pressedCol = -1;
+    m_pressedRow = -1;
+    Changed();
+    const TGridCell cell = HitTest(x, y);
+    if (cell.Col != col || cell.Row != 0)
+        return;
+    if (OnChangeSort && FieldCount() > 0) {
+        if (IsCheckColumn(col))
+            CheckedToTop();
+        else if (IsDataColumn(col))
+            OnChangeSort(m_fields[DataIndex(col)]);
+    }
+}
+
+void TGridState::DoubleClick(int x, int y, Qt::MouseButton button)
+{
+    if (button != Qt::LeftButton)
+        return;
+    const TGridCell cell = HitTest(x, y);
+    if (cell.Row > 0 && cell.Col > 0 && !IsCheckColumn(cell.Col) && m_checkedTable && RecordCount() > 0) {
+        ToggleChecks(cell.Row - 1);
+        UpdateStatus();
+    }
+    if (cell.Row != 0 && OnDblClick)
+        OnDblClick();
+}
+
+void TGridState::Wheel(int steps)
+{
+    SetTopRow(m_topRow - steps);
+}
+
+void TGridState::Changed()
+{
+    GridChanged();
+}

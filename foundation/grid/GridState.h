@@ -1,0 +1,210 @@
+#pragma once
+// The data grid's state and behaviour without painting: columns and in-memory records,
+// selection, check marks, colour sets, lazy row layout, keys, mouse and status text.
+// TRDBDrawGrid paints it; tests drive it headless.
+
+#include "foundation/grid/GridMetrics.h"
+#include "foundation/grid/GridTypes.h"
+
+#include <QVector>
+#include <functional>
+#include <memory>
+#include <set>
+#include <stdexcept>
+
+class TGridDataSet;
+
+// Invalid grid operation (bad field or record index).
+class EInvalidGridOperation : public Exception {
+public:
+    using Exception::Exception;
+};
+
+using TCheckedEvent = std::function<void(const TGridRecord& record, bool& checked)>;
+using TChangeCheckEvent = std::function<void(const QVector<int>& checkedIDs)>;
+using TChangeSelectEvent = std::function<void(const QVector<int>& selectedIDs)>;
+using TChangeSortEvent = std::function<void(const TGridField& field)>;
+using TFixedButtonEvent = std::function<void(int col, int row, bool& enabled)>;
+using TNotifyEvent = std::function<void()>;
+
+struct TGridCell {
+    int Col = -1;   // grid column: 0 indicator, then the check column, then data columns
+    int Row = -1;   // grid row: 0 header, record i in row i + 1
+};
+
+class TGridState {
+public:
+    TGridState();
+    virtual ~TGridState();
+
+    // --- published properties
+    int DefaultColWidth = 80;
+    int DefaultRowHeight = 24;
+    int MinRowHeight = 20;
+    int MinColWidth = 30;
+    int FirstRowColor = 0xD8FFFF;
+    int SecondRowColor = 0xBEFFFF;
+    int SelectedColor = 0x80E080;
+    int SelectedTextColor = 0;
+    int GridLineColor = 0xC0C0C0;
+    int FontColor = int(0xFF000008);   // window text
+    bool GridVertLine = true;
+    bool GridHorizLine = true;
+    bool TopFixedButtons = true;
+    bool MultiSelect = true;
+    TGridTitle Title;
+    TGridDataSet* DataSource = nullptr;
+    QString IDFieldName;
+
+    // --- events
+    TCheckedEvent OnChecked;
+    TChangeCheckEvent OnChangeCheck;
+    TChangeSortEvent OnChangeSort;
+    TFixedButtonEvent OnFixedButton;
+    TNotifyEvent OnColEndSizing;
+    TNotifyEvent OnRowEndSizing;
+    TNotifyEvent OnDblClick;
+    std::function<void(const QString&)> OnStatusText;
+
+    // --- data
+    void LoadData(int id = 0);
+    void SetFields(const TGridFields& fields);
+    void SetFieldCount(int n);
+    void SetRecordCount(int n);
+    int FieldCount() const { return int(m_fields.size()); }
+    int RecordCount() const { return int(m_records.size()); }
+    TGridField GetField(int index) const;
+    void SetField(int index, const TGridField& field);
+    const TGridRecord& GetRecord(int index) const;
+    TGridRecord& RecordRef(int index);   // for fillers; call RefreshLayout after
+    TGridRecord GetCurrentRecord() const;
+    QString GetCellText(int recordIndex, const QString& fieldName) const;
+    const TGridFields& Fields() const { return m_fields; }
+
+    void SetColorSets(const TGridColorSets& sets);
+    const TGridColorSets& ColorSets() const { return m_colorSets; }
+    void RefreshColors();
+    void RefreshLayout();
+
+    // --- selection
+    int CurrentIndex() const { return m_current; }
+    void MoveTo(int index, Qt::KeyboardModifiers shift = Qt::NoModifier);
+    void ClearSelection();
+    void SelectAll();
+    int SelectedCount() const { return int(m_selected.size()); }
+    QVector<int> GetSelectedIDs() const;
+    int CurrentID() const;
+    void LocateID(int id);
+    void SelectedToTop();
+
+    // --- checks
+    bool CheckedTable() const { return m_checkedTable; }
+    void SetCheckedTable(bool on);
+    void SetChecked(int index, bool checked);
+    void CheckAll();
+    void UncheckAll();
+    int CheckedCount() const { return m_checkedTable ? int(m_checked.size()) : 0; }
+    QVector<int> GetCheckedIDs() const;
+    void CheckedToTop();
+    QVector<int> GetAllIDs() const;
+    bool SelectedOnTop() const { return m_selectedToTop; }
+    bool CheckedOnTop() const { return m_checkedToTop; }
+
+    // --- status
+    QString StatusText() const;
+    void UpdateStatus();
+    QString LastStatus() const { return m_status; }
+
+    // --- layout (lazy: a row is measured the first time it is laid out)
+    void SetMetrics(TGridMetrics* metrics);   // not owned; null = fixed-pitch estimate
+    TGridMetrics* Metrics() const { return m_metrics; }
+    void SetClientSize(int width, int height);
+    int ClientWidth() const { return m_clientWidth; }
+    int ClientHeight() const { return m_clientHeight; }
+    int FixedCols() const { return m_checkedTable ? 2 : 1; }
+    int ColCount() const { return FixedCols() + qMax(1, FieldCount()); }
+    int RowCount() const { return 1 + qMax(1, RecordCount()); }
+    int ColWidth(int gridCol) const;
+    int HeaderHeight();
+    int RowHeight(int recordIndex);       // measures the row when not yet measured
+    bool RowMeasured(int recordIndex) const;
+    int MeasuredRowCount() const;
+    int TopRow() const { return m_topRow; }   // record index of the first row shown
+    void SetTopRow(int recordIndex);
+    int MaxTopRow();
+    int LeftCol() const { return m_leftCol; } // first data column shown after the fixed ones
+    void SetLeftCol(int dataIndex);
+    int MaxLeftCol() const;
+    int VisibleRowCount();                // rows fully shown from TopRow
+    void ScrollToCurrent();
+    bool IsDataColumn(int gridCol) const { return gridCol >= FixedCols() && gridCol - FixedCols() < FieldCount(); }
+    int DataIndex(int gridCol) const { return gridCol - FixedCols(); }
+    bool IsCheckColumn(int gridCol) const { return m_checkedTable && gridCol == 1; }
+    // Left edge of a grid column on screen, -1 when scrolled out.
+    int ColumnLeft(int gridCol) const;
+    TGridCell HitTest(int x, int y);
+    bool InSizingArea(int x, int y);   // the right border of a header cell
+    int PressedCol() const { return m_pressedCol; }
+    bool CheckSortMark() const { return m_checkedToTop; }
+    bool HeaderShowsMarker(int gridCol) const;
+
+    // --- input
+    bool KeyDown(int key, Qt::KeyboardModifiers mods);
+    void MouseDown(int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers mods);
+    void MouseMove(int x, int y, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
+    void MouseUp(int x, int y, Qt::MouseButton button);
+    void DoubleClick(int x, int y, Qt::MouseButton button);
+    void Wheel(int steps);   // positive = up
+    bool Sizing() const { return m_sizingCol >= 0; }
+
+protected:
+    // Hooks for the painted grid.
+    virtual void GridChanged() {}             // repaint everything
+    virtual void LayoutChanged() {}           // scroll ranges changed
+    virtual void StatusChanged(const QString&) {}
+    virtual void ResetFocusHint() {}
+
+private:
+    void ToggleChecks(int recordIndex);       // space / check column click
+    void SetSelected(int index, bool on);
+    void ClearSelectedFlags();
+    void SetCheckedFlag(int index, bool on);
+    void NotifyChangeCheck();
+    void RebuildSets();
+    void ReorderBy(bool byChecked);
+    void InvalidateHeights();
+    void ApplyColorSets(bool reset = true);
+    bool ColorSetMatches(const TGridColorSet& set, const TGridValue& value, uint8_t kind) const;
+    int DataHeight();
+    void MeasureRow(int index);
+    int PageTarget(int from, int direction);
+    void Changed();
+
+    TGridFields m_fields;
+    TGridRecords m_records;
+    QVector<int> m_heights;   // per record; 0 = not measured
+    TGridColorSets m_colorSets;
+    std::set<int> m_selected; // record indices
+    std::set<int> m_checked;
+    int m_current = -1;
+    bool m_checkedTable = false;
+    bool m_selectedToTop = false;
+    bool m_checkedToTop = false;
+    int m_pressedCol = -1;
+    int m_pressedRow = -1;
+    int m_sizingCol = -1;
+    int m_sizingStartX = 0;
+    int m_sizingStartWidth = 0;
+    bool m_selecting = false;
+    int m_lastMoveRow = -1;
+    QString m_status;
+
+    TGridMetrics* m_metrics;
+    std::unique_ptr<TFixedGridMetrics> m_ownMetrics;
+    int m_clientWidth = 400;
+    int m_clientHeight = 300;
+    int m_headerHeight = -1;   // -1 = not measured
+    int m_maxTopRow = -1;      // -1 = not computed
+    int m_topRow = 0;
+    int m_leftCol = 0;
+};

@@ -1,0 +1,448 @@
+#include "foundation/grid/RDBDrawGrid.h"
+
+#include "foundation/grid/RGraphUtils.h"
+
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QRegularExpression>
+#include <QTextOption>
+#include <cmath>
+
+namespace {
+
+const QString kDefaultFont = QStringLiteral("MS Sans Serif");
+
+Qt::Alignment ToQtAlignment(TTableFieldAlignment a)
+{
+    switch (a) {
+    case taLeftJustify: return Qt::AlignLeft;
+    case taRightJustify: return Qt::AlignRight;
+    case taCenter: return Qt::AlignHCenter;
+    default: return Qt::AlignLeft;
+    }
+}
+
+QFont MakeFont(const QFont& base, const QString& name, int size, uint8_t style)
+{
+    QFont f = base;
+    // The old default face is the system's own dialog font here.
+    if (name.compare(kDefaultFont, Qt::CaseInsensitive) != 0)
+        f.setFamily(name);
+    if (size > 0)
+        f.setPointSize(size);
+    f.setBold(style & gfsBold);
+    f.setItalic(style & gfsItalic);
+    f.setUnderline(style & gfsUnderline);
+    return f;
+}
+
+bool WordsFit(const QFontMetrics& fm, const QString& text, int width)
+{
+    for (const QString& w : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        if (fm.horizontalAdvance(w) > width)
+            return false;
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- metrics
+
+int TWidgetGridMetrics::LineHeight(const TGridField* field)
+{
+    const QFont f = m_grid->ColumnFont(field);
+    const QString key = f.key();
+    auto it = m_lineHeights.constFind(key);
+    if (it != m_lineHeights.constEnd())
+        return *it;
+    const int h = QFontMetrics(f).boundingRect(QStringLiteral("0")).height();
+    m_lineHeights.insert(key, h);
+    return h;
+}
+
+int TWidgetGridMetrics::Wrapped(const QFont& font, const QString& text, int width, bool* fits)
+{
+    const QFontMetrics fm(font);
+    *fits = width > 0 && WordsFit(fm, text, width);
+    if (!*fits)
+        return fm.height();
+    return fm.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text).height();
+}
+
+int TWidgetGridMetrics::WrappedHeight(const QString& text, int width, const TGridField* field, bool* fits)
+{
+    if (text.isEmpty()) {
+        *fits = true;
+        return LineHeight(field);
+    }
+    return Wrapped(m_grid->ColumnFont(field), text, width, fits);
+}
+
+int TWidgetGridMetrics::TitleLineHeight()
+{
+    return QFontMetrics(m_grid->TitleFont()).height();
+}
+
+int TWidgetGridMetrics::TitleWrappedHeight(const QString& text, int width, bool* fits)
+{
+    return Wrapped(m_grid->TitleFont(), text, width, fits);
+}
+
+// ---------------------------------------------------------------- widget
+
+TRDBDrawGrid::TRDBDrawGrid(QWidget* parent) : QAbstractScrollArea(parent), m_widgetMetrics(this)
+{
+    SetMetrics(&m_widgetMetrics);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
+        if (!m_syncing)
+            SetTopRow(v);
+    });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
+        if (!m_syncing)
+            SetLeftCol(v);
+    });
+    OnDblClick = [this] { emit doubleClicked(); };
+}
+
+TRDBDrawGrid::~TRDBDrawGrid()
+{
+    SetMetrics(nullptr);
+}
+
+void TRDBDrawGrid::SetStatusLabel(QLabel* label)
+{
+    m_statusLabel = label;
+    if (label)
+        label->setText(LastStatus());
+}
+
+QFont TRDBDrawGrid::ColumnFont(const TGridField* field) const
+{
+    if (!field || field->FontDefault)
+        return font();
+    return MakeFont(font(), field->FontName, field->FontSize, field->FontStyle);
+}
+
+QFont TRDBDrawGrid::TitleFont() const
+{
+    return MakeFont(font(), Title.FontName, 0, Title.FontStyle);
+}
+
+void TRDBDrawGrid::GridChanged()
+{
+    viewport()->update();
+}
+
+void TRDBDrawGrid::LayoutChanged()
+{
+    SyncScrollBars();
+}
+
+void TRDBDrawGrid::StatusChanged(const QString& text)
+{
+    if (m_statusLabel && m_statusLabel->text() != text)
+        m_statusLabel->setText(text);
+}
+
+void TRDBDrawGrid::SyncScrollBars()
+{
+    if (m_syncing)
+        return;
+    m_syncing = true;
+    QScrollBar* v = verticalScrollBar();
+    v->setRange(0, MaxTopRow());
+    v->setPageStep(qMax(1, VisibleRowCount()));
+    v->setValue(TopRow());
+    QScrollBar* h = horizontalScrollBar();
+    h->setRange(0, MaxLeftCol());
+    h->setPageStep(1);
+    h->setValue(LeftCol());
+    m_syncing = false;
+}
+
+void TRDBDrawGrid::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    SetClientSize(viewport()->width(), viewport()->height());
+}
+
+void TRDBDrawGrid::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange) {
+        m_widgetMetrics.Reset();
+        RefreshLayout();
+    }
+    QAbstractScrollArea::changeEvent(event);
+}
+
+bool TRDBDrawGrid::viewportEvent(QEvent* event)
+{
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void TRDBDrawGrid::paintEvent(QPaintEvent*)
+{
+    QPainter p(viewport());
+    const int w = viewport()->width(), h = viewport()->height();
+    const int header = HeaderHeight();
+
+    // Columns on screen: the fixed ones, then the data columns from LeftCol.
+    QVector<int> cols;
+    int x = 0;
+    for (int c = 0; c < FixedCols(); ++c) {
+        cols.append(c);
+        x += ColWidth(c);
+    }
+    for (int k = LeftCol(); k < FieldCount() && x < w; ++k) {
+        cols.append(k + FixedCols());
+        x += ColWidth(k + FixedCols());
+    }
+    const int right = x;
+
+    p.fillRect(QRect(0, 0, w, h), WinColorToQColor(0xFFFFFF));
+    for (int c : cols)
+        DrawHeaderCell(p, c, QRect(ColumnLeft(c), 0, ColWidth(c), header));
+
+    int y = header;
+    int painted = 0;
+    if (RecordCount() == 0) {
+        const int rh = RowHeight(0);
+        for (int c : cols)
+            DrawDataCell(p, c, -1, QRect(ColumnLeft(c), y, ColWidth(c), rh));
+        painted = 1;
+    }
+    for (int i = TopRow(); i < RecordCount() && y < h; ++i) {
+        const int rh = RowHeight(i);
+        for (int c : cols)
+            DrawDataCell(p, c, i, QRect(ColumnLeft(c), y, ColWidth(c), rh));
+        y += rh;
+        ++painted;
+    }
+    m_lastPaintedRows = painted;
+    Q_UNUSED(right);
+}
+
+void TRDBDrawGrid::DrawHeaderCell(QPainter& p, int col, const QRect& rect)
+{
+    const bool pressed = PressedCol() == col;
+    const int top = BlendColor(ResolveSysColor(Title.Color), ResolveSysColor(Title.GradientColor), Title.Gradient);
+    if (pressed)
+        FillGradient(p, rect, Title.Color, top);
+    else
+        FillGradient(p, rect, top, Title.Color);
+
+    // Lines at the right and bottom edges; a pressed button looks sunken.
+    p.setPen(WinColorToQColor(Title.GridLineColor));
+    p.drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
+    p.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
+    if (pressed) {
+        p.setPen(WinColorToQColor(0xFF000010));
+        p.drawLine(rect.left(), rect.top(), rect.right() - 1, rect.top());
+        p.drawLine(rect.left(), rect.top(), rect.left(), rect.bottom() - 1);
+    }
+
+    if (IsDataColumn(col)) {
+        const TGridField& f = Fields()[DataIndex(col)];
+        QRect tr = rect.adjusted(2, 0, -3 - (HeaderShowsMarker(col) ? 9 : 0), 0);
+        p.setFont(TitleFont());
+        p.setPen(WinColorToQColor(FontColor));
+        bool fits = true;
+        Metrics()->TitleWrappedHeight(f.Caption, tr.width(), &fits);
+        const Qt::Alignment align = ToQtAlignment(Title.Alignment) | Qt::AlignVCenter;
+        if (fits)
+            p.drawText(tr, int(align | Qt::TextWordWrap), f.Caption);
+        else
+            p.drawText(tr, int(align), p.fontMetrics().elidedText(f.Caption, Qt::ElideRight, tr.width()));
+    }
+    DrawMarkers(p, col, rect);
+}
+
+void TRDBDrawGrid::DrawMarkers(QPainter& p, int col, const QRect& rect)
+{
+    uint8_t sortMark = 0;
+    bool filtered = false;
+    if (IsCheckColumn(col)) {
+        sortMark = CheckSortMark() ? 1 : 0;
+    } else if (IsDataColumn(col)) {
+        const TGridField& f = Fields()[DataIndex(col)];
+        sortMark = f.SortMark;
+        filtered = f.Filtered;
+    } else {
+        return;
+    }
+    const QColor marker = WinColorToQColor(Title.MarkerColor);
+    const QPoint o(rect.right() + 1 - 12, rect.top() + 2);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    if (sortMark == 1 || sortMark == 2) {
+        QPolygon tri;
+        if (sortMark == 1)
+            tri << QPoint(1, 0) << QPoint(7, 0) << QPoint(4, 3);
+        else
+            tri << QPoint(1, 3) << QPoint(7, 3) << QPoint(4, 0);
+        tri.translate(o);
+        p.setPen(marker);
+        p.setBrush(marker);
+        p.drawPolygon(tri);
+    }
+    if (filtered) {
+        QPolygon funnel;
+        funnel << QPoint(4, 8) << QPoint(3, 8) << QPoint(3, 4) << QPoint(0, 1) << QPoint(0, 0)
+               << QPoint(8, 0) << QPoint(8, 1) << QPoint(5, 4) << QPoint(5, 8);
+        funnel.translate(o + QPoint(0, (sortMark == 1 || sortMark == 2) ? 5 : 0));
+        p.setPen(marker);
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(funnel);
+    }
+}
+
+void TRDBDrawGrid::DrawDataCell(QPainter& p, int col, int index, const QRect& rect)
+{
+    const TGridRecord* rec = index >= 0 ? &GetRecord(index) : nullptr;
+    const TGridValue* value = nullptr;
+    if (rec && IsDataColumn(col) && DataIndex(col) < rec->Values.size())
+        value = &rec->Values[DataIndex(col)];
+
+    int textColor = FontColor, selText = SelectedTextColor;
+    int first = FirstRowColor, second = SecondRowColor, selColor = SelectedColor;
+    if (value && value->ColorSetIndex >= 0 && value->ColorSetIndex < ColorSets().size()) {
+        const TGridColorSet& s = ColorSets()[value->ColorSetIndex];
+        if (s.TextColor != -1) textColor = s.TextColor;
+        if (s.SelectedTextColor != -1) selText = s.SelectedTextColor;
+        if (s.FirstRowColor != -1) first = s.FirstRowColor;
+        if (s.SecondRowColor != -1) second = s.SecondRowColor;
+        if (s.SelectedColor != -1) selColor = s.SelectedColor;
+    }
+    const bool selected = rec && rec->Selected;
+    const int gridRow = (index >= 0 ? index : 0) + 1;
+
+    if (col == 0) {
+        const int c = selected ? Title.Color
+                               : BlendColor(ResolveSysColor(Title.Color), ResolveSysColor(Title.GradientColor),
+                                            int(std::lround(Title.Gradient * 0.6)));
+        p.fillRect(rect, WinColorToQColor(c));
+        p.setPen(WinColorToQColor(Title.GridLineColor));
+        p.drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
+        if (GridHorizLine || gridRow == RowCount() - 1)
+            p.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
+        if (hasFocus() && index >= 0 && index == CurrentIndex()) {
+            const int cx = rect.left() + rect.width() / 2, cy = rect.top() + rect.height() / 2;
+            QPolygon tri;
+            tri << QPoint(cx - 2, cy - 4) << QPoint(cx + 2, cy) << QPoint(cx - 2, cy + 4);
+            const QColor tc = WinColorToQColor(FontColor);
+            p.setPen(tc);
+            p.setBrush(tc);
+            p.drawPolygon(tri);
+        }
+        return;
+    }
+
+    int bg;
+    if (!isEnabled())
+        bg = 0xFF000005;
+    else if (selected)
+        bg = selColor;
+    else
+        bg = (gridRow % 2 == 1) ? second : first;
+    p.fillRect(rect, WinColorToQColor(bg));
+
+    p.setPen(WinColorToQColor(GridLineColor));
+    const bool lastCol = IsDataColumn(col) && DataIndex(col) == FieldCount() - 1;
+    if (GridVertLine || lastCol)
+        p.drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
+    if (GridHorizLine || gridRow == RowCount() - 1)
+        p.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
+
+    if (IsCheckColumn(col)) {
+        if (!rec)
+            return;
+        const int cx = rect.left() + rect.width() / 2, cy = rect.top() + rect.height() / 2;
+        const QRect box(cx - 7, cy - 7, 14, 14);
+        p.fillRect(box, Qt::white);
+        p.setPen(WinColorToQColor(0x808080));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(box.adjusted(0, 0, -1, -1));
+        if (rec->Checked) {
+            QPen pen(WinColorToQColor(textColor), 3);
+            pen.setCapStyle(Qt::FlatCap);
+            p.setPen(pen);
+            p.drawPolyline(QPolygon() << QPoint(cx - 4, cy - 1) << QPoint(cx - 2, cy + 1) << QPoint(cx + 4, cy - 5));
+        }
+        return;
+    }
+
+    if (!value)
+        return;
+    const TGridField& f = Fields()[DataIndex(col)];
+    p.setFont(ColumnFont(&f));
+    p.setPen(WinColorToQColor(selected ? selText : textColor));
+    const QRect tr = rect.adjusted(2, 0, -3, 0);
+    const Qt::Alignment align = ToQtAlignment(f.Alignment) | Qt::AlignVCenter;
+    if (value->TextHeight > 0)
+        p.drawText(tr, int(align | Qt::TextWordWrap), value->Text);
+    else
+        p.drawText(tr, int(align), p.fontMetrics().elidedText(value->Text, Qt::ElideRight, tr.width()));
+}
+
+// ---------------------------------------------------------------- input
+
+void TRDBDrawGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (!KeyDown(event->key(), event->modifiers()))
+        QAbstractScrollArea::keyPressEvent(event);
+}
+
+void TRDBDrawGrid::mousePressEvent(QMouseEvent* event)
+{
+    setFocus(Qt::MouseFocusReason);
+    const QPoint pos = event->position().toPoint();
+    MouseDown(pos.x(), pos.y(), event->button(), event->modifiers());
+}
+
+void TRDBDrawGrid::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (!event->buttons())
+        viewport()->setCursor(InSizingArea(pos.x(), pos.y()) ? Qt::SplitHCursor : Qt::ArrowCursor);
+    MouseMove(pos.x(), pos.y(), event->buttons(), event->modifiers());
+}
+
+void TRDBDrawGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    MouseUp(pos.x(), pos.y(), event->button());
+}
+
+void TRDBDrawGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    DoubleClick(pos.x(), pos.y(), event->button());
+}
+
+void TRDBDrawGrid::wheelEvent(QWheelEvent* event)
+{
+    const int dy = event->angleDelta().y();
+    if (dy != 0)
+        Wheel(dy > 0 ? 1 : -1);
+    event->accept();
+}
+
+void TRDBDrawGrid::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void TRDBDrawGrid::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The painted data grid: draws the in-memory records of TGridState, only the rows on screen.
+
+#include "foundation/grid/GridState.h"
+
+#include <QAbstractScrollArea>
+#include <QFont>
+#include <QHash>
+#include <QPointer>
+
+#include <QLabel>
+
+// Measures with the grid's fonts.
+class TWidgetGridMetrics : public TGridMetrics {
+public:
+    explicit TWidgetGridMetrics(class TRDBDrawGrid* grid) : m_grid(grid) {}
+    int LineHeight(const TGridField* field) override;
+    int WrappedHeight(const QString& text, int width, const TGridField* field, bool* fits) override;
+    int TitleLineHeight() override;
+    int TitleWrappedHeight(const QString& text, int width, bool* fits) override;
+    void Reset() { m_lineHeights.clear(); }
+private:
+    int Wrapped(const QFont& font, const QString& text, int width, bool* fits);
+    TRDBDrawGrid* m_grid;
+    QHash<QString, int> m_lineHeights;
+};
+
+class TRDBDrawGrid : public QAbstractScrollArea, public TGridState {
+    Q_OBJECT
+public:
+    explicit TRDBDrawGrid(QWidget* parent = nullptr);
+    ~TRDBDrawGrid() override;
+
+    void SetStatusLabel(QLabel* label);
+    QLabel* StatusLabel() const { return m_statusLabel; }
+
+    QFont ColumnFont(const TGridField* field) const;
+    QFont TitleFont() const;
+    int LastPaintedRows() const { return m_lastPaintedRows; }
+
+signals:
+    void doubleClicked();
+
+protected:
+    void GridChanged() override;
+    void LayoutChanged() override;
+    void StatusChanged(const QString& text) override;
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    void DrawHeaderCell(class QPainter& p, int col, const QRect& rect);
+    void DrawDataCell(class QPainter& p, int col, int index, const QRect& rect);
+    void DrawMarkers(class QPainter& p, int col, const QRect& rect);
+    void SyncScrollBars();
+
+    TWidgetGridMetrics m_widgetMetrics;
+    QPointer<QLabel> m_statusLabel;
+    bool m_syncing = false;
+    int m_lastPaintedRows = 0;
+};

@@ -1,0 +1,37 @@
+#pragma once
+// Grid data set over one SELECT on a Qt SQL connection.
+
+#include "foundation/grid/GridDataSet.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
+
+// A query that cannot run raises vt::DatabaseError with the driver's text.
+class TSqlGridDataSet : public TGridDataSet {
+public:
+    TSqlGridDataSet(const QSqlDatabase& db, const QString& sql);
+
+    void SetSQL(const QString& sql) { m_sql = sql; }
+    QString SQL() const { return m_sql; }
+    // Display text for a column (case-insensitive name); none = default text.
+    void SetTextFunc(const QString& fieldName, TGridTextFunc func);
+    void ClearTextFuncs() { m_funcs.clear(); }
+
+    void Open() override;
+    void Close() override;
+    int FieldCount() const override { return int(m_names.size()); }
+    QString FieldName(int index) const override { return m_names.value(index); }
+    bool Next() override;
+    QVariant Value(int index) const override { return m_query.value(index); }
+    QString DisplayText(int index) const override;
+
+private:
+    QSqlDatabase m_db;
+    QString m_sql;
+    QSqlQuery m_query;
+    QStringList m_names;
+    QHash<QString, TGridTextFunc> m_funcs;       // by upper-case name
+    QVector<const TGridTextFunc*> m_columnFuncs; // per result column, while open
+};

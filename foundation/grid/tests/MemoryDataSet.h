@@ -1,0 +1,26 @@
+#pragma once
+// A grid data set over rows held in memory, for tests.
+
+#include "foundation/grid/GridDataSet.h"
+
+#include <QStringList>
+#include <QVector>
+
+class TMemoryDataSet : public TGridDataSet {
+public:
+    QStringList Names;
+    QVector<QVariantList> Rows;
+    int OpenCount = 0;
+    bool IsOpen = false;
+
+    void Open() override { ++OpenCount; IsOpen = true; m_row = -1; }
+    void Close() override { IsOpen = false; }
+    int FieldCount() const override { return int(Names.size()); }
+    QString FieldName(int i) const override { return Names.value(i); }
+    bool Next() override { return ++m_row < Rows.size(); }
+    QVariant Value(int i) const override { return Rows[m_row].value(i); }
+    QString DisplayText(int i) const override { return DefaultDisplayText(Value(i)); }
+
+private:
+    int m_row = -1;
+};

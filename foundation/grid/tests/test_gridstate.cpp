@@ -1,0 +1,525 @@
+#include "foundation/grid/GridState.h"
+#include "foundation/grid/RGraphUtils.h"
+#include "MemoryDataSet.h"
+
+#include <QtTest>
+
+namespace {
+
+TGridField Field(const QString& name, uint8_t kind = gfkText, int width = 80)
+{
+    TGridField f;
+    f.FieldName = name;
+    f.Caption = name;
+    f.Kind = kind;
+    f.Width = width;
+    return f;
+}
+
+// ID, Name (text), Num (integer) rows 1..n
+void Fill(TMemoryDataSet& ds, int n, int firstId = 1)
+{
+    ds.Names = {QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Num")};
+    ds.Rows.clear();
+    for (int i = 0; i < n; ++i)
+        ds.Rows.append({firstId + i, QStringLiteral("Запись %1").arg(firstId + i), (firstId + i) * 10});
+}
+
+struct Fixture {
+    TMemoryDataSet ds;
+    TGridState grid;
+    explicit Fixture(int n, bool checked = false)
+    {
+        Fill(ds, n);
+        grid.DataSource = &ds;
+        grid.IDFieldName = QStringLiteral("id");
+        grid.SetFields({Field(QStringLiteral("NAME")), Field(QStringLiteral("Num"), gfkInteger)});
+        if (checked)
+            grid.SetCheckedTable(true);
+        grid.LoadData(0);
+    }
+};
+
+} // namespace
+
+class TestGridState : public QObject {
+    Q_OBJECT
+private slots:
+    void loadCopiesRowsAndClosesDataSet();
+    void reloadKeepsSelectionByIdentifier();
+    void reloadWithIdSelectsOnlyThatRecord();
+    void reloadWhenCurrentIsGone();
+    void emptyResult();
+    void moveToWithModifiers();
+    void spaceChecksAllSelected();
+    void checksSurviveReload();
+    void checkColumnClickAndDoubleClick();
+    void statusText_data();
+    void statusText();
+    void colorSetApplyToRow();
+    void colorSetConditions_data();
+    void colorSetConditions();
+    void selectedAndCheckedToTop();
+    void headerButtons();
+    void indexErrors();
+    void keys();
+    void rowsMeasuredOnlyWhenShown();
+    void pageDownMovesOneScreen();
+    void blendColor();
+};
+
+void TestGridState::loadCopiesRowsAndClosesDataSet()
+{
+    Fixture f(5);
+    QCOMPARE(f.grid.RecordCount(), 5);
+    QVERIFY(!f.ds.IsOpen);
+    QCOMPARE(f.grid.GetRecord(2).ID, 3);
+    QCOMPARE(f.grid.GetRecord(2).Values[1].IntValue, 30);
+    QCOMPARE(f.grid.GetCellText(2, QStringLiteral("name")), QStringLiteral("Запись 3"));
+    QCOMPARE(f.grid.GetCellText(2, QStringLiteral("missing")), QString());
+    QVERIFY(f.grid.GetField(0).Present);
+    // a column the data set lacks, and an identifier that is not a number
+    f.ds.Names[0] = QStringLiteral("Other");
+    f.grid.SetFields({Field(QStringLiteral("Name")), Field(QStringLiteral("Gone"))});
+    f.grid.LoadData(0);
+    QVERIFY(!f.grid.GetField(1).Present);
+    QCOMPARE(f.grid.GetRecord(0).ID, -1);
+    f.ds.Names[0] = QStringLiteral("ID");
+    f.ds.Rows[0][0] = QStringLiteral("x1");
+    f.grid.LoadData(0);
+    QCOMPARE(f.grid.GetRecord(0).ID, -1);
+    QCOMPARE(f.grid.GetRecord(1).ID, 2);
+}
+
+void TestGridState::reloadKeepsSelectionByIdentifier()
+{
+    Fixture f(10);
+    f.grid.MoveTo(2);
+    f.grid.MoveTo(6, Qt::ControlModifier);   // records 3 and 7 selected, 7 current
+    QCOMPARE(f.grid.GetSelectedIDs(), QVector<int>({3, 7}));
+    // a new row at the top shifts positions; identifiers keep the selection
+    f.ds.Rows.prepend({100, QStringLiteral("Новая"), 0});
+    f.grid.LoadData(0);
+    QCOMPARE(f.grid.GetSelectedIDs(), QVector<int>({3, 7}));
+    QCOMPARE(f.grid.CurrentID(), 7);
+    QCOMPARE(f.grid.CurrentIndex(), 7);
+    QCOMPARE(f.ds.OpenCount, 2);
+}
+
+void TestGridState::reloadWithIdSelectsOnlyThatRecord()
+{
+    Fixture f(10);
+    f.grid.SelectAll();
+    f.grid.LoadData(5);
+    QCOMPARE(f.grid.GetSelectedIDs(), QVector<int>({5}));
+    QCOMPARE(f.grid.CurrentID(), 5);
+    f.grid.LoadData(99);
+    QCOMPARE(f.grid.GetSelectedIDs(), QVector<int>({1}));
+    QCOMPARE(f.grid.CurrentIndex(), 0);
+}
+
+void TestGridState::reloadWhenCurrentIsGone()
+{
+    Fixture f(10);
+    f.grid.MoveTo(8);                        // id 9 current
+    Fill(f.ds, 4, 20);                        // ids 20..23: old index past the end
+    f.grid.LoadData(0);
+    QCOMPARE(f.grid.CurrentIndex(), 3);
+    QCOMPARE(f.grid.SelectedCount(), 1);
+    QVERIFY(f.grid.GetRecord(3).Selected);
+
+    // selected 2 and 3 survive, current (4) does not: first reselected becomes current
+    Fixture g(6);
+    g.grid.MoveTo(1);
+    g.grid.MoveTo(3, Qt::ShiftModifier);     // ids 2,3,4; current id 4
+    g.ds.Rows.removeAt(3);
+    g.grid.LoadData(0);
+    QCOMPARE(g.grid.GetSelectedIDs(), QVector<int>({2, 3}));
+    QCOMPARE(g.grid.CurrentID(), 2);
+}
+
+void TestGridState::emptyResult()
+{
+    Fixture f(0);
+    QCOMPARE(f.grid.RecordCount(), 0);
+    QCOMPARE(f.grid.RowCount(), 2);
+    QCOMPARE(f.grid.RowHeight(0), f.grid.MinRowHeight + 1);
+    QCOMPARE(f.grid.LastStatus(), QStringLiteral("Записей: 0"));
+    QCOMPARE(f.grid.CurrentIndex(), -1);
+    QCOMPARE(f.grid.CurrentID(), -1);
+    QCOMPARE(f.grid.GetCurrentRecord().ID, -1);
+    f.grid.MoveTo(0);
+    QVERIFY(f.grid.KeyDown(Qt::Key_Down, Qt::NoModifier));
+    QCOMPARE(f.grid.SelectedCount(), 0);
+}
+
+void TestGridState::moveToWithModifiers()
+{
+    Fixture f(10);
+    f.grid.MoveTo(2);
+    f.grid.MoveTo(5, Qt::ShiftModifier);
+    QCOMPARE(f.grid.GetSelectedIDs(), QVector<int>({3, 4, 5, 6}));
+    QCOMPARE(f.grid.CurrentIndex(), 5);
+    f.grid.MoveTo(3, Qt::ControlModifier);
+    QCOMPARE(f.grid.GetSelectedIDs(), QVector<int>({3, 5, 6}));
+    f.grid.MoveTo(8);
+    QCOMPARE(f.grid.GetSelectedIDs(), QVector<int>({9}));
+    // ctrl on the only selected record keeps it selected
+    f.grid.MoveTo(8, Qt::ControlModifier);
+    QCOMPARE(f.grid.GetSelectedIDs(), QVector<int>({9}));
+    f.grid.MoveTo(42);
+    QCOMPARE(f.grid.CurrentIndex(), 8);
+    f.grid.KeyDown(Qt::Key_Escape, Qt::NoModifier);
+    QCOMPARE(f.grid.SelectedCount(), 1);
+
+    f.grid.MultiSelect = false;
+    f.grid.MoveTo(1, Qt::ShiftModifier);
+    QCOMPARE(f.grid.GetSelectedIDs(), QVector<int>({2}));
+    QVERIFY(!f.grid.KeyDown(Qt::Key_A, Qt::ControlModifier));
+}
+
+void TestGridState::spaceChecksAllSelected()
+{
+    Fixture f(10, true);
+    int calls = 0;
+    QVector<int> reported;
+    f.grid.OnChangeCheck = [&](const QVector<int>& ids) { ++calls; reported = ids; };
+    f.grid.MoveTo(1);
+    f.grid.MoveTo(3, Qt::ShiftModifier);
+    QVERIFY(f.grid.KeyDown(Qt::Key_Space, Qt::NoModifier));
+    QCOMPARE(calls, 1);
+    QCOMPARE(reported, QVector<int>({2, 3, 4}));
+    QCOMPARE(f.grid.CheckedCount(), 3);
+    QCOMPARE(f.grid.LastStatus(), QStringLiteral("Выбрано: 3 из 10; Отмечено: 3"));
+    // OnChecked may refuse the new mark
+    f.grid.OnChecked = [](const TGridRecord&, bool& checked) { checked = true; };
+    f.grid.KeyDown(Qt::Key_Space, Qt::NoModifier);
+    QCOMPARE(f.grid.CheckedCount(), 3);
+    f.grid.OnChecked = nullptr;
+    f.grid.KeyDown(Qt::Key_Space, Qt::NoModifier);
+    QCOMPARE(f.grid.CheckedCount(), 0);
+    // Ctrl+D / Ctrl+F
+    f.grid.KeyDown(Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(f.grid.CheckedCount(), 10);
+    f.grid.KeyDown(Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(f.grid.CheckedCount(), 0);
+    // switching the check column off clears marks and reports an empty list
+    f.grid.SetChecked(4, true);
+    f.grid.SetCheckedTable(false);
+    QVERIFY(reported.isEmpty());
+    QCOMPARE(f.grid.CheckedCount(), 0);
+    QVERIFY(f.grid.GetCheckedIDs().isEmpty());
+    QVERIFY(!f.grid.KeyDown(Qt::Key_Space, Qt::NoModifier));
+}
+
+void TestGridState::checksSurviveReload()
+{
+    Fixture f(6, true);
+    f.grid.SetChecked(1, true);
+    f.grid.SetChecked(4, true);
+    f.ds.Rows.removeAt(1);
+    f.grid.LoadData(0);
+    QCOMPARE(f.grid.GetCheckedIDs(), QVector<int>({5}));
+}
+
+void TestGridState::checkColumnClickAndDoubleClick()
+{
+    Fixture f(5, true);
+    f.grid.SetClientSize(400, 300);
+    const int header = f.grid.HeaderHeight();
+    const int checkX = f.grid.ColumnLeft(1) + 5;
+    const int rowY = header + f.grid.RowHeight(0) + 2;   // second record
+    f.grid.MouseDown(checkX, rowY, Qt::LeftButton, Qt::NoModifier);
+    f.grid.MouseUp(checkX, rowY, Qt::LeftButton);
+    QCOMPARE(f.grid.GetCheckedIDs(), QVector<int>({2}));
+    QCOMPARE(f.grid.CurrentIndex(), 0);   // a check click does not move
+    int dbl = 0;
+    f.grid.OnDblClick = [&] { ++dbl; };
+    const int dataX = f.grid.ColumnLeft(2) + 5;
+    f.grid.DoubleClick(dataX, rowY, Qt::LeftButton);
+    QCOMPARE(dbl, 1);
+    QVERIFY(f.grid.GetCheckedIDs().isEmpty());
+    // a press in a data cell moves; dragging extends the selection
+    f.grid.MouseDown(dataX, header + 2, Qt::LeftButton, Qt::NoModifier);
+    f.grid.MouseMove(dataX, rowY + f.grid.RowHeight(1), Qt::LeftButton, Qt::NoModifier);
+    f.grid.MouseUp(dataX, rowY, Qt::LeftButton);
+    QCOMPARE(f.grid.GetSelectedIDs(), QVector<int>({1, 2, 3}));
+}
+
+void TestGridState::statusText_data()
+{
+    QTest::addColumn<int>("selectTo");
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<bool>("sorted");
+    QTest::addColumn<bool>("filtered");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one") << 0 << false << false << false << QStringLiteral("Запись: 3 из 8");
+    QTest::newRow("many") << 4 << false << false << false << QStringLiteral("Выбрано: 3 из 8");
+    QTest::newRow("checked") << 0 << true << false << false << QStringLiteral("Запись: 3 из 8; Отмечено: 0");
+    QTest::newRow("sorted") << 0 << false << true << false << QStringLiteral("Запись: 3 из 8 (сортировка)");
+    QTest::newRow("filtered") << 0 << false << false << true << QStringLiteral("Запись: 3 из 8 (фильтр)");
+    QTest::newRow("both") << 4 << true << true << true
+                          << QStringLiteral("Выбрано: 3 из 8; Отмечено: 0 (сортировка, фильтр)");
+}
+
+void TestGridState::statusText()
+{
+    QFETCH(int, selectTo);
+    QFETCH(bool, checked);
+    QFETCH(bool, sorted);
+    QFETCH(bool, filtered);
+    QFETCH(QString, text);
+    Fixture f(8, checked);
+    QStringList written;
+    f.grid.OnStatusText = [&](const QString& s) { written << s; };
+    TGridField a = Field(QStringLiteral("Name")), b = Field(QStringLiteral("Num"), gfkInteger);
+    a.Sorted = sorted;
+    b.Filtered = filtered;
+    f.grid.SetFields({a, b});
+    f.grid.MoveTo(2);
+    if (selectTo)
+        f.grid.MoveTo(selectTo, Qt::ShiftModifier);
+    f.grid.UpdateStatus();
+    QCOMPARE(f.grid.LastStatus(), text);
+    // only changes are written
+    f.grid.UpdateStatus();
+    QCOMPARE(written.count(text), 1);
+}
+
+void TestGridState::colorSetApplyToRow()
+{
+    TMemoryDataSet ds;
+    ds.Names = {QStringLiteral("ID"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+    ds.Rows = {{1, QStringLiteral("x"), 1, QStringLiteral("y")}, {2, QStringLiteral("x"), 2, QStringLiteral("z")},
+               {3, QStringLiteral("q"), 2, QStringLiteral("z")}};
+    TGridState grid;
+    grid.DataSource = &ds;
+    grid.IDFieldName = QStringLiteral("ID");
+    grid.SetFields({Field(QStringLiteral("A")), Field(QStringLiteral("B"), gfkInteger), Field(QStringLiteral("C"))});
+    TGridColorSet row;   // A = 'X' colours the whole row
+    row.UseCondition = true;
+    row.FieldName = QStringLiteral("a");
+    row.Value = QStringLiteral("X");
+    row.CompareType = gctEqual;
+    row.ApplyToRow = true;
+    TGridColorSet cell;  // C = 'z' colours its cell only, later in column order
+    cell.UseCondition = true;
+    cell.FieldName = QStringLiteral("C");
+    cell.Value = QStringLiteral("z");
+    cell.CompareType = gctEqual;
+    grid.SetColorSets({row, cell});
+    grid.LoadData(0);
+    auto idx = [&](int r, int c) { return grid.GetRecord(r).Values[c].ColorSetIndex; };
+    QCOMPARE(QVector<int>({idx(0, 0), idx(0, 1), idx(0, 2)}), QVector<int>({0, 0, 0}));
+    QCOMPARE(QVector<int>({idx(1, 0), idx(1, 1), idx(1, 2)}), QVector<int>({0, 0, 1}));
+    QCOMPARE(QVector<int>({idx(2, 0), idx(2, 1), idx(2, 2)}), QVector<int>({-1, -1, 1}));
+    grid.SetColorSets({});
+    grid.RefreshColors();
+    QCOMPARE(idx(0, 0), -1);
+}
+
+void TestGridState::colorSetConditions_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QVariant>("cell");
+    QTest::addColumn<int>("compare");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("match");
+    QTest::newRow("begins cyrillic case") << int(gfkText) << QVariant(QStringLiteral("Ёлкин Иван")) << int(gctBeginStr)
+                                          << QVariant(QStringLiteral("ёЛК")) << true;
+    QTest::newRow("begins no") << int(gfkText) << QVariant(QStringLiteral("Иванов")) << int(gctBeginStr)
+                               << QVariant(QStringLiteral("ван")) << false;
+    QTest::newRow("contains") << int(gfkMemo) << QVariant(QStringLiteral("Иванов")) << int(gctSubStr)
+                              << QVariant(QStringLiteral("ВАН")) << true;
+    QTest::newRow("text less") << int(gfkText) << QVariant(QStringLiteral("абв")) << int(gctLess)
+                               << QVariant(QStringLiteral("АБГ")) << true;
+    QTest::newRow("int >=") << int(gfkInteger) << QVariant(5) << int(gctGreaterOrEqual) << QVariant(5) << true;
+    QTest::newRow("int <>") << int(gfkInteger) << QVariant(5) << int(gctNotEqual) << QVariant(5) << false;
+    QTest::newRow("int begins") << int(gfkInteger) << QVariant(15) << int(gctBeginStr) << QVariant(1) << false;
+    QTest::newRow("float >") << int(gfkFloat) << QVariant(2.5) << int(gctGreater) << QVariant(2.25) << true;
+    QTest::newRow("date <=") << int(gfkDate) << QVariant(45000.0) << int(gctLessOrEqual) << QVariant(45000) << true;
+    QTest::newRow("bool equal") << int(gfkBoolean) << QVariant(1) << int(gctEqual) << QVariant(true) << true;
+    QTest::newRow("bool not equal type") << int(gfkBoolean) << QVariant(1) << int(gctNotEqual) << QVariant(false) << false;
+}
+
+void TestGridState::colorSetConditions()
+{
+    QFETCH(int, kind);
+    QFETCH(QVariant, cell);
+    QFETCH(int, compare);
+    QFETCH(QVariant, value);
+    QFETCH(bool, match);
+    TMemoryDataSet ds;
+    ds.Names = {QStringLiteral("ID"), QStringLiteral("V")};
+    ds.Rows = {{1, cell}};
+    TGridState grid;
+    grid.DataSource = &ds;
+    grid.IDFieldName = QStringLiteral("ID");
+    grid.SetFields({Field(QStringLiteral("V"), uint8_t(kind))});
+    TGridColorSet set;
+    set.UseCondition = true;
+    set.Kind = uint8_t(kind);
+    set.FieldName = QStringLiteral("V");
+    set.Value = value;
+    set.CompareType = uint8_t(compare);
+    grid.SetColorSets({set});
+    grid.LoadData(0);
+    QCOMPARE(grid.GetRecord(0).Values[0].ColorSetIndex, match ? 0 : -1);
+}
+
+void TestGridState::selectedAndCheckedToTop()
+{
+    Fixture f(6, true);
+    f.grid.MoveTo(4);
+    f.grid.MoveTo(1, Qt::ControlModifier);   // ids 2 and 5, current id 2
+    f.grid.SelectedToTop();
+    QCOMPARE(f.grid.GetAllIDs(), QVector<int>({2, 5, 1, 3, 4, 6}));
+    QCOMPARE(f.grid.GetSelectedIDs(), QVector<int>({2, 5}));
+    QCOMPARE(f.grid.CurrentID(), 2);
+    QVERIFY(f.grid.SelectedOnTop());
+    f.grid.SetChecked(5, true);              // id 6
+    f.grid.SetChecked(3, true);              // id 3
+    f.grid.CheckedToTop();
+    QCOMPARE(f.grid.GetAllIDs(), QVector<int>({3, 6, 2, 5, 1, 4}));
+    QCOMPARE(f.grid.GetCheckedIDs(), QVector<int>({3, 6}));
+    QVERIFY(f.grid.CheckSortMark());
+    QVERIFY(!f.grid.SelectedOnTop());
+    f.grid.LoadData(0);
+    QVERIFY(!f.grid.CheckSortMark());
+    QCOMPARE(f.grid.GetAllIDs(), QVector<int>({1, 2, 3, 4, 5, 6}));
+}
+
+void TestGridState::headerButtons()
+{
+    Fixture f(3, true);
+    QStringList sorted;
+    f.grid.OnChangeSort = [&](const TGridField& fld) { sorted << fld.FieldName; };
+    const int y = 3;
+    const int x = f.grid.ColumnLeft(3) + 10;   // the "Num" column
+    f.grid.MouseDown(x, y, Qt::LeftButton, Qt::NoModifier);
+    QCOMPARE(f.grid.PressedCol(), 3);
+    f.grid.MouseUp(x, y, Qt::LeftButton);
+    QCOMPARE(f.grid.PressedCol(), -1);
+    QCOMPARE(sorted, QStringList({QStringLiteral("Num")}));
+    // refused by OnFixedButton
+    f.grid.OnFixedButton = [](int, int, bool& enabled) { enabled = false; };
+    f.grid.MouseDown(x, y, Qt::LeftButton, Qt::NoModifier);
+    f.grid.MouseUp(x, y, Qt::LeftButton);
+    QCOMPARE(sorted.size(), 1);
+    f.grid.OnFixedButton = nullptr;
+    // the check column's header puts checked records on top
+    f.grid.SetChecked(2, true);
+    const int cx = f.grid.ColumnLeft(1) + 5;
+    f.grid.MouseDown(cx, y, Qt::LeftButton, Qt::NoModifier);
+    f.grid.MouseUp(cx, y, Qt::LeftButton);
+    QCOMPARE(f.grid.GetAllIDs(), QVector<int>({3, 1, 2}));
+    QCOMPARE(sorted.size(), 1);
+    // column sizing from the header border
+    int sized = 0;
+    f.grid.OnColEndSizing = [&] { ++sized; };
+    const int border = f.grid.ColumnLeft(2) + f.grid.ColWidth(2) - 1;
+    QVERIFY(f.grid.InSizingArea(border, y));
+    f.grid.MouseDown(border, y, Qt::LeftButton, Qt::NoModifier);
+    f.grid.MouseMove(border - 200, y, Qt::LeftButton, Qt::NoModifier);
+    f.grid.MouseUp(border - 200, y, Qt::LeftButton);
+    QCOMPARE(sized, 1);
+    QCOMPARE(f.grid.GetField(0).Width, f.grid.MinColWidth);
+}
+
+void TestGridState::indexErrors()
+{
+    Fixture f(2, true);
+    auto message = [](auto fn) {
+        try {
+            fn();
+        } catch (const EInvalidGridOperation& e) {
+            return e.Message();
+        }
+        return QString();
+    };
+    QCOMPARE(message([&] { f.grid.GetField(2); }), QStringLiteral("Неверный индекс поля таблицы"));
+    QCOMPARE(message([&] { f.grid.SetField(-1, TGridField()); }), QStringLiteral("Неверный индекс поля таблицы"));
+    QCOMPARE(message([&] { f.grid.GetRecord(2); }), QStringLiteral("Неверный индекс записи таблицы"));
+    QCOMPARE(message([&] { f.grid.SetChecked(5, true); }), QStringLiteral("Неверный индекс записи таблицы"));
+    f.grid.SetFieldCount(0);
+    QCOMPARE(f.grid.FieldCount(), 0);
+    QVERIFY(f.grid.GetRecord(0).Values.isEmpty());
+}
+
+void TestGridState::keys()
+{
+    Fixture f(30);
+    f.grid.SetClientSize(300, 200);
+    QVERIFY(f.grid.KeyDown(Qt::Key_End, Qt::NoModifier));
+    QCOMPARE(f.grid.CurrentIndex(), 29);
+    QVERIFY(f.grid.TopRow() > 0);
+    f.grid.KeyDown(Qt::Key_Up, Qt::ShiftModifier);
+    QCOMPARE(f.grid.SelectedCount(), 2);
+    f.grid.KeyDown(Qt::Key_Home, Qt::NoModifier);
+    QCOMPARE(f.grid.CurrentIndex(), 0);
+    QCOMPARE(f.grid.TopRow(), 0);
+    f.grid.KeyDown(Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(f.grid.LastStatus(), QStringLiteral("Выбрано: 30 из 30"));
+    // wheel scrolls without moving the current record
+    f.grid.Wheel(-1);
+    QCOMPARE(f.grid.TopRow(), 1);
+    QCOMPARE(f.grid.CurrentIndex(), 0);
+    // Left/Right scroll by column, never below the first data column
+    f.grid.SetClientSize(60, 200);
+    f.grid.KeyDown(Qt::Key_Left, Qt::NoModifier);
+    QCOMPARE(f.grid.LeftCol(), 0);
+    f.grid.KeyDown(Qt::Key_Right, Qt::NoModifier);
+    QCOMPARE(f.grid.LeftCol(), 1);
+    f.grid.KeyDown(Qt::Key_Right, Qt::NoModifier);
+    QCOMPARE(f.grid.LeftCol(), 1);
+    f.grid.LocateID(17);
+    QCOMPARE(f.grid.CurrentID(), 17);
+    f.grid.LocateID(0);
+    QCOMPARE(f.grid.CurrentID(), 1);
+    f.grid.LocateID(555);
+    QCOMPARE(f.grid.CurrentID(), 1);
+}
+
+void TestGridState::rowsMeasuredOnlyWhenShown()
+{
+    Fixture f(100000);
+    f.grid.SetClientSize(600, 400);
+    TFixedGridMetrics* m = static_cast<TFixedGridMetrics*>(f.grid.Metrics());
+    const int measured = f.grid.MeasuredRowCount();
+    QVERIFY2(measured < 40, qPrintable(QString::number(measured)));
+    const long calls = m->MeasureCalls;
+    f.grid.KeyDown(Qt::Key_PageDown, Qt::NoModifier);
+    f.grid.KeyDown(Qt::Key_End, Qt::NoModifier);
+    f.grid.MoveTo(50000);
+    QVERIFY(f.grid.MeasuredRowCount() < 120);
+    QVERIFY(m->MeasureCalls - calls < 240);
+    QVERIFY(!f.grid.RowMeasured(25000));
+}
+
+void TestGridState::pageDownMovesOneScreen()
+{
+    Fixture f(100);
+    f.grid.MinRowHeight = 20;
+    f.grid.RefreshLayout();
+    const int header = f.grid.HeaderHeight();
+    f.grid.SetClientSize(400, header + 10 * 21);   // ten rows of 21 pixels
+    QCOMPARE(f.grid.VisibleRowCount(), 10);
+    f.grid.KeyDown(Qt::Key_PageDown, Qt::NoModifier);
+    QCOMPARE(f.grid.CurrentIndex(), 10);
+    QCOMPARE(f.grid.TopRow(), 1);
+    f.grid.KeyDown(Qt::Key_PageUp, Qt::NoModifier);
+    QCOMPARE(f.grid.CurrentIndex(), 0);
+    QCOMPARE(f.grid.MaxTopRow(), 90);
+}
+
+void TestGridState::blendColor()
+{
+    QCOMPARE(BlendColor(0x000000, 0xFFFFFF, 0), 0x000000);
+    QCOMPARE(BlendColor(0x000000, 0xFFFFFF, 100), 0xFFFFFF);
+    QCOMPARE(BlendColor(0x102030, 0x203050, 50), 0x182840);
+    QCOMPARE(BlendColor(0x0000FF, 0x000000, -5), 0x0000FF);
+    QCOMPARE(ResolveSysColor(0x123456), 0x123456);
+}
+
+QTEST_GUILESS_MAIN(TestGridState)
+#include "test_gridstate.moc"
