@@ -412,7 +412,7 @@ private slots:
         a.Assign(*tAccount);
         a.LoadByID(10002);
         a.RefreshDisplayValue("KeyID");
-        QCOMPARE(a.FieldByName("KeyID")->DisplayValue, QStringLiteral("Тип: eToken, №: ET-0001"));
+        QCOMPARE(a.FieldByName("KeyID")->DisplayValue(), QStringLiteral("Тип: eToken, №: ET-0001"));
     }
 
     void generatorLengths_data()
