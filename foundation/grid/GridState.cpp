@@ -405,6 +405,7 @@ void TGridState::MoveTo(int index, Qt::KeyboardModifiers shift)
     }
     ScrollToCurrent();
     Changed();
+    SelectionChanged();
 }
 
 void TGridState::ClearSelection()
@@ -413,6 +414,7 @@ void TGridState::ClearSelection()
     if (m_current >= 0)
         SetSelected(m_current, true);
     Changed();
+    SelectionChanged();
 }
 
 void TGridState::SelectAll()
@@ -420,6 +422,7 @@ void TGridState::SelectAll()
     for (int i = 0; i < RecordCount(); ++i)
         SetSelected(i, true);
     Changed();
+    SelectionChanged();
 }
 
 QVector<int> TGridState::GetSelectedIDs() const
@@ -1138,4 +1141,10 @@ void TGridState::Wheel(int steps)
 void TGridState::Changed()
 {
     GridChanged();
+}
+
+void TGridState::SelectionChanged()
+{
+    if (OnSelectCell)
+        OnSelectCell(FixedCols(), m_current + 1);
 }

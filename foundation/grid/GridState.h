@@ -48,6 +48,7 @@ public:
     int SelectedTextColor = 0;
     int GridLineColor = 0xC0C0C0;
     int FontColor = int(0xFF000008);   // window text
+    int Color = 0xFFFFFF;              // background beyond the cells and of a disabled grid
     bool GridVertLine = true;
     bool GridHorizLine = true;
     bool TopFixedButtons = true;
@@ -64,6 +65,8 @@ public:
     TNotifyEvent OnColEndSizing;
     TNotifyEvent OnRowEndSizing;
     TNotifyEvent OnDblClick;
+    // After the current record or the selection changed: the current cell's grid column and row.
+    std::function<void(int col, int row)> OnSelectCell;
     std::function<void(const QString&)> OnStatusText;
 
     // --- data
@@ -180,6 +183,7 @@ private:
     void MeasureRow(int index);
     int PageTarget(int from, int direction);
     void Changed();
+    void SelectionChanged();
 
     TGridFields m_fields;
     TGridRecords m_records;

@@ -156,8 +156,14 @@ void TestGridState::emptyResult()
 void TestGridState::moveToWithModifiers()
 {
     Fixture f(10);
+    QVector<int> rows;
+    f.grid.OnSelectCell = [&](int col, int row) {
+        QCOMPARE(col, 1);
+        rows << row;
+    };
     f.grid.MoveTo(2);
     f.grid.MoveTo(5, Qt::ShiftModifier);
+    QCOMPARE(rows, QVector<int>({3, 6}));
     QCOMPARE(f.grid.GetSelectedIDs(), QVector<int>({3, 4, 5, 6}));
     QCOMPARE(f.grid.CurrentIndex(), 5);
     f.grid.MoveTo(3, Qt::ControlModifier);
