@@ -792,9 +792,18 @@ int TGridState::MaxTopRow()
     return m_maxTopRow;
 }
 
+int TGridState::ScrollMax() const
+{
+    return m_maxTopRow >= 0 ? m_maxTopRow : qMax(0, RecordCount() - 1);
+}
+
 void TGridState::SetTopRow(int recordIndex)
 {
-    const int t = qBound(0, recordIndex, MaxTopRow());
+    // Only a position within a screen of the end needs the exact last position, and the rows
+    // measured for it are the ones then shown.
+    const int minRow = qMax(MinRowHeight, m_checkedTable ? 20 : 0) + (GridHorizLine ? 1 : 0);
+    const int safe = RecordCount() - 1 - DataHeight() / qMax(1, minRow);
+    const int t = recordIndex <= safe ? qMax(0, recordIndex) : qBound(0, recordIndex, MaxTopRow());
     if (t == m_topRow)
         return;
     m_topRow = t;

@@ -134,7 +134,9 @@ public:
     int MeasuredRowCount() const;
     int TopRow() const { return m_topRow; }   // record index of the first row shown
     void SetTopRow(int recordIndex);
-    int MaxTopRow();
+    int MaxTopRow();        // exact: measures the last screen of rows
+    // The scroll range's end without measuring rows: exact once known, else the last record.
+    int ScrollMax() const;
     int LeftCol() const { return m_leftCol; } // first data column shown after the fixed ones
     void SetLeftCol(int dataIndex);
     int MaxLeftCol() const;

@@ -195,7 +195,7 @@ void TRDBDrawGrid::SyncScrollBars()
         return;
     m_syncing = true;
     QScrollBar* v = verticalScrollBar();
-    v->setRange(0, MaxTopRow());
+    v->setRange(0, ScrollMax());
     v->setPageStep(qMax(1, VisibleRowCount()));
     v->setValue(TopRow());
     QScrollBar* h = horizontalScrollBar();

@@ -493,6 +493,7 @@ void TestGridState::rowsMeasuredOnlyWhenShown()
     TFixedGridMetrics* m = static_cast<TFixedGridMetrics*>(f.grid.Metrics());
     const int measured = f.grid.MeasuredRowCount();
     QVERIFY2(measured < 40, qPrintable(QString::number(measured)));
+    QVERIFY(!f.grid.RowMeasured(99999));   // not even the last screen until it is shown
     const long calls = m->MeasureCalls;
     f.grid.KeyDown(Qt::Key_PageDown, Qt::NoModifier);
     f.grid.KeyDown(Qt::Key_End, Qt::NoModifier);
