@@ -5,7 +5,7 @@
 
 #include <functional>
 
-// A uniform integer from 0 to n - 1 (0 when n is 0).
+// A uniform integer from 0 to n - 1 (0 when n is 0). Drawn in bulk: cheap enough for millions of draws.
 quint32 RandomInt(quint32 n);
 // The original re-seeds from the clock; a cryptographic source needs no seed.
 void Randomize();

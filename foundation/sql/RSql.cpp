@@ -4,6 +4,7 @@
 #include "platform/database/SqlDialect.h"
 #include "platform/dates/DayCount.h"
 
+#include <charconv>
 #include <cmath>
 
 QString IntToSQL(qint64 value)
@@ -11,12 +12,23 @@ QString IntToSQL(qint64 value)
     return QString::number(value);
 }
 
+namespace {
+
+// General format with 15 significant digits, locale-free ("." always).
+QString generalFloat(double value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
+}
+
 QString FloatToSQL(double value)
 {
     if (!std::isfinite(value))
         return QStringLiteral("NULL");
-    // QString::number ignores the locale: the point is always ".".
-    return QString::number(value, 'g', 15);
+    return generalFloat(value);
 }
 
 QString QuotedSQL(const QString& text)
@@ -66,14 +78,50 @@ QString textOf(const QVariant& v)
     return VarIsEmptyOrNull(v) ? QString() : v.toString();
 }
 
-QString dayCountText(const QVariant& v, const char* format)
-{
-    return vt::dateTimeFromDayCount(VarToDayCount(v)).toString(QString::fromLatin1(format));
-}
+enum DayCountParts { kDate = 1, kTime = 2, kDateTime = 3 };
 
-const char* kDateTimeFormat = "dd.MM.yyyy hh:mm:ss";
-const char* kDateFormat = "dd.MM.yyyy";
-const char* kTimeFormat = "hh:mm:ss";
+// "dd.mm.yyyy", "hh:nn:ss" or both, written directly: grids format every value they read.
+QString dayCountText(const QVariant& v, int parts)
+{
+    // The day and the millisecond of the day as vt::dateTimeFromDayCount splits them, without
+    // building a QDateTime (whose local-time lookup costs more than the formatting).
+    const double days = VarToDayCount(v);
+    if (!std::isfinite(days) || std::fabs(days) > 3.0e6)
+        return {};
+    qint64 day = qint64(std::trunc(days));
+    qint64 ms = std::llround(std::fabs(days - double(day)) * 86400000.0);
+    if (ms >= 86400000) {
+        ms -= 86400000;
+        day += days < 0 ? -1 : 1;
+    }
+    QChar out[19];
+    int n = 0;
+    auto two = [&](int x) {
+        out[n++] = QChar(u'0' + x / 10 % 10);
+        out[n++] = QChar(u'0' + x % 10);
+    };
+    if (parts & kDate) {
+        const QDate d = QDate::fromJulianDay(day + vt::kDayZeroJulian);
+        two(d.day());
+        out[n++] = u'.';
+        two(d.month());
+        out[n++] = u'.';
+        const int y = d.year();
+        two(y / 100);
+        two(y % 100);
+    }
+    if (parts == kDateTime)
+        out[n++] = u' ';
+    if (parts & kTime) {
+        const int seconds = int(ms / 1000);
+        two(seconds / 3600);
+        out[n++] = u':';
+        two(seconds / 60 % 60);
+        out[n++] = u':';
+        two(seconds % 60);
+    }
+    return QString(out, n);
+}
 
 QString boolText(const QVariant& v)
 {
@@ -116,7 +164,7 @@ QString ValueToText(const QVariant& value, TTableEditFieldType type)
     case teftReference:
         return integerText(value);
     case teftFloat:
-        return VarIsFloat(value) ? QString::number(value.toDouble(), 'g', 15) : QString();
+        return VarIsFloat(value) ? generalFloat(value.toDouble()) : QString();
     case teftString:
         return textOf(value);
     case teftTrimString:
@@ -124,11 +172,11 @@ QString ValueToText(const QVariant& value, TTableEditFieldType type)
     case teftBoolean:
         return boolText(value);
     case teftDateTime:
-        return dayCountText(value, kDateTimeFormat);
+        return dayCountText(value, kDateTime);
     case teftDate:
-        return dayCountText(value, kDateFormat);
+        return dayCountText(value, kDate);
     case teftTime:
-        return dayCountText(value, kTimeFormat);
+        return dayCountText(value, kTime);
     case teftImage:
         return {};
     }
@@ -139,14 +187,14 @@ QString ViewValueToText(const QVariant& value, int viewFieldType)
 {
     switch (viewFieldType) {
     case 0: return integerText(value);
-    case 1: return VarIsFloat(value) ? QString::number(value.toDouble(), 'g', 15) : QString();
+    case 1: return VarIsFloat(value) ? generalFloat(value.toDouble()) : QString();
     case 2:
     case 3:
     case 4: return textOf(value);
     case 5: return boolText(value);
-    case 6: return dayCountText(value, kDateTimeFormat);
-    case 7: return dayCountText(value, kDateFormat);
-    case 8: return dayCountText(value, kTimeFormat);
+    case 6: return dayCountText(value, kDateTime);
+    case 7: return dayCountText(value, kDate);
+    case 8: return dayCountText(value, kTime);
     case 9:
     case 10: return QString::number(toInteger(value));
     }

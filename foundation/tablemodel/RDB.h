@@ -65,7 +65,6 @@ public:
     QVariant Value;
     QVariant DefaultValue;
     bool HasDefault = false;
-    QString DisplayValue;
     QImage Picture;              // image fields only
     QString NullText;
     TTableEditLookupType LookupType = teltNone;
@@ -75,6 +74,10 @@ public:
     bool Service = false;
 
     void SetValue(const QVariant& value);
+    // The value as text (ValueToText when HasValue, else empty) as of the last SetValue, or the
+    // lookup text that RefreshDisplayValue set; made when first asked for.
+    const QString& DisplayValue() const;
+    void SetDisplayValue(const QString& text);
     bool HasValue() const;
     void SetDefaultValue(const QVariant& value);
     void ClearDefaultValue();
@@ -86,9 +89,14 @@ public:
     QByteArray ImageData() const;
 
     QString ValueSQL() const { return ValueToSQL(Value, FieldType); }
+    // A column of a row just read, converted as the field type reads it, marked Assigned.
+    void ReadFrom(const vt::Cursor& row, int column);
 
 private:
-    QVariant Normalized(const QVariant& value) const;
+    QVariant Normalized(QVariant value) const;
+
+    mutable QString m_displayValue;
+    mutable bool m_displayPending = false;
 };
 
 class TTableEditJoin {
@@ -211,9 +219,9 @@ public:
     bool GetTableValue(const QString& tableName, const QString& fieldName, const QString& keyField, int id,
                        QVariant& value);
     // The definition's own result, valid until its next statement; nullptr when not connected.
+    // Its rows are also the current result that ReadRecord and NextRecord walk.
     const vt::Rows* SelectRows(const QString& tableName, const QString& columns, const QString& condition);
     const vt::Rows* OpenSQL(const QString& text);
-    const vt::Rows& DataSet() const { return m_dataSet; }
     void SelectDistinctIDs(const QString& tableName, const QString& field, const QString& condition, TIntValues& ids);
     void SelectIDs(const QString& condition, TIntValues& ids);
     void SelectIDsIn(const QString& tableName, const QString& resultField, const QString& keyField,
@@ -264,14 +272,16 @@ private:
     void WalkDirectJoins(const QString& condition, const TIntValues* ids, Walk walk);
 
     QString KeyCondition(int id) const;
-    bool RunRead(const QString& sql);
+    void RunRead(const QString& sql);
+    bool StartRead(const QString& sql);
+    void SetCursor(std::unique_ptr<vt::Cursor> cursor);
 
     std::vector<std::unique_ptr<TTableEditField>> m_fields;
     std::vector<std::unique_ptr<TTableEditJoin>> m_joins;
     std::vector<std::unique_ptr<TTableEditCheck>> m_checks;
     std::vector<std::unique_ptr<TTableEditUnique>> m_uniques;
     vt::Database* m_connection = nullptr;
-    vt::Rows m_dataSet;
-    int m_recNo = 0;
-    QVector<int> m_columnOfField;      // per field: its column in m_dataSet, or -1
+    vt::Rows m_dataSet;                // the rows of OpenSQL, SelectRows and ExecSQL
+    std::unique_ptr<vt::Cursor> m_cursor;   // the result of the last read, at its current row
+    QVector<int> m_columnOfField;      // per field: its column in the result, or -1
 };

@@ -182,7 +182,7 @@ void TTableEdit::Clear()
     m_checks.clear();
     m_uniques.clear();
     m_dataSet = vt::Rows();
-    m_recNo = 0;
+    m_cursor.reset();
     m_columnOfField.clear();
     ClearError();
     MessageText.clear();
@@ -232,7 +232,7 @@ void TTableEdit::ClearValues()
 {
     for (const auto& f : m_fields) {
         f->Value = QVariant();
-        f->DisplayValue.clear();
+        f->SetDisplayValue(QString());
         f->Assigned = false;
     }
 }

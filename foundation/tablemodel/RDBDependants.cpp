@@ -47,9 +47,9 @@ void TTableEdit::WalkJoin(TTableEditJoin* join, const TIntValues& parents, Walk 
         return;
     }
     const QString head = join->Kind == tejkDeleteRows
-                             ? QStringLiteral("DELETE FROM [") + join->ChildTable + u']'
-                             : QStringLiteral("UPDATE [") + join->ChildTable + QStringLiteral("] SET [") + join->ChildField
-                                   + QStringLiteral("]=0");
+                             ? QString(QStringLiteral("DELETE FROM [") + join->ChildTable + u']')
+                             : QString(QStringLiteral("UPDATE [") + join->ChildTable + QStringLiteral("] SET [")
+                                       + join->ChildField + QStringLiteral("]=0"));
     for (const TIntValues& batch : batches)
         m_connection->exec(head + QStringLiteral(" WHERE ") + IDListCondition(1, join->ChildField, batch) + u';');
 }

@@ -1,8 +1,11 @@
 #include "foundation/tablemodel/RDB.h"
 
 #include "foundation/core/RStrUtils.h"
+#include "platform/dates/DayCount.h"
 
 #include <QBuffer>
+
+#include <cmath>
 
 namespace {
 
@@ -30,20 +33,20 @@ bool listHasIdentifier(const TVariantValues& list, int id)
 
 } // namespace
 
-QVariant TTableEditField::Normalized(const QVariant& value) const
+QVariant TTableEditField::Normalized(QVariant v) const
 {
-    QVariant v = value;
     if (!VarIsEmptyOrNull(v)) {
         switch (FieldType) {
         case teftInteger:
         case teftReference:
-            v = integerOf(v);
+            if (v.typeId() != QMetaType::Int)
+                v = integerOf(v);
             break;
         case teftString:
         case teftTrimString:
             if (!VarIsText(v))
                 v = v.toString();
-            if (Size > 0 && v.toString().size() > Size)
+            if (Size > 0 && static_cast<const QString*>(v.constData())->size() > Size)
                 v = v.toString().left(Size);
             break;
         default:
@@ -57,11 +60,73 @@ QVariant TTableEditField::Normalized(const QVariant& value) const
 
 void TTableEditField::SetValue(const QVariant& value)
 {
-    const QVariant v = Normalized(value);
+    Value = Normalized(value);
     if (FieldType != teftKey)
         Assigned = true;
-    Value = v;
-    DisplayValue = HasValue() ? ValueToText(Value, FieldType) : QString();
+    m_displayPending = true;
+}
+
+const QString& TTableEditField::DisplayValue() const
+{
+    if (m_displayPending) {
+        m_displayValue = HasValue() ? ValueToText(Value, FieldType) : QString();
+        m_displayPending = false;
+    }
+    return m_displayValue;
+}
+
+void TTableEditField::SetDisplayValue(const QString& text)
+{
+    m_displayValue = text;
+    m_displayPending = false;
+}
+
+// The same normalisation as SetValue, on values already of the field's kind: a grid of
+// many rows is read through here.
+void TTableEditField::ReadFrom(const vt::Cursor& row, int column)
+{
+    Assigned = true;
+    const bool null = row.isNull(column);
+    switch (FieldType) {
+    case teftKey:
+        Value = null ? QVariant() : row.value(column);
+        break;
+    case teftInteger:
+    case teftReference:
+        Value.setValue(null ? 0 : int(row.int64(column)));
+        break;
+    case teftFloat:
+    case teftDateTime:
+        Value.setValue(null ? 0.0 : row.real(column));
+        break;
+    case teftString:
+    case teftTrimString: {
+        QString text = null ? QString() : row.text(column);
+        if (FieldType == teftTrimString)
+            text = text.trimmed();
+        if (Size > 0 && text.size() > Size)
+            text.truncate(Size);
+        Value.setValue(std::move(text));
+        break;
+    }
+    case teftBoolean:
+        Value.setValue(!null && row.real(column) != 0);
+        break;
+    case teftDate:
+        Value.setValue(null ? 0 : int(vt::roundHalfEven(row.real(column))));
+        break;
+    case teftTime: {
+        const double d = null ? 0.0 : row.real(column);
+        Value.setValue(std::fabs(d - std::trunc(d)));
+        break;
+    }
+    case teftImage:
+        LoadImage(null ? QByteArray() : row.blob(column));
+        return;
+    }
+    if (LookupType == teltList && !(VarIsInteger(Value) && listHasIdentifier(LookupValues, Value.toInt())))
+        Value.setValue(0);
+    m_displayPending = true;
 }
 
 bool TTableEditField::HasValue() const
@@ -138,6 +203,7 @@ void TTableEditField::LoadImage(const QByteArray& data)
         Picture.loadFromData(data);
     Value = Picture.isNull() ? 0 : 1;
     Assigned = true;
+    SetDisplayValue(QString());
 }
 
 QByteArray TTableEditField::ImageData() const

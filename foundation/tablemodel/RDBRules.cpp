@@ -89,20 +89,45 @@ bool TTableEdit::ReportError(const QString& fieldName, const QString& header, co
     return ShowError(severity);
 }
 
+// One pass over the text: what a placeholder puts in (a caption, a value typed by the user) is
+// never scanned again, so a value that itself reads "<...Caption>" stays as typed.
 QString TTableEdit::ExpandPlaceholders(const QString& text, const QString& fieldName) const
 {
-    QString out = text;
-    if (!out.contains(u'<'))
-        return out;
-    auto expand = [&out](const QString& prefix, const TTableEditField& f) {
-        out.replace(u'<' + prefix + QStringLiteral("Caption>"), u'"' + f.Caption + u'"');
-        out.replace(u'<' + prefix + QStringLiteral("DisplayValue>"), u'[' + f.DisplayValue + u']');
-        out.replace(u'<' + prefix + QStringLiteral("Value>"), f.ValueSQL());
+    if (!text.contains(u'<'))
+        return text;
+    const TTableEditField* named = FindField(fieldName);
+    auto expand = [](const TTableEditField& f, QStringView kind, QString& out) {
+        if (kind == u"Caption")
+            out += u'"' + f.Caption + u'"';
+        else if (kind == u"DisplayValue")
+            out += u'[' + f.DisplayValue() + u']';
+        else if (kind == u"Value")
+            out += f.ValueSQL();
+        else
+            return false;
+        return true;
     };
-    if (const TTableEditField* f = FindField(fieldName))
-        expand(QString(), *f);
-    for (const auto& f : m_fields)
-        expand(f->Name, *f);
+    QString out;
+    out.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype close = text[i] == u'<' ? text.indexOf(u'>', i + 1) : -1;
+        if (close < 0) {
+            out += text[i++];
+            continue;
+        }
+        const QStringView token = QStringView(text).mid(i + 1, close - i - 1);
+        bool done = named && expand(*named, token, out);
+        for (size_t f = 0; !done && f < m_fields.size(); ++f) {
+            const QString& name = m_fields[f]->Name;
+            done = token.startsWith(name) && expand(*m_fields[f], token.mid(name.size()), out);
+        }
+        if (done) {
+            i = close + 1;
+        } else {
+            out += text[i++];
+        }
+    }
     return out;
 }
 

@@ -3,7 +3,6 @@
 #include "foundation/core/RStrUtils.h"
 #include "platform/dates/DayCount.h"
 
-#include <cmath>
 
 namespace {
 
@@ -15,37 +14,6 @@ QString bracket(const QString& name)
 QString where(const QString& condition)
 {
     return IsBlank(condition) ? QString() : QStringLiteral(" WHERE ") + condition;
-}
-
-// The column value converted as the field type reads it from a row.
-QVariant readAs(TTableEditFieldType type, const QVariant& v)
-{
-    const bool null = VarIsEmptyOrNull(v);
-    switch (type) {
-    case teftKey:
-        return null ? QVariant() : v;
-    case teftInteger:
-    case teftReference:
-        return null ? 0 : v.toInt();
-    case teftFloat:
-    case teftDateTime:
-        return null ? 0.0 : v.toDouble();
-    case teftString:
-        return null ? QString() : v.toString();
-    case teftTrimString:
-        return null ? QString() : v.toString().trimmed();
-    case teftBoolean:
-        return !null && v.toDouble() != 0;
-    case teftDate:
-        return null ? 0 : int(vt::roundHalfEven(v.toDouble()));
-    case teftTime: {
-        const double d = null ? 0.0 : v.toDouble();
-        return std::fabs(d - std::trunc(d));
-    }
-    case teftImage:
-        return v;
-    }
-    return v;
 }
 
 } // namespace
@@ -229,13 +197,31 @@ bool TTableEdit::SaveImagesWhere(const QString& condition)
 
 // ---------------------------------------------------------------- reads
 
-bool TTableEdit::RunRead(const QString& sql)
+void TTableEdit::SetCursor(std::unique_ptr<vt::Cursor> cursor)
 {
-    m_dataSet = m_connection->query(sql);
-    m_recNo = 0;
+    m_cursor = std::move(cursor);
     m_columnOfField.resize(qsizetype(m_fields.size()));
     for (size_t i = 0; i < m_fields.size(); ++i)
-        m_columnOfField[qsizetype(i)] = m_dataSet.columnIndex(m_fields[i]->Name);
+        m_columnOfField[qsizetype(i)] = m_cursor->columnIndex(m_fields[i]->Name);
+    m_cursor->next();
+}
+
+void TTableEdit::RunRead(const QString& sql)
+{
+    m_cursor.reset();
+    m_dataSet = m_connection->query(sql);
+    SetCursor(vt::Cursor::fromRows(m_dataSet));
+}
+
+// A read walked row by row: LoadWhere and NextRecord fill the values from it.
+bool TTableEdit::StartRead(const QString& sql)
+{
+    m_cursor.reset();
+    m_dataSet = vt::Rows();
+    SetCursor(m_connection->openCursor(sql));
+    if (Eof())
+        return false;
+    ReadRecord();
     return true;
 }
 
@@ -248,31 +234,20 @@ bool TTableEdit::LoadWhere(const QString& condition, const QString& orderBy)
 {
     if (!IsConnected())
         return false;
-    RunRead(LoadSQL(condition, orderBy));
-    if (Eof())
-        return false;
-    ReadRecord();
-    return true;
+    return StartRead(LoadSQL(condition, orderBy));
 }
 
 bool TTableEdit::LoadFieldsByID(const QString& columns, int id)
 {
     if (!IsConnected())
         return false;
-    RunRead(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + bracket(TableName) + QStringLiteral(" WHERE ")
-            + KeyCondition(id) + u';');
-    if (Eof())
-        return false;
-    ReadRecord();
-    return true;
+    return StartRead(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + bracket(TableName)
+                     + QStringLiteral(" WHERE ") + KeyCondition(id) + u';');
 }
 
 bool TTableEdit::NextRecord()
 {
-    if (Eof())
-        return false;
-    ++m_recNo;
-    if (Eof())
+    if (Eof() || !m_cursor->next())
         return false;
     ReadRecord();
     return true;
@@ -280,32 +255,24 @@ bool TTableEdit::NextRecord()
 
 bool TTableEdit::Eof() const
 {
-    return m_recNo >= m_dataSet.rowCount();
+    return !m_cursor || !m_cursor->onRow();
 }
 
 int TTableEdit::RowCount() const
 {
-    return m_dataSet.rowCount();
+    return m_cursor ? m_cursor->rowCount() : 0;
 }
 
 void TTableEdit::ReadRecord()
 {
     if (Eof())
         return;
-    const QVariantList& row = m_dataSet.data[m_recNo];
+    const vt::Cursor& row = *m_cursor;
     for (size_t i = 0; i < m_fields.size() && qsizetype(i) < m_columnOfField.size(); ++i) {
         const int column = m_columnOfField[qsizetype(i)];
         if (column < 0)
             continue;
-        TTableEditField& f = *m_fields[i];
-        f.Assigned = true;
-        f.Value = QVariant();
-        if (f.FieldType == teftImage) {
-            f.LoadImage(row[column].toByteArray());
-            f.DisplayValue.clear();
-        } else {
-            f.SetValue(readAs(f.FieldType, row[column]));
-        }
+        m_fields[i]->ReadFrom(row, column);
     }
 }
 
@@ -394,8 +361,10 @@ void TTableEdit::SelectDistinctIDs(const QString& tableName, const QString& fiel
     const vt::Rows rows = m_connection->query(QStringLiteral("SELECT DISTINCT ") + bracket(field) + QStringLiteral(" FROM ")
                                               + bracket(tableName) + where(condition) + u';');
     ids.reserve(rows.rowCount());
-    for (const QVariantList& row : rows.data)
-        ids.append(row.isEmpty() || VarIsEmptyOrNull(row[0]) ? 0 : row[0].toInt());
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const QVariant v = rows.value(r, 0);
+        ids.append(VarIsEmptyOrNull(v) ? 0 : v.toInt());
+    }
 }
 
 void TTableEdit::SelectIDs(const QString& condition, TIntValues& ids)
@@ -426,7 +395,7 @@ void TTableEdit::RefreshDisplayValue(const QString& fieldName)
     TTableEditField* f = FindField(fieldName);
     if (!f)
         return;
-    f->DisplayValue.clear();
+    f->SetDisplayValue(QString());
     if (f->LookupType == teltSQL && !f->LookupValues.isEmpty()) {
         if (!IsConnected())
             return;
@@ -435,13 +404,13 @@ void TTableEdit::RefreshDisplayValue(const QString& fieldName)
         if (rows.isEmpty())
             return;
         QStringList parts;
-        for (const QVariant& v : rows.data[0])
+        for (const QVariant& v : rows.row(0))
             parts.append(VarIsEmptyOrNull(v) ? QString() : v.toString());
-        f->DisplayValue = parts.join(QStringLiteral(", "));
+        f->SetDisplayValue(parts.join(QStringLiteral(", ")));
     } else if (f->LookupType == teltList) {
         for (qsizetype i = 0; i + 1 < f->LookupValues.size(); i += 2)
             if (VarIsInteger(f->Value) && f->LookupValues[i].toInt() == f->Value.toInt()) {
-                f->DisplayValue = f->LookupValues[i + 1].toString();
+                f->SetDisplayValue(f->LookupValues[i + 1].toString());
                 return;
             }
     }
@@ -458,8 +427,8 @@ void TTableEdit::FillLookupStrings(const QString& fieldName, const QString& tabl
         return;
     const vt::Rows rows = m_connection->query(QStringLiteral("SELECT ") + textField + QStringLiteral(" FROM ")
                                               + bracket(tableName) + where(condition) + u';');
-    for (const QVariantList& row : rows.data)
-        strings.append(row.isEmpty() ? QString() : row[0].toString());
+    for (int r = 0; r < rows.rowCount(); ++r)
+        strings.append(rows.value(r, 0).toString());
 }
 
 void TTableEdit::FillListStrings(const QString& fieldName, QStringList& strings)

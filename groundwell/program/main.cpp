@@ -1,12 +1,11 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "groundwell/window/TfMain.h"
 
-int main(int argc, char *argv[])
+#include <QApplication>
+
+int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Groundwell 1.1 - Инициализация БД Vortelin"));
-    window.resize(640, 480);
+    TfMain window;
     window.show();
     return app.exec();
 }

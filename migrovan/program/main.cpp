@@ -1,12 +1,17 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "migrovan/window/MainWindow.h"
 
-int main(int argc, char *argv[])
+#include "foundation/message/RMessage.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Migrovan 2.2 - Перенос данных из программы Zandor"));
-    window.resize(640, 480);
+    QApplication::setApplicationName(QStringLiteral("Migrovan"));
+    const QString title = QStringLiteral("Migrovan 2.2 - Перенос данных из программы Zandor");
+    QApplication::setApplicationDisplayName(title);
+    SetMessageApplicationTitle(title);
+    TfMain window;
     window.show();
     return app.exec();
 }

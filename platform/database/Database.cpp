@@ -1,9 +1,12 @@
 #include "platform/database/Database.h"
 
 #include "platform/database/SqlScript.h"
+#include "platform/database/SqliteStatement.h"
 #include "platform/sqlite/SqliteExtension.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
+#include <QTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -124,6 +127,7 @@ void Database::openSqlite(const QString& path, bool create)
             fail(QStringLiteral("Драйвер SQLite не дал дескриптор соединения"));
         if (registerSqliteExtension(handle) != SQLITE_OK)
             fail(QString::fromUtf8(sqlite3_errmsg(handle)));
+        m_sqlite = handle;
         // Probe: a file that is no database fails here, not at the first real statement.
         query(QStringLiteral("SELECT count(*) FROM sqlite_master;"));
         // A database file may sit on a shared folder: rollback journal, never WAL.
@@ -181,6 +185,17 @@ void Database::detectOdbcDialect()
 void Database::close()
 {
     m_level = 0;
+    try {
+        bufferCursors();
+    } catch (const DatabaseError&) {
+        // The cursors keep what they read; the connection goes anyway.
+    }
+    for (Cursor* c : std::as_const(m_cursors)) {
+        c->release();
+        c->m_owner = nullptr;
+    }
+    m_cursors.clear();
+    m_sqlite = nullptr;
     if (m_connectionName.isEmpty())
         return;
     if (m_db.isOpen())
@@ -212,13 +227,63 @@ void Database::fail(const QString& text, const QString& sql) const
     throw DatabaseError(text, sql);
 }
 
-int Database::exec(const QString& sql, const QVariantList& params)
+void Database::bufferCursors()
+{
+    // Copy first: buffering releases statements but keeps the cursors registered.
+    const QSet<Cursor*> live = m_cursors;
+    for (Cursor* c : live)
+        c->buffer();
+}
+
+std::unique_ptr<Cursor> Database::openCursor(const QString& sql)
 {
     requireOpen();
-    QSqlQuery q(m_db);
+    if (!m_sqlite)
+        return Cursor::fromRows(query(sql));
     const QString text = m_dialect.translate(sql);
     if (m_trace)
         m_trace(text);
+    QString error;
+    sqlite3_stmt* st = prepareSqliteStatement(m_sqlite, text, {}, &error);
+    if (!st)
+        fail(error, sql);
+    Rows header;
+    for (int i = 0; i < sqlite3_column_count(st); ++i)
+        header.columns.append(QString::fromUtf8(sqlite3_column_name(st, i)));
+    std::unique_ptr<Cursor> cursor(new Cursor(this, st, std::move(header)));
+    m_cursors.insert(cursor.get());
+    if (QCoreApplication::instance() && !m_drainScheduled) {
+        if (!m_idle)
+            m_idle = std::make_unique<QObject>();
+        m_drainScheduled = true;
+        QTimer::singleShot(0, m_idle.get(), [this] {
+            m_drainScheduled = false;
+            try {
+                bufferCursors();
+            } catch (const DatabaseError&) {
+                // The cursor raises it when its reader reaches the rows it could not read.
+            }
+        });
+    }
+    return cursor;
+}
+
+int Database::exec(const QString& sql, const QVariantList& params)
+{
+    requireOpen();
+    // A write must not run under a statement still being stepped on this connection.
+    bufferCursors();
+    const QString text = m_dialect.translate(sql);
+    if (m_trace)
+        m_trace(text);
+    if (m_sqlite) {
+        int changes = 0;
+        QString error;
+        if (!runSqliteStatement(m_sqlite, text, params, nullptr, &changes, &error))
+            fail(error, sql);
+        return changes;
+    }
+    QSqlQuery q(m_db);
     if (!run(q, text, params))
         fail(errorText(q.lastError()), sql);
     return q.numRowsAffected();
@@ -233,11 +298,18 @@ void Database::execScript(const QString& script)
 Rows Database::query(const QString& sql, const QVariantList& params)
 {
     requireOpen();
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
     const QString text = m_dialect.translate(sql);
     if (m_trace)
         m_trace(text);
+    if (m_sqlite) {
+        Rows rows;
+        QString error;
+        if (!runSqliteStatement(m_sqlite, text, params, &rows, nullptr, &error))
+            fail(error, sql);
+        return rows;
+    }
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
     if (!run(q, text, params))
         fail(errorText(q.lastError()), sql);
     Rows rows;
@@ -247,11 +319,9 @@ Rows Database::query(const QString& sql, const QVariantList& params)
     for (int i = 0; i < n; ++i)
         rows.columns.append(record.fieldName(i));
     while (q.next()) {
-        QVariantList row;
-        row.reserve(n);
         for (int i = 0; i < n; ++i)
-            row.append(q.value(i));
-        rows.data.append(std::move(row));
+            rows.addCell(q.value(i));
+        rows.endRow();
     }
     if (q.lastError().isValid())
         fail(errorText(q.lastError()), sql);

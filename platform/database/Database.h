@@ -14,6 +14,7 @@
 //   db->commitTrans();
 //   vt::Rows rows = db->query("SELECT [UserID], [FIO] FROM [tUser];");
 //   QVariant n = db->scalar("SELECT Count(*) FROM [tUser];");
+#include "platform/database/Cursor.h"
 #include "platform/database/DatabaseError.h"
 #include "platform/database/Rows.h"
 #include "platform/database/SqlDialect.h"
@@ -22,8 +23,14 @@
 #include <QString>
 #include <QVariantList>
 
+#include <QSet>
+
 #include <functional>
 #include <memory>
+
+class QObject;
+
+struct sqlite3;
 
 namespace vt {
 
@@ -57,6 +64,8 @@ public:
     Rows query(const QString& sql, const QVariantList& params = {});
     // The first column of the first row; a null QVariant when there is no row.
     QVariant scalar(const QString& sql);
+    // A result read as the caller moves through it (see Cursor.h).
+    std::unique_ptr<Cursor> openCursor(const QString& sql);
 
     int beginTrans();            // returns the new nesting level (1 = outermost)
     void commitTrans();
@@ -69,6 +78,9 @@ public:
     void setTrace(std::function<void(const QString&)> trace) { m_trace = std::move(trace); }
 
 private:
+    friend class Cursor;
+    void forgetCursor(Cursor* cursor) { m_cursors.remove(cursor); }
+    void bufferCursors();
     void openSqlite(const QString& path, bool create);
     void openOdbcSource(const QString& dataSource);
     void detectOdbcDialect();
@@ -82,6 +94,10 @@ private:
     SqlDialect m_dialect;
     int m_level = 0;
     std::function<void(const QString&)> m_trace;
+    sqlite3* m_sqlite = nullptr;     // the file kind's handle: statements run on it directly
+    QSet<Cursor*> m_cursors;         // cursors still stepping a statement
+    std::unique_ptr<QObject> m_idle; // context of the event-loop drain of cursors
+    bool m_drainScheduled = false;
 };
 
 }

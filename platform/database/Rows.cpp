@@ -12,14 +12,25 @@ int Rows::columnIndex(const QString& name) const
 
 QVariant Rows::value(int row, int column) const
 {
-    if (row < 0 || row >= data.size() || column < 0 || column >= data[row].size())
+    if (row < 0 || row >= m_rows || column < 0 || column >= columns.size())
         return {};
-    return data[row][column];
+    return at(row, column);
 }
 
 QVariant Rows::value(int row, const QString& column) const
 {
     return value(row, columnIndex(column));
+}
+
+QVariantList Rows::row(int row) const
+{
+    QVariantList out;
+    if (row < 0 || row >= m_rows)
+        return out;
+    out.reserve(columns.size());
+    for (int c = 0; c < columns.size(); ++c)
+        out.append(at(row, c));
+    return out;
 }
 
 }

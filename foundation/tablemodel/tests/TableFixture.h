@@ -104,4 +104,11 @@ struct Db {
     int count(const QString& sql) { return db->scalar(sql).toInt(); }
 };
 
+// The database of a test function, by the connection kind of its global data row.
+inline std::unique_ptr<Db> openDb()
+{
+    QFETCH_GLOBAL(bool, odbc);
+    return std::make_unique<Db>(odbc);
+}
+
 }

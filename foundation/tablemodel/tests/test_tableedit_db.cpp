@@ -5,23 +5,16 @@
 
 #include <QTest>
 
-using fixture::Db;
 
 class TestTableEditDb : public QObject {
     Q_OBJECT
-
-    static std::unique_ptr<Db> open()
-    {
-        QFETCH_GLOBAL(bool, odbc);
-        return std::make_unique<Db>(odbc);
-    }
 
 private slots:
     void initTestCase_data() { vt::testing::addConnectionKinds(); }
 
     void insertText()
     {
-        auto d = open();
+        auto d = fixture::openDb();
         TTableEdit e;
         fixture::defineEmployer(e);
         e.SetConnection(d->db.get());
@@ -44,7 +37,7 @@ private slots:
 
     void updateText()
     {
-        auto d = open();
+        auto d = fixture::openDb();
         TTableEdit e;
         fixture::defineEmployer(e);
         e.SetConnection(d->db.get());
@@ -67,7 +60,7 @@ private slots:
 
     void readsAndTexts()
     {
-        auto d = open();
+        auto d = fixture::openDb();
         TTableEdit e;
         fixture::defineEmployer(e);
         e.SetConnection(d->db.get());
@@ -84,11 +77,11 @@ private slots:
         QCOMPARE(e.FieldByName("TabNum")->Value.toString(), QStringLiteral("007"));
         QCOMPARE(e.FieldByName("IsMain")->Value, QVariant(true));        // any non-zero reads true
         QCOMPARE(e.FieldByName("StateID")->Value, QVariant(20));
-        QCOMPARE(e.FieldByName("Salary")->DisplayValue, QStringLiteral("1.25"));
+        QCOMPARE(e.FieldByName("Salary")->DisplayValue(), QStringLiteral("1.25"));
         // A date read from 12 March 2010 18:00 is 13 March 2010.
         QCOMPARE(e.FieldByName("BirthDate")->Value, QVariant(int(vt::toDayCount(QDate(2010, 3, 13)))));
-        QCOMPARE(e.FieldByName("BirthDate")->DisplayValue, QStringLiteral("13.03.2010"));
-        QCOMPARE(e.FieldByName("HireDateTime")->DisplayValue, QStringLiteral("12.03.2010 18:00:00"));
+        QCOMPARE(e.FieldByName("BirthDate")->DisplayValue(), QStringLiteral("13.03.2010"));
+        QCOMPARE(e.FieldByName("HireDateTime")->DisplayValue(), QStringLiteral("12.03.2010 18:00:00"));
         QVERIFY(qAbs(e.FieldByName("StartTime")->Value.toDouble() - 0.75) < 1e-9);
         QVERIFY(e.GetField(0)->Assigned);
 
@@ -126,9 +119,39 @@ private slots:
         QCOMPARE(d->take(), QStringList{"SELECT TabNum, FIO FROM [tEmployer] WHERE [EmployerID]>0;"});
     }
 
+    // Writes inside a read loop (here deleting rows still ahead) do not change what the loop sees.
+    void readLoopWithWrites()
+    {
+        auto d = fixture::openDb();
+        for (int i = 1; i <= 5; ++i)
+            d->db->exec(QStringLiteral("INSERT INTO tDep (DepID, Name) VALUES (%1, 'Отдел %1');").arg(i));
+        TTableEdit reader, writer;
+        fixture::defineDep(reader);
+        fixture::defineDep(writer);
+        reader.SetConnection(d->db.get());
+        writer.SetConnection(d->db.get());
+        QStringList seen;
+        for (bool more = reader.LoadWhere("", "[DepID]"); more; more = reader.NextRecord()) {
+            const int id = reader.GetField(0)->Value.toInt();
+            seen.append(reader.FieldByName("Name")->Value.toString());
+            writer.Delete(id + 1);
+            QCOMPARE(reader.RowCount(), 5);
+        }
+        QCOMPARE(seen, (QStringList{"Отдел 1", "Отдел 2", "Отдел 3", "Отдел 4", "Отдел 5"}));
+        QVERIFY(reader.Eof());
+        QCOMPARE(d->count("SELECT Count(*) FROM tDep;"), 1);
+        // OpenSQL's rows are the current result too.
+        QVERIFY(reader.OpenSQL("SELECT [Name] FROM [tDep];"));
+        QVERIFY(!reader.Eof());
+        reader.FieldByName("Name")->SetValue("x");
+        reader.ReadRecord();
+        QCOMPARE(reader.FieldByName("Name")->Value.toString(), QStringLiteral("Отдел 1"));
+        QCOMPARE(reader.RowCount(), 1);
+    }
+
     void identifierBatches()
     {
-        auto d = open();
+        auto d = fixture::openDb();
         TTableEdit e;
         fixture::defineEmployer(e);
         e.SetConnection(d->db.get());
@@ -166,7 +189,7 @@ private slots:
 
     void pictures()
     {
-        auto d = open();
+        auto d = fixture::openDb();
         TTableEdit e;
         fixture::defineEmployer(e);
         e.SetConnection(d->db.get());
@@ -194,7 +217,7 @@ private slots:
 
     void lookups()
     {
-        auto d = open();
+        auto d = fixture::openDb();
         d->db->exec("INSERT INTO tDep (DepID, Name, Code) VALUES (3, 'Отдел кадров', 'ОК');");
         d->db->exec("INSERT INTO tDep (DepID, Name, Code) VALUES (4, 'Бухгалтерия', NULL);");
         TTableEdit e;
@@ -203,11 +226,11 @@ private slots:
         e.FieldByName("DepID")->SetValue(3);
         d->take();
         e.RefreshDisplayValue("DepID");
-        QCOMPARE(e.FieldByName("DepID")->DisplayValue, QStringLiteral("Отдел кадров, ОК"));
+        QCOMPARE(e.FieldByName("DepID")->DisplayValue(), QStringLiteral("Отдел кадров, ОК"));
         QCOMPARE(d->take(), QStringList{"SELECT Name, Code FROM tDep WHERE [DepID]=3"});
         e.FieldByName("DepID")->SetValue(99);
         e.RefreshDisplayValue("DepID");
-        QCOMPARE(e.FieldByName("DepID")->DisplayValue, QString());
+        QCOMPARE(e.FieldByName("DepID")->DisplayValue(), QString());
         e.RefreshDisplayValue("Nope");   // unknown: nothing
 
         QStringList strings;
@@ -222,7 +245,7 @@ private slots:
 
     void transactionRollsBack()
     {
-        auto d = open();
+        auto d = fixture::openDb();
         TTableEdit e;
         fixture::defineDep(e);
         e.SetConnection(d->db.get());
@@ -249,11 +272,12 @@ private slots:
         QTest::newRow("percent and underscore") << "100% _готово_";
         QTest::newRow("Cyrillic with Ё") << "Ёлкин «Отдел» №1";
         QTest::newRow("placeholder-like") << "<Value> <NameCaption>";
+        QTest::newRow("placeholder of a later field") << "<CodeCaption> <CodeValue>";
     }
     void hostileTexts()
     {
         QFETCH(QString, text);
-        auto d = open();
+        auto d = fixture::openDb();
         TMessageScript script;
         TTableEdit dep;
         fixture::defineDep(dep);
@@ -284,6 +308,11 @@ private slots:
         QVERIFY(!other.CheckUnique(1, 0));
         other.FieldByName("Code")->SetValue(text + "x");
         QVERIFY(other.CheckUnique(1, 0));
+        // A placeholder's value is put in as typed, never expanded again.
+        other.AddUnique("Code", "([Name]=<NameValue>)", tesError, "Повтор <CodeValue>");
+        other.FieldByName("Code")->SetValue(text);
+        QVERIFY(!other.CheckUnique(2, 0));
+        QCOMPARE(other.ErrorDetail, "Повтор " + QuotedSQL(text));
         // Update and delete by condition.
         other.SetAssigned(false);
         other.FieldByName("Code")->SetValue(text + "2");

@@ -95,9 +95,9 @@ private slots:
         QCOMPARE(state->Value, QVariant(0));
         state->SetValue(20);
         QCOMPARE(state->Value, QVariant(20));
-        QCOMPARE(state->DisplayValue, QStringLiteral("20"));
+        QCOMPARE(state->DisplayValue(), QStringLiteral("20"));
         t.RefreshDisplayValue("StateID");
-        QCOMPARE(state->DisplayValue, QStringLiteral("Уволен"));
+        QCOMPARE(state->DisplayValue(), QStringLiteral("Уволен"));
         TTableEditField* key = t.GetField(0);
         key->SetValue(5);
         QVERIFY(!key->Assigned);
@@ -146,7 +146,7 @@ private slots:
         t.SetDefaults();
         QVERIFY(t.IsModified());
         QCOMPARE(t.FieldByName("IsMain")->Value, QVariant(true));
-        QCOMPARE(t.FieldByName("IsMain")->DisplayValue, QStringLiteral("Да"));
+        QCOMPARE(t.FieldByName("IsMain")->DisplayValue(), QStringLiteral("Да"));
         t.SetAssigned(false);
         QVERIFY(!t.HasChanges(false));
         t.FieldByName("TabNum")->Service = true;

@@ -4,16 +4,9 @@
 
 #include <QTest>
 
-using fixture::Db;
 
 class TestTableEditRules : public QObject {
     Q_OBJECT
-
-    static std::unique_ptr<Db> open()
-    {
-        QFETCH_GLOBAL(bool, odbc);
-        return std::make_unique<Db>(odbc);
-    }
 
 private slots:
     void initTestCase_data() { vt::testing::addConnectionKinds(); }
@@ -144,7 +137,7 @@ private slots:
 
     void uniqueness()
     {
-        auto d = open();
+        auto d = fixture::openDb();
         TMessageScript script;
         d->db->exec("INSERT INTO tDep (DepID, Name, Code) VALUES (12, 'Отдел', 'A1');");
         TTableEdit dep;
@@ -186,7 +179,7 @@ private slots:
 
     void dependantsOfEmployee()
     {
-        auto d = open();
+        auto d = fixture::openDb();
         TMessageScript script;
         d->db->execScript(R"(
             INSERT INTO tEmployer (EmployerID, FIO) VALUES (1, 'Иванов');
@@ -247,7 +240,7 @@ private slots:
 
     void blockedDivision()
     {
-        auto d = open();
+        auto d = fixture::openDb();
         TMessageScript script;
         d->db->execScript(R"(
             INSERT INTO tDivision (DivisionID, ShortName, UpDivisionID) VALUES (1, 'Главное', 0);
@@ -288,7 +281,7 @@ private slots:
         QFETCH(QString, rows);
         QFETCH(int, deleted);
         QFETCH(int, nodesLeft);
-        auto d = open();
+        auto d = fixture::openDb();
         int nodes = 0;
         for (const QString& pair : rows.split(' ')) {
             const QStringList p = pair.split(':');
@@ -313,7 +306,7 @@ private slots:
 
     void cascadeBatches()
     {
-        auto d = open();
+        auto d = fixture::openDb();
         TTableEdit node;
         fixture::defineNode(node);
         node.SetConnection(d->db.get());
@@ -341,7 +334,7 @@ private slots:
 
     void lockedField()
     {
-        auto d = open();
+        auto d = fixture::openDb();
         TMessageScript script;
         d->db->exec("INSERT INTO tEmployer (EmployerID, DepID, FIO) VALUES (5, 3, 'Иванов');");
         TTableEdit e;

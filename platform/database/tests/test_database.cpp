@@ -1,5 +1,6 @@
 #include "DatabaseFixture.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -192,6 +193,56 @@ private slots:
         const QString literal = u'\'' + SqlDialect::likeLiteral("[1] 50%") + u'\'';
         QCOMPARE(db->scalar("SELECT DepID FROM tDep WHERE Name LIKE '%' || " + literal + ";").toInt(), 2);
         QCOMPARE(db->scalar("SELECT Len(Name) FROM tDep WHERE DepID=1;").toInt(), 5);
+    }
+
+    void cursorWalksRows()
+    {
+        auto db = fresh();
+        for (int i = 1; i <= 5; ++i)
+            db->exec(QStringLiteral("INSERT INTO tLog (Text) VALUES ('%1');").arg(i));
+        auto cursor = db->openCursor("SELECT LogID, Text FROM tLog ORDER BY LogID;");
+        QCOMPARE(cursor->columns(), (QStringList{"LogID", "Text"}));
+        QVERIFY(cursor->next());
+        QCOMPARE(cursor->int64(0), 1);
+        // A write on the connection first takes the rest of the result into memory...
+        db->exec("DELETE FROM tLog WHERE LogID > 2;");
+        QVERIFY(cursor->next());
+        QCOMPARE(cursor->text(1), QStringLiteral("2"));
+        // ...so the reader still sees the result as it was when read.
+        QCOMPARE(cursor->rowCount(), 5);
+        int seen = 2;
+        while (cursor->next())
+            ++seen;
+        QCOMPARE(seen, 5);
+        QVERIFY(!cursor->onRow());
+        QVERIFY(!cursor->next());
+    }
+
+    void cursorLetsGoOfTheFile()
+    {
+        QFETCH_GLOBAL(bool, odbc);
+        const QString path = newPath();
+        auto db = makeDatabase(odbc, path, QString::fromUtf8(kSchema));
+        db->exec("INSERT INTO tLog (Text) VALUES ('a');");
+        db->exec("INSERT INTO tLog (Text) VALUES ('b');");
+        auto cursor = db->openCursor("SELECT Text FROM tLog;");
+        QVERIFY(cursor->next());
+        // Once the event loop runs, another program may write again.
+        QCoreApplication::processEvents();
+        auto other = Database::openFile(path);
+        other->beginTrans();
+        other->exec("INSERT INTO tLog (Text) VALUES ('c');");
+        other->commitTrans();
+        QCOMPARE(cursor->text(0), QStringLiteral("a"));
+        QVERIFY(cursor->next());
+        QVERIFY(!cursor->next());
+        // Closing the connection keeps what a cursor had read.
+        auto late = db->openCursor("SELECT Text FROM tLog ORDER BY LogID;");
+        db->close();
+        int rows = 0;
+        while (late->next())
+            ++rows;
+        QCOMPARE(rows, 3);
     }
 
     void longOrChains()

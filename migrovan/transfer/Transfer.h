@@ -1,0 +1,87 @@
+#pragma once
+
+#include "TransferDb.h"
+#include "TransferTables.h"
+#include "TransferText.h"
+
+#include <QElapsedTimer>
+#include <QStringList>
+
+#include <functional>
+
+// The message of an error met while reading or writing.
+QString ErrorText(const std::exception& e);
+
+struct TNamedStage;
+
+struct TTransferOptions
+{
+    TTransferMode Mode = tmReplace;
+    QString ModeText;
+    int TabNumMaxLength = 4;
+    TPrepareOptions Prepare;
+    bool LogDetails = false;
+    QString SourceFile;
+    QString DestFile;
+};
+
+// Copies the Zandor tables into the destination and keeps the protocol of the run.
+class TTransfer
+{
+public:
+    TTransfer(TTransferDb& source, TTransferDb& dest);
+
+    // Called after each protocol line is added.
+    std::function<void(const QString&)> OnLine;
+    // Called after every record, so the window can serve its stop button and close request.
+    std::function<void()> OnRecord;
+
+    void run(const TTransferOptions& options);
+    void requestStop() { Stopped = true; }
+    bool stopped() const { return Stopped; }
+    bool errorFlag() const { return ErrorFlag; }
+    const QStringList& protocol() const { return Lines; }
+
+    // Saves the protocol as "Transfer_<time>_<source name>.log" in folder; returns the path,
+    // or an empty text when the file cannot be written.
+    QString saveProtocol(const QString& folder) const;
+
+    // Source and destination figures used by the checks before a run.
+    static QVector<int> sourceCounts(TTransferDb& source);
+    static QVector<int> destCounts(TTransferDb& dest);
+    static int sourceTabNumDigits(TTransferDb& source);
+    static int destTabNumDigits(TTransferDb& dest);
+
+private:
+    struct Record;
+    using Step = std::function<void(Record&)>;
+
+    void add(const QString& line);
+    void clearDestTables();
+    void copyStage(int stage, const QString& sql, bool trailingSpace, const Step& step);
+    void finishRecord(Record& r);
+    bool insert(Record& r, const QString& table, const TSQLParams& params);
+
+    void copyNamed(Record& r, const TNamedStage& stage);
+    void copyDivision(Record& r);
+    void copyPost(Record& r);
+    void copyEmployer(Record& r);
+    void copyResource(Record& r);
+    void copyAccessLevel(Record& r);
+    void copyAccessLevelName(Record& r);
+    void copyAccount(Record& r);
+
+    QString prepared(const QVariant& v) const;
+    QString tabNum(qint64 n) const;
+    QString nowSQL() const;
+
+    TTransferDb& Source;
+    TTransferDb& Dest;
+    TTransferOptions Options;
+    QStringList Lines;
+    bool Stopped = true;
+    bool ErrorFlag = false;
+    int TotalsLine[9] = {};
+    QDateTime StartTime;
+    QElapsedTimer Elapsed;
+};

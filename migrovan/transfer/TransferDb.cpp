@@ -1,0 +1,90 @@
+#include "TransferDb.h"
+
+#include "MdbCopy.h"
+
+#include "platform/database/Database.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+TTransferDb::TTransferDb() = default;
+TTransferDb::~TTransferDb() = default;
+
+bool IsDataSourceText(const QString& text)
+{
+    return text.startsWith(QLatin1String("DSN="), Qt::CaseInsensitive)
+        || text.startsWith(QLatin1String("DRIVER="), Qt::CaseInsensitive);
+}
+
+void TTransferDb::open(const QString& file, const QString& password)
+{
+    close();
+    if (IsDataSourceText(file)) {
+        QString connection = file;
+        if (!password.isEmpty()) {
+            // Braces keep a ";" inside the password from starting another attribute.
+            connection += QStringLiteral(";PWD={") + QString(password).replace(QLatin1Char('}'), QStringLiteral("}}"))
+                + QLatin1Char('}');
+        }
+        Db = vt::Database::openOdbc(connection);
+        return;
+    }
+    const QString path = QDir::fromNativeSeparators(file);
+    if (QFileInfo(path).suffix().compare(QLatin1String("mdb"), Qt::CaseInsensitive) == 0) {
+        auto folder = std::make_unique<QTemporaryDir>();
+        if (!folder->isValid())
+            throw vt::DatabaseError(QStringLiteral("Не удалось создать временную папку"));
+        const QString copy = folder->filePath(QStringLiteral("source.db"));
+        CopyMdbToSqlite(path, copy);
+        Db = vt::Database::openFile(copy);
+        TempFolder = std::move(folder);
+        return;
+    }
+    Db = vt::Database::openFile(path);
+}
+
+void TTransferDb::close()
+{
+    Db.reset();
+    TempFolder.reset();
+}
+
+bool TTransferDb::connected() const
+{
+    return Db && Db->isOpen();
+}
+
+vt::Rows TTransferDb::query(const QString& sql)
+{
+    if (!connected())
+        throw vt::DatabaseError(QStringLiteral("База данных не подключена"), sql);
+    return Db->query(sql);
+}
+
+void TTransferDb::exec(const QString& sql)
+{
+    if (!connected())
+        throw vt::DatabaseError(QStringLiteral("База данных не подключена"), sql);
+    Db->exec(sql);
+}
+
+int TTransferDb::getID(const QString& table, const QString& field, const QString& condition)
+{
+    const vt::Rows rows = query(QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") + table
+                                + QStringLiteral(" WHERE ") + condition);
+    return rows.isEmpty() ? 0 : rows.value(0, 0).toInt();
+}
+
+int TTransferDb::recCount(const QString& table)
+{
+    return query(QStringLiteral("SELECT COUNT(*) AS RecCount FROM ") + table).value(0, 0).toInt();
+}
+
+QVariant TTransferDb::getValue(const QString& table, const QString& field, const QString& condition)
+{
+    const vt::Rows rows = query(QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") + table
+                                + QStringLiteral(" WHERE ") + condition);
+    if (rows.isEmpty() || rows.value(0, 0).isNull())
+        return {};
+    return rows.value(0, 0);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/database/Rows.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <memory>
+
+namespace vt { class Database; }
+
+// A typed ODBC connection string rather than a file name.
+bool IsDataSourceText(const QString& text);
+
+// One connection of the transfer (source or destination) over the database layer.
+class TTransferDb
+{
+public:
+    TTransferDb();
+    ~TTransferDb();
+
+    // Opens a SQLite file, an Access .mdb (read into a temporary SQLite copy) or an ODBC
+    // connection string ("DSN=..." or "DRIVER=...").
+    // Throws vt::DatabaseError on failure.
+    void open(const QString& file, const QString& password);
+    void close();
+    bool connected() const;
+
+    vt::Rows query(const QString& sql);
+    void exec(const QString& sql);
+
+    // First row's Field as an integer, 0 when there is no row.
+    int getID(const QString& table, const QString& field, const QString& condition);
+    int recCount(const QString& table);
+    // First row's Field; a Null value or no row gives an invalid QVariant.
+    QVariant getValue(const QString& table, const QString& field, const QString& condition);
+
+private:
+    std::unique_ptr<vt::Database> Db;
+    std::unique_ptr<QTemporaryDir> TempFolder;   // holds the SQLite copy of an Access source
+};

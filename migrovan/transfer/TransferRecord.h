@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Transfer.h"
+
+// The state of one copied record: its result mark, texts and the steps it reached.
+struct TTransfer::Record
+{
+    const vt::Rows* Rows = nullptr;
+    int Row = 0;
+    int N = 0;
+    QString Text;
+    QString Messages;
+    QStringList Steps;
+    char Mark = 0;          // '>' inserted, '=' present, 'E' critical
+    bool DataError = false;
+
+    QVariant value(const QString& column) const { return Rows->value(Row, column); }
+    void step(int number, const char* name)
+    {
+        Steps << QStringLiteral("#%1-%2").arg(number).arg(QString::fromUtf8(name));
+    }
+    void critical(const QString& message)
+    {
+        Mark = 'E';
+        Messages += message;
+    }
+    void data(const QString& message)
+    {
+        DataError = true;
+        Messages += message;
+    }
+    QString markText() const;
+    QString detail(bool trailingSpace) const;
+};

@@ -1,0 +1,330 @@
+// The seven copy stages: one routine per destination table, called once per source record.
+#include "Transfer.h"
+#include "TransferRecord.h"
+
+#include "foundation/core/RStrUtils.h"
+#include "foundation/sql/RSql.h"
+
+static QString num(qint64 n)
+{
+    return QString::number(n);
+}
+
+static QString quoted(const QString& text)
+{
+    return QuotedSQL(text);
+}
+
+static QString nameCondition(const char* field, const QString& value)
+{
+    return QString::fromUtf8(field) + QLatin1Char('=') + quoted(value);
+}
+
+// Divisions, posts and access-level names: a name and a description, checked by name.
+struct TNamedStage
+{
+    const char* Column;
+    const char* Noun;        // the record text's " Подразделение "
+    const char* BlankText;
+    const char* Table;
+    const char* IDField;
+    const char* Condition;   // "ShortName=%1" or "(Name=%1)"
+    const char* PresentText;
+    bool ShortAndFull;       // the name goes to ShortName and FullName, else to Name
+};
+
+static const TNamedStage DivisionStage = {"Dep", " Подразделение ", " Ошибка наименования подразделения.",
+    "tDivision", "DivisionID", "ShortName=%1", " Подразделение уже имеется в БД.", true};
+static const TNamedStage PostStage = {"Post", " Должность ", " Ошибка наименования должности.",
+    "tPost", "PostID", "ShortName=%1", " Должность уже имеется в БД.", true};
+static const TNamedStage AccessLevelNameStage = {"AccessLevel", " Наименование уровня доступа ",
+    " Ошибка наименования уровня доступа.", "tAccessLevelName", "AccessLevelNameID", "(Name=%1)",
+    " Наименование уровня доступа уже имеется в БД.", false};
+
+void TTransfer::copyNamed(Record& r, const TNamedStage& stage)
+{
+    r.step(1, "Наименование");
+    const QString name = prepared(r.value(QString::fromUtf8(stage.Column)));
+    r.Text = QString::fromUtf8(stage.Noun) + QStringLiteral("%1: [%2] -----").arg(r.N).arg(name);
+    r.step(2, "Описание");
+    const QString description = prepared(r.value(QStringLiteral("Description")));
+    if (IsBlank(name)) {
+        r.critical(QString::fromUtf8(stage.BlankText));
+        return;
+    }
+    r.step(3, "Проверка");
+    const QString table = QString::fromUtf8(stage.Table);
+    if (Options.Mode == tmAppend
+        && Dest.getID(table, QString::fromUtf8(stage.IDField), QString::fromUtf8(stage.Condition).arg(quoted(name))) > 0) {
+        r.Mark = '=';
+        r.Messages += QString::fromUtf8(stage.PresentText);
+        return;
+    }
+    r.step(4, "Выполнение");
+    TSQLParams params;
+    if (stage.ShortAndFull)
+        params = {{QStringLiteral("ShortName"), quoted(name)}, {QStringLiteral("FullName"), quoted(name)}};
+    else
+        params = {{QStringLiteral("Name"), quoted(name)}};
+    params.append({QStringLiteral("Description"), quoted(description)});
+    insert(r, table, params);
+}
+
+void TTransfer::copyDivision(Record& r)
+{
+    copyNamed(r, DivisionStage);
+}
+
+void TTransfer::copyPost(Record& r)
+{
+    copyNamed(r, PostStage);
+}
+
+void TTransfer::copyEmployer(Record& r)
+{
+    r.step(1, "ТабНом");
+    const qint64 number = r.value(QStringLiteral("TabNum")).toLongLong();
+    const QString padded = tabNum(number);
+    r.step(2, "Подразделение");
+    const int divisionID = Dest.getID(QStringLiteral("tDivision"), QStringLiteral("DivisionID"),
+                                      nameCondition("ShortName", prepared(r.value(QStringLiteral("Dep")))));
+    r.step(3, "Должность");
+    const int postID = Dest.getID(QStringLiteral("tPost"), QStringLiteral("PostID"),
+                                  nameCondition("ShortName", prepared(r.value(QStringLiteral("Post")))));
+    r.step(4, "Фамилия");
+    const QString fam = prepared(r.value(QStringLiteral("LastName")));
+    r.step(5, "Имя");
+    const QString name = prepared(r.value(QStringLiteral("FirstName")));
+    r.step(6, "Отчество");
+    const QString otch = prepared(r.value(QStringLiteral("MiddleName")));
+    r.step(7, "ФИО");
+    const QString fio = MakeShortFIO(fam, name, otch);
+    r.Text = QStringLiteral(" Сотрудник %1: [%2, %3] -----").arg(r.N).arg(padded, fio);
+
+    if (number <= 0 || divisionID <= 0) {
+        if (number <= 0)
+            r.critical(QStringLiteral(" Ошибка табельного номера."));
+        if (divisionID <= 0)
+            r.critical(QStringLiteral(" Подразделение не найдено."));
+        return;
+    }
+
+    QString compared = padded;
+    bool present = false;
+    bool sameDivision = false;
+    if (Options.Mode == tmAppend) {
+        r.step(8, "Проверка");
+        const vt::Rows rows = Dest.query(QStringLiteral("SELECT TabNum, DivisionID FROM tEmployer WHERE (TabNum LIKE '%")
+                                        + num(number) + QStringLiteral("')"));
+        for (int i = 0; i < rows.rowCount(); ++i) {
+            r.step(9, "Проверка");
+            const QString rowTabNum = rows.value(i, QStringLiteral("TabNum")).toString();
+            bool ok = false;
+            if (rowTabNum.trimmed().toLongLong(&ok) != number || !ok)
+                continue;
+            r.step(10, "ТабНом");
+            present = true;
+            compared = rowTabNum;
+            r.step(11, "Подразделение");
+            sameDivision = rows.value(i, QStringLiteral("DivisionID")).toInt() == divisionID;
+        }
+    }
+
+    if (present && sameDivision) {
+        r.Mark = '=';
+        r.Messages += QStringLiteral(" Сотрудник уже имеется в подразделении.");
+    } else {
+        r.step(12, "Выполнение");
+        insert(r, QStringLiteral("tEmployer"),
+               {{QStringLiteral("TabNum"), quoted(padded)},
+                {QStringLiteral("Fam"), quoted(fam)},
+                {QStringLiteral("Name"), quoted(name)},
+                {QStringLiteral("Otch"), quoted(otch)},
+                {QStringLiteral("FIO"), quoted(fio)},
+                {QStringLiteral("DivisionID"), num(divisionID)},
+                {QStringLiteral("PostID"), num(postID)},
+                {QStringLiteral("CardNumber"), QStringLiteral("1")},
+                {QStringLiteral("CardDate"), nowSQL()}});
+    }
+
+    QString problems;
+    if (present && !sameDivision)
+        problems += QStringLiteral(" Совпадение табельного номера.");
+    if (postID == 0)
+        problems += QStringLiteral(" Должность не найдена.");
+    if (compared.size() != Options.TabNumMaxLength)
+        problems += QStringLiteral(" Несовпадение длины табельного номера.");
+    if (!problems.isEmpty())
+        r.data(problems);
+}
+
+void TTransfer::copyResource(Record& r)
+{
+    r.step(1, "Наименование");
+    const QString name = prepared(r.value(QStringLiteral("Resurs")));
+    r.Text = QStringLiteral(" Ресурс %1: [%2] -----").arg(r.N).arg(name);
+    r.step(2, "Описание");
+    const QString description = prepared(r.value(QStringLiteral("Description"))).left(250);
+    r.step(3, "Длина");
+    const QString length = num(r.value(QStringLiteral("LthZandor")).toLongLong());
+    if (IsBlank(name)) {
+        r.critical(QStringLiteral(" Ошибка наименования ресурса."));
+        return;
+    }
+    r.step(4, "Проверка");
+    if (Options.Mode == tmAppend
+        && Dest.getID(QStringLiteral("tResource"), QStringLiteral("ResourceID"),
+                      QLatin1Char('(') + nameCondition("Name", name) + QLatin1Char(')')) > 0) {
+        r.Mark = '=';
+        r.Messages += QStringLiteral(" Ресурс уже имеется в БД.");
+        return;
+    }
+    r.step(5, "Выполнение");
+    QString code = name;
+    code.remove(QLatin1Char('"'));
+    insert(r, QStringLiteral("tResource"),
+           {{QStringLiteral("Code"), quoted(code.left(20))},
+            {QStringLiteral("Name"), quoted(name)},
+            {QStringLiteral("Description"), quoted(description)},
+            {QStringLiteral("PasswordLengthFrom"), length},
+            {QStringLiteral("PasswordLengthTo"), length},
+            {QStringLiteral("NotRepeat"), BoolToSQLDigit(true)},
+            {QStringLiteral("ExcludeSimilar"), BoolToSQLDigit(true)},
+            {QStringLiteral("GeneratorType"), QStringLiteral("0")},
+            {QStringLiteral("RandomLetters"), QStringLiteral("80")},
+            {QStringLiteral("RandomDigits"), QStringLiteral("20")},
+            {QStringLiteral("RandomSpecial"), QStringLiteral("0")},
+            {QStringLiteral("RandomUpper"), QStringLiteral("100")},
+            {QStringLiteral("RandomLatin"), QStringLiteral("100")},
+            {QStringLiteral("ServerName"), quoted(QString())},
+            {QStringLiteral("PeriodType"), QStringLiteral("3")},
+            {QStringLiteral("UserCodeTemplate"), quoted(QStringLiteral("<ПорНом:100>"))},
+            {QStringLiteral("IsMain"), BoolToSQLDigit(false)},
+            {QStringLiteral("PrintInCard"), BoolToSQLDigit(true)},
+            {QStringLiteral("PrintInAccessTable"), BoolToSQLDigit(true)}});
+}
+
+void TTransfer::copyAccessLevel(Record& r)
+{
+    r.step(1, "Наименование");
+    const QString name = prepared(r.value(QStringLiteral("AccessLevel")));
+    r.step(2, "Ресурс");
+    const QString resource = prepared(r.value(QStringLiteral("Resurs")));
+    r.Text = QStringLiteral(" Уровень доступа %1: [%2, %3] -----").arg(r.N).arg(resource, name);
+    r.step(3, "Ресурс");
+    const int resourceID = Dest.getID(QStringLiteral("tResource"), QStringLiteral("ResourceID"),
+                                      nameCondition("Name", resource));
+    if (IsBlank(name))
+        r.critical(QStringLiteral(" Ошибка наименования уровня доступа."));
+    if (resourceID == 0)
+        r.critical(QStringLiteral(" Ресурс не найден."));
+    if (r.Mark == 'E')
+        return;
+    r.step(4, "Проверка");
+    if (Options.Mode == tmAppend
+        && Dest.getID(QStringLiteral("tAccessLevel"), QStringLiteral("AccessLevelID"),
+                      QStringLiteral("(ResourceID=") + num(resourceID) + QStringLiteral(") AND (")
+                          + nameCondition("Name", name) + QLatin1Char(')')) > 0) {
+        r.Mark = '=';
+        r.Messages += QStringLiteral(" Уровень доступа уже имеется в БД.");
+        return;
+    }
+    r.step(5, "Выполнение");
+    insert(r, QStringLiteral("tAccessLevel"),
+           {{QStringLiteral("Name"), quoted(name)}, {QStringLiteral("ResourceID"), num(resourceID)}});
+}
+
+void TTransfer::copyAccessLevelName(Record& r)
+{
+    copyNamed(r, AccessLevelNameStage);
+}
+
+void TTransfer::copyAccount(Record& r)
+{
+    r.step(1, "ТабНом");
+    const qint64 number = r.value(QStringLiteral("TabNum")).toLongLong();
+    r.step(2, "Подразделение");
+    const vt::Rows users = Source.query(QStringLiteral("SELECT [Dep] FROM Users WHERE (TabNum=") + num(number)
+                                       + QLatin1Char(')'));
+    r.step(3, "Подразделение");
+    const QString dep = prepared(users.value(0, QStringLiteral("Dep")));
+    r.step(4, "Подразделение");
+    const int divisionID = Dest.getID(QStringLiteral("tDivision"), QStringLiteral("DivisionID"),
+                                      nameCondition("ShortName", dep));
+    r.step(5, "КодПольз");
+    const QString rawCode = r.value(QStringLiteral("UserName")).toString();
+    const QString code = Options.Prepare.DeleteSpace ? TrimText(rawCode) : rawCode;
+    const QString resource = prepared(r.value(QStringLiteral("Resurs")));
+    const QString level = prepared(r.value(QStringLiteral("AccessLevel")));
+    r.Text = QStringLiteral(" Учетная запись %1: [%2, %3, %4, %5] -----")
+                 .arg(r.N).arg(tabNum(number), resource, level, TrimText(rawCode));
+
+    r.step(6, "Сотрудник");
+    int employerID = 0;
+    const vt::Rows employers = Dest.query(QStringLiteral("SELECT EmployerID, TabNum FROM tEmployer WHERE (TabNum LIKE '%")
+                                         + num(number) + QStringLiteral("') AND (DivisionID=") + num(divisionID)
+                                         + QStringLiteral(") ORDER BY [TabNum]"));
+    for (int i = 0; i < employers.rowCount(); ++i) {
+        r.step(7, "Сотрудник");
+        bool ok = false;
+        if (employers.value(i, QStringLiteral("TabNum")).toString().trimmed().toLongLong(&ok) == number && ok)
+            employerID = employers.value(i, QStringLiteral("EmployerID")).toInt();
+    }
+    r.step(8, "Ресурс");
+    const int resourceID = Dest.getID(QStringLiteral("tResource"), QStringLiteral("ResourceID"),
+                                      nameCondition("Name", resource));
+    r.step(9, "УрДоступа");
+    const int levelID = Dest.getID(QStringLiteral("tAccessLevel"), QStringLiteral("AccessLevelID"),
+                                   QLatin1Char('(') + nameCondition("Name", level) + QStringLiteral(") AND (ResourceID=")
+                                       + num(resourceID) + QLatin1Char(')'));
+    r.step(10, "Пароль");
+    // Passwords go over exactly as read: the main program takes them as plain stored passwords.
+    const QString password = r.value(QStringLiteral("Zandor")).toString();
+
+    bool codeExists = false;
+    if (employerID < 1 || resourceID < 1) {
+        if (employerID < 1)
+            r.critical(QStringLiteral(" Сотрудник не найден."));
+        if (resourceID < 1)
+            r.critical(QStringLiteral(" Ресурс не найден."));
+    } else {
+        r.step(11, "Проверка");
+        if (Options.Mode == tmAppend
+            && Dest.getID(QStringLiteral("tAccount"), QStringLiteral("AccountID"),
+                          QStringLiteral("(EmployerID=%1) AND (ResourceID=%2) AND (AccessLevelID=%3)")
+                              .arg(employerID).arg(resourceID).arg(levelID)) > 0) {
+            r.Mark = '=';
+            r.Messages += QStringLiteral(" Учетная запись уже имеется в БД.");
+        } else {
+            r.step(12, "Проверка");
+            if (!IsBlank(code))
+                codeExists = Dest.getID(QStringLiteral("tAccount"), QStringLiteral("AccountID"),
+                                        QStringLiteral("(ResourceID=") + num(resourceID) + QStringLiteral(") AND (")
+                                            + nameCondition("UserCode", code) + QLatin1Char(')')) > 0;
+            r.step(13, "Выполнение");
+            insert(r, QStringLiteral("tAccount"),
+                   {{QStringLiteral("EmployerID"), num(employerID)},
+                    {QStringLiteral("ResourceID"), num(resourceID)},
+                    {QStringLiteral("AccessLevelID"), num(levelID)},
+                    {QStringLiteral("UserCode"), quoted(code)},
+                    {QStringLiteral("Password"), quoted(password)},
+                    {QStringLiteral("PassType"), QStringLiteral("1")},
+                    {QStringLiteral("PrintTemplate"), quoted(QStringLiteral("<Пароль>"))},
+                    {QStringLiteral("ChangeNumber"), QStringLiteral("1")},
+                    {QStringLiteral("ChangeDate"), nowSQL()}});
+        }
+    }
+
+    r.step(14, "Проверка");
+    if (IsBlank(rawCode))
+        r.Messages += QStringLiteral(" Нет кода пользователя.");
+    QString problems;
+    if (levelID == 0)
+        problems += QStringLiteral(" Уровень доступа не найден.");
+    if (rawCode != TrimText(rawCode))
+        problems += QStringLiteral(" Имеются лишние символы в коде пользователя.");
+    if (codeExists)
+        problems += QStringLiteral(" Код пользователя уже существует.");
+    if (!problems.isEmpty())
+        r.data(problems);
+}

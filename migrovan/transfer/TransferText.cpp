@@ -1,0 +1,87 @@
+#include "TransferText.h"
+
+#include "foundation/core/RStrUtils.h"
+
+QString RemoveDoubleSpaces(const QString& text)
+{
+    QString result = text;
+    int pos;
+    while ((pos = result.indexOf(QLatin1String("  "))) >= 0)
+        result.remove(pos, 1);
+    return result;
+}
+
+QString TrimText(const QString& text)
+{
+    int begin = 0;
+    int end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 32)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 32)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QString PrepareText(const QString& text, const TPrepareOptions& options)
+{
+    QString result = text;
+    if (options.DeleteSpace)
+        result = RemoveDoubleSpaces(TrimText(result));
+    if (!result.isEmpty() && options.FirstUpperCase)
+        result[0] = UpCase1251(result.at(0));
+    return result;
+}
+
+static QString initial(const QString& part)
+{
+    const QString trimmed = TrimText(part);
+    if (trimmed.isEmpty())
+        return {};
+    return QString(UpCase1251(trimmed.at(0))) + QLatin1Char('.');
+}
+
+QString MakeShortFIO(const QString& lastName, const QString& firstName, const QString& middleName)
+{
+    // The last name is trimmed and the initials are separated by one space even
+    // when the first name is missing, so "Иванов" + "" + "Иванович" reads "Иванов И.".
+    QString result = LowerCase1251(TrimText(lastName));
+    if (!result.isEmpty())
+        result[0] = UpCase1251(result.at(0));
+    const QString initials = initial(firstName) + initial(middleName);
+    if (!initials.isEmpty())
+        result += QLatin1Char(' ') + initials;
+    return result;
+}
+
+QString DateTimeToSQL(double dayCount)
+{
+    if (!(dayCount > 0))
+        return {};
+    return QString::number(dayCount, 'f', 8);
+}
+
+QString BoolToSQLDigit(bool value)
+{
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QString InsertSQL(const QString& table, const TSQLParams& params)
+{
+    QString names;
+    QString values;
+    for (const TSQLParam& p : params) {
+        if (p.Name.isEmpty() || p.Value.isEmpty())
+            continue;
+        names += QStringLiteral(" [") + p.Name + QStringLiteral("],");
+        values += QLatin1Char(' ') + p.Value + QLatin1Char(',');
+    }
+    names.chop(1);
+    values.chop(1);
+    return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names
+        + QStringLiteral(") VALUES (") + values + QLatin1Char(')');
+}
+
+QString TabNumText(qint64 tabNum, int width)
+{
+    return IntToStrPad(tabNum, width, QLatin1Char('0'));
+}

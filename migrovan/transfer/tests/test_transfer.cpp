@@ -1,0 +1,323 @@
+#include "FixtureDb.h"
+
+#include "migrovan/transfer/Transfer.h"
+#include "platform/database/tests/DatabaseFixture.h"
+#include "platform/dates/DayCount.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Runs the transfer between fixture databases and checks protocol and destination.
+class TestTransfer : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString sourcePath() const { return dir.filePath(QStringLiteral("zandor_cases.db")); }
+    QString destPath() const { return dir.filePath(QStringLiteral("dest.db")); }
+
+    QStringList run(TTransferMode mode, const QString& destExtra, bool details = false,
+                    const QString& sourceExtra = {}, const std::function<void(TTransfer&)>& onRecord = {},
+                    bool odbcSource = false)
+    {
+        fixture::make(sourcePath(), fixture::sourceScripts, sourceExtra);
+        fixture::make(destPath(), fixture::destScripts, destExtra);
+        TTransferDb source;
+        TTransferDb dest;
+        source.open(odbcSource ? vt::testing::odbcConnectionString(sourcePath()) : sourcePath(), QString());
+        dest.open(destPath(), QString());
+        TTransfer t(source, dest);
+        if (onRecord)
+            t.OnRecord = [&] { onRecord(t); };
+        TTransferOptions o;
+        o.Mode = mode;
+        o.ModeText = mode == tmReplace ? QStringLiteral("Полная замена данных") : QStringLiteral("Добавление данных");
+        o.LogDetails = details;
+        o.SourceFile = sourcePath();
+        o.DestFile = destPath();
+        t.run(o);
+        // Each test saves into a folder of its own, so names made in the same second do not meet.
+        const QString logs = dir.filePath(QString::fromLatin1(QTest::currentTestFunction()));
+        QDir().mkpath(logs);
+        Saved = t.saveProtocol(logs);
+        return t.protocol();
+    }
+
+    QString Saved;
+
+    std::unique_ptr<vt::Database> dest() { return vt::Database::openFile(destPath()); }
+    QStringList column(const QString& sql)
+    {
+        QStringList out;
+        const vt::Rows rows = dest()->query(sql);
+        for (int i = 0; i < rows.rowCount(); ++i) {
+            QStringList cells;
+            for (int c = 0; c < rows.columnCount(); ++c)
+                cells << rows.value(i, c).toString();
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+
+    static int indexOf(const QStringList& lines, const QString& line)
+    {
+        return lines.indexOf(line);
+    }
+
+private slots:
+    void replaceMode()
+    {
+        auto before = vt::Database::createFile(dir.filePath(QStringLiteral("count.db")));
+        before->execScript(fixture::readScript(fixture::destScripts[0]));
+        const int oldDivisions = before->scalar(QStringLiteral("SELECT COUNT(*) FROM tDivision")).toInt();
+        QVERIFY(oldDivisions > 0);
+
+        const QStringList p = run(tmReplace, {});
+        QCOMPARE(p.at(1), QStringLiteral("Режим переноса данных: Полная замена данных"));
+        QCOMPARE(p.at(2), QStringLiteral("Источник: ") + sourcePath());
+        QVERIFY(p.at(5).startsWith(QStringLiteral("Дата: ")));
+        QVERIFY(p.at(5).contains(QStringLiteral("  Время: ")));
+        QVERIFY(p.contains(QStringLiteral("Таблица \"Подразделения\". Удалено записей: %1").arg(oldDivisions)));
+
+        const QStringList expected = {
+            "[ E ] Подразделение 1: [] ----- Ошибка наименования подразделения.",
+            "[ > ] Подразделение 2: [Бухгалтерия] ----- Перенос выполнен.",
+            "[ > ] Подразделение 4: [Склад O'Нил] ----- Перенос выполнен.",
+            "Всего перенесено подразделений: 3 из 4",
+            "Ошибок переноса данных: 1 (критических: 1; ошибок данных: 0)",
+            "[ E ] Сотрудник 1: [0000, Нулев Н.Н.] ----- Ошибка табельного номера.",
+            "[ E ] Сотрудник 2: [0007, Сидоров П.П.] ----- Подразделение не найдено.",
+            "[ > ] Сотрудник 3: [0042, Иванов И.И.] ----- Перенос выполнен.",
+            "[ e ] Сотрудник 4: [0100, Козлов О.] ----- Перенос выполнен. Должность не найдена.",
+            "[ e ] Сотрудник 6: [12345, Петрова А.] ----- Перенос выполнен. Несовпадение длины табельного номера.",
+            "Всего перенесено сотрудников: 4 из 6",
+            "Ошибок переноса данных: 4 (критических: 2; ошибок данных: 2)",
+            "[ > ] Ресурс 3: [Система \"Банк-Клиент\" главного офиса] ----- Перенос выполнен.",
+            "[ > ] Уровень доступа 1: [Интернет, Пользователь] ----- Перенос выполнен.",
+            "[ E ] Уровень доступа 2: [Нет такого, Пользователь] ----- Ресурс не найден.",
+            "[ E ] Уровень доступа 3: [Система \"Банк-Клиент\" главного офиса, ] ----- Ошибка наименования уровня доступа.",
+            "Всего перенесено уровней доступа: 2 из 4",
+            "[ E ] Учетная запись 1: [0007, Интернет, Пользователь, sidorov] ----- Сотрудник не найден.",
+            "[ > ] Учетная запись 2: [0042, Интернет, Пользователь, ivanov] ----- Перенос выполнен.",
+            "[ E ] Учетная запись 3: [0042, Нет такого, Пользователь, ivanov] ----- Ресурс не найден. Уровень доступа не найден.",
+            "[ e ] Учетная запись 4: [0042, Система \"Банк-Клиент\" главного офиса, Администратор, ivanov] ----- Перенос выполнен. Имеются лишние символы в коде пользователя.",
+            "[ e ] Учетная запись 5: [12345, Интернет, Пользователь, ivanov] ----- Перенос выполнен. Код пользователя уже существует.",
+            "[ e ] Учетная запись 6: [12345, Система \"Банк-Клиент\" главного офиса, , ] ----- Перенос выполнен. Нет кода пользователя. Уровень доступа не найден.",
+            "Всего перенесено учетных записей: 4 из 6",
+            "Ошибок переноса данных: 5 (критических: 2; ошибок данных: 3)",
+            "Процесс переноса успешно завершен",
+            ">>> Всего перенесено подразделений: 3 из 4. Ошибок переноса данных: 1 (критических: 1; ошибок данных: 0).",
+            ">>> Всего перенесено учетных записей: 4 из 6. Ошибок переноса данных: 5 (критических: 2; ошибок данных: 3).",
+        };
+        for (const QString& line : expected)
+            QVERIFY2(p.contains(line), qPrintable(line));
+        QCOMPARE(p.filter(QStringLiteral("Этап")).size(), 8);
+        QVERIFY(indexOf(p, "Всего перенесено сотрудников: 4 из 6") + 1 == indexOf(p, "Ошибок переноса данных: 4 (критических: 2; ошибок данных: 2)"));
+        QVERIFY(QRegularExpression(QStringLiteral("^Время выполнения операции: \\d+\\.\\d\\d с$")).match(p.at(p.size() - 3)).hasMatch());
+
+        // The destination holds what the protocol reports, checked with plain SQL.
+        QCOMPARE(column("SELECT ShortName, FullName, Description FROM tDivision ORDER BY DivisionID"),
+                 QStringList({"Бухгалтерия|Бухгалтерия|Учет и отчетность", "Отдел кадров|Отдел кадров|",
+                              "Склад O'Нил|Склад O'Нил|Кавычка в имени"}));
+        QCOMPARE(column("SELECT e.TabNum, e.Fam, e.Name, e.Otch, e.FIO, d.ShortName, e.PostID = 0, e.CardNumber "
+                        "FROM tEmployer e LEFT JOIN tDivision d ON d.DivisionID = e.DivisionID ORDER BY e.EmployerID"),
+                 QStringList({"0042|ИВАНОВ|Иван|Иванович|Иванов И.И.|Отдел кадров|0|1",
+                              "0100|Козлов||Олегович|Козлов О.|Отдел кадров|1|1",
+                              "0555|Новиков|Олег|Ильич|Новиков О.И.|Бухгалтерия|0|1",
+                              "12345|Петрова|Анна||Петрова А.|Бухгалтерия|0|1"}));
+        const double now = vt::nowDayCount();
+        const double cardDate = dest()->scalar(QStringLiteral("SELECT MIN(CardDate) FROM tEmployer")).toDouble();
+        QVERIFY(qAbs(now - cardDate) < 0.01);
+        QCOMPARE(column("SELECT Code, Name, Description, PasswordLengthFrom, PasswordLengthTo, NotRepeat, ExcludeSimilar, "
+                        "GeneratorType, RandomLetters, RandomDigits, RandomSpecial, RandomUpper, RandomLatin, ServerName, "
+                        "PeriodType, UserCodeTemplate, IsMain, PrintInCard, PrintInAccessTable FROM tResource ORDER BY ResourceID"),
+                 QStringList({"Интернет|Интернет|Доступ в сеть|8|8|1|1|0|80|20|0|100|100||3|<ПорНом:100>|0|1|1",
+                              "Система Банк-Клиент |Система \"Банк-Клиент\" главного офиса|Платежи|12|12|1|1|0|80|20|0|100|100||3|<ПорНом:100>|0|1|1"}));
+        QCOMPARE(column("SELECT r.Name, l.Name FROM tAccessLevel l JOIN tResource r ON r.ResourceID = l.ResourceID ORDER BY l.AccessLevelID"),
+                 QStringList({"Интернет|Пользователь", "Система \"Банк-Клиент\" главного офиса|Администратор"}));
+        QCOMPARE(column("SELECT Name, Description FROM tAccessLevelName ORDER BY AccessLevelNameID"),
+                 QStringList({"Администратор|Полный доступ", "Пользователь|Обычный доступ"}));
+        // Passwords byte for byte, the stored type kept (a password of digits stays text).
+        QCOMPARE(column("SELECT e.TabNum, r.Name, COALESCE(l.Name, '-'), a.UserCode, a.Password, typeof(a.Password), "
+                        "a.PassType, a.PrintTemplate, a.ChangeNumber "
+                        "FROM tAccount a JOIN tEmployer e ON e.EmployerID = a.EmployerID "
+                        "JOIN tResource r ON r.ResourceID = a.ResourceID "
+                        "LEFT JOIN tAccessLevel l ON l.AccessLevelID = a.AccessLevelID ORDER BY a.AccountID"),
+                 QStringList({"0042|Интернет|Пользователь|ivanov| p@ss'1  |text|1|<Пароль>|1",
+                              "0042|Система \"Банк-Клиент\" главного офиса|Администратор|ivanov|Qw3rty|text|1|<Пароль>|1",
+                              "12345|Интернет|Пользователь|ivanov|0012|text|1|<Пароль>|1",
+                              "12345|Система \"Банк-Клиент\" главного офиса|-||x|text|1|<Пароль>|1"}));
+        QCOMPARE(dest()->scalar(QStringLiteral("SELECT COUNT(*) FROM tAccount WHERE AccessLevelID = 0")).toInt(), 1);
+    }
+
+    void appendMode()
+    {
+        const QString existing = fixture::emptyDest + QStringLiteral(
+            "INSERT INTO tDivision (DivisionID, ShortName, FullName) VALUES (1, 'БУХГАЛТЕРИЯ', 'Бух'), (2, 'Отдел кадров', 'ОК');"
+            "INSERT INTO tPost (PostID, ShortName) VALUES (1, 'Инженер');"
+            "INSERT INTO tEmployer (EmployerID, TabNum, Fam, DivisionID, PostID) VALUES (1, '0042', 'Иванов', 2, 1), (2, '0555', 'Другой', 2, 1);"
+            "INSERT INTO tResource (ResourceID, Code, Name) VALUES (1, 'INET', 'Интернет');"
+            "INSERT INTO tAccessLevel (AccessLevelID, Name, ResourceID) VALUES (1, 'Пользователь', 1);"
+            "INSERT INTO tAccessLevelName (AccessLevelNameID, Name) VALUES (1, 'Пользователь');"
+            "INSERT INTO tAccount (AccountID, EmployerID, ResourceID, AccessLevelID, UserCode, Password) VALUES (1, 1, 1, 1, 'ivanov', 'old');");
+        const QStringList p = run(tmAppend, existing);
+        const QStringList expected = {
+            "Режим переноса данных: Добавление данных",
+            "Таблица \"Подразделения\". Имеется записей: 2",
+            "Таблица \"Учетные записи\". Имеется записей: 1",
+            "Для режима \"Добавление данных\" очистка таблиц не выполняется",
+            "[ = ] Подразделение 2: [Бухгалтерия] ----- Подразделение уже имеется в БД.",
+            "[ = ] Подразделение 3: [Отдел кадров] ----- Подразделение уже имеется в БД.",
+            "[ > ] Подразделение 4: [Склад O'Нил] ----- Перенос выполнен.",
+            "[ = ] Должность 3: [Инженер] ----- Должность уже имеется в БД.",
+            "[ = ] Сотрудник 3: [0042, Иванов И.И.] ----- Сотрудник уже имеется в подразделении.",
+            "[ e ] Сотрудник 5: [0555, Новиков О.И.] ----- Перенос выполнен. Совпадение табельного номера.",
+            "[ = ] Ресурс 2: [Интернет] ----- Ресурс уже имеется в БД.",
+            "[ = ] Уровень доступа 1: [Интернет, Пользователь] ----- Уровень доступа уже имеется в БД.",
+            "[ = ] Наименование уровня доступа 3: [Пользователь] ----- Наименование уровня доступа уже имеется в БД.",
+            "[ = ] Учетная запись 2: [0042, Интернет, Пользователь, ivanov] ----- Учетная запись уже имеется в БД.",
+            "Процесс переноса успешно завершен",
+        };
+        for (const QString& line : expected)
+            QVERIFY2(p.contains(line), qPrintable(line));
+        QCOMPARE(column("SELECT ShortName FROM tDivision ORDER BY DivisionID"),
+                 QStringList({"БУХГАЛТЕРИЯ", "Отдел кадров", "Склад O'Нил"}));
+        QCOMPARE(column("SELECT TabNum, DivisionID FROM tEmployer WHERE TabNum = '0555' ORDER BY EmployerID"),
+                 QStringList({"0555|2", "0555|1"}));
+        QCOMPARE(column("SELECT Password FROM tAccount WHERE AccountID = 1"), QStringList({"old"}));
+        QCOMPARE(dest()->scalar(QStringLiteral("SELECT COUNT(*) FROM tAccount")).toInt(), 4);
+    }
+
+    void stopDuringEmployees()
+    {
+        const QStringList p = run(tmReplace, fixture::emptyDest, false, {}, [](TTransfer& t) {
+            if (t.protocol().contains(QStringLiteral("===== Этап 4. Перенос таблицы \"Сотрудники\" =====")))
+                t.requestStop();
+        });
+        QCOMPARE(p.filter(QStringLiteral("] Сотрудник ")).size(), 1);
+        QVERIFY(p.contains(QStringLiteral("Всего перенесено сотрудников: 0 из 6")));
+        QVERIFY(p.filter(QStringLiteral("Этап 5")).isEmpty());
+        QVERIFY(p.filter(QStringLiteral("Этап 8")).isEmpty());
+        QVERIFY(p.contains(QStringLiteral("Процесс переноса остановлен")));
+        QVERIFY(!p.contains(QStringLiteral("Процесс переноса успешно завершен")));
+        QVERIFY(p.at(p.size() - 3).startsWith(QStringLiteral("Время выполнения операции: ")));
+        QCOMPARE(dest()->scalar(QStringLiteral("SELECT COUNT(*) FROM tResource")).toInt(), 0);
+        QVERIFY(QFile::exists(Saved));
+    }
+
+    void stageErrorGoesOn()
+    {
+        const QStringList p = run(tmReplace, fixture::emptyDest, false, QStringLiteral("DROP TABLE Resurses;"));
+        QVERIFY(p.filter(QRegularExpression(QStringLiteral("^>>> Ошибка переноса таблицы \"Ресурсы\": .+"))).size() == 1);
+        QVERIFY(p.contains(QStringLiteral("Всего перенесено сотрудников: 4 из 6")));
+        QVERIFY(p.contains(QStringLiteral("===== Этап 8. Перенос таблицы \"Учетные записи\" =====")));
+        QVERIFY(p.filter(QStringLiteral("Всего перенесено ресурсов")).isEmpty());
+        QVERIFY(p.contains(QStringLiteral("Процесс переноса завершился с ошибками")));
+        QVERIFY(p.filter(QStringLiteral(">>> Всего перенесено")).isEmpty());
+    }
+
+    // A failing insert is one record's error; a failing lookup ends its stage, and the detail
+    // line tells where the record stopped.
+    void failuresInsideRecords()
+    {
+        const QStringList p = run(tmReplace, fixture::emptyDest + QStringLiteral("DROP TABLE tAccessLevel;"), true);
+        QVERIFY(p.filter(QRegularExpression(QStringLiteral("^Ошибка!!! .+"))).size() == 1);
+        QVERIFY(p.filter(QRegularExpression(QStringLiteral(
+            "^\\[ E \\] Уровень доступа 1: \\[Интернет, Пользователь\\] ----- Ошибка добавления записи: .+\\.$"))).size() == 1);
+        QVERIFY(p.contains(QStringLiteral("Всего перенесено уровней доступа: 0 из 4")));
+        const int error = p.indexOf(QRegularExpression(QStringLiteral("^>>> Ошибка переноса таблицы \"Учетные записи\": .+")));
+        QVERIFY(error > 0);
+        QCOMPARE(p.at(error - 1), QStringLiteral("#1-ТабНом; #2-Подразделение; #3-Подразделение; #4-Подразделение; "
+                                                 "#5-КодПольз; #6-Сотрудник; #8-Ресурс; #9-УрДоступа; #0; "));
+        QVERIFY(p.filter(QStringLiteral("] Учетная запись ")).isEmpty());
+        QVERIFY(p.contains(QStringLiteral("Процесс переноса завершился с ошибками")));
+        QCOMPARE(dest()->scalar(QStringLiteral("SELECT COUNT(*) FROM tEmployer")).toInt(), 4);
+    }
+
+    void detailLines()
+    {
+        const QStringList p = run(tmReplace, fixture::emptyDest, true);
+        const int division = p.indexOf(QStringLiteral("[ > ] Подразделение 2: [Бухгалтерия] ----- Перенос выполнен."));
+        QVERIFY(division > 0);
+        QCOMPARE(p.at(division - 1), QStringLiteral("#1-Наименование; #2-Описание; #3-Проверка; #4-Выполнение; #0;"));
+        const int blank = p.indexOf(QStringLiteral("[ E ] Подразделение 1: [] ----- Ошибка наименования подразделения."));
+        QCOMPARE(p.at(blank - 1), QStringLiteral("#1-Наименование; #2-Описание; #0;"));
+        const int level = p.indexOf(QStringLiteral("[ E ] Уровень доступа 3: [Система \"Банк-Клиент\" главного офиса, ] ----- Ошибка наименования уровня доступа."));
+        QCOMPARE(p.at(level - 1), QStringLiteral("#1-Наименование; #2-Ресурс; #3-Ресурс; #0; "));
+        const int account = p.indexOf(QStringLiteral("[ > ] Учетная запись 2: [0042, Интернет, Пользователь, ivanov] ----- Перенос выполнен."));
+        QCOMPARE(p.at(account - 1), QStringLiteral("#1-ТабНом; #2-Подразделение; #3-Подразделение; #4-Подразделение; #5-КодПольз; "
+                                                   "#6-Сотрудник; #7-Сотрудник; #8-Ресурс; #9-УрДоступа; #10-Пароль; "
+                                                   "#11-Проверка; #12-Проверка; #13-Выполнение; #14-Проверка; #0; "));
+    }
+
+    void protocolFile()
+    {
+        const QStringList p = run(tmReplace, fixture::emptyDest);
+        const QFileInfo info(Saved);
+        QCOMPARE(info.absolutePath(), QFileInfo(dir.filePath(QStringLiteral("protocolFile"))).absoluteFilePath());
+        QVERIFY2(QRegularExpression(QStringLiteral("^Transfer_\\d{4}-\\d\\d-\\d\\d-\\d\\d-\\d\\d-\\d\\d_zandor_cases\\.log$"))
+                     .match(info.fileName()).hasMatch(), qPrintable(info.fileName()));
+        QFile file(Saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()), p.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    }
+
+    void odbcSource()
+    {
+        if (!QFileInfo::exists(QString::fromLatin1(vt::testing::kOdbcDriver)))
+            QSKIP("SQLite ODBC driver missing");
+        const auto records = [](const QStringList& p) {
+            return p.filter(QRegularExpression(QStringLiteral("^\\[ .? \\]|^Всего перенесено")));
+        };
+        const QStringList viaFile = records(run(tmReplace, fixture::emptyDest));
+        const QStringList viaOdbc = records(run(tmReplace, fixture::emptyDest, false, {}, {}, true));
+        QCOMPARE(viaOdbc.size(), 36);
+        QCOMPARE(viaOdbc, viaFile);
+    }
+
+    // A second run in addition mode over the first one's result finds every record present.
+    void appendAfterReplaceAddsNothing()
+    {
+        fixture::make(sourcePath(), {QStringLiteral("data/schema/fixtures/zandor.sql")});
+        fixture::make(destPath(), fixture::destScripts);
+        TTransferDb source;
+        TTransferDb d;
+        source.open(sourcePath(), QString());
+        d.open(destPath(), QString());
+        TTransfer t(source, d);
+        TTransferOptions o;
+        o.SourceFile = sourcePath();
+        t.run(o);
+        QVERIFY(t.protocol().contains(QStringLiteral("Процесс переноса успешно завершен")));
+        const QVector<int> afterReplace = TTransfer::destCounts(d);
+        QVERIFY(afterReplace.at(tkAccount) > 0);
+
+        o.Mode = tmAppend;
+        t.run(o);
+        const QStringList p = t.protocol();
+        QVERIFY(p.contains(QStringLiteral("Процесс переноса успешно завершен")));
+        QVERIFY2(p.filter(QStringLiteral("[ > ]")).isEmpty(), qPrintable(p.filter(QStringLiteral("[ > ]")).join('\n')));
+        QVERIFY(p.filter(QStringLiteral("[ = ]")).size() >= afterReplace.at(tkAccount));
+        QCOMPARE(p.filter(QRegularExpression(QStringLiteral("^Всего перенесено .*: 0 из \\d+$"))).size(), 7);
+        QCOMPARE(TTransfer::destCounts(d), afterReplace);
+    }
+
+    void destinationFigures()
+    {
+        fixture::make(sourcePath(), fixture::sourceScripts);
+        fixture::make(destPath(), fixture::destScripts, fixture::emptyDest + QStringLiteral(
+            "INSERT INTO tEmployer (TabNum) VALUES ('000123');"));
+        TTransferDb source;
+        TTransferDb d;
+        source.open(sourcePath(), QString());
+        d.open(destPath(), QString());
+        QCOMPARE(TTransfer::sourceCounts(source), QVector<int>({4, 3, 6, 3, 4, 3, 6}));
+        QCOMPARE(TTransfer::destCounts(d), QVector<int>({0, 0, 1, 0, 0, 0, 0}));
+        QCOMPARE(TTransfer::sourceTabNumDigits(source), 5);
+        QCOMPARE(TTransfer::destTabNumDigits(d), 6);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTransfer)
+#include "test_transfer.moc"

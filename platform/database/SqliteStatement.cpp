@@ -1,0 +1,108 @@
+#include "platform/database/SqliteStatement.h"
+
+#include <sqlite3.h>
+
+namespace vt {
+
+namespace {
+
+int bind(sqlite3_stmt* st, int index, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return sqlite3_bind_null(st, index);
+    switch (v.typeId()) {
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob64(st, index, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return sqlite3_bind_int64(st, index, v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(st, index, v.toDouble());
+    default: {
+        const QByteArray t = v.toString().toUtf8();
+        return sqlite3_bind_text64(st, index, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    }
+}
+
+} // namespace
+
+QVariant sqliteColumnValue(sqlite3_stmt* st, int i)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(st, i));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                          sqlite3_column_bytes(st, i)));
+    case SQLITE_BLOB: {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(st, i));
+        return QVariant(QByteArray(data, sqlite3_column_bytes(st, i)));
+    }
+    default:
+        // A database NULL: a variant that is valid and null.
+        return QVariant(QMetaType::fromType<std::nullptr_t>());
+    }
+}
+
+sqlite3_stmt* prepareSqliteStatement(sqlite3* db, const QString& sql, const QVariantList& params, QString* error)
+{
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(db));
+        return nullptr;
+    }
+    if (!st) {  // blank text or a comment only
+        *error = QStringLiteral("Пустой текст запроса");
+        return nullptr;
+    }
+    for (int i = 0; i < params.size(); ++i)
+        if (bind(st, i + 1, params[i]) != SQLITE_OK) {
+            *error = QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_finalize(st);
+            return nullptr;
+        }
+    return st;
+}
+
+bool runSqliteStatement(sqlite3* db, const QString& sql, const QVariantList& params, Rows* rows, int* changes,
+                        QString* error)
+{
+    sqlite3_stmt* st = prepareSqliteStatement(db, sql, params, error);
+    if (!st)
+        return false;
+    const int n = sqlite3_column_count(st);
+    if (rows) {
+        *rows = Rows();
+        for (int i = 0; i < n; ++i)
+            rows->columns.append(QString::fromUtf8(sqlite3_column_name(st, i)));
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (!rows)
+            continue;
+        for (int i = 0; i < n; ++i)
+            rows->addCell(sqliteColumnValue(st, i));
+        rows->endRow();
+    }
+    if (rc != SQLITE_DONE) {
+        *error = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(st);
+        return false;
+    }
+    if (changes)
+        *changes = sqlite3_changes(db);
+    sqlite3_finalize(st);
+    return true;
+}
+
+}
