@@ -295,6 +295,7 @@ void TGridState::RefreshColors()
 
 void TGridState::RefreshLayout()
 {
+    RebuildSets();   // flags may have been set through RecordRef
     m_headerHeight = -1;
     InvalidateHeights();
     ApplyColorSets();

@@ -79,7 +79,7 @@ public:
     TGridField GetField(int index) const;
     void SetField(int index, const TGridField& field);
     const TGridRecord& GetRecord(int index) const;
-    TGridRecord& RecordRef(int index);   // for fillers; call RefreshLayout after
+    TGridRecord& RecordRef(int index);   // for filling rows by hand; call RefreshLayout after
     TGridRecord GetCurrentRecord() const;
     QString GetCellText(int recordIndex, const QString& fieldName) const;
     const TGridFields& Fields() const { return m_fields; }
