@@ -1,6 +1,7 @@
 #pragma once
 // Column, cell, row and colour-rule records of the data grid.
 
+#include <QImage>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -38,12 +39,14 @@ void InitGridField(TGridField& field);
 
 struct TGridValue {
     QString Text;
-    QString CompareText;
-    int IntValue = 0;
     double FloatValue = 0;
-    bool BoolValue = false;
+    int IntValue = 0;
     int ColorSetIndex = -1;
     int16_t TextHeight = 0;
+    bool BoolValue = false;
+    // The text colour conditions compare: the display text of text and memo columns. It is the
+    // cell's text itself, so it is not held twice for every cell.
+    const QString& CompareText() const { return Text; }
 };
 using TGridValues = QVector<TGridValue>;
 
@@ -75,6 +78,15 @@ struct TGridColorSet {
     int SelectedColor = -1;
 };
 using TGridColorSets = QVector<TGridColorSet>;
+
+// A picture of a cell, loaded through a column's join query.
+struct TGridImage {
+    uint8_t Kind = gfkImageJoin;
+    QString FieldName;
+    int ID = -1;
+    QImage Image;
+};
+using TGridImages = QVector<TGridImage>;
 
 struct TGridTitle {
     TTableFieldAlignment Alignment = taCenter;

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QRegularExpression>
 #include <QTextOption>
+#include <QTimer>
 #include <cmath>
 
 namespace {
@@ -42,31 +43,58 @@ QFont MakeFont(const QFont& base, const QString& name, int size, uint8_t style)
 
 bool WordsFit(const QFontMetrics& fm, const QString& text, int width)
 {
-    for (const QString& w : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-        if (fm.horizontalAdvance(w) > width)
-            return false;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i)
+        if (i == text.size() || text[i].isSpace()) {
+            if (i > from && fm.horizontalAdvance(QStringView(text).mid(from, i - from).toString()) > width)
+                return false;
+            from = i + 1;
+        }
     return true;
+}
+
+QString FontKey(const TGridField& f)
+{
+    return f.FontName + QLatin1Char('/') + QString::number(f.FontSize) + QLatin1Char('/') + QString::number(f.FontStyle);
 }
 
 } // namespace
 
 // ---------------------------------------------------------------- metrics
 
-int TWidgetGridMetrics::LineHeight(const TGridField* field)
+void TWidgetGridMetrics::Reset()
 {
-    const QFont f = m_grid->ColumnFont(field);
-    const QString key = f.key();
-    auto it = m_lineHeights.constFind(key);
-    if (it != m_lineHeights.constEnd())
-        return *it;
-    const int h = QFontMetrics(f).boundingRect(QStringLiteral("0")).height();
-    m_lineHeights.insert(key, h);
-    return h;
+    m_gridMetrics.reset();
+    m_titleMetrics.reset();
+    m_columnMetrics.clear();
 }
 
-int TWidgetGridMetrics::Wrapped(const QFont& font, const QString& text, int width, bool* fits)
+const QFontMetrics& TWidgetGridMetrics::MetricsOf(const TGridField* field)
 {
-    const QFontMetrics fm(font);
+    if (!field || field->FontDefault) {
+        if (!m_gridMetrics)
+            m_gridMetrics.emplace(m_grid->ColumnFont(nullptr));
+        return *m_gridMetrics;
+    }
+    const QString key = FontKey(*field);
+    auto it = m_columnMetrics.find(key);
+    if (it == m_columnMetrics.end())
+        it = m_columnMetrics.insert(key, QFontMetrics(m_grid->ColumnFont(field)));
+    return *it;
+}
+
+int TWidgetGridMetrics::LineHeight(const TGridField* field)
+{
+    return MetricsOf(field).height();
+}
+
+int TWidgetGridMetrics::Wrapped(const QFontMetrics& fm, const QString& text, int width, bool* fits)
+{
+    // Most cells fit on one line: no wrapping needed to know their height.
+    if (fm.horizontalAdvance(text) <= width) {
+        *fits = width > 0;
+        return fm.height();
+    }
     *fits = width > 0 && WordsFit(fm, text, width);
     if (!*fits)
         return fm.height();
@@ -79,20 +107,22 @@ int TWidgetGridMetrics::WrappedHeight(const QString& text, int width, const TGri
         *fits = true;
         return LineHeight(field);
     }
-    return Wrapped(m_grid->ColumnFont(field), text, width, fits);
+    return Wrapped(MetricsOf(field), text, width, fits);
 }
 
 int TWidgetGridMetrics::TitleLineHeight()
 {
-    return QFontMetrics(m_grid->TitleFont()).height();
+    if (!m_titleMetrics)
+        m_titleMetrics.emplace(m_grid->TitleFont());
+    return m_titleMetrics->height();
 }
 
 int TWidgetGridMetrics::TitleWrappedHeight(const QString& text, int width, bool* fits)
 {
-    return Wrapped(m_grid->TitleFont(), text, width, fits);
+    TitleLineHeight();
+    return Wrapped(*m_titleMetrics, text, width, fits);
 }
 
-// ---------------------------------------------------------------- widget
 
 TRDBDrawGrid::TRDBDrawGrid(QWidget* parent) : QAbstractScrollArea(parent), m_widgetMetrics(this)
 {
@@ -137,6 +167,12 @@ QFont TRDBDrawGrid::TitleFont() const
     return MakeFont(font(), Title.FontName, 0, Title.FontStyle);
 }
 
+void TRDBDrawGrid::DisposeRecords(TGridRecords&& old)
+{
+    m_disposed = std::move(old);
+    QTimer::singleShot(0, this, [this] { m_disposed = TGridRecords(); });
+}
+
 void TRDBDrawGrid::GridChanged()
 {
     viewport()->update();
@@ -159,7 +195,7 @@ void TRDBDrawGrid::SyncScrollBars()
         return;
     m_syncing = true;
     QScrollBar* v = verticalScrollBar();
-    v->setRange(0, MaxTopRow());
+    v->setRange(0, ScrollMax());
     v->setPageStep(qMax(1, VisibleRowCount()));
     v->setValue(TopRow());
     QScrollBar* h = horizontalScrollBar();
@@ -208,7 +244,7 @@ void TRDBDrawGrid::paintEvent(QPaintEvent*)
     }
     const int right = x;
 
-    p.fillRect(QRect(0, 0, w, h), WinColorToQColor(0xFFFFFF));
+    p.fillRect(QRect(0, 0, w, h), WinColorToQColor(Color));
     for (int c : cols)
         DrawHeaderCell(p, c, QRect(ColumnLeft(c), 0, ColWidth(c), header));
 
@@ -347,7 +383,7 @@ void TRDBDrawGrid::DrawDataCell(QPainter& p, int col, int index, const QRect& re
 
     int bg;
     if (!isEnabled())
-        bg = 0xFF000005;
+        bg = Color;
     else if (selected)
         bg = selColor;
     else
@@ -398,6 +434,7 @@ void TRDBDrawGrid::keyPressEvent(QKeyEvent* event)
 {
     if (!KeyDown(event->key(), event->modifiers()))
         QAbstractScrollArea::keyPressEvent(event);
+    emit keyPressed(event->key(), event->modifiers());
 }
 
 void TRDBDrawGrid::mousePressEvent(QMouseEvent* event)
@@ -405,6 +442,7 @@ void TRDBDrawGrid::mousePressEvent(QMouseEvent* event)
     setFocus(Qt::MouseFocusReason);
     const QPoint pos = event->position().toPoint();
     MouseDown(pos.x(), pos.y(), event->button(), event->modifiers());
+    emit mousePressed(event->button(), event->modifiers());
 }
 
 void TRDBDrawGrid::mouseMoveEvent(QMouseEvent* event)
@@ -419,6 +457,7 @@ void TRDBDrawGrid::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
     MouseUp(pos.x(), pos.y(), event->button());
+    emit mouseReleased(event->button());
 }
 
 void TRDBDrawGrid::mouseDoubleClickEvent(QMouseEvent* event)

@@ -5,6 +5,8 @@
 
 #include <QAbstractScrollArea>
 #include <QFont>
+#include <QFontMetrics>
+#include <optional>
 #include <QHash>
 #include <QPointer>
 
@@ -18,11 +20,14 @@ public:
     int WrappedHeight(const QString& text, int width, const TGridField* field, bool* fits) override;
     int TitleLineHeight() override;
     int TitleWrappedHeight(const QString& text, int width, bool* fits) override;
-    void Reset() { m_lineHeights.clear(); }
+    void Reset();
 private:
-    int Wrapped(const QFont& font, const QString& text, int width, bool* fits);
+    const QFontMetrics& MetricsOf(const TGridField* field);
+    int Wrapped(const QFontMetrics& fm, const QString& text, int width, bool* fits);
     TRDBDrawGrid* m_grid;
-    QHash<QString, int> m_lineHeights;
+    std::optional<QFontMetrics> m_gridMetrics;
+    std::optional<QFontMetrics> m_titleMetrics;
+    QHash<QString, QFontMetrics> m_columnMetrics;   // fonts of columns with a font of their own
 };
 
 class TRDBDrawGrid : public QAbstractScrollArea, public TGridState {
@@ -40,9 +45,14 @@ public:
 
 signals:
     void doubleClicked();
+    // For the frame around the grid: after the grid has handled the event.
+    void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void mouseReleased(Qt::MouseButton button);
+    void keyPressed(int key, Qt::KeyboardModifiers modifiers);
 
 protected:
     void GridChanged() override;
+    void DisposeRecords(TGridRecords&& old) override;
     void LayoutChanged() override;
     void StatusChanged(const QString& text) override;
 
@@ -66,6 +76,7 @@ private:
     void SyncScrollBars();
 
     TWidgetGridMetrics m_widgetMetrics;
+    TGridRecords m_disposed;
     QPointer<QLabel> m_statusLabel;
     bool m_syncing = false;
     int m_lastPaintedRows = 0;

@@ -45,6 +45,7 @@ void TSqlGridDataSet::Open()
         auto it = m_funcs.constFind(rec.fieldName(i).toUpper());
         m_columnFuncs << (it == m_funcs.constEnd() ? nullptr : &it.value());
     }
+    m_row.resize(rec.count());
 }
 
 void TSqlGridDataSet::Close()
@@ -53,16 +54,23 @@ void TSqlGridDataSet::Close()
     m_query = QSqlQuery();
     m_names.clear();
     m_columnFuncs.clear();
+    m_row.clear();
 }
 
 bool TSqlGridDataSet::Next()
 {
-    return m_query.next();
+    if (!m_query.next()) {
+        m_row.fill(QVariant());
+        return false;
+    }
+    for (int i = 0; i < m_row.size(); ++i)
+        m_row[i] = m_query.value(i);
+    return true;
 }
 
 QString TSqlGridDataSet::DisplayText(int index) const
 {
-    const QVariant v = m_query.value(index);
+    const QVariant& v = m_row.at(index);
     const TGridTextFunc* f = m_columnFuncs.value(index);
     return f ? (*f)(v) : DefaultDisplayText(v);
 }

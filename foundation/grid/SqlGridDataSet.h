@@ -24,7 +24,7 @@ public:
     int FieldCount() const override { return int(m_names.size()); }
     QString FieldName(int index) const override { return m_names.value(index); }
     bool Next() override;
-    QVariant Value(int index) const override { return m_query.value(index); }
+    QVariant Value(int index) const override { return m_row.value(index); }
     QString DisplayText(int index) const override;
 
 private:
@@ -34,4 +34,5 @@ private:
     QStringList m_names;
     QHash<QString, TGridTextFunc> m_funcs;       // by upper-case name
     QVector<const TGridTextFunc*> m_columnFuncs; // per result column, while open
+    QVector<QVariant> m_row;                     // the current row's values
 };

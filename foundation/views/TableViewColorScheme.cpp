@@ -24,47 +24,6 @@ void TTableViewColorScheme::AddScheme(const TTableViewColorScheme* other)
         m_fields += other->m_fields;
 }
 
-void TTableViewColorScheme::Delete(int index)
-{
-    CheckListIndex(m_fields, index);
-    m_fields.removeAt(index);
-}
-
-void TTableViewColorScheme::Move(int from, int to)
-{
-    MoveListItem(m_fields, from, to);
-}
-
-TTableViewColorSchemeField& TTableViewColorScheme::GetField(int index)
-{
-    CheckListIndex(m_fields, index);
-    return m_fields[index];
-}
-
-const TTableViewColorSchemeField& TTableViewColorScheme::GetField(int index) const
-{
-    CheckListIndex(m_fields, index);
-    return m_fields[index];
-}
-
-void TTableViewColorScheme::Clear()
-{
-    m_fields.clear();
-    Caption.clear();
-    Checked = false;
-}
-
-void TTableViewColorScheme::Assign(const TTableViewColorScheme* other)
-{
-    if (!other) {
-        Clear();
-        return;
-    }
-    Caption = other->Caption;
-    Checked = other->Checked;
-    m_fields = other->m_fields;
-}
-
 QString TTableViewColorScheme::BuildName()
 {
     QStringList names;

@@ -5,6 +5,49 @@
 #include "foundation/sql/RSql.h"
 #include "platform/dates/DayCount.h"
 
+namespace {
+
+void AppendNumber(QChar*& out, int value, int digits)
+{
+    for (int i = digits - 1; i >= 0; --i) {
+        out[i] = QChar(u'0' + value % 10);
+        value /= 10;
+    }
+    out += digits;
+}
+
+// "dd.mm.yyyy" or "dd.mm.yyyy hh:nn:ss" of a positive day count: written digit by digit and
+// without a time zone, as every loaded date cell goes through here.
+QString DayCountText(double days, bool withTime)
+{
+    qint64 day = qint64(days);
+    qint64 ms = qRound64((days - double(day)) * 86400000.0);
+    if (ms >= 86400000) {
+        ++day;
+        ms -= 86400000;
+    }
+    const QDate d = QDate::fromJulianDay(day + vt::kDayZeroJulian);
+    QString text(withTime ? 19 : 10, Qt::Uninitialized);
+    QChar* out = text.data();
+    AppendNumber(out, d.day(), 2);
+    *out++ = QLatin1Char('.');
+    AppendNumber(out, d.month(), 2);
+    *out++ = QLatin1Char('.');
+    AppendNumber(out, d.year(), 4);
+    if (withTime) {
+        const QTime t = QTime::fromMSecsSinceStartOfDay(int(ms));
+        *out++ = QLatin1Char(' ');
+        AppendNumber(out, t.hour(), 2);
+        *out++ = QLatin1Char(':');
+        AppendNumber(out, t.minute(), 2);
+        *out++ = QLatin1Char(':');
+        AppendNumber(out, t.second(), 2);
+    }
+    return text;
+}
+
+} // namespace
+
 void TTableViewField::SetVisible(bool value)
 {
     if (!value && Visible && View && View->VisibleFieldCount() == 1) {
@@ -48,8 +91,7 @@ QString TTableViewField::DisplayText(const QVariant& value) const
         const double d = VarToDayCount(value);
         if (!(d > 0 && d < 1000000))
             return QString();
-        return FieldType == tvftDate ? vt::dateFromDayCount(d).toString(QStringLiteral("dd.MM.yyyy"))
-                                     : vt::dateTimeFromDayCount(d).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+        return DayCountText(d, FieldType == tvftDateTime);
     }
     if (OnInitField)
         return OnInitField(value);

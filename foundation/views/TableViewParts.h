@@ -15,6 +15,75 @@ using TViewFieldGetTextEvent = std::function<void(const TTableViewField& field, 
 // Replaces the default text of the data set's values for the column.
 using TViewFieldInitEvent = std::function<QString(const QVariant& value)>;
 
+// Step-by-step move of an element inside a list (ERIndexOutOfBounds outside it).
+template <typename List>
+void MoveListItem(List& list, int from, int to)
+{
+    const int n = int(list.size());
+    if (from < 0 || from >= n || to < 0 || to >= n)
+        throw ERIndexOutOfBounds();
+    for (int i = from; i < to; ++i)
+        std::swap(list[i], list[i + 1]);
+    for (int i = from; i > to; --i)
+        std::swap(list[i], list[i - 1]);
+}
+
+template <typename List>
+void CheckListIndex(const List& list, int index)
+{
+    if (index < 0 || index >= int(list.size()))
+        throw ERIndexOutOfBounds();
+}
+
+// A named list of parts of a view (the fields of a sort, the rules of a colour scheme).
+template <typename Item>
+class TViewPartList {
+public:
+    explicit TViewPartList(TTableView* view) : View(view) {}
+    TTableView* View;
+    QString Caption;
+    bool Checked = false;
+
+    int FieldCount() const { return int(m_fields.size()); }
+    int Delete(int index)
+    {
+        CheckListIndex(m_fields, index);
+        m_fields.removeAt(index);
+        return FieldCount();
+    }
+    void Move(int from, int to) { MoveListItem(m_fields, from, to); }
+    Item& GetField(int index)
+    {
+        CheckListIndex(m_fields, index);
+        return m_fields[index];
+    }
+    const Item& GetField(int index) const
+    {
+        CheckListIndex(m_fields, index);
+        return m_fields[index];
+    }
+    // Fields, caption and mark.
+    void Clear()
+    {
+        m_fields.clear();
+        Caption.clear();
+        Checked = false;
+    }
+    void Assign(const TViewPartList* other)
+    {
+        if (!other) {
+            Clear();
+            return;
+        }
+        Caption = other->Caption;
+        Checked = other->Checked;
+        m_fields = other->m_fields;
+    }
+
+protected:
+    QVector<Item> m_fields;
+};
+
 class TTableViewField {
 public:
     explicit TTableViewField(TTableView* view = nullptr) : View(view) {}
@@ -59,30 +128,16 @@ struct TTableViewSortField {
     uint8_t Direction = 0;   // 0 ascending, 1 descending
 };
 
-class TTableViewSort {
+class TTableViewSort : public TViewPartList<TTableViewSortField> {
 public:
-    explicit TTableViewSort(TTableView* view = nullptr) : View(view) {}
-    TTableView* View;
-    QString Caption;
-    bool Checked = false;
-
-    int FieldCount() const { return int(m_fields.size()); }
+    explicit TTableViewSort(TTableView* view = nullptr) : TViewPartList(view) {}
     void Add(const QString& fieldName, uint8_t direction);
     void AddField(const TTableViewSortField& field);
-    int Delete(int index);
-    void Move(int from, int to);
     int IndexOf(const QString& fieldName) const;
     bool Contains(const QString& fieldName) const { return IndexOf(fieldName) >= 0; }
-    TTableViewSortField& GetField(int index);
-    const TTableViewSortField& GetField(int index) const;
-    void Clear();
-    void Assign(const TTableViewSort* other);
     QString GetOrderBy() const;
     QString BuildName();
     void Toggle(const QString& fieldName, bool replace);
-
-private:
-    QVector<TTableViewSortField> m_fields;
 };
 
 class TTableViewFilterField {
@@ -171,44 +226,11 @@ struct TTableViewColorSchemeField {
     bool HasSelectedTextColor() const { return SelectedTextColor >= 0; }
 };
 
-class TTableViewColorScheme {
+class TTableViewColorScheme : public TViewPartList<TTableViewColorSchemeField> {
 public:
-    explicit TTableViewColorScheme(TTableView* view = nullptr) : View(view) {}
-    TTableView* View;
-    QString Caption;
-    bool Checked = false;
-
-    int FieldCount() const { return int(m_fields.size()); }
+    explicit TTableViewColorScheme(TTableView* view = nullptr) : TViewPartList(view) {}
     int AddField(const TTableViewColorSchemeField& rule);
     void AddScheme(const TTableViewColorScheme* other);
-    void Delete(int index);
-    void Move(int from, int to);
-    TTableViewColorSchemeField& GetField(int index);
-    const TTableViewColorSchemeField& GetField(int index) const;
-    void Clear();
-    void Assign(const TTableViewColorScheme* other);
     QString BuildName();
-
-private:
-    QVector<TTableViewColorSchemeField> m_fields;
 };
 
-// Step-by-step move of an element inside a list (ERIndexOutOfBounds outside it).
-template <typename List>
-void MoveListItem(List& list, int from, int to)
-{
-    const int n = int(list.size());
-    if (from < 0 || from >= n || to < 0 || to >= n)
-        throw ERIndexOutOfBounds();
-    for (int i = from; i < to; ++i)
-        std::swap(list[i], list[i + 1]);
-    for (int i = from; i > to; --i)
-        std::swap(list[i], list[i - 1]);
-}
-
-template <typename List>
-void CheckListIndex(const List& list, int index)
-{
-    if (index < 0 || index >= int(list.size()))
-        throw ERIndexOutOfBounds();
-}

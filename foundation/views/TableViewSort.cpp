@@ -12,54 +12,12 @@ void TTableViewSort::AddField(const TTableViewSortField& field)
     m_fields.append(field);
 }
 
-int TTableViewSort::Delete(int index)
-{
-    CheckListIndex(m_fields, index);
-    m_fields.removeAt(index);
-    return FieldCount();
-}
-
-void TTableViewSort::Move(int from, int to)
-{
-    MoveListItem(m_fields, from, to);
-}
-
 int TTableViewSort::IndexOf(const QString& fieldName) const
 {
     for (int i = 0; i < m_fields.size(); ++i)
         if (m_fields[i].FieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
-}
-
-TTableViewSortField& TTableViewSort::GetField(int index)
-{
-    CheckListIndex(m_fields, index);
-    return m_fields[index];
-}
-
-const TTableViewSortField& TTableViewSort::GetField(int index) const
-{
-    CheckListIndex(m_fields, index);
-    return m_fields[index];
-}
-
-void TTableViewSort::Clear()
-{
-    m_fields.clear();
-    Caption.clear();
-    Checked = false;
-}
-
-void TTableViewSort::Assign(const TTableViewSort* other)
-{
-    if (!other) {
-        Clear();
-        return;
-    }
-    Caption = other->Caption;
-    Checked = other->Checked;
-    m_fields = other->m_fields;
 }
 
 QString TTableViewSort::GetOrderBy() const

@@ -11,14 +11,33 @@ namespace {
 
 constexpr quint8 kEnd = 0xFF;
 
+// A tag and its value.
+void Tag(TByteArray& b, quint8 tag, quint8 value)
+{
+    b.WriteByte(tag);
+    b.WriteByte(value);
+}
+void TagBool(TByteArray& b, quint8 tag, bool value)
+{
+    b.WriteByte(tag);
+    b.WriteBoolean(value);
+}
+void TagString(TByteArray& b, quint8 tag, const QString& value)
+{
+    b.WriteByte(tag);
+    b.WriteString(value);
+}
+void TagInt(TByteArray& b, quint8 tag, qint32 value)
+{
+    b.WriteByte(tag);
+    b.WriteInteger(value);
+}
+
 void WriteFont(TByteArray& b, const TTableViewFont& font)
 {
-    b.WriteByte(0x02);
-    b.WriteByte(quint8(font.NameIndex()));
-    b.WriteByte(0x03);
-    b.WriteByte(quint8(qBound(0, font.Size, 255)));
-    b.WriteByte(0x04);
-    b.WriteByte(font.Style());
+    Tag(b, 0x02, quint8(font.NameIndex()));
+    Tag(b, 0x03, quint8(qBound(0, font.Size, 255)));
+    Tag(b, 0x04, font.Style());
     b.WriteByte(kEnd);
 }
 
@@ -393,6 +412,7 @@ private:
         TTableViewField* vf = v.FindField(c.FieldName);
         if (!vf)
             return;
+        c.FieldName = vf->FieldName;   // the view's own spelling goes into the SQL
         c.FieldType = vf->FieldType;
         flt.AddField(c);
     }
@@ -402,6 +422,7 @@ private:
         TTableViewField* vf = v.FindField(r.FieldName);
         if (!vf)
             return;
+        r.FieldName = vf->FieldName;
         r.FieldType = vf->FieldType;
         s.AddField(r);
     }
@@ -483,67 +504,49 @@ QByteArray TTableView::SettingsValue() const
     TByteArray b;
     b.WriteByte(0xFF);
     b.WriteByte(0x40);
-    b.WriteByte(0x03);
-    b.WriteByte(quint8(m_savedSearchIndex & 0xFF));
+    Tag(b, 0x03, quint8(m_savedSearchIndex & 0xFF));
     b.WriteByte(0x50);
     WriteFont(b, Font);
     for (const auto& f : m_fields) {
         b.WriteByte(0x41);
-        b.WriteByte(0x01);
-        b.WriteString(f->FieldName);
-        b.WriteByte(0x02);
-        b.WriteString(f->Caption);
-        b.WriteByte(0x03);
-        b.WriteBoolean(f->Visible);
+        TagString(b, 0x01, f->FieldName);
+        TagString(b, 0x02, f->Caption);
+        TagBool(b, 0x03, f->Visible);
         b.WriteByte(0x04);
         b.WriteWord(quint16(qBound(0, f->Width, 0xFFFF)));
-        b.WriteByte(0x06);
-        b.WriteByte(f->Alignment);
-        b.WriteByte(0x07);
-        b.WriteBoolean(f->FontDefault);
+        Tag(b, 0x06, f->Alignment);
+        TagBool(b, 0x07, f->FontDefault);
         if (!f->FontDefault) {
             b.WriteByte(0x50);
             WriteFont(b, f->Font);
         }
-        b.WriteByte(0x10);
-        b.WriteByte(quint8((f->Main ? 1 : 0) | (f->IncludeQFilter ? 2 : 0)));
-        b.WriteByte(0x11);
-        b.WriteByte(quint8((f->MultiLine ? 1 : 0) | (f->Fixed ? 2 : 0) | (f->ShowCaption ? 4 : 0)));
+        Tag(b, 0x10, quint8((f->Main ? 1 : 0) | (f->IncludeQFilter ? 2 : 0)));
+        Tag(b, 0x11, quint8((f->MultiLine ? 1 : 0) | (f->Fixed ? 2 : 0) | (f->ShowCaption ? 4 : 0)));
         b.WriteByte(kEnd);
     }
     for (const auto& s : m_sorts) {
         b.WriteByte(0x43);
-        b.WriteByte(0x02);
-        b.WriteBoolean(s->Checked);
-        b.WriteByte(0x01);
-        b.WriteString(s->Caption);
+        TagBool(b, 0x02, s->Checked);
+        TagString(b, 0x01, s->Caption);
         for (int i = 0; i < s->FieldCount(); ++i) {
             b.WriteByte(0x51);
-            b.WriteByte(0x01);
-            b.WriteString(s->GetField(i).FieldName);
-            b.WriteByte(0x02);
-            b.WriteByte(s->GetField(i).Direction);
+            TagString(b, 0x01, s->GetField(i).FieldName);
+            Tag(b, 0x02, s->GetField(i).Direction);
             b.WriteByte(kEnd);
         }
         b.WriteByte(kEnd);
     }
     for (const auto& flt : m_filters) {
         b.WriteByte(0x44);
-        b.WriteByte(0x01);
-        b.WriteString(flt->Caption);
-        b.WriteByte(0x02);
-        b.WriteByte(flt->Mode);
+        TagString(b, 0x01, flt->Caption);
+        Tag(b, 0x02, flt->Mode);
         for (int i = 0; i < flt->FieldCount(); ++i) {
             const TTableViewFilterField& c = flt->GetField(i);
             b.WriteByte(0x52);
-            b.WriteByte(0x01);
-            b.WriteString(c.FieldName);
-            b.WriteByte(0x02);
-            b.WriteByte(c.CompareType);
-            b.WriteByte(0x03);
-            b.WriteByte(c.ValueKind);
-            b.WriteByte(0x04);
-            b.WriteByte(c.LinkType);
+            TagString(b, 0x01, c.FieldName);
+            Tag(b, 0x02, c.CompareType);
+            Tag(b, 0x03, c.ValueKind);
+            Tag(b, 0x04, c.LinkType);
             WriteValueItem(b, c.FieldType, c.ValueCount() > 0 ? c.FirstValue() : QVariant(QString()));
             b.WriteByte(kEnd);
         }
@@ -551,35 +554,22 @@ QByteArray TTableView::SettingsValue() const
     }
     for (const auto& s : m_schemes) {
         b.WriteByte(0x45);
-        b.WriteByte(0x02);
-        b.WriteBoolean(s->Checked);
-        b.WriteByte(0x01);
-        b.WriteString(s->Caption);
+        TagBool(b, 0x02, s->Checked);
+        TagString(b, 0x01, s->Caption);
         for (int i = 0; i < s->FieldCount(); ++i) {
             const TTableViewColorSchemeField& r = s->GetField(i);
             b.WriteByte(0x53);
-            b.WriteByte(0x01);
-            b.WriteString(r.FieldName);
-            b.WriteByte(0x02);
-            b.WriteBoolean(r.UseCondition);
-            b.WriteByte(0x03);
-            b.WriteBoolean(r.ApplyToRow);
-            b.WriteByte(0x04);
-            b.WriteByte(quint8(r.ColorSetIndex));
-            b.WriteByte(0x05);
-            b.WriteInteger(r.TextColor);
-            b.WriteByte(0x06);
-            b.WriteInteger(r.SelectedTextColor);
-            b.WriteByte(0x07);
-            b.WriteInteger(r.FirstRowColor);
-            b.WriteByte(0x08);
-            b.WriteInteger(r.SecondRowColor);
-            b.WriteByte(0x09);
-            b.WriteInteger(r.SelectedColor);
-            b.WriteByte(0x0A);
-            b.WriteByte(r.CompareType);
-            b.WriteByte(0x0B);
-            b.WriteByte(r.ValueKind);
+            TagString(b, 0x01, r.FieldName);
+            TagBool(b, 0x02, r.UseCondition);
+            TagBool(b, 0x03, r.ApplyToRow);
+            Tag(b, 0x04, quint8(r.ColorSetIndex));
+            TagInt(b, 0x05, r.TextColor);
+            TagInt(b, 0x06, r.SelectedTextColor);
+            TagInt(b, 0x07, r.FirstRowColor);
+            TagInt(b, 0x08, r.SecondRowColor);
+            TagInt(b, 0x09, r.SelectedColor);
+            Tag(b, 0x0A, r.CompareType);
+            Tag(b, 0x0B, r.ValueKind);
             WriteValueItem(b, r.FieldType, r.Value);
             b.WriteByte(kEnd);
         }

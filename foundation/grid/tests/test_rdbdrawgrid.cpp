@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollBar>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -52,6 +54,7 @@ private slots:
     void paintsOnlyVisibleRows();
     void drawsCyrillicText();
     void statusLabelFollows();
+    void screenshot();
 };
 
 void TestRDBDrawGrid::rowColoursAlternate()
@@ -112,14 +115,23 @@ void TestRDBDrawGrid::wrappedTextRaisesRow()
 void TestRDBDrawGrid::paintsOnlyVisibleRows()
 {
     Fixture f(100000);
+    f.grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.grid));
+    f.grid.RefreshLayout();
     f.Shot();
     QVERIFY(f.grid.LastPaintedRows() > 3);
     QVERIFY(f.grid.LastPaintedRows() < 30);
-    QVERIFY(f.grid.MeasuredRowCount() < 60);
+    QVERIFY2(f.grid.MeasuredRowCount() <= f.grid.LastPaintedRows() + 1, qPrintable(QStringLiteral("%1 %2").arg(f.grid.MeasuredRowCount()).arg(f.grid.LastPaintedRows())));
     f.grid.verticalScrollBar()->setValue(70000);
     QCOMPARE(f.grid.TopRow(), 70000);
     f.Shot();
-    QVERIFY(f.grid.MeasuredRowCount() < 90);
+    QVERIFY(f.grid.MeasuredRowCount() <= 2 * f.grid.LastPaintedRows());
+    // dragged to the end, the last rows are measured as they are shown
+    f.grid.verticalScrollBar()->setValue(f.grid.verticalScrollBar()->maximum());
+    f.Shot();
+    QVERIFY(f.grid.RowMeasured(99999));
+    QCOMPARE(f.grid.TopRow(), f.grid.MaxTopRow());
+    QCOMPARE(f.grid.verticalScrollBar()->maximum(), f.grid.MaxTopRow());
 }
 
 void TestRDBDrawGrid::drawsCyrillicText()
@@ -146,6 +158,77 @@ void TestRDBDrawGrid::statusLabelFollows()
     QCOMPARE(label.text(), QStringLiteral("Запись: 1 из 4"));
     QTest::keyClick(&f.grid, Qt::Key_End, Qt::ShiftModifier);
     QCOMPARE(label.text(), QStringLiteral("Выбрано: 4 из 4"));
+}
+
+// A grid as a window shows it: header markers, check column, colours, wrapped Cyrillic text.
+// With VT_GRID_SCREENSHOT set the window is saved there, grabbed from the screen when the
+// platform has one (xvfb-run with QT_QPA_PLATFORM=xcb).
+void TestRDBDrawGrid::screenshot()
+{
+    QWidget window;
+    QVBoxLayout* layout = new QVBoxLayout(&window);
+    TMemoryDataSet ds;
+    ds.Names = {QStringLiteral("ID"), QStringLiteral("State"), QStringLiteral("TabNum"), QStringLiteral("FIO"),
+                QStringLiteral("Dep"), QStringLiteral("EndDate")};
+    const QStringList names = {QStringLiteral("Иванов Иван Иванович"), QStringLiteral("Петрова Анна Сергеевна"),
+                               QStringLiteral("Сидоров Пётр"), QStringLiteral("Ёлкина Мария Александровна"),
+                               QStringLiteral("Щукин Эдуард Юрьевич")};
+    for (int i = 0; i < 40; ++i)
+        ds.Rows.append({i + 1, i % 7 == 3 ? QStringLiteral("Уволен") : QStringLiteral("Работает"),
+                        QStringLiteral("%1").arg(1000 + i, 6, 10, QLatin1Char('0')), names[i % names.size()],
+                        i % 2 ? QStringLiteral("Отдел информационной безопасности") : QStringLiteral("Бухгалтерия"),
+                        QStringLiteral("%1.05.2026").arg(10 + i % 18)});
+    auto* grid = new TRDBDrawGrid;
+    auto* status = new QLabel;
+    layout->addWidget(grid);
+    layout->addWidget(status);
+    grid->DataSource = &ds;
+    grid->IDFieldName = QStringLiteral("ID");
+    grid->Title.Gradient = 50;
+    grid->Title.MinHeight = 24;
+    TGridField state = Field(QStringLiteral("State"), QStringLiteral("Состояние"), 90);
+    TGridField tab = Field(QStringLiteral("TabNum"), QStringLiteral("Табельный номер"), 80);
+    tab.Sorted = true;
+    tab.SortMark = 1;
+    TGridField fio = Field(QStringLiteral("FIO"), QStringLiteral("Ф.И.О."), 150);
+    fio.Alignment = taLeftJustify;
+    fio.Filtered = true;
+    fio.Kind = gfkMemo;
+    TGridField dep = Field(QStringLiteral("Dep"), QStringLiteral("Отдел"), 150);
+    dep.Kind = gfkMemo;
+    TGridField end = Field(QStringLiteral("EndDate"), QStringLiteral("Дата окончания периода"), 90);
+    grid->SetFields({state, tab, fio, dep, end});
+    grid->SetCheckedTable(true);
+    TGridColorSet fired;
+    fired.UseCondition = true;
+    fired.FieldName = QStringLiteral("State");
+    fired.Value = QStringLiteral("уволен");
+    fired.CompareType = gctEqual;
+    fired.ApplyToRow = true;
+    fired.TextColor = 0x0000C0;
+    grid->SetColorSets({fired});
+    grid->SetStatusLabel(status);
+    grid->LoadData(0);
+    grid->SetChecked(1, true);
+    grid->SetChecked(4, true);
+    grid->MoveTo(2);
+    grid->MoveTo(5, Qt::ShiftModifier);
+    grid->UpdateStatus();
+    window.resize(720, 420);
+    window.show();
+    grid->setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(100);
+    QCOMPARE(status->text(), QStringLiteral("Выбрано: 4 из 40; Отмечено: 2 (сортировка, фильтр)"));
+    QImage shot;
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        shot = window.screen()->grabWindow(window.winId()).toImage();
+    else
+        shot = window.grab().toImage();
+    QVERIFY(!shot.isNull());
+    const QString path = qEnvironmentVariable("VT_GRID_SCREENSHOT");
+    if (!path.isEmpty())
+        QVERIFY(shot.save(path));
 }
 
 QTEST_MAIN(TestRDBDrawGrid)

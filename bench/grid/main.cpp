@@ -1,0 +1,222 @@
+// Grid benchmark: loading rows into the data grid and painting the first screen, beside
+// reading the same rows with a bare query; then scrolling, selecting and repainting at two sizes.
+//
+//   bench_grid [DATABASE]    (without one, a generated database in the temp folder is made or reused)
+
+#include "bench/generate/Generator.h"
+#include "foundation/grid/RDBDrawGrid.h"
+#include "foundation/grid/SqlGridDataSet.h"
+#include "foundation/views/TableView.h"
+#include "platform/database/Database.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QScrollBar>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTextStream>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+QTextStream out(stdout);
+
+// The account list with eight columns shown.
+std::unique_ptr<TTableView> AccountView()
+{
+    auto v = std::make_unique<TTableView>(QStringLiteral("vAccount"), QStringLiteral("Учетные записи"),
+                                          QStringLiteral("AccountID"));
+    v->AddField(QStringLiteral("AccountStateName"), QStringLiteral("Состояние"), tvftList, 80, taCenter, 1);
+    v->AddField(QStringLiteral("EmployerTabNum"), QStringLiteral("Табельный номер"), tvftString, 80, taCenter, 1);
+    v->AddField(QStringLiteral("EmployerFIO"), QStringLiteral("Ф.И.О."), tvftString, 140, taCenter, 1);
+    v->AddField(QStringLiteral("ResourceName"), QStringLiteral("Ресурс"), tvftList, 160, taCenter, 1);
+    v->AddField(QStringLiteral("UserCode"), QStringLiteral("Код пользователя"), tvftString, 120, taCenter, 1);
+    v->AddField(QStringLiteral("BeginDate"), QStringLiteral("Дата начала периода"), tvftDate, 80, taCenter, 1);
+    v->AddField(QStringLiteral("EndDate"), QStringLiteral("Дата окончания периода"), tvftDate, 80, taCenter, 1);
+    v->AddField(QStringLiteral("ChangeNumber"), QStringLiteral("Номер итерации"), tvftInteger, 100, taCenter, 1);
+    return v;
+}
+
+double Best(int runs, const std::function<void()>& fn)
+{
+    double best = 1e100;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        fn();
+        best = std::min(best, t.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+void Paint(TRDBDrawGrid& grid)
+{
+    QImage img(grid.viewport()->size(), QImage::Format_RGB32);
+    grid.viewport()->render(&img);
+}
+
+int BareRead(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.exec(sql);
+    const int n = q.record().count();
+    int rows = 0;
+    while (q.next()) {
+        for (int i = 0; i < n; ++i)
+            q.value(i);
+        ++rows;
+    }
+    return rows;
+}
+
+struct Interaction {
+    double scroll = 0, select = 0, keys = 0, repaint = 0;
+};
+
+// Average milliseconds per operation on a loaded grid. Each kind starts with no row measured,
+// so that both sizes pay the same for rows shown the first time.
+Interaction Interact(TRDBDrawGrid& grid)
+{
+    const int ops = 300;
+    QRandomGenerator rnd(7);
+    Interaction r;
+    QElapsedTimer t;
+    grid.RefreshLayout();
+    t.start();
+    for (int i = 0; i < ops; ++i) {
+        grid.verticalScrollBar()->setValue(int(rnd.bounded(grid.verticalScrollBar()->maximum() + 1)));
+        Paint(grid);
+    }
+    r.scroll = t.nsecsElapsed() / 1e6 / ops;
+    grid.RefreshLayout();
+    t.restart();
+    for (int i = 0; i < ops; ++i) {
+        grid.MoveTo(int(rnd.bounded(grid.RecordCount())), i % 3 == 0 ? Qt::ControlModifier : Qt::NoModifier);
+        grid.UpdateStatus();
+        Paint(grid);
+    }
+    r.select = t.nsecsElapsed() / 1e6 / ops;
+    grid.RefreshLayout();
+    t.restart();
+    const int keys[] = {Qt::Key_PageDown, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_Up, Qt::Key_End, Qt::Key_Home};
+    // Shift only with the one-row keys: Shift+End selects every row, which is work by nature.
+    for (int i = 0; i < ops; ++i) {
+        grid.KeyDown(keys[i % 6], (i % 6 == 1 || i % 6 == 3) && i % 4 == 1 ? Qt::ShiftModifier : Qt::NoModifier);
+        Paint(grid);
+    }
+    r.keys = t.nsecsElapsed() / 1e6 / ops;
+    t.restart();
+    for (int i = 0; i < ops; ++i)
+        Paint(grid);
+    r.repaint = t.nsecsElapsed() / 1e6 / ops;
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QString path = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                            : QDir::temp().filePath(QStringLiteral("vortelin-bench-grid.db"));
+    if (!QFile::exists(path)) {
+        out << "generating " << path << " ..." << Qt::endl;
+        const vt::GenerateCounts c = vt::generateDatabase(path, vt::GenerateSizes::scaled(0.5));
+        out << "  " << c.rows << " rows in " << c.seconds << " s" << Qt::endl;
+    }
+    auto db = vt::Database::openFile(path);
+    const int total = db->scalar(QStringLiteral("SELECT Count(*) FROM tAccount")).toInt();
+    const int big = std::min(total, 200000);
+    out << "database: " << path << ", accounts: " << total << Qt::endl;
+
+    auto view = AccountView();
+    const QString base = view->GetSelectSQL();
+    auto sqlFor = [&](int rows) { return base + QStringLiteral(" LIMIT ") + QString::number(rows); };
+    out << "query: " << sqlFor(big) << Qt::endl << Qt::endl;
+
+    TSqlGridDataSet ds(db->sqlDatabase(), sqlFor(big));
+    view->AttachFields(ds);
+    auto makeGrid = [&] {
+        auto g = std::make_unique<TRDBDrawGrid>();
+        g->resize(1000, 700);
+        g->DataSource = &ds;
+        g->IDFieldName = view->KeyField;
+        g->SetFields(view->GetGridFields());
+        g->show();
+        return g;
+    };
+
+    BareRead(db->sqlDatabase(), sqlFor(big));   // warm the page cache
+    const double bare = Best(3, [&] { BareRead(db->sqlDatabase(), sqlFor(big)); });
+    // A window's first load: a new grid, its rows read and the first screen painted.
+    double load = 1e100;
+    for (int run = 0; run < 3; ++run) {
+        auto g = makeGrid();
+        QElapsedTimer t;
+        t.start();
+        g->LoadData(0);
+        Paint(*g);
+        load = std::min(load, t.nsecsElapsed() / 1e6);
+    }
+    auto gridPtr = makeGrid();
+    TRDBDrawGrid& grid = *gridPtr;
+    grid.LoadData(0);
+    // A reload: the rows read before are freed once the first screen is up (the event loop runs
+    // between two loads, as in the program).
+    double reload = 1e100;
+    for (int run = 0; run < 3; ++run) {
+        QCoreApplication::processEvents();
+        QElapsedTimer t;
+        t.start();
+        grid.LoadData(0);
+        Paint(grid);
+        reload = std::min(reload, t.nsecsElapsed() / 1e6);
+    }
+    QCoreApplication::processEvents();
+    out << QStringLiteral("load %1 rows x 8 columns + first screen: %2 ms   bare query: %3 ms   ratio %4 (limit 1.5)")
+               .arg(grid.RecordCount()).arg(load, 0, 'f', 1).arg(bare, 0, 'f', 1).arg(load / bare, 0, 'f', 2)
+        << Qt::endl;
+    out << QStringLiteral("reload of the same rows: %1 ms, ratio %2")
+               .arg(reload, 0, 'f', 1).arg(reload / bare, 0, 'f', 2) << Qt::endl;
+    out << QStringLiteral("rows measured after the first screen: %1 of %2; rows painted: %3")
+               .arg(grid.MeasuredRowCount()).arg(grid.RecordCount()).arg(grid.LastPaintedRows())
+        << Qt::endl << Qt::endl;
+
+    // The best of three rounds, so that a busy machine disturbs the figures less.
+    auto bestOf = [&](TRDBDrawGrid& g) {
+        Interaction best{1e100, 1e100, 1e100, 1e100};
+        for (int round = 0; round < 3; ++round) {
+            const Interaction r = Interact(g);
+            best = {std::min(best.scroll, r.scroll), std::min(best.select, r.select), std::min(best.keys, r.keys),
+                    std::min(best.repaint, r.repaint)};
+        }
+        return best;
+    };
+    const Interaction large = bestOf(grid);
+    const int measuredLarge = grid.MeasuredRowCount();
+    ds.SetSQL(sqlFor(std::min(big, 10000)));
+    grid.LoadData(0);
+    const Interaction small = bestOf(grid);
+    auto line = [&](const char* what, double a, double b) {
+        out << QStringLiteral("%1 per operation: %2 ms at %3 rows, %4 ms at %5 rows, ratio %6")
+                   .arg(QLatin1String(what), -10).arg(a, 0, 'f', 3).arg(std::min(big, 10000)).arg(b, 0, 'f', 3)
+                   .arg(big).arg(b / a, 0, 'f', 2)
+            << Qt::endl;
+    };
+    line("scroll", small.scroll, large.scroll);
+    line("select", small.select, large.select);
+    line("keys", small.keys, large.keys);
+    line("repaint", small.repaint, large.repaint);
+    out << QStringLiteral("rows measured after the last round of operations on %1 rows: %2").arg(big).arg(measuredLarge) << Qt::endl;
+    return 0;
+}
