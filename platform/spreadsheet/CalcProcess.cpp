@@ -164,6 +164,9 @@ void CalcProcess::stop(int waitMs)
         ::kill(-pid, SIGKILL); // anything the office started in its group
     m_process.reset();
     m_profile.reset();
+    // The office leaves the socket of its pipe behind.
+    for (const QString& dir : {QStringLiteral("/tmp"), QStringLiteral("/var/tmp")})
+        QFile::remove(QStringLiteral("%1/OSL_PIPE_%2_%3").arg(dir).arg(getuid()).arg(m_pipeName));
 }
 
 } // namespace vt

@@ -23,6 +23,7 @@
 #include <com/sun/star/util/NumberFormat.hpp>
 #include <com/sun/star/util/XMergeable.hpp>
 #include <com/sun/star/util/XNumberFormatTypes.hpp>
+#include <com/sun/star/util/XNumberFormats.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
 
 using namespace css;
@@ -131,6 +132,14 @@ int CalcSheet::lastColumn() const
         m_lastColumn = cols->getColumns()->getCount();
     }
     return m_lastColumn;
+}
+
+CellRange CalcSheet::wholeSheet()
+{
+    return m_doc->call("read the sheet size", [&] {
+        const auto a = uno::Reference<sheet::XCellRangeAddressable>(m_doc->sheet, uno::UNO_QUERY_THROW)->getRangeAddress();
+        return CellRange{1, 1, a.EndRow + 1, a.EndColumn + 1};
+    });
 }
 
 QString CalcSheet::cellText(int row, int col)
@@ -350,7 +359,9 @@ CellFormat CalcSheet::format(int row, int col)
     return m_doc->call("read a cell format", [&] {
         const auto props = rangeProps({row, col, row, col});
         CellFormat f;
-        f.textFormat = property<sal_Int32>(props, "NumberFormat") == textFormatKey(m_doc->document);
+        const uno::Reference<util::XNumberFormatsSupplier> supplier(m_doc->document, uno::UNO_QUERY_THROW);
+        const auto numberFormat = supplier->getNumberFormats()->getByKey(property<sal_Int32>(props, "NumberFormat"));
+        f.textFormat = property<OUString>(numberFormat, "FormatString") == "@";
         f.wrapText = property<bool>(props, "IsTextWrapped");
         switch (property<table::CellHoriJustify>(props, "HoriJustify")) {
         case table::CellHoriJustify_LEFT: f.horizontal = HorizontalAlignment::Left; break;

@@ -11,6 +11,7 @@ class CalcSheet : public Sheet {
 public:
     explicit CalcSheet(std::shared_ptr<CalcDocument> doc) : m_doc(std::move(doc)) {}
 
+    CellRange wholeSheet() override;
     QString cellText(int row, int col) override;
     TextGrid texts(const CellRange& range) override;
     void setCellText(int row, int col, const QString& text) override;

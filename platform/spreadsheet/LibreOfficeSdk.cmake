@@ -14,7 +14,7 @@ find_program(LIBREOFFICE_CPPUMAKER cppumaker HINTS ${LIBREOFFICE_SDK_DIR}/bin NO
 set(LIBREOFFICE_TYPES ${LIBREOFFICE_PROGRAM_DIR}/types.rdb ${LIBREOFFICE_PROGRAM_DIR}/types/offapi.rdb)
 
 set(uno_types
-  com.sun.star.awt.FontSlant com.sun.star.awt.FontUnderline com.sun.star.awt.FontWeight
+  com.sun.star.awt.XWindow com.sun.star.awt.FontSlant com.sun.star.awt.FontUnderline com.sun.star.awt.FontWeight
   com.sun.star.beans.PropertyValue com.sun.star.beans.XPropertySet com.sun.star.beans.XMultiPropertySet
   com.sun.star.bridge.XBridge com.sun.star.bridge.BridgeFactory
   com.sun.star.connection.Connector com.sun.star.connection.NoConnectException
@@ -41,7 +41,7 @@ set(uno_types
   com.sun.star.sheet.XSheetCellCursor com.sun.star.sheet.XUsedAreaCursor com.sun.star.sheet.XSheetCellRange com.sun.star.sheet.XViewPane
   com.sun.star.frame.XDispatchHelper com.sun.star.beans.XPropertySetInfo com.sun.star.document.XViewDataSupplier
   com.sun.star.uno.XComponentContext com.sun.star.uno.DeploymentException
-  com.sun.star.util.XCloseable com.sun.star.util.XMergeable com.sun.star.util.XNumberFormatsSupplier
+  com.sun.star.util.XCloseable com.sun.star.util.XMergeable com.sun.star.util.XNumberFormatsSupplier com.sun.star.util.XNumberFormats
   com.sun.star.util.XNumberFormatTypes com.sun.star.util.NumberFormat com.sun.star.util.XProtectable
   com.sun.star.view.DocumentZoomType com.sun.star.view.XSelectionSupplier)
 
@@ -65,3 +65,6 @@ target_link_libraries(vt_uno INTERFACE
   ${LIBREOFFICE_SDK_DIR}/lib/libuno_cppuhelpergcc3.so ${LIBREOFFICE_SDK_DIR}/lib/libuno_cppu.so
   ${LIBREOFFICE_SDK_DIR}/lib/libuno_salhelpergcc3.so ${LIBREOFFICE_SDK_DIR}/lib/libuno_sal.so
   "-Wl,-rpath,${LIBREOFFICE_PROGRAM_DIR}")
+# The UNO bridge finds the C++ type info of exceptions it raises by symbol name; without the
+# program's own symbols exported it makes new ones that no catch clause matches.
+target_link_options(vt_uno INTERFACE "-Wl,--export-dynamic")

@@ -69,6 +69,8 @@ class Sheet {
 public:
     virtual ~Sheet() = default;
 
+    // Every cell of the sheet (Excel's Cells).
+    virtual CellRange wholeSheet() = 0;
     virtual QString cellText(int row, int col) = 0;
     virtual TextGrid texts(const CellRange& range) = 0;
     // Texts are stored as text: "0012" or "=1+2" are never read as numbers or formulas.
