@@ -3,6 +3,7 @@
 
 #include <com/sun/star/beans/NamedValue.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/configuration/theDefaultProvider.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
@@ -79,6 +80,8 @@ std::unique_ptr<Workbook> CalcApplication::addWorkbook(const QString& templateFi
             throw SpreadsheetError(QStringLiteral("not a spreadsheet: %1").arg(templateFile));
         }
         doc->open = true;
+        // Nobody undoes in an office without a user; the undo records of row copies cost time and memory.
+        uno::Reference<beans::XPropertySet>(component, uno::UNO_QUERY_THROW)->setPropertyValue("IsUndoEnabled", uno::Any(false));
         doc->model.set(component, uno::UNO_QUERY_THROW);
         doc->controller = doc->model->getCurrentController();
         if (const uno::Reference<sheet::XSpreadsheetView> view{doc->controller, uno::UNO_QUERY}; view.is())

@@ -31,6 +31,8 @@ public:
 
     qint64 processId() const;
     QString profileDir() const;
+    // The connection itself, for code that measures the layer against plain UNO calls.
+    std::shared_ptr<CalcSession> session() const { return m_session; }
 
 private:
     std::shared_ptr<CalcSession> m_session;

@@ -11,6 +11,7 @@
 #include <com/sun/star/sheet/XCellRangeMovement.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
 #include <com/sun/star/sheet/XSheetOperation.hpp>
+#include <com/sun/star/sheet/XUsedAreaCursor.hpp>
 #include <com/sun/star/table/BorderLine2.hpp>
 #include <com/sun/star/table/BorderLineStyle.hpp>
 #include <com/sun/star/table/CellHoriJustify.hpp>
@@ -125,13 +126,13 @@ uno::Reference<beans::XPropertySet> CalcSheet::columnProps(int col) const
     return uno::Reference<beans::XPropertySet>(cols->getColumns()->getByIndex(col - 1), uno::UNO_QUERY_THROW);
 }
 
-int CalcSheet::lastColumn() const
+int CalcSheet::lastUsedColumn() const
 {
-    if (m_lastColumn == 0) {
-        const uno::Reference<table::XColumnRowRange> cols(m_doc->sheet, uno::UNO_QUERY_THROW);
-        m_lastColumn = cols->getColumns()->getCount();
-    }
-    return m_lastColumn;
+    // Copying all columns of whole rows costs the office a quarter of a second per copy; beyond
+    // the used area (contents, borders, fills, merges) the cells are empty and plain anyway.
+    const auto cursor = m_doc->sheet->createCursor();
+    uno::Reference<sheet::XUsedAreaCursor>(cursor, uno::UNO_QUERY_THROW)->gotoEndOfUsedArea(false);
+    return uno::Reference<sheet::XCellRangeAddressable>(cursor, uno::UNO_QUERY_THROW)->getRangeAddress().EndColumn + 1;
 }
 
 CellRange CalcSheet::wholeSheet()
@@ -234,12 +235,13 @@ void CalcSheet::pasteRows(int source, int count, int dest)
     const uno::Reference<sheet::XCellRangeMovement> mover(m_doc->sheet, uno::UNO_QUERY_THROW);
     const uno::Reference<sheet::XCellRangeAddressable> whole(m_doc->sheet, uno::UNO_QUERY_THROW);
     const auto sheetIndex = whole->getRangeAddress().Sheet;
-    const table::CellRangeAddress from(sheetIndex, 0, source - 1, lastColumn() - 1, source + count - 2);
+    const table::CellRangeAddress from(sheetIndex, 0, source - 1, lastUsedColumn() - 1, source + count - 2);
     mover->copyRange(table::CellAddress(sheetIndex, 0, dest - 1), from);
     // Row heights are row properties, not cell contents.
+    const auto rows = uno::Reference<table::XColumnRowRange>(m_doc->sheet, uno::UNO_QUERY_THROW)->getRows();
     for (int i = 0; i < count; ++i) {
-        const auto src = rowProps(source + i);
-        const auto dst = rowProps(dest + i);
+        const uno::Reference<beans::XPropertySet> src(rows->getByIndex(source - 1 + i), uno::UNO_QUERY_THROW);
+        const uno::Reference<beans::XPropertySet> dst(rows->getByIndex(dest - 1 + i), uno::UNO_QUERY_THROW);
         if (property<bool>(src, "OptimalHeight"))
             setProperty(dst, "OptimalHeight", uno::Any(true));
         else

@@ -53,12 +53,11 @@ private:
     css::uno::Reference<css::beans::XPropertySet> rowProps(int row) const;
     css::uno::Reference<css::beans::XPropertySet> columnProps(int col) const;
     css::uno::Reference<css::beans::XPropertySet> pageStyle() const;
-    int lastColumn() const;
+    int lastUsedColumn() const;
     CellRange printedArea() const; // the print area, else the used area from A1
     void pasteRows(int source, int count, int dest);
 
     std::shared_ptr<CalcDocument> m_doc;
-    mutable int m_lastColumn = 0;
 };
 
 } // namespace vt
