@@ -21,6 +21,8 @@ public:
     void freezePanes(int row, int col) override;
     void select(const CellRange& range) override;
 
+    const CalcDocument& document() const { return *m_doc; }
+
 private:
     std::shared_ptr<CalcDocument> m_doc;
     CalcSheet m_sheet;

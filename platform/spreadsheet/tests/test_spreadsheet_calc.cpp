@@ -3,6 +3,10 @@
 
 #include "OfficeCheck.h"
 #include "platform/spreadsheet/CalcApplication.h"
+#include "platform/spreadsheet/CalcWorkbook.h"
+
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/document/MacroExecMode.hpp>
 
 #include <QDir>
 #include <QFile>
@@ -373,6 +377,8 @@ private slots:
     {
         auto book = m_app->addWorkbook();
         Sheet& sheet = book->activeSheet();
+        for (auto which : pageTexts) // a new workbook prints no header or footer, as Excel's
+            QCOMPARE(sheet.pageText(which), QString());
         const CellRange all = sheet.wholeSheet();
         QVERIFY(all.lastRow >= 65536 && all.lastCol >= 256);
         CellFormat general;
@@ -437,6 +443,22 @@ private slots:
         sheet.setCellText(1, 1, QStringLiteral("one two three four five six"));
         sheet.autoFitRows(1, 1);
         QVERIFY2(sheet.rowHeight(1) > 30, QByteArray::number(sheet.rowHeight(1)));
+    }
+
+    void templatesOpenHiddenWithMacrosOff()
+    {
+        auto book = m_app->addWorkbook(m_template);
+        const auto& doc = dynamic_cast<CalcWorkbook&>(*book).document();
+        int macroMode = -1;
+        bool hidden = false;
+        for (const auto& arg : doc.model->getArgs()) {
+            if (arg.Name == "MacroExecutionMode")
+                arg.Value >>= macroMode;
+            if (arg.Name == "Hidden")
+                arg.Value >>= hidden;
+        }
+        QCOMPARE(macroMode, int(css::document::MacroExecMode::NEVER_EXECUTE));
+        QVERIFY(hidden);
     }
 
     void badInputIsAnError()
