@@ -43,16 +43,6 @@ uno::Reference<text::XText> partText(const uno::Reference<sheet::XHeaderFooterCo
     return part == 0 ? content->getLeftText() : part == 1 ? content->getCenterText() : content->getRightText();
 }
 
-// Calc reports breaks down the whole sheet; Excel's lists hold those inside what is printed.
-QVector<int> breakPositions(const uno::Sequence<sheet::TablePageBreakData>& breaks, int first, int last)
-{
-    QVector<int> positions;
-    for (const auto& b : breaks)
-        if (b.Position + 1 > first && b.Position + 1 <= last)
-            positions.append(b.Position + 1);
-    return positions;
-}
-
 } // namespace
 
 uno::Reference<beans::XPropertySet> CalcSheet::pageStyle() const
@@ -149,34 +139,47 @@ void CalcSheet::setPrintArea(const CellRange& r)
     });
 }
 
-QVector<int> CalcSheet::rowPageBreaks()
+// Calc reports breaks down the whole sheet; Excel's lists hold those inside what is printed.
+QVector<CalcSheet::PageBreak> CalcSheet::printedBreaks(bool rows) const
+{
+    const uno::Reference<sheet::XSheetPageBreak> sheetBreaks(m_doc->sheet, uno::UNO_QUERY_THROW);
+    const auto list = rows ? sheetBreaks->getRowPageBreaks() : sheetBreaks->getColumnPageBreaks();
+    const auto area = printedArea();
+    const int first = rows ? area.firstRow : area.firstCol;
+    const int last = rows ? area.lastRow : area.lastCol;
+    QVector<PageBreak> breaks;
+    for (const auto& b : list)
+        if (b.Position + 1 > first && b.Position + 1 <= last)
+            breaks.append({b.Position + 1, bool(b.ManualBreak)});
+    return breaks;
+}
+
+QVector<int> CalcSheet::breakPositions(bool rows)
 {
     return m_doc->call("read the page breaks", [&] {
-        const uno::Reference<sheet::XSheetPageBreak> breaks(m_doc->sheet, uno::UNO_QUERY_THROW);
-        const auto list = breaks->getRowPageBreaks();
-        const auto area = printedArea();
-        return breakPositions(list, area.firstRow, area.lastRow);
+        QVector<int> positions;
+        for (const auto& b : printedBreaks(rows))
+            positions.append(b.position);
+        return positions;
     });
+}
+
+QVector<int> CalcSheet::rowPageBreaks()
+{
+    return breakPositions(true);
 }
 
 QVector<int> CalcSheet::columnPageBreaks()
 {
-    return m_doc->call("read the page breaks", [&] {
-        const uno::Reference<sheet::XSheetPageBreak> breaks(m_doc->sheet, uno::UNO_QUERY_THROW);
-        const auto list = breaks->getColumnPageBreaks();
-        const auto area = printedArea();
-        return breakPositions(list, area.firstCol, area.lastCol);
-    });
+    return breakPositions(false);
 }
 
 void CalcSheet::moveRowPageBreak(int fromRow, int toRow)
 {
     m_doc->call("move a page break", [&] {
-        const uno::Reference<sheet::XSheetPageBreak> breaks(m_doc->sheet, uno::UNO_QUERY_THROW);
-        for (const auto& b : breaks->getRowPageBreaks()) {
-            if (b.Position + 1 == fromRow && b.ManualBreak && fromRow != toRow)
+        for (const auto& b : printedBreaks(true))
+            if (b.position == fromRow && b.manual && fromRow != toRow)
                 rowProps(fromRow)->setPropertyValue("IsStartOfNewPage", uno::Any(false));
-        }
         rowProps(toRow)->setPropertyValue("IsStartOfNewPage", uno::Any(true));
     });
 }
@@ -184,21 +187,16 @@ void CalcSheet::moveRowPageBreak(int fromRow, int toRow)
 void CalcSheet::dragOffColumnPageBreak(int index)
 {
     m_doc->call("remove a page break", [&] {
-        const uno::Reference<sheet::XSheetPageBreak> breaks(m_doc->sheet, uno::UNO_QUERY_THROW);
-        const auto list = breaks->getColumnPageBreaks();
-        const auto area = printedArea();
-        int seen = 0;
-        for (const auto& b : list) {
-            if (b.Position + 1 <= area.firstCol || b.Position + 1 > area.lastCol || ++seen != index)
-                continue;
-            if (b.ManualBreak) {
-                columnProps(b.Position + 1)->setPropertyValue("IsStartOfNewPage", uno::Any(false));
-            } else {
-                const auto style = pageStyle();
-                style->setPropertyValue("ScaleToPagesX", uno::Any(sal_Int16(1)));
-                style->setPropertyValue("ScaleToPagesY", uno::Any(sal_Int16(0)));
-            }
+        const auto breaks = printedBreaks(false);
+        if (index < 1 || index > breaks.size())
             return;
+        const auto& b = breaks[index - 1];
+        if (b.manual) {
+            columnProps(b.position)->setPropertyValue("IsStartOfNewPage", uno::Any(false));
+        } else {
+            const auto style = pageStyle();
+            style->setPropertyValue("ScaleToPagesX", uno::Any(sal_Int16(1)));
+            style->setPropertyValue("ScaleToPagesY", uno::Any(sal_Int16(0)));
         }
     });
 }

@@ -55,6 +55,12 @@ private:
     css::uno::Reference<css::beans::XPropertySet> pageStyle() const;
     int lastUsedColumn() const;
     CellRange printedArea() const; // the print area, else the used area from A1
+    struct PageBreak {
+        int position; // first row or column of the new page
+        bool manual;
+    };
+    QVector<PageBreak> printedBreaks(bool rows) const;
+    QVector<int> breakPositions(bool rows);
     void pasteRows(int source, int count, int dest);
 
     std::shared_ptr<CalcDocument> m_doc;
