@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #ifndef VT_LIBREOFFICE_PROGRAM_DIR
@@ -87,6 +88,7 @@ CalcProcess::CalcProcess(const QString& program)
     const pid_t parent = getpid();
     m_process->setChildProcessModifier([parent] {
         setpgid(0, 0);
+        umask(077); // documents and exports may hold passwords: readable by their owner only
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent)
             _exit(1);

@@ -146,6 +146,8 @@ private slots:
         book->close();
         QVERIFY(!book->isOpen());
 
+        QCOMPARE(QFileInfo(file).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
         QFile raw(file);
         QVERIFY(raw.open(QIODevice::ReadOnly));
         QCOMPARE(raw.read(8), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)); // an Excel 97 compound file
