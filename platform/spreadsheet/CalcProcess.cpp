@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -40,6 +41,37 @@ QString officeBinary(const QString& candidate)
     return info.isExecutable() ? real : QString();
 }
 
+QString pipeFile(const QString& dir, const QString& pipeName)
+{
+    return QStringLiteral("%1/OSL_PIPE_%2_%3").arg(dir).arg(getuid()).arg(pipeName);
+}
+
+const QStringList pipeDirs = {QStringLiteral("/tmp"), QStringLiteral("/var/tmp")};
+
+bool ownerGone(const QString& name, qsizetype pidAt)
+{
+    const qint64 pid = name.mid(pidAt).section(QLatin1Char('_'), 0, 0).section(QLatin1Char('-'), 0, 0).toLongLong();
+    return pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Profiles and pipe sockets of programs that died without cleaning up (their offices died
+// with them). Names carry the owner's process id.
+void sweepLeftovers()
+{
+    const QString profilePrefix = QStringLiteral("vt-office-");
+    QDir temp(QDir::tempPath());
+    for (const QString& name : temp.entryList({profilePrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot))
+        if (ownerGone(name, profilePrefix.size()))
+            QDir(temp.filePath(name)).removeRecursively();
+    const QString pipePrefix = QStringLiteral("OSL_PIPE_%1_vt_office_").arg(getuid());
+    for (const QString& dir : pipeDirs) {
+        QDir pipes(dir);
+        for (const QString& name : pipes.entryList({pipePrefix + QLatin1Char('*')}, QDir::System | QDir::Files))
+            if (ownerGone(name, pipePrefix.size()))
+                pipes.remove(name);
+    }
+}
+
 } // namespace
 
 QString CalcProcess::findOffice(const QString& program)
@@ -64,7 +96,9 @@ QString CalcProcess::findOffice(const QString& program)
 CalcProcess::CalcProcess(const QString& program)
 {
     const QString office = findOffice(program);
-    m_profile = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vt-office-XXXXXX"));
+    sweepLeftovers();
+    m_profile = std::make_unique<QTemporaryDir>(
+        QStringLiteral("%1/vt-office-%2-XXXXXX").arg(QDir::tempPath()).arg(QCoreApplication::applicationPid()));
     if (!m_profile->isValid())
         throw SpreadsheetError(QStringLiteral("Cannot create a LibreOffice profile folder: %1")
                                    .arg(m_profile->errorString()));
@@ -167,8 +201,8 @@ void CalcProcess::stop(int waitMs)
     m_process.reset();
     m_profile.reset();
     // The office leaves the socket of its pipe behind.
-    for (const QString& dir : {QStringLiteral("/tmp"), QStringLiteral("/var/tmp")})
-        QFile::remove(QStringLiteral("%1/OSL_PIPE_%2_%3").arg(dir).arg(getuid()).arg(m_pipeName));
+    for (const QString& dir : pipeDirs)
+        QFile::remove(pipeFile(dir, m_pipeName));
 }
 
 } // namespace vt

@@ -10,6 +10,8 @@
 
 #include <QThread>
 
+#include <csignal>
+
 #ifndef VT_LIBREOFFICE_PROGRAM_DIR
 #define VT_LIBREOFFICE_PROGRAM_DIR "/usr/lib/libreoffice/program"
 #endif
@@ -23,6 +25,8 @@ namespace {
 uno::Reference<uno::XComponentContext> localContext()
 {
     static const uno::Reference<uno::XComponentContext> context = [] {
+        // Writing to the pipe of an office that has just died must be an error, not SIGPIPE.
+        std::signal(SIGPIPE, SIG_IGN);
         // The office's own bootstrap file names its type libraries (types.rdb, offapi.rdb, ...).
         if (qEnvironmentVariableIsEmpty("URE_BOOTSTRAP"))
             qputenv("URE_BOOTSTRAP", QByteArrayLiteral("vnd.sun.star.pathname:" VT_LIBREOFFICE_PROGRAM_DIR "/fundamentalrc"));

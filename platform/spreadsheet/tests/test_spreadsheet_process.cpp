@@ -182,11 +182,15 @@ private slots:
         const qint64 pid = said[0].toLongLong();
         QVERIFY(pid > 0);
         QVERIFY(test::processGone(pid, 10000));
-        // What only the crashed program could have cleaned up.
-        QDir(QString::fromLocal8Bit(said[1])).removeRecursively();
-        QDir tmp(QStringLiteral("/tmp"));
-        for (const QString& pipe : tmp.entryList({QStringLiteral("OSL_PIPE_*_vt_office_%1_*").arg(helperPid)}, QDir::System | QDir::Files))
-            tmp.remove(pipe);
+        // What only the crashed program could have cleaned up goes at the next start.
+        const QString profile = QString::fromLocal8Bit(said[1]);
+        QVERIFY(QFileInfo(profile).isDir());
+        const QDir tmp(QStringLiteral("/tmp"));
+        const QStringList pipe = {QStringLiteral("OSL_PIPE_*_vt_office_%1_*").arg(helperPid)};
+        CalcApplication next;
+        next.quit();
+        QVERIFY(!QFileInfo::exists(profile));
+        QVERIFY(tmp.entryList(pipe, QDir::System | QDir::Files).isEmpty());
     }
 
     void startSaveAndQuit()
