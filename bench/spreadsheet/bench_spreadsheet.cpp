@@ -42,7 +42,7 @@ namespace {
 constexpr int sectionRows = 10;
 constexpr int totalRows = 2000;
 constexpr int columns = 5;
-constexpr int rounds = 3;
+constexpr int rounds = 5;
 
 double bestOf(int n, const std::function<double()>& run)
 {

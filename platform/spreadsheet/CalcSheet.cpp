@@ -115,8 +115,7 @@ uno::Reference<beans::XPropertySet> CalcSheet::rangeProps(const CellRange& r) co
 uno::Reference<beans::XPropertySet> CalcSheet::rowProps(int row) const
 {
     checkCell(row, 1);
-    const uno::Reference<table::XColumnRowRange> rows(m_doc->sheet, uno::UNO_QUERY_THROW);
-    return uno::Reference<beans::XPropertySet>(rows->getRows()->getByIndex(row - 1), uno::UNO_QUERY_THROW);
+    return uno::Reference<beans::XPropertySet>(sheetRows()->getByIndex(row - 1), uno::UNO_QUERY_THROW);
 }
 
 uno::Reference<beans::XPropertySet> CalcSheet::columnProps(int col) const
@@ -124,6 +123,20 @@ uno::Reference<beans::XPropertySet> CalcSheet::columnProps(int col) const
     checkCell(1, col);
     const uno::Reference<table::XColumnRowRange> cols(m_doc->sheet, uno::UNO_QUERY_THROW);
     return uno::Reference<beans::XPropertySet>(cols->getColumns()->getByIndex(col - 1), uno::UNO_QUERY_THROW);
+}
+
+int CalcSheet::sheetIndex() const
+{
+    if (m_sheetIndex < 0)
+        m_sheetIndex = uno::Reference<sheet::XCellRangeAddressable>(m_doc->sheet, uno::UNO_QUERY_THROW)->getRangeAddress().Sheet;
+    return m_sheetIndex;
+}
+
+uno::Reference<table::XTableRows> CalcSheet::sheetRows() const
+{
+    if (!m_rows.is())
+        m_rows = uno::Reference<table::XColumnRowRange>(m_doc->sheet, uno::UNO_QUERY_THROW)->getRows();
+    return m_rows;
 }
 
 int CalcSheet::lastUsedColumn() const
@@ -214,8 +227,7 @@ void CalcSheet::deleteRows(int first, int count)
 {
     checkCount(first, count);
     m_doc->call("delete rows", [&] {
-        const uno::Reference<table::XColumnRowRange> rows(m_doc->sheet, uno::UNO_QUERY_THROW);
-        rows->getRows()->removeByIndex(first - 1, count);
+        sheetRows()->removeByIndex(first - 1, count);
     });
 }
 
@@ -233,12 +245,10 @@ void CalcSheet::pasteRows(int source, int count, int dest)
     if (count <= 0)
         return;
     const uno::Reference<sheet::XCellRangeMovement> mover(m_doc->sheet, uno::UNO_QUERY_THROW);
-    const uno::Reference<sheet::XCellRangeAddressable> whole(m_doc->sheet, uno::UNO_QUERY_THROW);
-    const auto sheetIndex = whole->getRangeAddress().Sheet;
-    const table::CellRangeAddress from(sheetIndex, 0, source - 1, lastUsedColumn() - 1, source + count - 2);
-    mover->copyRange(table::CellAddress(sheetIndex, 0, dest - 1), from);
+    const table::CellRangeAddress from(sheetIndex(), 0, source - 1, lastUsedColumn() - 1, source + count - 2);
+    mover->copyRange(table::CellAddress(from.Sheet, 0, dest - 1), from);
     // Row heights are row properties, not cell contents.
-    const auto rows = uno::Reference<table::XColumnRowRange>(m_doc->sheet, uno::UNO_QUERY_THROW)->getRows();
+    const auto rows = sheetRows();
     for (int i = 0; i < count; ++i) {
         const uno::Reference<beans::XPropertySet> src(rows->getByIndex(source - 1 + i), uno::UNO_QUERY_THROW);
         const uno::Reference<beans::XPropertySet> dst(rows->getByIndex(dest - 1 + i), uno::UNO_QUERY_THROW);
@@ -261,8 +271,7 @@ void CalcSheet::insertCopiedRows(int first, int count, int atRow)
     checkCount(first, count);
     checkCell(atRow, 1);
     m_doc->call("insert copied rows", [&] {
-        const uno::Reference<table::XColumnRowRange> rows(m_doc->sheet, uno::UNO_QUERY_THROW);
-        rows->getRows()->insertByIndex(atRow - 1, count);
+        sheetRows()->insertByIndex(atRow - 1, count);
         // Where the source rows stand now that the new rows are in.
         if (atRow <= first) {
             pasteRows(first + count, count, atRow);

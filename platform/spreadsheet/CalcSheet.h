@@ -4,6 +4,7 @@
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/table/XTableRows.hpp>
 
 namespace vt {
 
@@ -54,6 +55,8 @@ private:
     css::uno::Reference<css::beans::XPropertySet> columnProps(int col) const;
     css::uno::Reference<css::beans::XPropertySet> pageStyle() const;
     int lastUsedColumn() const;
+    int sheetIndex() const;
+    css::uno::Reference<css::table::XTableRows> sheetRows() const;
     CellRange printedArea() const; // the print area, else the used area from A1
     struct PageBreak {
         int position; // first row or column of the new page
@@ -64,6 +67,8 @@ private:
     void pasteRows(int source, int count, int dest);
 
     std::shared_ptr<CalcDocument> m_doc;
+    mutable int m_sheetIndex = -1;
+    mutable css::uno::Reference<css::table::XTableRows> m_rows;
 };
 
 } // namespace vt
