@@ -145,6 +145,9 @@ void TGridState::LoadData(int id)
     }
 
     m_heights.fill(0, m_records.size());
+    if (!DataSource)   // rows kept from before: their marks are restored below like loaded ones
+        for (TGridRecord& r : m_records)
+            r.Selected = r.Checked = false;
     m_selected.clear();
     m_checked.clear();
     m_headerHeight = -1;

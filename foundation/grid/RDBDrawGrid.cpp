@@ -1,6 +1,7 @@
 #include "foundation/grid/RDBDrawGrid.h"
 
 #include "foundation/grid/RGraphUtils.h"
+#include "platform/dates/DayCount.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -363,7 +364,7 @@ void TRDBDrawGrid::DrawDataCell(QPainter& p, int col, int index, const QRect& re
     if (col == 0) {
         const int c = selected ? Title.Color
                                : BlendColor(ResolveSysColor(Title.Color), ResolveSysColor(Title.GradientColor),
-                                            int(std::lround(Title.Gradient * 0.6)));
+                                            int(vt::roundHalfEven(Title.Gradient * 0.6)));
         p.fillRect(rect, WinColorToQColor(c));
         p.setPen(WinColorToQColor(Title.GridLineColor));
         p.drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());

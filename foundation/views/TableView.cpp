@@ -1,6 +1,7 @@
 #include "foundation/views/TableView.h"
 
 #include "foundation/grid/SqlGridDataSet.h"
+#include "foundation/sql/RSql.h"
 #include "platform/database/DatabaseError.h"
 
 #include <QSqlError>
@@ -404,6 +405,9 @@ TGridColorSets TTableView::GetGridColorSets() const
         s.Kind = GridKindOf(r.FieldType);
         s.FieldName = r.FieldName;
         s.Value = ResolveValueKind(r.ValueKind, r.Value);
+        // The grid compares date cells by their day count.
+        if (r.FieldType == tvftDateTime || r.FieldType == tvftDate || r.FieldType == tvftTime)
+            s.Value = VarToDayCount(s.Value);
         s.CompareType = r.CompareType;
         s.ApplyToRow = r.ApplyToRow;
         s.TextColor = r.TextColor;

@@ -4,6 +4,7 @@
 #include "foundation/views/TableView.h"
 
 #include "foundation/core/RTypes.h"
+#include "foundation/sql/RSql.h"
 
 #include <QSet>
 
@@ -52,7 +53,7 @@ void WriteValueItem(TByteArray& b, TTableViewFieldType type, const QVariant& v)
     case tvftBoolean: b.WriteByte(0x23); b.WriteBoolean(v.toBool()); break;
     case tvftDateTime:
     case tvftDate:
-    case tvftTime: b.WriteByte(0x24); b.WriteDateTime(v.toDouble()); break;
+    case tvftTime: b.WriteByte(0x24); b.WriteDateTime(VarToDayCount(v)); break;   // a QDate too
     default: break;
     }
 }

@@ -1,3 +1,4 @@
+#include "foundation/grid/GridState.h"
 #include "foundation/grid/SqlGridDataSet.h"
 #include "foundation/message/RMessage.h"
 #include "foundation/views/TableView.h"
@@ -258,6 +259,29 @@ void TestViewModel::gridColorSets()
     QCOMPARE(sets[0].SelectedColor, 0x123456);
     QCOMPARE(sets[0].TextColor, -1);
     QVERIFY(sets[0].ApplyToRow);
+
+    // a rule given a calendar date colours the cells of that day
+    TTableView d(QStringLiteral("vEmployer"), QStringLiteral("Сотрудники"), QStringLiteral("EmployerID"));
+    d.AddField(QStringLiteral("BirthDate"), QStringLiteral("Дата рождения"), tvftDate, 100, taCenter, 1);
+    TTableViewColorScheme byDay;
+    TTableViewColorSchemeField day;
+    day.FieldName = QStringLiteral("BirthDate");
+    day.FieldType = tvftDate;
+    day.UseCondition = true;
+    day.CompareType = tvctEqual;
+    day.Value = QDate(2023, 3, 15);
+    day.TextColor = 0x0000FF;
+    byDay.AddField(day);
+    d.ApplyColorScheme(&byDay);
+    TGridState grid;
+    grid.SetFields(d.GetGridFields());
+    grid.SetColorSets(d.GetGridColorSets());
+    grid.SetRecordCount(2);
+    grid.RecordRef(0).Values[0].FloatValue = 45000;
+    grid.RecordRef(1).Values[0].FloatValue = 45001;
+    grid.RefreshColors();
+    QCOMPARE(grid.GetRecord(0).Values[0].ColorSetIndex, 0);
+    QCOMPARE(grid.GetRecord(1).Values[0].ColorSetIndex, -1);
 }
 
 void TestViewModel::displayText_data()
