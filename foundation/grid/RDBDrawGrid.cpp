@@ -1,6 +1,7 @@
 #include "foundation/grid/RDBDrawGrid.h"
 
 #include "foundation/grid/RGraphUtils.h"
+#include "platform/dates/DayCount.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -195,7 +196,7 @@ void TRDBDrawGrid::SyncScrollBars()
         return;
     m_syncing = true;
     QScrollBar* v = verticalScrollBar();
-    v->setRange(0, MaxTopRow());
+    v->setRange(0, ScrollMax());
     v->setPageStep(qMax(1, VisibleRowCount()));
     v->setValue(TopRow());
     QScrollBar* h = horizontalScrollBar();
@@ -244,7 +245,7 @@ void TRDBDrawGrid::paintEvent(QPaintEvent*)
     }
     const int right = x;
 
-    p.fillRect(QRect(0, 0, w, h), WinColorToQColor(0xFFFFFF));
+    p.fillRect(QRect(0, 0, w, h), WinColorToQColor(Color));
     for (int c : cols)
         DrawHeaderCell(p, c, QRect(ColumnLeft(c), 0, ColWidth(c), header));
 
@@ -363,7 +364,7 @@ void TRDBDrawGrid::DrawDataCell(QPainter& p, int col, int index, const QRect& re
     if (col == 0) {
         const int c = selected ? Title.Color
                                : BlendColor(ResolveSysColor(Title.Color), ResolveSysColor(Title.GradientColor),
-                                            int(std::lround(Title.Gradient * 0.6)));
+                                            int(vt::roundHalfEven(Title.Gradient * 0.6)));
         p.fillRect(rect, WinColorToQColor(c));
         p.setPen(WinColorToQColor(Title.GridLineColor));
         p.drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
@@ -383,7 +384,7 @@ void TRDBDrawGrid::DrawDataCell(QPainter& p, int col, int index, const QRect& re
 
     int bg;
     if (!isEnabled())
-        bg = 0xFF000005;
+        bg = Color;
     else if (selected)
         bg = selColor;
     else
@@ -434,6 +435,7 @@ void TRDBDrawGrid::keyPressEvent(QKeyEvent* event)
 {
     if (!KeyDown(event->key(), event->modifiers()))
         QAbstractScrollArea::keyPressEvent(event);
+    emit keyPressed(event->key(), event->modifiers());
 }
 
 void TRDBDrawGrid::mousePressEvent(QMouseEvent* event)
@@ -441,6 +443,7 @@ void TRDBDrawGrid::mousePressEvent(QMouseEvent* event)
     setFocus(Qt::MouseFocusReason);
     const QPoint pos = event->position().toPoint();
     MouseDown(pos.x(), pos.y(), event->button(), event->modifiers());
+    emit mousePressed(event->button(), event->modifiers());
 }
 
 void TRDBDrawGrid::mouseMoveEvent(QMouseEvent* event)
@@ -455,6 +458,7 @@ void TRDBDrawGrid::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
     MouseUp(pos.x(), pos.y(), event->button());
+    emit mouseReleased(event->button());
 }
 
 void TRDBDrawGrid::mouseDoubleClickEvent(QMouseEvent* event)

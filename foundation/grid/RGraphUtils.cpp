@@ -1,6 +1,7 @@
 #include "foundation/grid/RGraphUtils.h"
 
 #include "foundation/core/RColors.h"
+#include "platform/dates/DayCount.h"
 
 #include <QGuiApplication>
 #include <QLinearGradient>
@@ -31,7 +32,8 @@ int BlendColor(int a, int b, int percent)
     int result = 0;
     for (int shift : {0, 8, 16}) {
         const int ca = Channel(a, shift), cb = Channel(b, shift);
-        const int c = ca + int(std::lround(percent * (cb - ca) / 100.0));
+        // Ties go to the even value, as the original rounding does.
+        const int c = ca + int(vt::roundHalfEven(percent * (cb - ca) / 100.0));
         result |= (c & 0xFF) << shift;
     }
     return result;

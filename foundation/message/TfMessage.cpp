@@ -219,5 +219,6 @@ void TfMessage::keyPressEvent(QKeyEvent *event)
 
 void TfMessage::copyToClipboard()
 {
-    SetClipboardUnicode(DetailText.isEmpty() ? MainText : MainText + QLatin1Char('\n') + DetailText);
+    // The lines as shown: a carriage return alone is no line end for this platform's programs.
+    SetClipboardUnicode(displayText(DetailText.isEmpty() ? MainText : MainText + QLatin1Char('\n') + DetailText));
 }

@@ -1,6 +1,11 @@
 #include "foundation/views/TableView.h"
 
 #include "foundation/grid/SqlGridDataSet.h"
+#include "foundation/sql/RSql.h"
+#include "platform/database/DatabaseError.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 
@@ -400,6 +405,9 @@ TGridColorSets TTableView::GetGridColorSets() const
         s.Kind = GridKindOf(r.FieldType);
         s.FieldName = r.FieldName;
         s.Value = ResolveValueKind(r.ValueKind, r.Value);
+        // The grid compares date cells by their day count.
+        if (r.FieldType == tvftDateTime || r.FieldType == tvftDate || r.FieldType == tvftTime)
+            s.Value = VarToDayCount(s.Value);
         s.CompareType = r.CompareType;
         s.ApplyToRow = r.ApplyToRow;
         s.TextColor = r.TextColor;
@@ -408,6 +416,29 @@ TGridColorSets TTableView::GetGridColorSets() const
         s.SecondRowColor = r.SecondRowColor;
         s.SelectedColor = r.SelectedColor;
         result.append(s);
+    }
+    return result;
+}
+
+TGridImages TTableView::GetGridImages(const QSqlDatabase& db) const
+{
+    TGridImages result;
+    if (!db.isOpen())
+        return result;
+    for (const auto& f : m_fields) {
+        if (!f->Enabled || f->FieldType != tvftImageJoin || f->JoinSQL.trimmed().isEmpty() || f->JoinMode != 2)
+            continue;
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(f->JoinSQL))
+            throw vt::DatabaseError(q.lastError().text(), f->JoinSQL);
+        while (q.next()) {
+            TGridImage image;
+            image.FieldName = f->FieldName;
+            image.ID = q.value(0).toInt();
+            image.Image.loadFromData(q.value(1).toByteArray());
+            result.append(image);
+        }
     }
     return result;
 }

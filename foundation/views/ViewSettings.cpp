@@ -4,6 +4,7 @@
 #include "foundation/views/TableView.h"
 
 #include "foundation/core/RTypes.h"
+#include "foundation/sql/RSql.h"
 
 #include <QSet>
 
@@ -52,7 +53,7 @@ void WriteValueItem(TByteArray& b, TTableViewFieldType type, const QVariant& v)
     case tvftBoolean: b.WriteByte(0x23); b.WriteBoolean(v.toBool()); break;
     case tvftDateTime:
     case tvftDate:
-    case tvftTime: b.WriteByte(0x24); b.WriteDateTime(v.toDouble()); break;
+    case tvftTime: b.WriteByte(0x24); b.WriteDateTime(VarToDayCount(v)); break;   // a QDate too
     default: break;
     }
 }
@@ -412,6 +413,7 @@ private:
         TTableViewField* vf = v.FindField(c.FieldName);
         if (!vf)
             return;
+        c.FieldName = vf->FieldName;   // the view's own spelling goes into the SQL
         c.FieldType = vf->FieldType;
         flt.AddField(c);
     }
@@ -421,6 +423,7 @@ private:
         TTableViewField* vf = v.FindField(r.FieldName);
         if (!vf)
             return;
+        r.FieldName = vf->FieldName;
         r.FieldType = vf->FieldType;
         s.AddField(r);
     }

@@ -40,17 +40,24 @@ QDateTime dateTimeFromDayCount(double days)
     qint64 day = 0, ms = 0;
     if (!split(days, day, ms))
         return {};
-    return QDateTime(QDate::fromJulianDay(day + kDayZeroJulian), QTime::fromMSecsSinceStartOfDay(int(ms)));
+    const QDate date = QDate::fromJulianDay(day + kDayZeroJulian);
+    const QTime time = QTime::fromMSecsSinceStartOfDay(int(ms));
+    const QDateTime local(date, time);
+    // A time the local clock skips (the hour a daylight-saving change leaves out) makes no
+    // valid local date-time; its calendar fields are kept in a UTC value instead.
+    return local.isValid() ? local : QDateTime(date, time, Qt::UTC);
 }
 
 QDate dateFromDayCount(double days)
 {
-    return dateTimeFromDayCount(days).date();
+    qint64 day = 0, ms = 0;
+    return split(days, day, ms) ? QDate::fromJulianDay(day + kDayZeroJulian) : QDate();
 }
 
 QTime timeFromDayCount(double days)
 {
-    return dateTimeFromDayCount(days).time();
+    qint64 day = 0, ms = 0;
+    return split(days, day, ms) ? QTime::fromMSecsSinceStartOfDay(int(ms)) : QTime();
 }
 
 double nowDayCount()

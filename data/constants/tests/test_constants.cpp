@@ -13,12 +13,15 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <ctime>
+
 class TestConstants : public QObject {
   Q_OBJECT
 private slots:
   void passEndDate_data();
   void passEndDate();
   void passEndDateKeepsTimeOnlyWithoutCalendarPeriods();
+  void passEndDateOfAnHourTheClockSkips();
   void formatTabNum_data();
   void formatTabNum();
   void codeTexts();
@@ -71,6 +74,22 @@ void TestConstants::passEndDateKeepsTimeOnlyWithoutCalendarPeriods() {
   const double begin = vt::toDayCount(QDateTime(QDate(2011, 2, 15), QTime(18, 0)));
   QCOMPARE(CalcPassEndDate(20, false, begin), vt::toDayCount(QDateTime(QDate(2011, 3, 14), QTime(18, 0))));
   QCOMPARE(CalcPassEndDate(20, true, begin), vt::toDayCount(QDate(2011, 2, 28)));
+}
+
+// 28 March 2010 02:30 does not exist on Moscow clocks; the record still has its begin date.
+void TestConstants::passEndDateOfAnHourTheClockSkips() {
+  qputenv("TZ", "Europe/Moscow");
+  tzset();
+  const QDate day(2010, 3, 28);
+  const bool gap = !QDateTime(day, QTime(2, 30)).isValid();
+  const double begin = vt::toDayCount(day) + 2.5 / 24;
+  const double plain = CalcPassEndDate(20, false, begin);
+  const double calendar = CalcPassEndDate(30, true, begin);
+  qunsetenv("TZ");
+  tzset();
+  if (!gap) QSKIP("no daylight-saving gap in this time zone data");
+  QCOMPARE(plain, vt::toDayCount(QDate(2010, 4, 27)) + 2.5 / 24);
+  QCOMPARE(calendar, vt::toDayCount(QDate(2010, 3, 31)));
 }
 
 void TestConstants::formatTabNum_data() {

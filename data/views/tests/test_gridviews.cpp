@@ -1,5 +1,6 @@
 #include "data/schema/SchemaBuilder.h"
 #include "data/views/GridViews.h"
+#include "DefaultViews.h"
 #include "foundation/message/RMessage.h"
 #include "platform/database/Database.h"
 #include "platform/registry/Registry.h"
@@ -56,6 +57,7 @@ class TestGridViews : public QObject {
 private slots:
     void init() { vt::Registry::deleteKey(kKey); }
     void listInOrder();
+    void everyViewAsDefined();
     void employeeTableDefaults();
     void columns_data();
     void columns();
@@ -89,6 +91,49 @@ void TestGridViews::listInOrder()
         QCOMPARE(v[i]->SortCount() + v[i]->FilterCount() + v[i]->ColorSchemeCount(), 0);
         QVERIFY(!v[i]->GetSelectSQL().contains(QStringLiteral("ORDER BY")));
     }
+}
+
+// The same form as the listing of every view's defaults.
+QStringList DescribeView(const TTableView& v)
+{
+    static const char* const types[] = {"integer", "float", "string", "memo", "list", "boolean",
+                                        "datetime", "date", "time", "image", "imagejoin"};
+    QStringList lines;
+    lines << QStringList({v.SettingsName, v.Source, v.KeyField, v.Caption, SearchNames(v).join(QLatin1Char(';'))})
+                 .join(QLatin1Char('|'));
+    for (int i = 0; i < v.FieldCount(); ++i) {
+        const TTableViewField* f = v.GetField(i);
+        if (f->IsKey())
+            continue;
+        QString line = QStringLiteral("  ") + f->FieldName + QLatin1Char('|') + f->Caption + QLatin1Char('|') +
+                       QLatin1String(types[f->FieldType]) + QLatin1Char('|') + QString::number(f->Width);
+        if (f->Alignment == taLeftJustify)
+            line += QStringLiteral(" L");
+        else if (f->Alignment != taCenter)
+            line += QStringLiteral(" alignment %1").arg(int(f->Alignment));
+        if (!f->Visible)
+            line += QStringLiteral(" hidden");
+        if (f->Main)
+            line += QStringLiteral(" main");
+        lines << line;
+    }
+    return lines;
+}
+
+void TestGridViews::everyViewAsDefined()
+{
+    Views v;
+    QStringList actual;
+    for (int i = 0; i < v.list.Count(); ++i) {
+        const TTableView& view = *v[i];
+        QCOMPARE(view.GetField(0)->FieldName, view.KeyField);   // the hidden key column comes first
+        QVERIFY(!view.GetField(0)->Visible);
+        actual << DescribeView(view);
+    }
+    const QStringList expected = QString::fromUtf8(kDefaultViews).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (int i = 0; i < qMin(actual.size(), expected.size()); ++i)
+        QCOMPARE(actual[i], expected[i]);
+    QCOMPARE(actual.size(), expected.size());
 }
 
 void TestGridViews::employeeTableDefaults()

@@ -53,6 +53,7 @@ private slots:
     void moveToWithModifiers();
     void spaceChecksAllSelected();
     void checksSurviveReload();
+    void handFilledRowsKeepMarksOnReload();
     void checkColumnClickAndDoubleClick();
     void statusText_data();
     void statusText();
@@ -156,8 +157,14 @@ void TestGridState::emptyResult()
 void TestGridState::moveToWithModifiers()
 {
     Fixture f(10);
+    QVector<int> rows;
+    f.grid.OnSelectCell = [&](int col, int row) {
+        QCOMPARE(col, 1);
+        rows << row;
+    };
     f.grid.MoveTo(2);
     f.grid.MoveTo(5, Qt::ShiftModifier);
+    QCOMPARE(rows, QVector<int>({3, 6}));
     QCOMPARE(f.grid.GetSelectedIDs(), QVector<int>({3, 4, 5, 6}));
     QCOMPARE(f.grid.CurrentIndex(), 5);
     f.grid.MoveTo(3, Qt::ControlModifier);
@@ -220,6 +227,32 @@ void TestGridState::checksSurviveReload()
     f.ds.Rows.removeAt(1);
     f.grid.LoadData(0);
     QCOMPARE(f.grid.GetCheckedIDs(), QVector<int>({5}));
+}
+
+void TestGridState::handFilledRowsKeepMarksOnReload()
+{
+    // rows filled by hand, no data source: a reload keeps what the user marked
+    TGridState grid;
+    grid.SetFields({Field(QStringLiteral("Name"))});
+    grid.SetCheckedTable(true);
+    grid.SetRecordCount(4);
+    for (int i = 0; i < 4; ++i) {
+        grid.RecordRef(i).ID = 10 + i;
+        grid.RecordRef(i).Values[0].Text = QStringLiteral("Строка %1").arg(i);
+    }
+    grid.RefreshLayout();
+    grid.LocateID(0);
+    grid.MoveTo(2, Qt::ControlModifier);     // ids 10 and 12, current 12
+    grid.SetChecked(3, true);
+    grid.LoadData(0);
+    QCOMPARE(grid.GetSelectedIDs(), QVector<int>({10, 12}));
+    QCOMPARE(grid.CurrentID(), 12);
+    QCOMPARE(grid.GetCheckedIDs(), QVector<int>({13}));
+    QCOMPARE(grid.LastStatus(), QStringLiteral("Выбрано: 2 из 4; Отмечено: 1"));
+    grid.LoadData(11);
+    QCOMPARE(grid.GetSelectedIDs(), QVector<int>({11}));
+    QVERIFY(!grid.GetRecord(0).Selected);
+    QVERIFY(!grid.GetRecord(2).Selected);
 }
 
 void TestGridState::checkColumnClickAndDoubleClick()
@@ -487,6 +520,7 @@ void TestGridState::rowsMeasuredOnlyWhenShown()
     TFixedGridMetrics* m = static_cast<TFixedGridMetrics*>(f.grid.Metrics());
     const int measured = f.grid.MeasuredRowCount();
     QVERIFY2(measured < 40, qPrintable(QString::number(measured)));
+    QVERIFY(!f.grid.RowMeasured(99999));   // not even the last screen until it is shown
     const long calls = m->MeasureCalls;
     f.grid.KeyDown(Qt::Key_PageDown, Qt::NoModifier);
     f.grid.KeyDown(Qt::Key_End, Qt::NoModifier);
@@ -518,6 +552,11 @@ void TestGridState::blendColor()
     QCOMPARE(BlendColor(0x000000, 0xFFFFFF, 100), 0xFFFFFF);
     QCOMPARE(BlendColor(0x102030, 0x203050, 50), 0x182840);
     QCOMPARE(BlendColor(0x0000FF, 0x000000, -5), 0x0000FF);
+    // half steps go to the even value: 0.5 -> 0, 1.5 -> 2, -0.5 -> 0, -1.5 -> -2
+    QCOMPARE(BlendColor(0x000000, 0x010101, 50), 0x000000);
+    QCOMPARE(BlendColor(0x000000, 0x030303, 50), 0x020202);
+    QCOMPARE(BlendColor(0x101010, 0x0F0F0F, 50), 0x101010);
+    QCOMPARE(BlendColor(0x101010, 0x0D0D0D, 50), 0x0E0E0E);
     QCOMPARE(ResolveSysColor(0x123456), 0x123456);
 }
 

@@ -193,6 +193,10 @@ private slots:
         TfMessage plain("Одно", mkError, mbsOK);
         plain.findChild<QToolButton *>("sbtnCopyToClipboard")->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("Одно"));
+        // The exception handler ends its detail lines with carriage returns.
+        TfMessage lines("Ошибка выполнения$$Класс: E\rСообщение: m\r", mkError, mbsOK);
+        lines.findChild<QToolButton *>("sbtnCopyToClipboard")->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("Ошибка выполнения\nКласс: E\nСообщение: m\n"));
     }
 };
 

@@ -1,7 +1,12 @@
+#include "foundation/grid/GridState.h"
 #include "foundation/grid/SqlGridDataSet.h"
 #include "foundation/message/RMessage.h"
 #include "foundation/views/TableView.h"
 
+#include "platform/database/Database.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -31,6 +36,7 @@ private slots:
     void displayText_data();
     void displayText();
     void listErrors();
+    void gridImages();
 };
 
 void TestViewModel::columns()
@@ -253,6 +259,29 @@ void TestViewModel::gridColorSets()
     QCOMPARE(sets[0].SelectedColor, 0x123456);
     QCOMPARE(sets[0].TextColor, -1);
     QVERIFY(sets[0].ApplyToRow);
+
+    // a rule given a calendar date colours the cells of that day
+    TTableView d(QStringLiteral("vEmployer"), QStringLiteral("Сотрудники"), QStringLiteral("EmployerID"));
+    d.AddField(QStringLiteral("BirthDate"), QStringLiteral("Дата рождения"), tvftDate, 100, taCenter, 1);
+    TTableViewColorScheme byDay;
+    TTableViewColorSchemeField day;
+    day.FieldName = QStringLiteral("BirthDate");
+    day.FieldType = tvftDate;
+    day.UseCondition = true;
+    day.CompareType = tvctEqual;
+    day.Value = QDate(2023, 3, 15);
+    day.TextColor = 0x0000FF;
+    byDay.AddField(day);
+    d.ApplyColorScheme(&byDay);
+    TGridState grid;
+    grid.SetFields(d.GetGridFields());
+    grid.SetColorSets(d.GetGridColorSets());
+    grid.SetRecordCount(2);
+    grid.RecordRef(0).Values[0].FloatValue = 45000;
+    grid.RecordRef(1).Values[0].FloatValue = 45001;
+    grid.RefreshColors();
+    QCOMPARE(grid.GetRecord(0).Values[0].ColorSetIndex, 0);
+    QCOMPARE(grid.GetRecord(1).Values[0].ColorSetIndex, -1);
 }
 
 void TestViewModel::displayText_data()
@@ -295,6 +324,33 @@ void TestViewModel::listErrors()
     QVERIFY_THROWS_EXCEPTION(ERIndexOutOfBounds, list.GetView(0)->GetSort(0));
     QVERIFY_THROWS_EXCEPTION(ERIndexOutOfBounds, list.GetView(0)->GetFilter(0));
     QVERIFY_THROWS_EXCEPTION(ERIndexOutOfBounds, list.GetView(0)->GetColorScheme(0));
+}
+
+void TestViewModel::gridImages()
+{
+    QTemporaryDir dir;
+    auto db = vt::Database::createFile(dir.filePath(QStringLiteral("i.db")));
+    QImage red(2, 2, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buf(&png);
+    red.save(&buf, "PNG");
+    db->exec(QStringLiteral("CREATE TABLE p (ID INTEGER, Pic BLOB)"));
+    db->exec(QStringLiteral("INSERT INTO p VALUES (7, ?)"), {png});
+    auto v = MakeView();
+    v->AddField(QStringLiteral("Photo"), QStringLiteral("Фото"), tvftImageJoin, 40, taCenter, 1);
+    TTableViewField* photo = v->FieldByName(QStringLiteral("Photo"));
+    photo->JoinSQL = QStringLiteral("SELECT ID, Pic FROM p");
+    QVERIFY(v->GetGridImages(db->sqlDatabase()).isEmpty());   // join mode not 2
+    photo->JoinMode = 2;
+    const TGridImages images = v->GetGridImages(db->sqlDatabase());
+    QCOMPARE(images.size(), 1);
+    QCOMPARE(images[0].ID, 7);
+    QCOMPARE(images[0].FieldName, QStringLiteral("Photo"));
+    QCOMPARE(images[0].Image.pixelColor(0, 0), QColor(Qt::red));
+    photo->Enabled = false;
+    QVERIFY(v->GetGridImages(db->sqlDatabase()).isEmpty());
+    QVERIFY(v->GetGridImages(QSqlDatabase()).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestViewModel)

@@ -108,6 +108,7 @@ private slots:
     void savesOnlyWhenModified();
     void definitionChangesAfterStoring();
     void fontOutsideTheFiveNames();
+    void dateValuesKeepTheirDay();
     void readsOldFixedBlocks();
     void cutValuesLeaveTheDefinition();
     void randomValuesLeaveTheDefinition();
@@ -265,6 +266,27 @@ void TestViewSettings::fontOutsideTheFiveNames()
     b->ReadSettingsValue(value);
     QCOMPARE(b->Font.Name, QStringLiteral("MS Sans Serif"));
     QCOMPARE(b->FieldByName(QStringLiteral("FIO"))->Font.Name, QStringLiteral("Times New Roman"));
+}
+
+void TestViewSettings::dateValuesKeepTheirDay()
+{
+    // a condition and a rule on the date column given a calendar date keep that day when stored
+    auto a = Define();
+    TTableViewFilter f;
+    f.Add(QStringLiteral("BirthDate"), tvftDate, QDate(2023, 3, 15), tvctLess);
+    a->AddFilter(&f);
+    TTableViewColorScheme cs;
+    TTableViewColorSchemeField r;
+    r.FieldName = QStringLiteral("BirthDate");
+    r.FieldType = tvftDate;
+    r.Value = QDateTime(QDate(2023, 3, 15), QTime(12, 0));
+    cs.AddField(r);
+    a->AddColorScheme(&cs);
+    auto b = Define();
+    b->ReadSettingsValue(a->SettingsValue());
+    QCOMPARE(b->GetFilter(0)->GetField(0).FirstValue().toDouble(), 45000.0);
+    QCOMPARE(b->GetColorScheme(0)->GetField(0).Value.toDouble(), 45000.5);
+    QCOMPARE(b->GetFilter(0)->GetSQL(), QStringLiteral("((([BirthDate] < 45000)))"));
 }
 
 void TestViewSettings::readsOldFixedBlocks()

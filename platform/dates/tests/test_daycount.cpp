@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <ctime>
+
 using namespace vt;
 
 class TestDayCount : public QObject
@@ -35,10 +37,34 @@ private slots:
         QCOMPARE(dateTimeFromDayCount(45000.9999999999), QDateTime(QDate::fromJulianDay(45001 + kDayZeroJulian), QTime(0, 0)));
     }
 
+    // The hour that a daylight-saving change skips still has its date and time fields.
+    void timeSkippedByTheLocalClock()
+    {
+        qputenv("TZ", "Europe/Moscow");
+        tzset();
+        const QDate date(2010, 3, 28);
+        if (QDateTime(date, QTime(2, 30)).isValid())
+            QSKIP("no daylight-saving gap in this time zone data");
+        const double days = toDayCount(date) + 2.5 / 24;
+        const QDateTime dt = dateTimeFromDayCount(days);
+        QVERIFY(dt.isValid());
+        QCOMPARE(dt.date(), date);
+        QCOMPARE(dt.time(), QTime(2, 30));
+        QCOMPARE(dateFromDayCount(days), date);
+        QCOMPARE(timeFromDayCount(days), QTime(2, 30));
+        QCOMPARE(toDayCount(dt), days);
+        // Outside the gap the value is local time as before.
+        QCOMPARE(dateTimeFromDayCount(days + 1).timeSpec(), Qt::LocalTime);
+        qunsetenv("TZ");
+        tzset();
+    }
+
     void badInput()
     {
         QVERIFY(!dateTimeFromDayCount(qQNaN()).isValid());
         QVERIFY(!dateTimeFromDayCount(1e300).isValid());
+        QVERIFY(!dateFromDayCount(qQNaN()).isValid());
+        QVERIFY(!timeFromDayCount(1e300).isValid());
         QCOMPARE(toDayCount(QDateTime()), 0.0);
     }
 
