@@ -1,5 +1,6 @@
 #include "data/params/ParamStorage.h"
 #include "data/passgen/StoredPassword.h"
+#include "foundation/files/RUtils.h"
 #include "platform/registry/Registry.h"
 
 #include <QFile>
@@ -31,7 +32,7 @@ private slots:
 };
 
 void TestParams::emptyStoreKeepsDefaults() {
-  SetProgramFolder("/opt/vortelin/");
+  SetProgramDir("/opt/vortelin/");
   TParam p;
   p.Common.TabNumLength = 99;
   LoadParam(p);
@@ -55,7 +56,7 @@ void TestParams::emptyStoreKeepsDefaults() {
   QVERIFY(p.Common.BackupDatabaseBeforeMultiAction && !p.Common.ViewPasswordInTable);
   QCOMPARE(p.PassExportMasterFilters.members(), (QList<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
   QVERIFY(!QFile::exists(Registry::filePath()));  // reading creates nothing
-  SetProgramFolder({});
+  SetProgramDir({});
 }
 
 void TestParams::saveAndLoadGiveTheSameRecord() {
