@@ -83,10 +83,18 @@ bool TDM::ChangeAccountPassword(PassAction action, int accountID, const QString&
     RequireConnection();
     TTableEdit& account = Model(tAccount);
     TTableEdit& resource = Model(tResource);
-    const bool found = account.LoadByID(accountID);
+    // Only the columns the operation reads: the row is loaded once per account of a run.
+    const bool found = account.LoadFieldsByID(
+        QStringLiteral("[AccountID], [EmployerID], [ResourceID], [AccessLevelID], [Password], [ChangeNumber], [LockGen]"), accountID);
+    if (!found)
+        account.ClearValues();  // no texts of an account loaded before
     for (const char* f : {"EmployerID", "ResourceID", "AccessLevelID"})
         account.RefreshDisplayValue(QString::fromLatin1(f));
-    const bool resourceFound = found && resource.LoadByID(value(account, "ResourceID").toInt());
+    const bool resourceFound =
+        found && resource.LoadFieldsByID(QStringLiteral("[ResourceID], [PassGeneratorID], [PeriodTypeID], [PeriodByEndMonth], [LockGen]"),
+                                         value(account, "ResourceID").toInt());
+    if (!resourceFound)
+        resource.ClearValues();
     const bool accountLocked = found && value(account, "LockGen").toInt() != 0;
     const bool resourceLocked = resourceFound && value(resource, "LockGen").toInt() != 0;
 

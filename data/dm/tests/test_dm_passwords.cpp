@@ -85,6 +85,7 @@ private slots:
         Fixture f;
         f.openWithTables(QString::fromUtf8(passwordsSql));
         QString log;
+        QVERIFY(f.dm.GenerateAccountPassword(1, 40600, 0, log));  // texts of another account first
         QVERIFY(!f.dm.GenerateAccountPassword(accountID, 40600, 0, log));
         QCOMPARE(log, expectedLog);
         QCOMPARE(f.scalar(QStringLiteral("SELECT Count(*) FROM tAccount WHERE Password='x' AND ChangeNumber=1")).toInt(), 3);
