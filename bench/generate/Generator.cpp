@@ -206,6 +206,8 @@ private:
     // Dates of the data: 2009 to 2011 as day counts.
     double someDay() { return 39814 + random_.below(1095); }
     double someMoment() { return someDay() + random_.below(86400) / 86400.0; }
+    // Plain stored passwords (as the data-transfer program writes them): the program's own stored form
+    // draws a random pad, which would make two databases of one seed differ.
     std::string password(int length)
     {
         std::string p;

@@ -81,19 +81,22 @@ struct Interaction {
     double scroll = 0, select = 0, keys = 0, repaint = 0;
 };
 
-// Average milliseconds per operation on a loaded grid.
+// Average milliseconds per operation on a loaded grid. Each kind starts with no row measured,
+// so that both sizes pay the same for rows shown the first time.
 Interaction Interact(TRDBDrawGrid& grid)
 {
     const int ops = 300;
     QRandomGenerator rnd(7);
     Interaction r;
     QElapsedTimer t;
+    grid.RefreshLayout();
     t.start();
     for (int i = 0; i < ops; ++i) {
         grid.verticalScrollBar()->setValue(int(rnd.bounded(grid.verticalScrollBar()->maximum() + 1)));
         Paint(grid);
     }
     r.scroll = t.nsecsElapsed() / 1e6 / ops;
+    grid.RefreshLayout();
     t.restart();
     for (int i = 0; i < ops; ++i) {
         grid.MoveTo(int(rnd.bounded(grid.RecordCount())), i % 3 == 0 ? Qt::ControlModifier : Qt::NoModifier);
@@ -101,6 +104,7 @@ Interaction Interact(TRDBDrawGrid& grid)
         Paint(grid);
     }
     r.select = t.nsecsElapsed() / 1e6 / ops;
+    grid.RefreshLayout();
     t.restart();
     const int keys[] = {Qt::Key_PageDown, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_Up, Qt::Key_End, Qt::Key_Home};
     // Shift only with the one-row keys: Shift+End selects every row, which is work by nature.
@@ -188,11 +192,21 @@ int main(int argc, char** argv)
                .arg(grid.MeasuredRowCount()).arg(grid.RecordCount()).arg(grid.LastPaintedRows())
         << Qt::endl << Qt::endl;
 
-    const Interaction large = Interact(grid);
+    // The best of three rounds, so that a busy machine disturbs the figures less.
+    auto bestOf = [&](TRDBDrawGrid& g) {
+        Interaction best{1e100, 1e100, 1e100, 1e100};
+        for (int round = 0; round < 3; ++round) {
+            const Interaction r = Interact(g);
+            best = {std::min(best.scroll, r.scroll), std::min(best.select, r.select), std::min(best.keys, r.keys),
+                    std::min(best.repaint, r.repaint)};
+        }
+        return best;
+    };
+    const Interaction large = bestOf(grid);
     const int measuredLarge = grid.MeasuredRowCount();
     ds.SetSQL(sqlFor(std::min(big, 10000)));
     grid.LoadData(0);
-    const Interaction small = Interact(grid);
+    const Interaction small = bestOf(grid);
     auto line = [&](const char* what, double a, double b) {
         out << QStringLiteral("%1 per operation: %2 ms at %3 rows, %4 ms at %5 rows, ratio %6")
                    .arg(QLatin1String(what), -10).arg(a, 0, 'f', 3).arg(std::min(big, 10000)).arg(b, 0, 'f', 3)
@@ -203,6 +217,6 @@ int main(int argc, char** argv)
     line("select", small.select, large.select);
     line("keys", small.keys, large.keys);
     line("repaint", small.repaint, large.repaint);
-    out << QStringLiteral("rows measured after 1,200 operations on %1 rows: %2").arg(big).arg(measuredLarge) << Qt::endl;
+    out << QStringLiteral("rows measured after the last round of operations on %1 rows: %2").arg(big).arg(measuredLarge) << Qt::endl;
     return 0;
 }

@@ -19,8 +19,8 @@ inline const QString DocLogMask = QStringLiteral("DOC_<Дата/Время>");
 inline const QString PassGenLogMask = QStringLiteral("PG_<Дата/Время>");
 inline const QString RecodeLogMask = QStringLiteral("ENCODE_<Дата/Время>");
 
-// Stands for the program folder in folder and file settings.
-inline const QString ProgramDirTemplate = QStringLiteral("<Программа Vortelin>");
+// ProgramDirTemplate, the macro of the program folder, comes with the file-name
+// templates (foundation/files/RUtils.h).
 
 // The registry key of the program's settings: "\Software\Vortelin".
 inline const QString ProgramRegistryKey = QStringLiteral("\\Software\\") + ProgramName;

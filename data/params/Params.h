@@ -102,6 +102,3 @@ extern TParam Param;
 
 // Every field to its default; ProgramDir from the program file's folder.
 void SetDefaultParam(TParam& param);
-// The folder of the program file; tests may set another (empty restores the real one).
-QString ProgramFolder();
-void SetProgramFolder(const QString& folder);

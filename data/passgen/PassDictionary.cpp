@@ -1,19 +1,20 @@
 #include "data/passgen/PassDictionary.h"
 
 #include "data/passgen/TrimBlanks.h"
+#include "foundation/core/RTypes.h"
+#include "foundation/files/RUtils.h"
 #include "platform/text/Cp1251.h"
 
 #include <QFile>
 #include <QFileInfo>
-
-#include "foundation/core/RTypes.h"
 
 namespace {
 
 TPassDictionary mainDictionary;
 TPassDictionary verbDictionary;
 
-QString fsPath(const QString& path) { return QString(path).replace(u'\\', u'/'); }
+// Stored paths may use "\\"; a relative one lies in the program folder.
+QString fsPath(const QString& path) { return ResolveProgramPath(path); }
 
 void loadInto(TPassDictionary& dict, const QString& path) {
   if (!dict.Path.isNull() && dict.Path == path) return;

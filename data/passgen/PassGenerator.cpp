@@ -124,11 +124,9 @@ const TGeneratorPools& pools() {
 }
 
 int passwordLength(const TPassData& d) {
-  int n = d.PasswordLengthFrom;
-  if (d.PasswordLengthTo > d.PasswordLengthFrom)
-    n = d.PasswordLengthFrom +
-        static_cast<int>(RandomInt(static_cast<quint32>(d.PasswordLengthTo - d.PasswordLengthFrom) + 1));
-  return n;
+  if (d.PasswordLengthTo <= d.PasswordLengthFrom) return d.PasswordLengthFrom;
+  const qint64 span = qint64(d.PasswordLengthTo) - d.PasswordLengthFrom + 1;  // no overflow for any bounds
+  return static_cast<int>(d.PasswordLengthFrom + RandomInt(static_cast<quint32>(qMin<qint64>(span, 0xFFFFFFFF))));
 }
 
 QString generateUserSet(const TPassData& d) {

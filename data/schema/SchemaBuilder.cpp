@@ -1,15 +1,12 @@
 #include "data/schema/SchemaBuilder.h"
 
-#include "platform/sqlite/SqliteExtension.h"
+#include "platform/database/Database.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
-#include <sqlite3.h>
 
-#include <array>
-#include <utility>
 
 namespace vt {
 
@@ -20,12 +17,12 @@ namespace {
 struct KindInfo {
     DatabaseKind kind;
     const char* name;
-    std::initializer_list<const char*> scripts;
+    QStringList scripts;
 };
 
-const std::array<KindInfo, 9>& kinds()
+const QList<KindInfo>& kinds()
 {
-    static const std::array<KindInfo, 9> list{{
+    static const QList<KindInfo> list{
         {DatabaseKind::Shipped, "shipped", {"schema.sql", "views.sql", "seed.sql"}},
         {DatabaseKind::Sample, "sample", {"schema.sql", "views.sql", "seed.sql", "fixtures/sample.sql"}},
         {DatabaseKind::Scheme1V10, "scheme1-1.0", {"fixtures/scheme1.sql", "fixtures/scheme1-version-1.0.sql"}},
@@ -38,7 +35,7 @@ const std::array<KindInfo, 9>& kinds()
         {DatabaseKind::Scheme2NoVersion, "scheme2-noversion",
          {"schema.sql", "views.sql", "seed.sql", "fixtures/sample.sql", "fixtures/scheme2-noversion.sql"}},
         {DatabaseKind::Zandor, "zandor", {"fixtures/zandor.sql"}},
-    }};
+    };
     return list;
 }
 
@@ -50,44 +47,11 @@ const KindInfo& infoOf(DatabaseKind kind)
     throw SchemaError(QStringLiteral("Unknown database kind"));
 }
 
-class Connection {
-public:
-    explicit Connection(const QString& path)
-    {
-        const QByteArray file = QFile::encodeName(path);
-        if (sqlite3_open_v2(file.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-            fail(QStringLiteral("Cannot create ") + path);
-        if (registerSqliteExtension(db_) != SQLITE_OK)
-            fail(QStringLiteral("Cannot register the SQLite extension"));
-    }
-    ~Connection() { sqlite3_close(db_); }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-
-    void exec(const QString& sql, const QString& context)
-    {
-        char* error = nullptr;
-        if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-            const QString text = QString::fromUtf8(error ? error : sqlite3_errmsg(db_));
-            sqlite3_free(error);
-            throw SchemaError(context + QStringLiteral(": ") + text);
-        }
-    }
-
-private:
-    [[noreturn]] void fail(const QString& what)
-    {
-        const QString text = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString();
-        throw SchemaError(what + QStringLiteral(": ") + text);
-    }
-    sqlite3* db_ = nullptr;
-};
-
 QStringList scriptsOf(DatabaseKind kind)
 {
     QStringList texts;
-    for (const char* name : infoOf(kind).scripts)
-        texts << schemaScript(QString::fromLatin1(name));
+    for (const QString& name : infoOf(kind).scripts)
+        texts << schemaScript(name);
     return texts;
 }
 
@@ -134,11 +98,19 @@ void makeDatabaseFromScripts(const QString& path, const QStringList& scriptTexts
     const QString partial = target.absoluteFilePath() + QStringLiteral(".part-")
         + QUuid::createUuid().toString(QUuid::Id128);
     try {
-        Connection db(partial);
-        db.exec(QStringLiteral("PRAGMA journal_mode=DELETE; BEGIN"), QStringLiteral("Start"));
-        for (int i = 0; i < scriptTexts.size(); ++i)
-            db.exec(scriptTexts.at(i), QStringLiteral("Script %1").arg(i + 1));
-        db.exec(QStringLiteral("COMMIT"), QStringLiteral("Commit"));
+        auto db = Database::createFile(partial);
+        db->beginTrans();
+        for (int i = 0; i < scriptTexts.size(); ++i) {
+            try {
+                db->execScript(scriptTexts.at(i));
+            } catch (const DatabaseError& e) {
+                throw SchemaError(QStringLiteral("Script %1: %2").arg(i + 1).arg(QString::fromUtf8(e.what())));
+            }
+        }
+        db->commitTrans();
+    } catch (const DatabaseError& e) {
+        QFile::remove(partial);
+        throw SchemaError(QString::fromUtf8(e.what()));
     } catch (...) {
         QFile::remove(partial);
         throw;

@@ -53,7 +53,7 @@ SELECT r.*,
     WHEN 40 THEN 'Полгода' WHEN 50 THEN 'Год' WHEN 60 THEN 'Два года' END COLLATE RUSSIAN AS PeriodTypeName
 FROM tResource r;
 
-CREATE VIEW vEmployer AS
+CREATE VIEW vEmployerCore AS
 SELECT e.EmployerID, e.DivisionID, e.DepID, e.PostID, e.EmployerStatusID, e.EmployerStateID, e.EmployerStateName,
   e.TabNum, e.FIO, e.Fam, e.Name, e.Otch,
   p.ShortName AS PostName, d.ShortName AS DivisionName, n.ShortName AS DepName, s.Name AS EmployerStatusName,
@@ -66,12 +66,17 @@ FROM vEmployerBase e
   LEFT JOIN tPost p ON p.PostID = e.PostID
   LEFT JOIN tEmployerStatus s ON s.EmployerStatusID = e.EmployerStatusID;
 
+-- The document wizard's employee view names the account columns too; here they stay empty.
+CREATE VIEW vEmployer AS
+SELECT c.*, NULL AS ResourceCode, NULL AS ResourceName, NULL AS AccessLevelName, NULL AS UserCode
+FROM vEmployerCore c;
+
 -- One row per account of an employee (an employee without accounts gives one row without them).
 CREATE VIEW vEmployerAccount AS
-SELECT v.*, a.AccountID, a.ResourceID, a.AccessLevelID,
+SELECT c.*, a.AccountID, a.ResourceID, a.AccessLevelID,
   r.Code AS ResourceCode, r.Name AS ResourceName, l.Name AS AccessLevelName, a.UserCode
-FROM vEmployer v
-  LEFT JOIN tAccount a ON a.EmployerID = v.EmployerID
+FROM vEmployerCore c
+  LEFT JOIN tAccount a ON a.EmployerID = c.EmployerID
   LEFT JOIN tResource r ON r.ResourceID = a.ResourceID
   LEFT JOIN tAccessLevel l ON l.AccessLevelID = a.AccessLevelID;
 

@@ -4,12 +4,14 @@
 #include "data/params/Params.h"
 #include "data/passgen/StoredPassword.h"
 #include "data/tables/TableBuilders.h"
+#include "data/views/GridViews.h"
 #include "foundation/core/RTypes.h"
 
 #include <memory>
 #include <vector>
 
 TFormatField* FormatField = nullptr;
+TTableViewList* TableViewList = nullptr;
 
 TTableEdit* tAccessLevel = nullptr;
 TTableEdit* tAccessLevelName = nullptr;
@@ -81,10 +83,10 @@ std::unique_ptr<TFormatField>& ownedFormatField()
     return holder;
 }
 
-TTableViewHooks& viewHooks()
+std::unique_ptr<TTableViewList>& ownedViews()
 {
-    static TTableViewHooks hooks;
-    return hooks;
+    static std::unique_ptr<TTableViewList> list;
+    return list;
 }
 
 }
@@ -99,11 +101,6 @@ QString TFormatField::PasswordGetText(const QVariant& stored) const
     return QString(DecodePassword(value).size(), QLatin1Char('*'));
 }
 
-void SetTableViewHooks(const TTableViewHooks& hooks)
-{
-    viewHooks() = hooks;
-}
-
 void InitTables(vt::Database* connection)
 {
     DoneTables();
@@ -116,16 +113,22 @@ void InitTables(vt::Database* connection)
         owned().push_back(std::move(table));
     }
     TablesKey = ProgramRegistryKey + QStringLiteral("\\Tables");
-    if (viewHooks().Create)
-        viewHooks().Create();
+    ownedViews() = std::make_unique<TTableViewList>();
+    TableViewList = ownedViews().get();
+    InitGridViews(*TableViewList,
+                  [](const TTableViewField&, const QVariant& value, QString& text) {
+                      text = FormatField->PasswordGetText(value);
+                  },
+                  TablesKey);
 }
 
 void DoneTables()
 {
     if (owned().empty())
         return;
-    if (viewHooks().Done)
-        viewHooks().Done();
+    TableViewList->SaveModified(TablesKey);
+    TableViewList = nullptr;
+    ownedViews().reset();
     FormatField = nullptr;
     ownedFormatField().reset();
     for (const Definition& d : kDefinitions)

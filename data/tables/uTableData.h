@@ -4,10 +4,10 @@
 // of password columns. Built once by InitTables, released by DoneTables; between the two the
 // definitions are only read or copied (frames and record forms work on copies).
 #include "foundation/tablemodel/RDB.h"
+#include "foundation/views/TableView.h"
 
 #include <QString>
 #include <QVariant>
-#include <functional>
 
 namespace vt {
 class Database;
@@ -56,18 +56,14 @@ extern TTableEdit* vAccountExport;
 extern TTableEdit* vEmployer;
 extern TTableEdit* FreeSQL;
 
-// The grid views are defined by the view layer above this one, which hands in how to build them
-// (after the definitions exist and TablesKey is set) and how to save and free them.
-struct TTableViewHooks {
-    std::function<void()> Create;
-    std::function<void()> Done;
-};
-void SetTableViewHooks(const TTableViewHooks& hooks);
+// The list of the program's grid views, in their fixed order (positions in the tv… globals).
+extern TTableViewList* TableViewList;
 
-// Builds every definition on the connection (kept, not owned), sets TablesKey and builds the views.
-// Touches neither the database nor the registry itself.
+// Builds every definition on the connection (kept, not owned), sets TablesKey and builds the grid
+// views, each reading its stored settings. The definitions touch neither the database nor the registry.
 void InitTables(vt::Database* connection);
-// Saves and frees the views, then frees the display holder and every definition.
+// Writes the settings of every modified view under TablesKey, then frees the views, the display
+// holder and every definition.
 void DoneTables();
 // All definitions in creation order (tables, then saved queries, then FreeSQL); empty before InitTables.
 QList<TTableEdit*> AllTableDefinitions();

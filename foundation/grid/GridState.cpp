@@ -295,6 +295,7 @@ void TGridState::RefreshColors()
 
 void TGridState::RefreshLayout()
 {
+    RebuildSets();   // flags may have been set through RecordRef
     m_headerHeight = -1;
     InvalidateHeights();
     ApplyColorSets();
@@ -405,6 +406,7 @@ void TGridState::MoveTo(int index, Qt::KeyboardModifiers shift)
     }
     ScrollToCurrent();
     Changed();
+    SelectionChanged();
 }
 
 void TGridState::ClearSelection()
@@ -413,6 +415,7 @@ void TGridState::ClearSelection()
     if (m_current >= 0)
         SetSelected(m_current, true);
     Changed();
+    SelectionChanged();
 }
 
 void TGridState::SelectAll()
@@ -420,6 +423,7 @@ void TGridState::SelectAll()
     for (int i = 0; i < RecordCount(); ++i)
         SetSelected(i, true);
     Changed();
+    SelectionChanged();
 }
 
 QVector<int> TGridState::GetSelectedIDs() const
@@ -789,9 +793,18 @@ int TGridState::MaxTopRow()
     return m_maxTopRow;
 }
 
+int TGridState::ScrollMax() const
+{
+    return m_maxTopRow >= 0 ? m_maxTopRow : qMax(0, RecordCount() - 1);
+}
+
 void TGridState::SetTopRow(int recordIndex)
 {
-    const int t = qBound(0, recordIndex, MaxTopRow());
+    // Only a position within a screen of the end needs the exact last position, and the rows
+    // measured for it are the ones then shown.
+    const int minRow = qMax(MinRowHeight, m_checkedTable ? 20 : 0) + (GridHorizLine ? 1 : 0);
+    const int safe = RecordCount() - 1 - DataHeight() / qMax(1, minRow);
+    const int t = recordIndex <= safe ? qMax(0, recordIndex) : qBound(0, recordIndex, MaxTopRow());
     if (t == m_topRow)
         return;
     m_topRow = t;
@@ -1138,4 +1151,10 @@ void TGridState::Wheel(int steps)
 void TGridState::Changed()
 {
     GridChanged();
+}
+
+void TGridState::SelectionChanged()
+{
+    if (OnSelectCell)
+        OnSelectCell(FixedCols(), m_current + 1);
 }

@@ -48,6 +48,7 @@ public:
     int SelectedTextColor = 0;
     int GridLineColor = 0xC0C0C0;
     int FontColor = int(0xFF000008);   // window text
+    int Color = 0xFFFFFF;              // background beyond the cells and of a disabled grid
     bool GridVertLine = true;
     bool GridHorizLine = true;
     bool TopFixedButtons = true;
@@ -64,6 +65,8 @@ public:
     TNotifyEvent OnColEndSizing;
     TNotifyEvent OnRowEndSizing;
     TNotifyEvent OnDblClick;
+    // After the current record or the selection changed: the current cell's grid column and row.
+    std::function<void(int col, int row)> OnSelectCell;
     std::function<void(const QString&)> OnStatusText;
 
     // --- data
@@ -76,7 +79,7 @@ public:
     TGridField GetField(int index) const;
     void SetField(int index, const TGridField& field);
     const TGridRecord& GetRecord(int index) const;
-    TGridRecord& RecordRef(int index);   // for fillers; call RefreshLayout after
+    TGridRecord& RecordRef(int index);   // for filling rows by hand; call RefreshLayout after
     TGridRecord GetCurrentRecord() const;
     QString GetCellText(int recordIndex, const QString& fieldName) const;
     const TGridFields& Fields() const { return m_fields; }
@@ -131,7 +134,9 @@ public:
     int MeasuredRowCount() const;
     int TopRow() const { return m_topRow; }   // record index of the first row shown
     void SetTopRow(int recordIndex);
-    int MaxTopRow();
+    int MaxTopRow();        // exact: measures the last screen of rows
+    // The scroll range's end without measuring rows: exact once known, else the last record.
+    int ScrollMax() const;
     int LeftCol() const { return m_leftCol; } // first data column shown after the fixed ones
     void SetLeftCol(int dataIndex);
     int MaxLeftCol() const;
@@ -180,6 +185,7 @@ private:
     void MeasureRow(int index);
     int PageTarget(int from, int direction);
     void Changed();
+    void SelectionChanged();
 
     TGridFields m_fields;
     TGridRecords m_records;

@@ -1,6 +1,7 @@
 #pragma once
 // Column, cell, row and colour-rule records of the data grid.
 
+#include <QImage>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -77,6 +78,15 @@ struct TGridColorSet {
     int SelectedColor = -1;
 };
 using TGridColorSets = QVector<TGridColorSet>;
+
+// A picture of a cell, loaded through a column's join query.
+struct TGridImage {
+    uint8_t Kind = gfkImageJoin;
+    QString FieldName;
+    int ID = -1;
+    QImage Image;
+};
+using TGridImages = QVector<TGridImage>;
 
 struct TGridTitle {
     TTableFieldAlignment Alignment = taCenter;

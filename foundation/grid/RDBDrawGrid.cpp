@@ -195,7 +195,7 @@ void TRDBDrawGrid::SyncScrollBars()
         return;
     m_syncing = true;
     QScrollBar* v = verticalScrollBar();
-    v->setRange(0, MaxTopRow());
+    v->setRange(0, ScrollMax());
     v->setPageStep(qMax(1, VisibleRowCount()));
     v->setValue(TopRow());
     QScrollBar* h = horizontalScrollBar();
@@ -244,7 +244,7 @@ void TRDBDrawGrid::paintEvent(QPaintEvent*)
     }
     const int right = x;
 
-    p.fillRect(QRect(0, 0, w, h), WinColorToQColor(0xFFFFFF));
+    p.fillRect(QRect(0, 0, w, h), WinColorToQColor(Color));
     for (int c : cols)
         DrawHeaderCell(p, c, QRect(ColumnLeft(c), 0, ColWidth(c), header));
 
@@ -383,7 +383,7 @@ void TRDBDrawGrid::DrawDataCell(QPainter& p, int col, int index, const QRect& re
 
     int bg;
     if (!isEnabled())
-        bg = 0xFF000005;
+        bg = Color;
     else if (selected)
         bg = selColor;
     else
@@ -434,6 +434,7 @@ void TRDBDrawGrid::keyPressEvent(QKeyEvent* event)
 {
     if (!KeyDown(event->key(), event->modifiers()))
         QAbstractScrollArea::keyPressEvent(event);
+    emit keyPressed(event->key(), event->modifiers());
 }
 
 void TRDBDrawGrid::mousePressEvent(QMouseEvent* event)
@@ -441,6 +442,7 @@ void TRDBDrawGrid::mousePressEvent(QMouseEvent* event)
     setFocus(Qt::MouseFocusReason);
     const QPoint pos = event->position().toPoint();
     MouseDown(pos.x(), pos.y(), event->button(), event->modifiers());
+    emit mousePressed(event->button(), event->modifiers());
 }
 
 void TRDBDrawGrid::mouseMoveEvent(QMouseEvent* event)
@@ -455,6 +457,7 @@ void TRDBDrawGrid::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
     MouseUp(pos.x(), pos.y(), event->button());
+    emit mouseReleased(event->button());
 }
 
 void TRDBDrawGrid::mouseDoubleClickEvent(QMouseEvent* event)

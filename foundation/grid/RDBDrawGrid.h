@@ -45,6 +45,10 @@ public:
 
 signals:
     void doubleClicked();
+    // For the frame around the grid: after the grid has handled the event.
+    void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void mouseReleased(Qt::MouseButton button);
+    void keyPressed(int key, Qt::KeyboardModifiers modifiers);
 
 protected:
     void GridChanged() override;

@@ -1,6 +1,10 @@
 #include "foundation/views/TableView.h"
 
 #include "foundation/grid/SqlGridDataSet.h"
+#include "platform/database/DatabaseError.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 
@@ -408,6 +412,29 @@ TGridColorSets TTableView::GetGridColorSets() const
         s.SecondRowColor = r.SecondRowColor;
         s.SelectedColor = r.SelectedColor;
         result.append(s);
+    }
+    return result;
+}
+
+TGridImages TTableView::GetGridImages(const QSqlDatabase& db) const
+{
+    TGridImages result;
+    if (!db.isOpen())
+        return result;
+    for (const auto& f : m_fields) {
+        if (!f->Enabled || f->FieldType != tvftImageJoin || f->JoinSQL.trimmed().isEmpty() || f->JoinMode != 2)
+            continue;
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(f->JoinSQL))
+            throw vt::DatabaseError(q.lastError().text(), f->JoinSQL);
+        while (q.next()) {
+            TGridImage image;
+            image.FieldName = f->FieldName;
+            image.ID = q.value(0).toInt();
+            image.Image.loadFromData(q.value(1).toByteArray());
+            result.append(image);
+        }
     }
     return result;
 }

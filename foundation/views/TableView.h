@@ -5,6 +5,8 @@
 #include "foundation/grid/GridTypes.h"
 #include "foundation/views/TableViewParts.h"
 
+#include <QSqlDatabase>
+
 class TTableView {
 public:
     TTableView(const QString& source, const QString& caption, const QString& keyField);
@@ -82,6 +84,8 @@ public:
     QString GetSelectSQL();
     TGridFields GetGridFields() const;
     TGridColorSets GetGridColorSets() const;
+    // Pictures of the image-join columns (JoinMode 2) through their JoinSQL, when db is open.
+    TGridImages GetGridImages(const QSqlDatabase& db) const;
     // Gives the data set the display text of every column.
     void AttachFields(TSqlGridDataSet& dataSet) const;
 

@@ -412,6 +412,7 @@ private:
         TTableViewField* vf = v.FindField(c.FieldName);
         if (!vf)
             return;
+        c.FieldName = vf->FieldName;   // the view's own spelling goes into the SQL
         c.FieldType = vf->FieldType;
         flt.AddField(c);
     }
@@ -421,6 +422,7 @@ private:
         TTableViewField* vf = v.FindField(r.FieldName);
         if (!vf)
             return;
+        r.FieldName = vf->FieldName;
         r.FieldType = vf->FieldType;
         s.AddField(r);
     }

@@ -245,32 +245,23 @@ void TestPassGen::templateTokens() {
 void TestPassGen::templateMerges() {
   const TPassCharSets& s = PassCharSets();
   TPassData d = templateData(QStringLiteral("%z%Я%Z"));
+  // the characters each of the three tokens gave over many passwords
+  const auto drawn = [&d](int position) {
+    QString out;
+    for (int i = 0; i < 400; ++i) out += GeneratePassword(d).at(position);
+    return out;
+  };
   d.MergeLatinKiril = true;
-  QString lower, kirilUpper, upper;
-  for (int i = 0; i < 400; ++i) {
-    const QString p = GeneratePassword(d);
-    lower += p.at(0);
-    kirilUpper += p.at(1);
-    upper += p.at(2);
-  }
-  QVERIFY(allIn(lower, s.LowerLetters));
-  QVERIFY(!allIn(lower, s.LatinLower));  // Cyrillic small letters such as ж come in
-  QVERIFY(allIn(kirilUpper, s.KirilUpper));
-  QVERIFY(allIn(upper, s.UpperLetters));
-  QVERIFY(!allIn(upper, s.LatinUpper));
+  QVERIFY(allIn(drawn(0), s.LowerLetters));
+  QVERIFY(!allIn(drawn(0), s.LatinLower));  // Cyrillic small letters such as ж come in
+  QVERIFY(allIn(drawn(1), s.KirilUpper));
+  QVERIFY(allIn(drawn(2), s.UpperLetters) && !allIn(drawn(2), s.LatinUpper));
 
   d.MergeLatinKiril = false;
   d.MergeUpperLower = true;
-  lower.clear(), kirilUpper.clear(), upper.clear();
-  for (int i = 0; i < 400; ++i) {
-    const QString p = GeneratePassword(d);
-    lower += p.at(0);
-    kirilUpper += p.at(1);
-    upper += p.at(2);
-  }
-  QVERIFY(allIn(lower, s.LatinLower));
-  QVERIFY(allIn(kirilUpper, s.KirilLetters) && !allIn(kirilUpper, s.KirilUpper));
-  QVERIFY(allIn(upper, s.LatinLetters) && !allIn(upper, s.LatinUpper));
+  QVERIFY(allIn(drawn(0), s.LatinLower));
+  QVERIFY(allIn(drawn(1), s.KirilLetters) && !allIn(drawn(1), s.KirilUpper));
+  QVERIFY(allIn(drawn(2), s.LatinLetters) && !allIn(drawn(2), s.LatinUpper));
 
   // both merges: the Latin capital token covers every letter, via the scripted draw
   d.MergeLatinKiril = true;

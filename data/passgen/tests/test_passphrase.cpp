@@ -68,11 +68,18 @@ void TestPassPhrase::threeWordsWithVerbs() {
 
 void TestPassPhrase::withoutVerbDictionary() {
   const QString nouns = writeDictionary("nouns2.txt", vt::toCp1251(QStringLiteral("-\nРЫБА\nКОТ\n")));
-  ScriptedRandom random({0, 1, 0, 1});
-  const QString password = GeneratePassword(phraseData(4, 2, nouns, dir_.filePath("no-verbs.txt")));
-  QCOMPARE(random.ranges, (QList<quint32>{2, 2, 2, 2}));
-  QCOMPARE(PhraseWords(), QStringLiteral("рыба кот рыба кот"));  // no accusative without verbs
-  QCOMPARE(password, QStringLiteral("hsrjhsrj"));
+  {
+    ScriptedRandom random({0, 1, 0});
+    const QString password = GeneratePassword(phraseData(3, 2, nouns, dir_.filePath("no-verbs.txt")));
+    QCOMPARE(random.ranges, (QList<quint32>{2, 2, 2}));  // every word from the main dictionary
+    QCOMPARE(PhraseWords(), QStringLiteral("рыба кот рыба"));  // no accusative without verbs
+    QCOMPARE(password, QStringLiteral("hsrjhs"));
+  }
+  // a verb dictionary without words: nouns in its places, the third word still in the accusative
+  const QString noVerbs = writeDictionary("empty-verbs.txt", "Глаголы\r\n");
+  ScriptedRandom random({0, 1, 0});
+  GeneratePassword(phraseData(3, 2, nouns, noVerbs));
+  QCOMPARE(PhraseWords(), QStringLiteral("рыба кот рыбу"));
 }
 
 void TestPassPhrase::smallLettersAndShortWords() {

@@ -44,7 +44,8 @@ void TestStoredPassword::encodeDecode() {
     return;
   }
   QCOMPARE(stored.at(0).unicode(), ushort(CurrentPassVersion));
-  QVERIFY(!stored.contains(decoded));
+  // A short password may turn up in the encoded text by chance; a longer one must not.
+  if (decoded.size() >= 4) QVERIFY(!stored.contains(decoded));
   QCOMPARE(DecodePassword(stored), decoded);
 }
 

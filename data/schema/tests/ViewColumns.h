@@ -21,7 +21,7 @@ inline QMap<QString, QStringList> requiredViewColumns()
         "DivisionCode DivisionCodeEx DivisionCodeComplex DivisionShortName DivisionFullName DivisionPriority "
         "DivisionDescription ");
     QMap<QString, QStringList> m;
-    m["vEmployer"] = cols(employer.toLatin1());
+    m["vEmployer"] = cols((employer + " ResourceCode ResourceName AccessLevelName UserCode").toLatin1());
     m["vEmployerAccount"] = cols((employer + " ResourceName AccessLevelName ResourceID AccessLevelID ResourceCode UserCode").toLatin1());
     m["vAccount"] = cols("AccountID AccountStateName EmployerTabNum EmployerFIO ResourceName AccessLevelName UserCode "
         "Password PassVersion PassDescription BeginDate EndDate ChangeNumber PrintInDoc LockGen AccessReason "

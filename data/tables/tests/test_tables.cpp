@@ -8,6 +8,7 @@
 #include "foundation/core/RTypes.h"
 #include "foundation/message/RMessage.h"
 #include "platform/database/Database.h"
+#include "platform/registry/Registry.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -108,17 +109,47 @@ private slots:
         QCOMPARE(TablesKey, QStringLiteral("\\Software\\Vortelin\\Tables"));
         QVERIFY(FormatField);
 
-        // The view layer builds its views after the definitions and saves them before they go.
-        QStringList calls;
-        SetTableViewHooks({[&] { calls << (tAccount ? "create" : "create without tables"); },
-                           [&] { calls << (tAccount ? "done" : "done without tables"); }});
-        InitTables(db.get());
         DoneTables();
-        SetTableViewHooks({});
-        QCOMPARE(calls, (QStringList{"done", "create", "done"}));
-        QVERIFY(!tAccount && !FreeSQL && !FormatField);
+        QVERIFY(!tAccount && !FreeSQL && !FormatField && !TableViewList);
         QVERIFY(AllTableDefinitions().isEmpty());
         InitTables(db.get());
+    }
+
+    // The grid views come with the definitions; the settings of changed views are written at the end
+    // and read back at the next start.
+    void gridViewsAndTheirSettings()
+    {
+        QCOMPARE(TableViewList->Count(), 54);
+        TTableView* accounts = TableViewList->FindView(QStringLiteral("AccountMain"));
+        QVERIFY(accounts);
+        QString text;
+        accounts->FieldByName(QStringLiteral("Password"))->OnGetText(*accounts->FieldByName(QStringLiteral("Password")),
+                                                                     QStringLiteral("Qw7rty"), text);
+        QCOMPARE(text, QStringLiteral("******"));
+        TTableView* pins = TableViewList->FindView(QStringLiteral("BuiltDocMasterKey"));
+        pins->FieldByName(QStringLiteral("PIN"))->OnGetText(*pins->FieldByName(QStringLiteral("PIN")), QStringLiteral("1234"), text);
+        QCOMPARE(text, QStringLiteral("****"));
+        // Every view's SELECT runs on the schema and returns rows from the sample data.
+        for (int i = 0; i < TableViewList->Count(); ++i) {
+            TTableView* view = TableViewList->GetView(i);
+            vt::Rows rows;
+            try {
+                rows = db->query(view->GetSelectSQL());
+            } catch (const std::exception& e) {
+                QFAIL(qPrintable(view->SettingsName + QStringLiteral(": ") + QString::fromUtf8(e.what())));
+            }
+            QVERIFY2(rows.rowCount() > 0, qPrintable(view->SettingsName));
+        }
+
+        accounts->FieldByName(QStringLiteral("UserCode"))->Caption = QStringLiteral("Логин");
+        accounts->Modified = true;
+        DoneTables();
+        QVERIFY(vt::Registry::valueExists(TablesKey, QStringLiteral("AccountMain")));
+        QVERIFY(!vt::Registry::valueExists(TablesKey, QStringLiteral("EmployerMain")));
+        InitTables(db.get());
+        QCOMPARE(TableViewList->FindView(QStringLiteral("AccountMain"))->FieldByName(QStringLiteral("UserCode"))->Caption,
+                 QStringLiteral("Логин"));
+        vt::Registry::deleteKey(TablesKey);
     }
 
     // Every column of every definition is a column of its table or saved query, every definition's
@@ -381,7 +412,7 @@ private slots:
         a.Assign(*tAccount);
         a.LoadByID(10002);
         a.RefreshDisplayValue("KeyID");
-        QCOMPARE(a.FieldByName("KeyID")->DisplayValue, QStringLiteral("Тип: eToken, №: ET-0001"));
+        QCOMPARE(a.FieldByName("KeyID")->DisplayValue(), QStringLiteral("Тип: eToken, №: ET-0001"));
     }
 
     void generatorLengths_data()

@@ -156,8 +156,14 @@ void TestGridState::emptyResult()
 void TestGridState::moveToWithModifiers()
 {
     Fixture f(10);
+    QVector<int> rows;
+    f.grid.OnSelectCell = [&](int col, int row) {
+        QCOMPARE(col, 1);
+        rows << row;
+    };
     f.grid.MoveTo(2);
     f.grid.MoveTo(5, Qt::ShiftModifier);
+    QCOMPARE(rows, QVector<int>({3, 6}));
     QCOMPARE(f.grid.GetSelectedIDs(), QVector<int>({3, 4, 5, 6}));
     QCOMPARE(f.grid.CurrentIndex(), 5);
     f.grid.MoveTo(3, Qt::ControlModifier);
@@ -487,6 +493,7 @@ void TestGridState::rowsMeasuredOnlyWhenShown()
     TFixedGridMetrics* m = static_cast<TFixedGridMetrics*>(f.grid.Metrics());
     const int measured = f.grid.MeasuredRowCount();
     QVERIFY2(measured < 40, qPrintable(QString::number(measured)));
+    QVERIFY(!f.grid.RowMeasured(99999));   // not even the last screen until it is shown
     const long calls = m->MeasureCalls;
     f.grid.KeyDown(Qt::Key_PageDown, Qt::NoModifier);
     f.grid.KeyDown(Qt::Key_End, Qt::NoModifier);

@@ -115,14 +115,23 @@ void TestRDBDrawGrid::wrappedTextRaisesRow()
 void TestRDBDrawGrid::paintsOnlyVisibleRows()
 {
     Fixture f(100000);
+    f.grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.grid));
+    f.grid.RefreshLayout();
     f.Shot();
     QVERIFY(f.grid.LastPaintedRows() > 3);
     QVERIFY(f.grid.LastPaintedRows() < 30);
-    QVERIFY(f.grid.MeasuredRowCount() < 60);
+    QVERIFY2(f.grid.MeasuredRowCount() <= f.grid.LastPaintedRows() + 1, qPrintable(QStringLiteral("%1 %2").arg(f.grid.MeasuredRowCount()).arg(f.grid.LastPaintedRows())));
     f.grid.verticalScrollBar()->setValue(70000);
     QCOMPARE(f.grid.TopRow(), 70000);
     f.Shot();
-    QVERIFY(f.grid.MeasuredRowCount() < 90);
+    QVERIFY(f.grid.MeasuredRowCount() <= 2 * f.grid.LastPaintedRows());
+    // dragged to the end, the last rows are measured as they are shown
+    f.grid.verticalScrollBar()->setValue(f.grid.verticalScrollBar()->maximum());
+    f.Shot();
+    QVERIFY(f.grid.RowMeasured(99999));
+    QCOMPARE(f.grid.TopRow(), f.grid.MaxTopRow());
+    QCOMPARE(f.grid.verticalScrollBar()->maximum(), f.grid.MaxTopRow());
 }
 
 void TestRDBDrawGrid::drawsCyrillicText()

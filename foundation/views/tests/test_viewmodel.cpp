@@ -2,6 +2,10 @@
 #include "foundation/message/RMessage.h"
 #include "foundation/views/TableView.h"
 
+#include "platform/database/Database.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -31,6 +35,7 @@ private slots:
     void displayText_data();
     void displayText();
     void listErrors();
+    void gridImages();
 };
 
 void TestViewModel::columns()
@@ -295,6 +300,33 @@ void TestViewModel::listErrors()
     QVERIFY_THROWS_EXCEPTION(ERIndexOutOfBounds, list.GetView(0)->GetSort(0));
     QVERIFY_THROWS_EXCEPTION(ERIndexOutOfBounds, list.GetView(0)->GetFilter(0));
     QVERIFY_THROWS_EXCEPTION(ERIndexOutOfBounds, list.GetView(0)->GetColorScheme(0));
+}
+
+void TestViewModel::gridImages()
+{
+    QTemporaryDir dir;
+    auto db = vt::Database::createFile(dir.filePath(QStringLiteral("i.db")));
+    QImage red(2, 2, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buf(&png);
+    red.save(&buf, "PNG");
+    db->exec(QStringLiteral("CREATE TABLE p (ID INTEGER, Pic BLOB)"));
+    db->exec(QStringLiteral("INSERT INTO p VALUES (7, ?)"), {png});
+    auto v = MakeView();
+    v->AddField(QStringLiteral("Photo"), QStringLiteral("Фото"), tvftImageJoin, 40, taCenter, 1);
+    TTableViewField* photo = v->FieldByName(QStringLiteral("Photo"));
+    photo->JoinSQL = QStringLiteral("SELECT ID, Pic FROM p");
+    QVERIFY(v->GetGridImages(db->sqlDatabase()).isEmpty());   // join mode not 2
+    photo->JoinMode = 2;
+    const TGridImages images = v->GetGridImages(db->sqlDatabase());
+    QCOMPARE(images.size(), 1);
+    QCOMPARE(images[0].ID, 7);
+    QCOMPARE(images[0].FieldName, QStringLiteral("Photo"));
+    QCOMPARE(images[0].Image.pixelColor(0, 0), QColor(Qt::red));
+    photo->Enabled = false;
+    QVERIFY(v->GetGridImages(db->sqlDatabase()).isEmpty());
+    QVERIFY(v->GetGridImages(QSqlDatabase()).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestViewModel)

@@ -1,0 +1,41 @@
+#pragma once
+
+// The spreadsheet over LibreOffice Calc: one headless office per application object.
+
+#include "Spreadsheet.h"
+
+#include <memory>
+
+namespace vt {
+
+struct CalcOptions {
+    QString program;            // soffice or soffice.bin; empty: the build's LibreOffice, then PATH
+    int startTimeoutMs = 60000; // start and connect
+    int callTimeoutMs = 60000;  // any one call
+    int quitTimeoutMs = 15000;
+};
+
+class CalcSession;
+
+class CalcApplication : public SpreadsheetApp {
+public:
+    // Starts the office; throws SpreadsheetError when it is missing or does not come up in time.
+    explicit CalcApplication(const CalcOptions& options);
+    CalcApplication();
+    ~CalcApplication() override;
+
+    QString version() override;
+    std::unique_ptr<Workbook> addWorkbook(const QString& templateFile = {}) override;
+    void quit() override;
+    bool isRunning() const override;
+
+    qint64 processId() const;
+    QString profileDir() const;
+    // The connection itself, for code that measures the layer against plain UNO calls.
+    std::shared_ptr<CalcSession> session() const { return m_session; }
+
+private:
+    std::shared_ptr<CalcSession> m_session;
+};
+
+} // namespace vt

@@ -1,0 +1,443 @@
+#include "CalcSheet.h"
+#include "CalcUnits.h"
+
+#include <com/sun/star/awt/FontSlant.hpp>
+#include <com/sun/star/awt/FontUnderline.hpp>
+#include <com/sun/star/awt/FontWeight.hpp>
+#include <com/sun/star/lang/Locale.hpp>
+#include <com/sun/star/sheet/CellFlags.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/sheet/XCellRangeMovement.hpp>
+#include <com/sun/star/sheet/XSheetCellCursor.hpp>
+#include <com/sun/star/sheet/XSheetOperation.hpp>
+#include <com/sun/star/sheet/XUsedAreaCursor.hpp>
+#include <com/sun/star/table/BorderLine2.hpp>
+#include <com/sun/star/table/BorderLineStyle.hpp>
+#include <com/sun/star/table/CellHoriJustify.hpp>
+#include <com/sun/star/table/CellVertJustify2.hpp>
+#include <com/sun/star/table/TableBorder2.hpp>
+#include <com/sun/star/table/XColumnRowRange.hpp>
+#include <com/sun/star/table/XTableColumns.hpp>
+#include <com/sun/star/table/XTableRows.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/util/NumberFormat.hpp>
+#include <com/sun/star/util/XMergeable.hpp>
+#include <com/sun/star/util/XNumberFormatTypes.hpp>
+#include <com/sun/star/util/XNumberFormats.hpp>
+#include <com/sun/star/util/XNumberFormatsSupplier.hpp>
+
+using namespace css;
+
+namespace vt {
+
+namespace {
+
+template <class T>
+T property(const uno::Reference<beans::XPropertySet>& props, const char* name)
+{
+    T value{};
+    props->getPropertyValue(OUString::createFromAscii(name)) >>= value;
+    return value;
+}
+
+void setProperty(const uno::Reference<beans::XPropertySet>& props, const char* name, const uno::Any& value)
+{
+    props->setPropertyValue(OUString::createFromAscii(name), value);
+}
+
+void checkCell(int row, int col)
+{
+    if (row < 1 || col < 1)
+        throw SpreadsheetError(QStringLiteral("No cell at row %1, column %2").arg(row).arg(col));
+}
+
+void checkRange(const CellRange& r)
+{
+    checkCell(r.firstRow, r.firstCol);
+    if (r.lastRow < r.firstRow || r.lastCol < r.firstCol)
+        throw SpreadsheetError(QStringLiteral("Empty cell range"));
+}
+
+void checkCount(int first, int count)
+{
+    if (first < 1 || count < 1)
+        throw SpreadsheetError(QStringLiteral("No rows or columns from %1, count %2").arg(first).arg(count));
+}
+
+int textFormatKey(const uno::Reference<sheet::XSpreadsheetDocument>& doc)
+{
+    const uno::Reference<util::XNumberFormatsSupplier> supplier(doc, uno::UNO_QUERY_THROW);
+    const uno::Reference<util::XNumberFormatTypes> types(supplier->getNumberFormats(), uno::UNO_QUERY_THROW);
+    return types->getStandardFormat(util::NumberFormat::TEXT, lang::Locale());
+}
+
+table::BorderLine2 thinLine()
+{
+    table::BorderLine2 line;
+    line.Color = 0;
+    line.LineStyle = table::BorderLineStyle::SOLID;
+    line.LineWidth = 26;
+    line.OuterLineWidth = 26;
+    return line;
+}
+
+bool hasLine(const uno::Reference<beans::XPropertySet>& props, const char* name)
+{
+    const auto line = property<table::BorderLine2>(props, name);
+    return line.LineWidth > 0 || line.OuterLineWidth > 0 || line.InnerLineWidth > 0;
+}
+
+QString anyText(const uno::Any& value)
+{
+    OUString text;
+    if (value >>= text)
+        return fromOu(text);
+    double number = 0;
+    if (value >>= number)
+        return QString::number(number, 'g', 15);
+    return {};
+}
+
+} // namespace
+
+uno::Reference<table::XCellRange> CalcSheet::range(const CellRange& r) const
+{
+    checkRange(r);
+    return m_doc->sheet->getCellRangeByPosition(r.firstCol - 1, r.firstRow - 1, r.lastCol - 1, r.lastRow - 1);
+}
+
+uno::Reference<beans::XPropertySet> CalcSheet::rangeProps(const CellRange& r) const
+{
+    return uno::Reference<beans::XPropertySet>(range(r), uno::UNO_QUERY_THROW);
+}
+
+uno::Reference<beans::XPropertySet> CalcSheet::rowProps(int row) const
+{
+    checkCell(row, 1);
+    return uno::Reference<beans::XPropertySet>(sheetRows()->getByIndex(row - 1), uno::UNO_QUERY_THROW);
+}
+
+uno::Reference<beans::XPropertySet> CalcSheet::columnProps(int col) const
+{
+    checkCell(1, col);
+    const uno::Reference<table::XColumnRowRange> cols(m_doc->sheet, uno::UNO_QUERY_THROW);
+    return uno::Reference<beans::XPropertySet>(cols->getColumns()->getByIndex(col - 1), uno::UNO_QUERY_THROW);
+}
+
+int CalcSheet::sheetIndex() const
+{
+    if (m_sheetIndex < 0)
+        m_sheetIndex = uno::Reference<sheet::XCellRangeAddressable>(m_doc->sheet, uno::UNO_QUERY_THROW)->getRangeAddress().Sheet;
+    return m_sheetIndex;
+}
+
+uno::Reference<table::XTableRows> CalcSheet::sheetRows() const
+{
+    if (!m_rows.is())
+        m_rows = uno::Reference<table::XColumnRowRange>(m_doc->sheet, uno::UNO_QUERY_THROW)->getRows();
+    return m_rows;
+}
+
+int CalcSheet::lastUsedColumn() const
+{
+    // Copying all columns of whole rows costs the office a quarter of a second per copy; beyond
+    // the used area (contents, borders, fills, merges) the cells are empty and plain anyway.
+    const auto cursor = m_doc->sheet->createCursor();
+    uno::Reference<sheet::XUsedAreaCursor>(cursor, uno::UNO_QUERY_THROW)->gotoEndOfUsedArea(false);
+    return uno::Reference<sheet::XCellRangeAddressable>(cursor, uno::UNO_QUERY_THROW)->getRangeAddress().EndColumn + 1;
+}
+
+CellRange CalcSheet::wholeSheet()
+{
+    return m_doc->call("read the sheet size", [&] {
+        const auto a = uno::Reference<sheet::XCellRangeAddressable>(m_doc->sheet, uno::UNO_QUERY_THROW)->getRangeAddress();
+        return CellRange{1, 1, a.EndRow + 1, a.EndColumn + 1};
+    });
+}
+
+QString CalcSheet::cellText(int row, int col)
+{
+    return m_doc->call("read a cell", [&] {
+        const uno::Reference<text::XText> text(range({row, col, row, col})->getCellByPosition(0, 0), uno::UNO_QUERY_THROW);
+        return fromOu(text->getString());
+    });
+}
+
+TextGrid CalcSheet::texts(const CellRange& r)
+{
+    return m_doc->call("read cells", [&] {
+        const uno::Reference<sheet::XCellRangeData> data(range(r), uno::UNO_QUERY_THROW);
+        const auto rows = data->getDataArray();
+        TextGrid result;
+        result.reserve(rows.getLength());
+        for (const auto& row : rows) {
+            QStringList texts;
+            texts.reserve(row.getLength());
+            for (const auto& value : row)
+                texts.append(anyText(value));
+            result.append(texts);
+        }
+        return result;
+    });
+}
+
+void CalcSheet::setCellText(int row, int col, const QString& text)
+{
+    m_doc->call("write a cell", [&] {
+        const uno::Reference<text::XText> cell(range({row, col, row, col})->getCellByPosition(0, 0), uno::UNO_QUERY_THROW);
+        cell->setString(toOu(text));
+    });
+}
+
+void CalcSheet::setTexts(int row, int col, const TextGrid& rows)
+{
+    qsizetype width = 0;
+    for (const auto& texts : rows)
+        width = std::max(width, texts.size());
+    if (rows.isEmpty() || width == 0)
+        return;
+    m_doc->call("write cells", [&] {
+        uno::Sequence<uno::Sequence<uno::Any>> data(rows.size());
+        auto* out = data.getArray();
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            uno::Sequence<uno::Any> line(width);
+            auto* cells = line.getArray();
+            for (qsizetype c = 0; c < width; ++c)
+                cells[c] <<= c < rows[r].size() ? toOu(rows[r][c]) : OUString();
+            out[r] = line;
+        }
+        // String values are stored as text input: never parsed as numbers or formulas.
+        const uno::Reference<sheet::XCellRangeData> target(
+            range({row, col, row + int(rows.size()) - 1, col + int(width) - 1}), uno::UNO_QUERY_THROW);
+        target->setDataArray(data);
+    });
+}
+
+void CalcSheet::clearContents(const CellRange& r)
+{
+    m_doc->call("clear cells", [&] {
+        const uno::Reference<sheet::XSheetOperation> op(range(r), uno::UNO_QUERY_THROW);
+        op->clearContents(sheet::CellFlags::VALUE | sheet::CellFlags::DATETIME | sheet::CellFlags::STRING
+                          | sheet::CellFlags::FORMULA);
+    });
+}
+
+void CalcSheet::deleteRows(int first, int count)
+{
+    checkCount(first, count);
+    m_doc->call("delete rows", [&] {
+        sheetRows()->removeByIndex(first - 1, count);
+    });
+}
+
+void CalcSheet::deleteColumns(int first, int count)
+{
+    checkCount(first, count);
+    m_doc->call("delete columns", [&] {
+        const uno::Reference<table::XColumnRowRange> cols(m_doc->sheet, uno::UNO_QUERY_THROW);
+        cols->getColumns()->removeByIndex(first - 1, count);
+    });
+}
+
+void CalcSheet::pasteRows(int source, int count, int dest)
+{
+    if (count <= 0)
+        return;
+    const uno::Reference<sheet::XCellRangeMovement> mover(m_doc->sheet, uno::UNO_QUERY_THROW);
+    const table::CellRangeAddress from(sheetIndex(), 0, source - 1, lastUsedColumn() - 1, source + count - 2);
+    mover->copyRange(table::CellAddress(from.Sheet, 0, dest - 1), from);
+    // Row heights are row properties, not cell contents.
+    const auto rows = sheetRows();
+    for (int i = 0; i < count; ++i) {
+        const uno::Reference<beans::XPropertySet> src(rows->getByIndex(source - 1 + i), uno::UNO_QUERY_THROW);
+        const uno::Reference<beans::XPropertySet> dst(rows->getByIndex(dest - 1 + i), uno::UNO_QUERY_THROW);
+        if (property<bool>(src, "OptimalHeight"))
+            setProperty(dst, "OptimalHeight", uno::Any(true));
+        else
+            setProperty(dst, "Height", src->getPropertyValue("Height"));
+    }
+}
+
+void CalcSheet::copyRows(int first, int count, int destRow)
+{
+    checkCount(first, count);
+    checkCell(destRow, 1);
+    m_doc->call("copy rows", [&] { pasteRows(first, count, destRow); });
+}
+
+void CalcSheet::insertCopiedRows(int first, int count, int atRow)
+{
+    checkCount(first, count);
+    checkCell(atRow, 1);
+    m_doc->call("insert copied rows", [&] {
+        sheetRows()->insertByIndex(atRow - 1, count);
+        // Where the source rows stand now that the new rows are in.
+        if (atRow <= first) {
+            pasteRows(first + count, count, atRow);
+        } else if (atRow >= first + count) {
+            pasteRows(first, count, atRow);
+        } else {
+            const int above = atRow - first;
+            pasteRows(first, above, atRow);
+            pasteRows(atRow + count, count - above, atRow + above);
+        }
+    });
+}
+
+void CalcSheet::copyRange(const CellRange& source, int destRow, int destCol)
+{
+    checkRange(source);
+    checkCell(destRow, destCol);
+    m_doc->call("copy cells", [&] {
+        const uno::Reference<sheet::XCellRangeMovement> mover(m_doc->sheet, uno::UNO_QUERY_THROW);
+        const uno::Reference<sheet::XCellRangeAddressable> from(range(source), uno::UNO_QUERY_THROW);
+        const auto address = from->getRangeAddress();
+        mover->copyRange(table::CellAddress(address.Sheet, destCol - 1, destRow - 1), address);
+    });
+}
+
+double CalcSheet::columnWidth(int col)
+{
+    return m_doc->call("read a column width", [&] { return columnWidthFromCalc(property<sal_Int32>(columnProps(col), "Width")); });
+}
+
+void CalcSheet::setColumnWidth(int col, double width)
+{
+    m_doc->call("set a column width", [&] { setProperty(columnProps(col), "Width", uno::Any(sal_Int32(columnWidthToCalc(width)))); });
+}
+
+double CalcSheet::rowHeight(int row)
+{
+    return m_doc->call("read a row height", [&] { return rowHeightFromCalc(property<sal_Int32>(rowProps(row), "Height")); });
+}
+
+void CalcSheet::setRowHeight(int row, double points)
+{
+    m_doc->call("set a row height", [&] { setProperty(rowProps(row), "Height", uno::Any(sal_Int32(rowHeightToCalc(points)))); });
+}
+
+void CalcSheet::autoFitColumns(int first, int last)
+{
+    m_doc->call("fit columns", [&] {
+        const uno::Reference<table::XColumnRowRange> cols(range({1, first, 1, last}), uno::UNO_QUERY_THROW);
+        setProperty(uno::Reference<beans::XPropertySet>(cols->getColumns(), uno::UNO_QUERY_THROW), "OptimalWidth", uno::Any(true));
+    });
+}
+
+void CalcSheet::autoFitRows(int first, int last)
+{
+    m_doc->call("fit rows", [&] {
+        const uno::Reference<table::XColumnRowRange> rows(range({first, 1, last, 1}), uno::UNO_QUERY_THROW);
+        setProperty(uno::Reference<beans::XPropertySet>(rows->getRows(), uno::UNO_QUERY_THROW), "OptimalHeight", uno::Any(true));
+    });
+}
+
+void CalcSheet::setFormat(const CellRange& r, const CellFormat& f)
+{
+    m_doc->call("format cells", [&] {
+        const auto props = rangeProps(r);
+        if (f.textFormat)
+            setProperty(props, "NumberFormat", uno::Any(sal_Int32(*f.textFormat ? textFormatKey(m_doc->document) : 0)));
+        if (f.wrapText)
+            setProperty(props, "IsTextWrapped", uno::Any(*f.wrapText));
+        if (f.horizontal) {
+            static const table::CellHoriJustify justify[] = {table::CellHoriJustify_STANDARD, table::CellHoriJustify_LEFT,
+                                                             table::CellHoriJustify_CENTER, table::CellHoriJustify_RIGHT};
+            setProperty(props, "HoriJustify", uno::Any(justify[int(*f.horizontal)]));
+        }
+        if (f.vertical) {
+            static const sal_Int32 justify[] = {table::CellVertJustify2::TOP, table::CellVertJustify2::CENTER,
+                                                table::CellVertJustify2::BOTTOM};
+            setProperty(props, "VertJustify", uno::Any(justify[int(*f.vertical)]));
+        }
+        if (f.font) {
+            setProperty(props, "CharFontName", uno::Any(toOu(f.font->name)));
+            setProperty(props, "CharHeight", uno::Any(float(f.font->size)));
+            setProperty(props, "CharWeight", uno::Any(f.font->bold ? awt::FontWeight::BOLD : awt::FontWeight::NORMAL));
+            setProperty(props, "CharPosture", uno::Any(f.font->italic ? awt::FontSlant_ITALIC : awt::FontSlant_NONE));
+            setProperty(props, "CharUnderline", uno::Any(f.font->underline ? awt::FontUnderline::SINGLE : awt::FontUnderline::NONE));
+        }
+        if (f.fillColorIndex) {
+            setProperty(props, "CellBackColor", uno::Any(sal_Int32(paletteColor(*f.fillColorIndex))));
+            setProperty(props, "IsCellBackgroundTransparent", uno::Any(false));
+        }
+    });
+}
+
+CellFormat CalcSheet::format(int row, int col)
+{
+    return m_doc->call("read a cell format", [&] {
+        const auto props = rangeProps({row, col, row, col});
+        CellFormat f;
+        const uno::Reference<util::XNumberFormatsSupplier> supplier(m_doc->document, uno::UNO_QUERY_THROW);
+        const auto numberFormat = supplier->getNumberFormats()->getByKey(property<sal_Int32>(props, "NumberFormat"));
+        f.textFormat = property<OUString>(numberFormat, "FormatString") == "@";
+        f.wrapText = property<bool>(props, "IsTextWrapped");
+        switch (property<table::CellHoriJustify>(props, "HoriJustify")) {
+        case table::CellHoriJustify_LEFT: f.horizontal = HorizontalAlignment::Left; break;
+        case table::CellHoriJustify_CENTER: f.horizontal = HorizontalAlignment::Center; break;
+        case table::CellHoriJustify_RIGHT: f.horizontal = HorizontalAlignment::Right; break;
+        default: f.horizontal = HorizontalAlignment::General; break;
+        }
+        switch (property<sal_Int32>(props, "VertJustify")) {
+        case table::CellVertJustify2::TOP: f.vertical = VerticalAlignment::Top; break;
+        case table::CellVertJustify2::CENTER: f.vertical = VerticalAlignment::Center; break;
+        default: f.vertical = VerticalAlignment::Bottom; break;
+        }
+        CellFont font;
+        font.name = fromOu(property<OUString>(props, "CharFontName"));
+        font.size = property<float>(props, "CharHeight");
+        font.bold = property<float>(props, "CharWeight") >= awt::FontWeight::SEMIBOLD;
+        font.italic = property<awt::FontSlant>(props, "CharPosture") == awt::FontSlant_ITALIC;
+        font.underline = property<sal_Int16>(props, "CharUnderline") != awt::FontUnderline::NONE;
+        f.font = font;
+        if (!property<bool>(props, "IsCellBackgroundTransparent"))
+            f.fillColorIndex = paletteIndex(property<sal_Int32>(props, "CellBackColor"));
+        return f;
+    });
+}
+
+void CalcSheet::setThinBorders(const CellRange& r, bool inside)
+{
+    m_doc->call("draw borders", [&] {
+        const auto line = thinLine();
+        table::TableBorder2 border;
+        border.TopLine = border.BottomLine = border.LeftLine = border.RightLine = line;
+        border.IsTopLineValid = border.IsBottomLineValid = border.IsLeftLineValid = border.IsRightLineValid = true;
+        if (inside) {
+            border.HorizontalLine = border.VerticalLine = line;
+            border.IsHorizontalLineValid = border.IsVerticalLineValid = true;
+        }
+        setProperty(rangeProps(r), "TableBorder2", uno::Any(border));
+    });
+}
+
+CellBorders CalcSheet::borders(int row, int col)
+{
+    return m_doc->call("read cell borders", [&] {
+        const auto props = rangeProps({row, col, row, col});
+        return CellBorders{hasLine(props, "TopBorder2"), hasLine(props, "BottomBorder2"),
+                           hasLine(props, "LeftBorder2"), hasLine(props, "RightBorder2")};
+    });
+}
+
+void CalcSheet::merge(const CellRange& r)
+{
+    m_doc->call("merge cells", [&] {
+        uno::Reference<util::XMergeable>(range(r), uno::UNO_QUERY_THROW)->merge(true);
+    });
+}
+
+CellRange CalcSheet::mergeArea(int row, int col)
+{
+    return m_doc->call("read a merged area", [&] {
+        const uno::Reference<sheet::XSheetCellRange> cell(range({row, col, row, col}), uno::UNO_QUERY_THROW);
+        const auto cursor = m_doc->sheet->createCursorByRange(cell);
+        cursor->collapseToMergedArea();
+        const auto a = uno::Reference<sheet::XCellRangeAddressable>(cursor, uno::UNO_QUERY_THROW)->getRangeAddress();
+        return CellRange{a.StartRow + 1, a.StartColumn + 1, a.EndRow + 1, a.EndColumn + 1};
+    });
+}
+
+} // namespace vt

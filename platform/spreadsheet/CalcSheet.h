@@ -1,0 +1,74 @@
+#pragma once
+
+#include "CalcDocument.h"
+
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/table/XTableRows.hpp>
+
+namespace vt {
+
+class CalcSheet : public Sheet {
+public:
+    explicit CalcSheet(std::shared_ptr<CalcDocument> doc) : m_doc(std::move(doc)) {}
+
+    CellRange wholeSheet() override;
+    QString cellText(int row, int col) override;
+    TextGrid texts(const CellRange& range) override;
+    void setCellText(int row, int col, const QString& text) override;
+    void setTexts(int row, int col, const TextGrid& rows) override;
+    void clearContents(const CellRange& range) override;
+
+    void deleteRows(int first, int count) override;
+    void deleteColumns(int first, int count) override;
+    void copyRows(int first, int count, int destRow) override;
+    void insertCopiedRows(int first, int count, int atRow) override;
+    void copyRange(const CellRange& source, int destRow, int destCol) override;
+
+    double columnWidth(int col) override;
+    void setColumnWidth(int col, double width) override;
+    double rowHeight(int row) override;
+    void setRowHeight(int row, double points) override;
+    void autoFitColumns(int first, int last) override;
+    void autoFitRows(int first, int last) override;
+
+    void setFormat(const CellRange& range, const CellFormat& format) override;
+    CellFormat format(int row, int col) override;
+    void setThinBorders(const CellRange& range, bool inside) override;
+    CellBorders borders(int row, int col) override;
+    void merge(const CellRange& range) override;
+    CellRange mergeArea(int row, int col) override;
+
+    QString pageText(PageText which) override;
+    void setPageText(PageText which, const QString& text) override;
+    std::optional<CellRange> printArea() override;
+    void setPrintArea(const CellRange& range) override;
+    QVector<int> rowPageBreaks() override;
+    QVector<int> columnPageBreaks() override;
+    void moveRowPageBreak(int fromRow, int toRow) override;
+    void dragOffColumnPageBreak(int index) override;
+
+private:
+    css::uno::Reference<css::table::XCellRange> range(const CellRange& r) const;
+    css::uno::Reference<css::beans::XPropertySet> rangeProps(const CellRange& r) const;
+    css::uno::Reference<css::beans::XPropertySet> rowProps(int row) const;
+    css::uno::Reference<css::beans::XPropertySet> columnProps(int col) const;
+    css::uno::Reference<css::beans::XPropertySet> pageStyle() const;
+    int lastUsedColumn() const;
+    int sheetIndex() const;
+    css::uno::Reference<css::table::XTableRows> sheetRows() const;
+    CellRange printedArea() const; // the print area, else the used area from A1
+    struct PageBreak {
+        int position; // first row or column of the new page
+        bool manual;
+    };
+    QVector<PageBreak> printedBreaks(bool rows) const;
+    QVector<int> breakPositions(bool rows);
+    void pasteRows(int source, int count, int dest);
+
+    std::shared_ptr<CalcDocument> m_doc;
+    mutable int m_sheetIndex = -1;
+    mutable css::uno::Reference<css::table::XTableRows> m_rows;
+};
+
+} // namespace vt

@@ -1,0 +1,121 @@
+#include "CalcWorkbook.h"
+
+#include <com/sun/star/awt/XWindow.hpp>
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/DispatchHelper.hpp>
+#include <com/sun/star/frame/XDispatchProvider.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/sheet/XViewFreezable.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/view/DocumentZoomType.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+using namespace css;
+
+namespace vt {
+
+CalcWorkbook::CalcWorkbook(std::shared_ptr<CalcDocument> doc) : m_doc(doc), m_sheet(doc) {}
+
+CalcWorkbook::~CalcWorkbook()
+{
+    try {
+        close();
+    } catch (const SpreadsheetError&) {
+    }
+}
+
+void CalcWorkbook::saveAs(const QString& fileName)
+{
+    const QString path = QFileInfo(fileName).absoluteFilePath();
+    m_doc->call("save the workbook", [&] {
+        const uno::Reference<frame::XStorable> storable(m_doc->document, uno::UNO_QUERY_THROW);
+        beans::PropertyValue filter;
+        filter.Name = "FilterName";
+        filter.Value <<= OUString("MS Excel 97");
+        beans::PropertyValue overwrite;
+        overwrite.Name = "Overwrite";
+        overwrite.Value <<= true;
+        storable->storeAsURL(toOu(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)), sequenceOf({filter, overwrite}));
+    });
+}
+
+void CalcWorkbook::close()
+{
+    if (!m_doc->open)
+        return;
+    if (!m_doc->session->isRunning()) {
+        m_doc->open = false;
+        return;
+    }
+    m_doc->call("close the workbook", [&] {
+        const uno::Reference<util::XCloseable> closeable(m_doc->document, uno::UNO_QUERY_THROW);
+        m_doc->open = false;
+        closeable->close(true);
+    });
+    m_doc->controller.clear();
+    m_doc->sheet.clear();
+    m_doc->model.clear();
+    m_doc->document.clear();
+}
+
+void CalcWorkbook::setPageBreakView(bool on)
+{
+    m_doc->call("switch the view", [&] {
+        const uno::Reference<frame::XDispatchProvider> frame(m_doc->controller->getFrame(), uno::UNO_QUERY_THROW);
+        const auto helper = frame::DispatchHelper::create(m_doc->session->context());
+        helper->executeDispatch(frame, on ? OUString(".uno:PagebreakMode") : OUString(".uno:NormalViewMode"),
+                                OUString(), 0, uno::Sequence<beans::PropertyValue>());
+    });
+}
+
+bool CalcWorkbook::pageBreakView()
+{
+    return m_doc->call("read the view", [&] {
+        // The view's saved state begins "zoom/page zoom/page mode;".
+        OUString data;
+        m_doc->controller->getViewData() >>= data;
+        return fromOu(data).section(QLatin1Char(';'), 0, 0).section(QLatin1Char('/'), 2, 2) == QLatin1String("1");
+    });
+}
+
+void CalcWorkbook::setZoom(int percent)
+{
+    m_doc->call("set the zoom", [&] {
+        const uno::Reference<beans::XPropertySet> view(m_doc->controller, uno::UNO_QUERY_THROW);
+        view->setPropertyValue("ZoomType", uno::Any(sal_Int16(view::DocumentZoomType::BY_VALUE)));
+        view->setPropertyValue("ZoomValue", uno::Any(sal_Int16(percent)));
+    });
+}
+
+int CalcWorkbook::zoom()
+{
+    return m_doc->call("read the zoom", [&] {
+        const uno::Reference<beans::XPropertySet> view(m_doc->controller, uno::UNO_QUERY_THROW);
+        return int(view->getPropertyValue("ZoomValue").get<sal_Int16>());
+    });
+}
+
+void CalcWorkbook::freezePanes(int row, int col)
+{
+    m_doc->call("freeze panes", [&] {
+        const uno::Reference<sheet::XViewFreezable> view(m_doc->controller, uno::UNO_QUERY_THROW);
+        view->freezeAtPosition(col - 1, row - 1);
+    });
+}
+
+void CalcWorkbook::select(const CellRange& r)
+{
+    m_doc->call("select cells", [&] {
+        const auto cells = m_doc->sheet->getCellRangeByPosition(r.firstCol - 1, r.firstRow - 1, r.lastCol - 1, r.lastRow - 1);
+        const uno::Reference<view::XSelectionSupplier> view(m_doc->controller, uno::UNO_QUERY_THROW);
+        view->select(uno::Any(cells));
+    });
+}
+
+} // namespace vt

@@ -1,0 +1,494 @@
+// The spreadsheet layer against LibreOffice itself: one office for the whole run, workbooks the
+// tests make themselves, saved as .xls and read back.
+
+#include "OfficeCheck.h"
+#include "platform/spreadsheet/CalcApplication.h"
+#include "platform/spreadsheet/CalcWorkbook.h"
+
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/document/MacroExecMode.hpp>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace vt;
+
+Q_DECLARE_METATYPE(QList<int>)
+
+namespace {
+
+const QStringList sixTexts = {
+    QStringLiteral("Слева <ORG>"),    QStringLiteral("Стр. &P из &N"),   QStringLiteral("&D"),
+    QStringLiteral("&A"),             QStringLiteral("Файл &F <DOC>"),   QStringLiteral("<Ф:ПОЛН> && &T"),
+};
+
+const PageText pageTexts[] = {PageText::LeftHeader, PageText::CenterHeader, PageText::RightHeader,
+                              PageText::LeftFooter, PageText::CenterFooter, PageText::RightFooter};
+
+} // namespace
+
+class TestSpreadsheetCalc : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<CalcApplication> m_app;
+    QTemporaryDir m_dir;
+    QString m_template;
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    // Rows 1..6: "r<n>" in A, height 12 + 2n points, bold B on even rows, B:C merged.
+    std::unique_ptr<Workbook> rowFixture()
+    {
+        auto book = m_app->addWorkbook();
+        Sheet& sheet = book->activeSheet();
+        for (int r = 1; r <= 6; ++r) {
+            sheet.setCellText(r, 1, QStringLiteral("r%1").arg(r));
+            sheet.setCellText(r, 2, QStringLiteral("b%1").arg(r));
+            sheet.setRowHeight(r, 12 + 2 * r);
+            CellFormat format;
+            format.font = CellFont{QStringLiteral("DejaVu Sans"), 10, r % 2 == 0, false, false};
+            sheet.setFormat({r, 2, r, 2}, format);
+            sheet.merge({r, 2, r, 3});
+        }
+        return book;
+    }
+
+    void verifyFixtureRow(Sheet& sheet, int row, int original)
+    {
+        const QByteArray where = QStringLiteral("sheet row %1 (fixture row %2)").arg(row).arg(original).toUtf8();
+        QVERIFY2(sheet.cellText(row, 1) == QStringLiteral("r%1").arg(original), where + " text " + sheet.cellText(row, 1).toUtf8());
+        QVERIFY2(qAbs(sheet.rowHeight(row) - (12 + 2 * original)) < 0.2, where + " height " + QByteArray::number(sheet.rowHeight(row)));
+        QVERIFY2(sheet.format(row, 2).font->bold == (original % 2 == 0), where + " bold");
+        QVERIFY2(sheet.mergeArea(row, 2) == (CellRange{row, 2, row, 3}), where + " merge");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_app = std::make_unique<CalcApplication>();
+        QVERIFY(m_app->isRunning());
+        QVERIFY(m_app->version().section(QLatin1Char('.'), 0, 0).toInt() > 0);
+
+        // A template as administrators write them: size tag, section markers, tags, page texts.
+        auto book = m_app->addWorkbook();
+        Sheet& sheet = book->activeSheet();
+        sheet.setTexts(1, 1, {
+            {QStringLiteral("<3:4>")},
+            {QStringLiteral("<ТШ>"), QStringLiteral("Заголовок <ORG>"), QString(), QStringLiteral("№")},
+            {QStringLiteral("<ТД:2><ТД:5>"), QStringLiteral("<TAB>"), QStringLiteral("<FIO>"), QStringLiteral("0012")},
+            {QString(), QStringLiteral("=1+2"), QString(), QString()},
+            {QString(), QString(), QString(), QStringLiteral("Итого")},
+        });
+        sheet.merge({2, 2, 2, 3});
+        sheet.setRowHeight(3, 30);
+        sheet.setColumnWidth(2, 12);
+        for (int i = 0; i < 6; ++i)
+            sheet.setPageText(pageTexts[i], sixTexts[i]);
+        m_template = path(QStringLiteral("шаблон.xls"));
+        book->saveAs(m_template);
+        book->close();
+    }
+
+    void cleanupTestCase()
+    {
+        const qint64 pid = m_app->processId();
+        const QString profile = m_app->profileDir();
+        m_app->quit();
+        QVERIFY(!m_app->isRunning());
+        QVERIFY(test::processGone(pid, 5000));
+        QVERIFY(!QFileInfo::exists(profile));
+        QVERIFY(QDir(QStringLiteral("/tmp")).entryList({QStringLiteral("OSL_PIPE_*_vt_office_%1_*").arg(QCoreApplication::applicationPid())},
+                                                       QDir::System | QDir::Files).isEmpty());
+    }
+
+    void textsStayAsTyped_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("leading zeros") << QStringLiteral("0012");
+        QTest::newRow("formula") << QStringLiteral("=1+2");
+        QTest::newRow("exponent") << QStringLiteral("1e3");
+        QTest::newRow("date") << QStringLiteral("01.02.2003");
+        QTest::newRow("percent") << QStringLiteral("50%");
+        QTest::newRow("apostrophe") << QStringLiteral("'quoted");
+        QTest::newRow("boolean") << QStringLiteral("TRUE");
+        QTest::newRow("blanks") << QStringLiteral("  a  b ");
+        QTest::newRow("cyrillic") << QStringLiteral("Пароль №1 ёЁ");
+        QTest::newRow("two lines") << QStringLiteral("first\nsecond");
+    }
+
+    void textsStayAsTyped()
+    {
+        QFETCH(QString, text);
+        auto book = m_app->addWorkbook();
+        Sheet& sheet = book->activeSheet();
+        sheet.setTexts(1, 1, {{text, QStringLiteral("x")}});
+        sheet.setCellText(2, 1, text);
+        QCOMPARE(sheet.texts({1, 1, 2, 2}), (TextGrid{{text, QStringLiteral("x")}, {text, QString()}}));
+        QCOMPARE(sheet.cellText(1, 1), text);
+        QCOMPARE(sheet.cellText(2, 1), text);
+    }
+
+    void savedWorkbookReadsBack()
+    {
+        const TextGrid rows = {
+            {QStringLiteral("№ п/п"), QStringLiteral("0012"), QStringLiteral("=1+2")},
+            {QStringLiteral("1."), QStringLiteral("Иванов, \"И.\""), QStringLiteral("-5")},
+        };
+        auto book = m_app->addWorkbook();
+        book->activeSheet().setTexts(1, 1, rows);
+        const QString file = path(QStringLiteral("saved.xls"));
+        book->saveAs(file);
+        book->close();
+        QVERIFY(!book->isOpen());
+
+        QCOMPARE(QFileInfo(file).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+        QFile raw(file);
+        QVERIFY(raw.open(QIODevice::ReadOnly));
+        QCOMPARE(raw.read(8), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)); // an Excel 97 compound file
+        raw.close();
+
+        auto again = m_app->addWorkbook(file);
+        QCOMPARE(again->activeSheet().texts({1, 1, 2, 3}), rows);
+        again->close();
+
+        QString error;
+        const auto csv = test::convertToCsv(file, &error);
+        QVERIFY2(!csv.isEmpty(), qPrintable(error));
+        QCOMPARE(csv, (QList<QStringList>{rows[0], rows[1]}));
+    }
+
+    void templateReadsAsWorkbook()
+    {
+        const QByteArray before = [&] { QFile f(m_template); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        auto book = m_app->addWorkbook(m_template);
+        Sheet& sheet = book->activeSheet();
+        QCOMPARE(sheet.cellText(1, 1), QStringLiteral("<3:4>"));
+        QCOMPARE(sheet.texts({2, 1, 5, 1}), (TextGrid{{QStringLiteral("<ТШ>")}, {QStringLiteral("<ТД:2><ТД:5>")}, {QString()}, {QString()}}));
+        QCOMPARE(sheet.texts({2, 2, 5, 4}), (TextGrid{
+                                                 {QStringLiteral("Заголовок <ORG>"), QString(), QStringLiteral("№")},
+                                                 {QStringLiteral("<TAB>"), QStringLiteral("<FIO>"), QStringLiteral("0012")},
+                                                 {QStringLiteral("=1+2"), QString(), QString()},
+                                                 {QString(), QString(), QStringLiteral("Итого")},
+                                             }));
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(sheet.pageText(pageTexts[i]), sixTexts[i]);
+
+        // The workbook is a new one: changing it leaves the template as it was.
+        sheet.setCellText(1, 1, QStringLiteral("changed"));
+        book->close();
+        QFile after(m_template);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), before);
+    }
+
+    void pageTextsKeepTheirFields()
+    {
+        auto book = m_app->addWorkbook(m_template);
+        Sheet& sheet = book->activeSheet();
+        QStringList written;
+        for (int i = 0; i < 6; ++i) {
+            QString text = sheet.pageText(pageTexts[i]);
+            text.replace(QStringLiteral("<ORG>"), QStringLiteral("ООО & Ко")).replace(QStringLiteral("<DOC>"), QString());
+            text.replace(QStringLiteral("<Ф:ПОЛН>"), QStringLiteral("Петров"));
+            sheet.setPageText(pageTexts[i], text);
+            written << text;
+        }
+        QCOMPARE(written[0], QStringLiteral("Слева ООО & Ко"));
+        const QString file = path(QStringLiteral("pages.xls"));
+        book->saveAs(file);
+        book->close();
+
+        auto again = m_app->addWorkbook(file);
+        QStringList read;
+        for (int i = 0; i < 6; ++i)
+            read << again->activeSheet().pageText(pageTexts[i]);
+        // A literal "&" reads back doubled; "&P" read back means a real page-number field.
+        QCOMPARE(read, (QStringList{QStringLiteral("Слева ООО && Ко"), QStringLiteral("Стр. &P из &N"), QStringLiteral("&D"),
+                                    QStringLiteral("&A"), QStringLiteral("Файл &F "), QStringLiteral("Петров && &T")}));
+    }
+
+    void controlRowAndColumnDeleted()
+    {
+        auto book = m_app->addWorkbook(m_template);
+        Sheet& sheet = book->activeSheet();
+        sheet.deleteColumns(1, 1);
+        sheet.deleteRows(1, 1);
+        QCOMPARE(sheet.texts({1, 1, 2, 3}), (TextGrid{{QStringLiteral("Заголовок <ORG>"), QString(), QStringLiteral("№")},
+                                                      {QStringLiteral("<TAB>"), QStringLiteral("<FIO>"), QStringLiteral("0012")}}));
+        QCOMPARE(sheet.mergeArea(1, 2), (CellRange{1, 1, 1, 2}));
+        QVERIFY(qAbs(sheet.rowHeight(2) - 30) < 0.2);
+        QVERIFY(qAbs(sheet.columnWidth(1) - 12) < 0.1);
+
+        sheet.clearContents({1, 1, 4, 3});
+        QCOMPARE(sheet.texts({1, 1, 4, 3}), TextGrid(4, QStringList(3)));
+        QCOMPARE(sheet.mergeArea(1, 1), (CellRange{1, 1, 1, 2})); // formats stay
+        QVERIFY(qAbs(sheet.rowHeight(2) - 30) < 0.2);
+    }
+
+    void rowsInsertedAsCopies_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("at");
+        QTest::newRow("below the source") << 2 << 2 << 4;
+        QTest::newRow("at the source") << 2 << 2 << 2;
+        QTest::newRow("above the source") << 3 << 2 << 1;
+        QTest::newRow("inside the source") << 2 << 3 << 3;
+        QTest::newRow("one row at the end") << 6 << 1 << 7;
+    }
+
+    void rowsInsertedAsCopies()
+    {
+        QFETCH(int, first);
+        QFETCH(int, count);
+        QFETCH(int, at);
+        auto book = rowFixture();
+        Sheet& sheet = book->activeSheet();
+        sheet.insertCopiedRows(first, count, at);
+        QList<int> expected;
+        for (int r = 1; r < at; ++r)
+            expected << r;
+        for (int r = first; r < first + count; ++r)
+            expected << r;
+        for (int r = at; r <= 6; ++r)
+            expected << r;
+        for (int i = 0; i < expected.size(); ++i)
+            verifyFixtureRow(sheet, i + 1, expected[i]);
+        QCOMPARE(sheet.cellText(int(expected.size()) + 1, 1), QString());
+    }
+
+    void rowsAndBlocksPastedOver()
+    {
+        auto book = rowFixture();
+        Sheet& sheet = book->activeSheet();
+        sheet.copyRows(2, 2, 9);
+        verifyFixtureRow(sheet, 9, 2);
+        verifyFixtureRow(sheet, 10, 3);
+        QCOMPARE(sheet.cellText(11, 1), QString());
+        verifyFixtureRow(sheet, 6, 6); // nothing moved
+
+        sheet.copyRange({1, 1, 2, 2}, 1, 5);
+        QCOMPARE(sheet.texts({1, 5, 2, 6}), (TextGrid{{QStringLiteral("r1"), QStringLiteral("b1")}, {QStringLiteral("r2"), QStringLiteral("b2")}}));
+        QCOMPARE(sheet.texts({3, 5, 3, 6}), TextGrid(1, QStringList(2)));
+    }
+
+    void columnWidthsInCharacters()
+    {
+        auto book = m_app->addWorkbook();
+        Sheet& sheet = book->activeSheet();
+        sheet.setColumnWidth(1, 5);
+        sheet.setColumnWidth(2, 20.5);
+        sheet.setColumnWidth(3, 0.5);
+        QVERIFY(qAbs(sheet.columnWidth(1) - 5) < 0.02);
+        QVERIFY(qAbs(sheet.columnWidth(2) - 20.5) < 0.02);
+        QVERIFY(qAbs(sheet.columnWidth(3) - 0.5) < 0.02);
+        // The copy of a width is the width.
+        sheet.setColumnWidth(4, sheet.columnWidth(2));
+        QVERIFY(qAbs(sheet.columnWidth(4) - 20.5) < 0.02);
+        const QString file = path(QStringLiteral("widths.xls"));
+        book->saveAs(file);
+        auto again = m_app->addWorkbook(file);
+        QVERIFY2(qAbs(again->activeSheet().columnWidth(1) - 5) < 0.2, QByteArray::number(again->activeSheet().columnWidth(1)));
+        QVERIFY2(qAbs(again->activeSheet().columnWidth(2) - 20.5) < 0.2, QByteArray::number(again->activeSheet().columnWidth(2)));
+    }
+
+    void printAreaAndRowBreaks()
+    {
+        auto book = m_app->addWorkbook();
+        Sheet& sheet = book->activeSheet();
+        TextGrid rows;
+        for (int r = 1; r <= 300; ++r)
+            rows << QStringList{QString::number(r), QStringLiteral("x")};
+        sheet.setTexts(1, 1, rows);
+        QCOMPARE(sheet.printArea(), std::nullopt);
+        sheet.setPrintArea({1, 1, 250, 2});
+        QCOMPARE(sheet.printArea(), (CellRange{1, 1, 250, 2}));
+
+        const QVector<int> breaks = sheet.rowPageBreaks();
+        QVERIFY2(breaks.size() >= 3, qPrintable(QString::number(breaks.size())));
+        QVERIFY(std::is_sorted(breaks.begin(), breaks.end()));
+        QVERIFY(breaks.first() > 10 && breaks.last() <= 250);
+        const int page = breaks[1] - breaks[0];
+
+        // A break moved up makes a manual break there, and pagination goes on from it.
+        sheet.moveRowPageBreak(breaks[0], breaks[0] - 5);
+        QVector<int> moved = sheet.rowPageBreaks();
+        QCOMPARE(moved[0], breaks[0] - 5);
+        QCOMPARE(moved[1], breaks[0] - 5 + page);
+        sheet.moveRowPageBreak(moved[1], moved[1] - 3);
+        moved = sheet.rowPageBreaks();
+        QCOMPARE(moved[0], breaks[0] - 5);
+        QCOMPARE(moved[1], breaks[0] - 5 + page - 3);
+
+        const QString file = path(QStringLiteral("breaks.xls"));
+        book->saveAs(file);
+        auto again = m_app->addWorkbook(file);
+        QCOMPARE(again->activeSheet().printArea(), (CellRange{1, 1, 250, 2}));
+        QCOMPARE(again->activeSheet().rowPageBreaks().mid(0, 2), moved.mid(0, 2));
+    }
+
+    void columnBreakDraggedOff()
+    {
+        auto book = m_app->addWorkbook();
+        Sheet& sheet = book->activeSheet();
+        QStringList wide;
+        for (int c = 1; c <= 30; ++c)
+            wide << QStringLiteral("столбец %1").arg(c);
+        sheet.setTexts(1, 1, {wide, wide});
+        for (int c = 1; c <= 30; ++c)
+            sheet.setColumnWidth(c, 12);
+        sheet.setPrintArea({1, 1, 2, 30});
+        QVERIFY(!sheet.columnPageBreaks().isEmpty());
+        sheet.dragOffColumnPageBreak(1);
+        QCOMPARE(sheet.columnPageBreaks(), QVector<int>());
+        QCOMPARE(sheet.rowPageBreaks(), QVector<int>());
+
+        // A manual column break goes by itself.
+        auto other = m_app->addWorkbook();
+        Sheet& narrow = other->activeSheet();
+        narrow.setTexts(1, 1, {{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}});
+        narrow.setPrintArea({1, 1, 1, 3});
+        QCOMPARE(narrow.columnPageBreaks(), QVector<int>());
+        narrow.dragOffColumnPageBreak(1); // nothing to drag
+        QCOMPARE(narrow.columnPageBreaks(), QVector<int>());
+    }
+
+    void zoomAndPageBreakView()
+    {
+        auto book = m_app->addWorkbook();
+        book->activeSheet().setCellText(1, 1, QStringLiteral("x"));
+        QVERIFY(!book->pageBreakView());
+        book->setPageBreakView(true);
+        book->setZoom(100);
+        QVERIFY(book->pageBreakView());
+        QCOMPARE(book->zoom(), 100);
+        book->setZoom(75);
+        QCOMPARE(book->zoom(), 75);
+        book->setPageBreakView(false);
+        QVERIFY(!book->pageBreakView());
+        QCOMPARE(book->zoom(), 100); // the normal view keeps a zoom of its own
+    }
+
+    void exportFormatting()
+    {
+        auto book = m_app->addWorkbook();
+        Sheet& sheet = book->activeSheet();
+        for (auto which : pageTexts) // a new workbook prints no header or footer, as Excel's
+            QCOMPARE(sheet.pageText(which), QString());
+        const CellRange all = sheet.wholeSheet();
+        QVERIFY(all.lastRow >= 65536 && all.lastCol >= 256);
+        CellFormat general;
+        general.textFormat = true;
+        general.wrapText = true;
+        general.vertical = VerticalAlignment::Center;
+        sheet.setFormat(all, general);
+        sheet.setThinBorders({1, 1, 4, 3}, true);
+        sheet.setThinBorders({6, 1, 8, 3}, false);
+        CellFormat column;
+        column.font = CellFont{QStringLiteral("DejaVu Serif"), 12, true, false, true};
+        column.horizontal = HorizontalAlignment::Right;
+        column.fillColorIndex = 35;
+        sheet.setFormat({2, 2, 4, 2}, column);
+        sheet.setTexts(1, 1, {{QStringLiteral("№ п/п"), QStringLiteral("Фамилия")}, {QStringLiteral("1."), QStringLiteral("0012")}});
+        sheet.setColumnWidth(1, 5);
+        book->freezePanes(2, 2);
+        book->select({1, 1, 1, 1});
+        const QString file = path(QStringLiteral("export.xls"));
+        book->saveAs(file);
+        book->close();
+
+        auto again = m_app->addWorkbook(file);
+        Sheet& read = again->activeSheet();
+        const CellFormat f = read.format(3, 2);
+        QCOMPARE(f.textFormat, std::optional<bool>(true));
+        QCOMPARE(f.wrapText, std::optional<bool>(true));
+        QCOMPARE(f.vertical, std::optional(VerticalAlignment::Center));
+        QCOMPARE(f.horizontal, std::optional(HorizontalAlignment::Right));
+        QCOMPARE(f.font->name, QStringLiteral("DejaVu Serif"));
+        QCOMPARE(f.font->size, 12.0);
+        QVERIFY(f.font->bold && !f.font->italic && f.font->underline);
+        QCOMPARE(f.fillColorIndex, std::optional<int>(35));
+        QCOMPARE(read.format(3, 3).fillColorIndex, std::nullopt);
+        QCOMPARE(read.format(500, 20).textFormat, std::optional<bool>(true));
+        QCOMPARE(read.cellText(2, 2), QStringLiteral("0012"));
+
+        const auto inner = read.borders(2, 2);
+        QVERIFY(inner.top && inner.bottom && inner.left && inner.right);
+        const auto edge = read.borders(7, 2); // middle of a range framed without inside lines
+        QVERIFY(!edge.top && !edge.bottom && !edge.left && !edge.right);
+        const auto corner = read.borders(6, 1);
+        QVERIFY(corner.top && corner.left && !corner.bottom && !corner.right);
+    }
+
+    void fittedToContents()
+    {
+        auto book = m_app->addWorkbook();
+        Sheet& sheet = book->activeSheet();
+        sheet.setCellText(10, 2, QStringLiteral("a long text that needs a wide column"));
+        sheet.setCellText(10, 3, QStringLiteral("x"));
+        const double before = sheet.columnWidth(2);
+        sheet.autoFitColumns(2, 3);
+        QVERIFY2(sheet.columnWidth(2) > before + 10, QByteArray::number(sheet.columnWidth(2)));
+        QVERIFY2(sheet.columnWidth(3) < before, QByteArray::number(sheet.columnWidth(3)));
+
+        CellFormat wrap;
+        wrap.wrapText = true;
+        sheet.setFormat({1, 1, 1, 1}, wrap);
+        sheet.setColumnWidth(1, 5);
+        sheet.setRowHeight(1, 12);
+        sheet.setCellText(1, 1, QStringLiteral("one two three four five six"));
+        sheet.autoFitRows(1, 1);
+        QVERIFY2(sheet.rowHeight(1) > 30, QByteArray::number(sheet.rowHeight(1)));
+    }
+
+    void templatesOpenHiddenWithMacrosOff()
+    {
+        auto book = m_app->addWorkbook(m_template);
+        const auto& doc = dynamic_cast<CalcWorkbook&>(*book).document();
+        int macroMode = -1;
+        bool hidden = false;
+        for (const auto& arg : doc.model->getArgs()) {
+            if (arg.Name == "MacroExecutionMode")
+                arg.Value >>= macroMode;
+            if (arg.Name == "Hidden")
+                arg.Value >>= hidden;
+        }
+        QCOMPARE(macroMode, int(css::document::MacroExecMode::NEVER_EXECUTE));
+        QVERIFY(hidden);
+    }
+
+    void badInputIsAnError()
+    {
+        QVERIFY_THROWS_EXCEPTION(SpreadsheetError, m_app->addWorkbook(path(QStringLiteral("missing.xls"))));
+        QFile text(path(QStringLiteral("letter.fodt")));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+  xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2"
+  office:mimetype="application/vnd.oasis.opendocument.text">
+ <office:body><office:text><text:p>not a workbook</text:p></office:text></office:body>
+</office:document>)");
+        text.close();
+        try {
+            auto book = m_app->addWorkbook(text.fileName());
+            QFAIL("a text document opened as a workbook");
+        } catch (const SpreadsheetError& e) {
+            QVERIFY2(e.text().contains(QLatin1String("not a spreadsheet")), qPrintable(e.text()));
+        }
+        auto book = m_app->addWorkbook();
+        QVERIFY_THROWS_EXCEPTION(SpreadsheetError, book->activeSheet().cellText(0, 1));
+        QVERIFY_THROWS_EXCEPTION(SpreadsheetError, book->activeSheet().deleteRows(1, 0));
+        book->close();
+        QVERIFY_THROWS_EXCEPTION(SpreadsheetError, book->activeSheet().cellText(1, 1));
+        QVERIFY(m_app->isRunning());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSpreadsheetCalc)
+#include "test_spreadsheet_calc.moc"

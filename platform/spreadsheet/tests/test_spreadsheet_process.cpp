@@ -1,0 +1,245 @@
+// The office process: found or a clear error, never a hang, and never left running.
+
+#include "OfficeCheck.h"
+#include "platform/spreadsheet/CalcApplication.h"
+#include "platform/spreadsheet/ExcelAutomation.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+using namespace vt;
+
+namespace {
+
+class VersionOnly : public SpreadsheetApp {
+public:
+    explicit VersionOnly(QString version) : m_version(std::move(version)) {}
+    QString version() override { return m_version; }
+    std::unique_ptr<Workbook> addWorkbook(const QString&) override { throw SpreadsheetError(QStringLiteral("none")); }
+    void quit() override { m_running = false; }
+    bool isRunning() const override { return m_running; }
+
+private:
+    QString m_version;
+    bool m_running = true;
+};
+
+} // namespace
+
+class TestSpreadsheetProcess : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    // A stand-in office: a script that writes its process id and then runs body.
+    QString fakeOffice(const QString& name, const QString& body)
+    {
+        const QString file = m_dir.filePath(name);
+        QFile script(file);
+        script.open(QIODevice::WriteOnly);
+        script.write(QStringLiteral("#!/bin/sh\necho $$ > '%1.pid'\n%2\n").arg(file, body).toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return file;
+    }
+
+    static qint64 pidOf(const QString& fakeOffice)
+    {
+        QFile file(fakeOffice + QStringLiteral(".pid"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+    }
+
+private slots:
+    void missingOfficeIsAnError_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::newRow("no such path") << QStringLiteral("/nonexistent/libreoffice/soffice");
+        QTest::newRow("not on PATH") << QStringLiteral("no-such-office-program");
+    }
+
+    void missingOfficeIsAnError()
+    {
+        QFETCH(QString, program);
+        QElapsedTimer timer;
+        timer.start();
+        CalcOptions options;
+        options.program = program;
+        try {
+            CalcApplication app(options);
+            QFAIL("an office that is not there started");
+        } catch (const SpreadsheetError& e) {
+            QVERIFY2(e.text().contains(QLatin1String("LibreOffice not found")), qPrintable(e.text()));
+            QVERIFY2(e.text().contains(program), qPrintable(e.text()));
+        }
+        QVERIFY(timer.elapsed() < 5000);
+    }
+
+    void officeThatNeverAnswersIsStopped()
+    {
+        const QString office = fakeOffice(QStringLiteral("silent-office"), QStringLiteral("exec sleep 600"));
+        CalcOptions options;
+        options.program = office;
+        options.startTimeoutMs = 1500;
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY_THROWS_EXCEPTION(SpreadsheetError, CalcApplication{options});
+        QVERIFY(timer.elapsed() < 8000);
+        const qint64 pid = pidOf(office);
+        QVERIFY(pid > 0);
+        QVERIFY(test::processGone(pid, 3000));
+    }
+
+    void officeThatEndsAtOnceIsAnError()
+    {
+        CalcOptions options;
+        options.program = fakeOffice(QStringLiteral("broken-office"), QStringLiteral("echo 'cannot open display' >&2; exit 3"));
+        try {
+            CalcApplication app(options);
+            QFAIL("a broken office started");
+        } catch (const SpreadsheetError& e) {
+            QVERIFY2(e.text().contains(QLatin1String("code 3")) && e.text().contains(QLatin1String("cannot open display")), qPrintable(e.text()));
+        }
+    }
+
+    void quitLeavesNothingBehind()
+    {
+        qint64 pid = 0;
+        QString profile;
+        {
+            CalcApplication app;
+            pid = app.processId();
+            profile = app.profileDir();
+            QVERIFY(pid > 0 && QFileInfo(profile).isDir());
+            auto book = app.addWorkbook();
+            book->activeSheet().setCellText(1, 1, QStringLiteral("unsaved"));
+            // Leaving the scope quits, with a workbook still open.
+        }
+        QVERIFY(test::processGone(pid, 5000));
+        QVERIFY(!QFileInfo::exists(profile));
+    }
+
+    void deadOfficeIsAnError()
+    {
+        CalcApplication app;
+        auto book = app.addWorkbook();
+        const qint64 pid = app.processId();
+        const QString profile = app.profileDir();
+        ::kill(pid_t(pid), SIGKILL);
+        try {
+            book->activeSheet().setCellText(1, 1, QStringLiteral("x"));
+            QFAIL("a dead office took a call");
+        } catch (const SpreadsheetError& e) {
+            QVERIFY2(e.text().contains(QLatin1String("ended unexpectedly")), qPrintable(e.text()));
+        }
+        QVERIFY(!app.isRunning());
+        QVERIFY(!book->isOpen());
+        QVERIFY(test::processGone(pid, 5000)); // reaped
+        QVERIFY(!QFileInfo::exists(profile));
+        QVERIFY_THROWS_EXCEPTION(SpreadsheetError, app.addWorkbook());
+        book->close();
+        app.quit();
+    }
+
+    void hungOfficeIsStopped()
+    {
+        CalcOptions options;
+        options.callTimeoutMs = 2000;
+        CalcApplication app(options);
+        auto book = app.addWorkbook();
+        const qint64 pid = app.processId();
+        ::kill(pid_t(pid), SIGSTOP);
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            book->activeSheet().cellText(1, 1);
+            QFAIL("a stopped office answered");
+        } catch (const SpreadsheetError& e) {
+            QVERIFY2(e.text().contains(QLatin1String("did not answer within 2 s")), qPrintable(e.text()));
+        }
+        QVERIFY(timer.elapsed() < 10000);
+        QVERIFY(test::processGone(pid, 5000));
+        QVERIFY(!app.isRunning());
+    }
+
+    void crashedProgramTakesItsOfficeAlong()
+    {
+        QProcess helper;
+        helper.start(QStringLiteral(VT_CRASH_HELPER), QStringList());
+        QVERIFY(helper.waitForStarted());
+        const qint64 helperPid = helper.processId();
+        QVERIFY(helper.waitForFinished(90000));
+        QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
+        const QList<QByteArray> said = helper.readAllStandardOutput().trimmed().split(' ');
+        QCOMPARE(said.size(), 2);
+        const qint64 pid = said[0].toLongLong();
+        QVERIFY(pid > 0);
+        QVERIFY(test::processGone(pid, 10000));
+        // What only the crashed program could have cleaned up goes at the next start.
+        const QString profile = QString::fromLocal8Bit(said[1]);
+        QVERIFY(QFileInfo(profile).isDir());
+        const QDir tmp(QStringLiteral("/tmp"));
+        const QStringList pipe = {QStringLiteral("OSL_PIPE_*_vt_office_%1_*").arg(helperPid)};
+        CalcApplication next;
+        next.quit();
+        QVERIFY(!QFileInfo::exists(profile));
+        QVERIFY(tmp.entryList(pipe, QDir::System | QDir::Files).isEmpty());
+    }
+
+    void startSaveAndQuit()
+    {
+        QVERIFY(!ExcelRunning());
+        QVERIFY_THROWS_EXCEPTION(SpreadsheetError, Excel());
+        StartExcel();
+        QVERIFY(ExcelRunning());
+        QCOMPARE(ExcelVersion, Excel().version().section(QLatin1Char('.'), 0, 0).toInt());
+        QVERIFY(ExcelVersion > 0);
+
+        auto unnamed = Excel().addWorkbook();
+        QVERIFY(!SaveAndCloseWorkbook(*unnamed, QStringLiteral("  ")));
+        QVERIFY(!unnamed->isOpen());
+
+        auto saved = Excel().addWorkbook();
+        saved->activeSheet().setCellText(1, 1, QStringLiteral("Документ №1"));
+        const QString file = m_dir.filePath(QStringLiteral("Документ.xls"));
+        QVERIFY(SaveAndCloseWorkbook(*saved, file));
+        QVERIFY(!saved->isOpen());
+        auto again = Excel().addWorkbook(file);
+        QCOMPARE(again->activeSheet().cellText(1, 1), QStringLiteral("Документ №1"));
+        again->close();
+
+        auto failing = Excel().addWorkbook();
+        QVERIFY(!SaveAndCloseWorkbook(*failing, file + QStringLiteral("/x.xls"))); // a file is no folder
+        QVERIFY(!failing->isOpen());
+        QVERIFY(ExcelRunning());
+
+        const qint64 pid = dynamic_cast<CalcApplication&>(Excel()).processId();
+        QuitExcel();
+        QVERIFY(!ExcelRunning());
+        QCOMPARE(ExcelVersion, 0);
+        QVERIFY(test::processGone(pid, 5000));
+        QuitExcel(); // twice is harmless
+    }
+
+    void versionWithoutNumberIsAnError()
+    {
+        setSpreadsheetFactory([] { return std::make_unique<VersionOnly>(QStringLiteral("unknown")); });
+        QVERIFY_THROWS_EXCEPTION(SpreadsheetError, StartExcel());
+        QVERIFY(!ExcelRunning());
+        setSpreadsheetFactory([] { return std::make_unique<VersionOnly>(QStringLiteral("11.0")); });
+        StartExcel();
+        QCOMPARE(ExcelVersion, 11);
+        QuitExcel();
+        setSpreadsheetFactory({});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSpreadsheetProcess)
+#include "test_spreadsheet_process.moc"
