@@ -18,6 +18,48 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+
+namespace {
+QString whereOf(const QString& sql)
+{
+    const qsizetype w = sql.indexOf(QLatin1String("WHERE"));
+    if (w < 0)
+        return {};
+    const qsizetype o = sql.indexOf(QLatin1String("ORDER BY"), w);
+    return (o < 0 ? sql.mid(w) : sql.mid(w, o - w)).trimmed();
+}
+
+bool SameGridFields(const TGridFields& a, const TGridFields& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const TGridField& x = a[i];
+        const TGridField& y = b[i];
+        if (x.Kind != y.Kind || x.FieldName != y.FieldName || x.Caption != y.Caption || x.Width != y.Width
+            || x.Alignment != y.Alignment || x.Sorted != y.Sorted || x.SortMark != y.SortMark
+            || x.Filtered != y.Filtered || x.FontDefault != y.FontDefault || x.FontName != y.FontName
+            || x.FontSize != y.FontSize || x.FontStyle != y.FontStyle)
+            return false;
+    }
+    return true;
+}
+
+QString orderByOf(const QString& sql)
+{
+    const qsizetype o = sql.indexOf(QLatin1String("ORDER BY"));
+    return o < 0 ? QString() : sql.mid(o).trimmed();
+}
+
+QWidget* divider(QWidget* parent, const char* name)
+{
+    auto* w = new QWidget(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    w->setFixedWidth(8);
+    return w;
+}
+}
+
 namespace {
 struct TActionText {
     const char* hint;
@@ -41,29 +83,16 @@ const TActionText kActionTexts[TableViewActionCount] = {
     {"Переместить вверх [Num +]", ""},
     {"Переместить вниз [Num –]", ""},
 };
-
-QString whereOf(const QString& sql)
-{
-    const qsizetype w = sql.indexOf(QLatin1String("WHERE"));
-    if (w < 0)
-        return {};
-    const qsizetype o = sql.indexOf(QLatin1String("ORDER BY"), w);
-    return (o < 0 ? sql.mid(w) : sql.mid(w, o - w)).trimmed();
 }
 
-QString orderByOf(const QString& sql)
+QString TableViewActionHint(int action)
 {
-    const qsizetype o = sql.indexOf(QLatin1String("ORDER BY"));
-    return o < 0 ? QString() : sql.mid(o).trimmed();
+    return QString::fromUtf8(kActionTexts[action].hint);
 }
 
-QWidget* divider(QWidget* parent, const char* name)
+QString TableViewActionMenuCaption(int action)
 {
-    auto* w = new QWidget(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    w->setFixedWidth(8);
-    return w;
-}
+    return QString::fromUtf8(kActionTexts[action].menu);
 }
 
 TFrameEditorHooks& FrameEditorHooks()
@@ -85,6 +114,56 @@ QString TFrameGrid::SelectionMark() const
     for (int id : GetSelectedIDs())
         mark += u',' + QString::number(id);
     return mark;
+}
+
+TFrameGridMetrics::TFrameGridMetrics(TRDBDrawGrid* grid) : m_widget(grid) {}
+
+void TFrameGridMetrics::Reset()
+{
+    m_widget.Reset();
+    m_cache.clear();
+}
+
+int TFrameGridMetrics::Cached(const QString& key, const std::function<int(bool*)>& measure, bool* fits)
+{
+    const auto it = m_cache.constFind(key);
+    if (it != m_cache.constEnd()) {
+        *fits = it->second;
+        return it->first;
+    }
+    if (m_cache.size() > 50000)
+        m_cache.clear();
+    const int h = measure(fits);
+    m_cache.insert(key, {h, *fits});
+    return h;
+}
+
+int TFrameGridMetrics::WrappedHeight(const QString& text, int width, const TGridField* field, bool* fits)
+{
+    const QString font = field && !field->FontDefault
+                             ? field->FontName + u'/' + QString::number(field->FontSize) + u'/'
+                                   + QString::number(field->FontStyle)
+                             : QString();
+    return Cached(u'c' + font + u'|' + QString::number(width) + u'|' + text,
+                  [&](bool* f) { return m_widget.WrappedHeight(text, width, field, f); }, fits);
+}
+
+int TFrameGridMetrics::TitleWrappedHeight(const QString& text, int width, bool* fits)
+{
+    return Cached(u't' + QString::number(width) + u'|' + text,
+                  [&](bool* f) { return m_widget.TitleWrappedHeight(text, width, f); }, fits);
+}
+
+TFrameGrid::TFrameGrid(QWidget* parent) : TRDBDrawGrid(parent), m_metrics(this)
+{
+    SetMetrics(&m_metrics);
+}
+
+void TFrameGrid::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::FontChange)
+        m_metrics.Reset();
+    TRDBDrawGrid::changeEvent(e);
 }
 
 void TFrameGrid::ResetSelectionMark()
@@ -214,7 +293,7 @@ TRFrameEditTable::TRFrameEditTable(QWidget* parent) : QFrame(parent), m_tableEdi
         SetComponentTag(b, i);
         b->setFixedSize(32, 32);
         b->setAutoRaise(true);
-        const QString hint = QString::fromUtf8(kActionTexts[i].hint);
+        const QString hint = TableViewActionHint(i);
         b->setToolTip(hint);
         b->setText(ParseMenuCaption(hint).Text.left(3));
         Buttons[i] = b;
@@ -588,14 +667,18 @@ void TRFrameEditTable::UpdateTable(quint8 /*kind*/, int id)
 
     TSqlGridDataSet dataSet(DataSource->Connection->sqlDatabase(), m_currentSQL);
     m_view->AttachFields(dataSet);
-    grdData->SetFields(m_view->GetGridFields());
+    // Columns are set again only when they changed: setting them lays the grid out anew.
+    const TGridFields fields = m_view->GetGridFields();
+    if (!SameGridFields(fields, grdData->Fields()))
+        grdData->SetFields(fields);
     grdData->SetColorSets(m_view->GetGridColorSets());
     const TTableViewFont& font = m_view->Font;
     QFont gridFont(font.Name, font.Size);
     gridFont.setBold(font.Bold);
     gridFont.setItalic(font.Italic);
     gridFont.setUnderline(font.Underline);
-    grdData->setFont(gridFont);
+    if (grdData->font() != gridFont)
+        grdData->setFont(gridFont);
 
     // Checks survive a reload of the same rows only.
     if (CheckedTable() && FilterChanged())

@@ -16,6 +16,7 @@
 #include "foundation/views/TableView.h"
 
 #include <QFrame>
+#include <QHash>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
@@ -59,6 +60,10 @@ private:
     quint16 m_bits = 0;
 };
 
+// Tool-button hint and table-menu caption of an action.
+QString TableViewActionHint(int action);
+QString TableViewActionMenuCaption(int action);
+
 enum TFrameEditTableType : quint8 { frtEdit = 0, frtFind = 1, frtView = 2 };
 
 // The shared connection of the frames.
@@ -86,12 +91,29 @@ using TAfterTableEditEvent = std::function<void(TTableEdit& table, TTableViewAct
 using TSelectRecordEvent = std::function<void(int recordID, bool& canSelect)>;
 using TChangeIDsEvent = std::function<void(QObject* sender, const TIntValues& ids)>;
 
+// Text measures of a frame's grid, kept between loads: the same captions and cell texts come
+// back at every refresh of a list.
+class TFrameGridMetrics : public TGridMetrics {
+public:
+    explicit TFrameGridMetrics(TRDBDrawGrid* grid);
+    void Reset();
+    int LineHeight(const TGridField* field) override { return m_widget.LineHeight(field); }
+    int WrappedHeight(const QString& text, int width, const TGridField* field, bool* fits) override;
+    int TitleLineHeight() override { return m_widget.TitleLineHeight(); }
+    int TitleWrappedHeight(const QString& text, int width, bool* fits) override;
+
+private:
+    int Cached(const QString& key, const std::function<int(bool*)>& measure, bool* fits);
+    TWidgetGridMetrics m_widget;
+    QHash<QString, QPair<int, bool>> m_cache;
+};
+
 // The grid of a frame: tells the frame when the current row or selection changed and about
 // mouse presses and keys.
 class TFrameGrid : public TRDBDrawGrid {
     Q_OBJECT
 public:
-    using TRDBDrawGrid::TRDBDrawGrid;
+    explicit TFrameGrid(QWidget* parent = nullptr);
     std::function<void()> OnSelectionMoved;
     std::function<bool(QKeyEvent*)> OnKey;      // true: handled by the frame
     std::function<void()> OnLeftDown, OnLeftUp;
@@ -100,12 +122,14 @@ public:
 
 protected:
     void GridChanged() override;
+    void changeEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     QString SelectionMark() const;
+    TFrameGridMetrics m_metrics;
     QString m_mark;
 };
 

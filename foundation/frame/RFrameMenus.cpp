@@ -9,15 +9,9 @@
 #include <QLineEdit>
 
 namespace {
-const char* kMenuCaptions[TableViewActionCount] = {
-    "Обновить", "Добавить ...[Insert]", "Изменить ...[Enter]", "Копировать ...[F5]", "Удалить ...[Delete]",
-    "Отметить все[Ctrl+D]", "Снять все отметки[Ctrl+F]", "Сохранить таблицу[Ctrl+S]", "", "",
-    "Настройка таблицы ...[Ctrl+F2]", "Настройка сортировок ...[Ctrl+F3]", "Настройка фильтров ...[Ctrl+F4]",
-    "Настройка цветовых схем ...[Ctrl+F5]", "", ""};
-
 QString caption(int action)
 {
-    return QString::fromUtf8(kMenuCaptions[action]);
+    return TableViewActionMenuCaption(action);
 }
 }
 

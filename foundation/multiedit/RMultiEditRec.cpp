@@ -413,7 +413,7 @@ bool TfMultiDeleteRec::ProcessRecord(int id, QString& line)
             if (join->Kind == tejkBlocked)
                 blocked << join->DependencyText();
         }
-        const QString allText = all.join(QStringLiteral("; "));
+        const QString allText = all.join(QString());
         for (TTableEditJoin* join : found) {
             const int remembered = Remembered(join);
             if (remembered == mrNoToAll) {
@@ -428,7 +428,7 @@ bool TfMultiDeleteRec::ProcessRecord(int id, QString& line)
             }
             if (join->Kind == tejkBlocked) {
                 text = QStringLiteral("Ошибка: имеются заблокированные подчиненные данные. ")
-                       + blocked.join(QStringLiteral("; "));
+                       + blocked.join(QString());
                 outcome = Blocked;
                 break;
             }
