@@ -1,5 +1,6 @@
 #include "shell/main/MainLoginSource.h"
 
+#include "data/connectdialog/TfParamConnection.h"
 #include "data/dm/DM.h"
 #include "data/params/Params.h"
 
@@ -20,11 +21,10 @@ void TMainLoginSource::Connect()
 
 bool TMainLoginSource::EditConnection()
 {
-    // The connection settings dialog is not part of this build yet.
-    return false;
+    return EnsureParamConnectionForm()->exec() == QDialog::Accepted;
 }
 
 bool TMainLoginSource::HasConnectionDialog() const
 {
-    return false;
+    return true;
 }

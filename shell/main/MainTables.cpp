@@ -1,7 +1,6 @@
 // The employee and account tables of the main window.
 #include "shell/main/TfMain.h"
 
-#include "shell/main/MainViews.h"
 #include "shell/main/TableRules.h"
 
 #include "data/constants/CodeTables.h"
@@ -46,6 +45,11 @@ TMainEditKind editKind(TTableViewAction action, const TRFrameEditTable &frame)
 
 } // namespace
 
+TTableView *FindTableView(const QString &settingsName)
+{
+    return TableViewList ? TableViewList->FindView(settingsName) : nullptr;
+}
+
 void TfMain::buildTables()
 {
     frEmployer = new TRFrameEditTable(splEmployerAccount);
@@ -66,7 +70,7 @@ void TfMain::buildTables()
 
 TTableView *TfMain::employerView() const
 {
-    return TableViews().FindView(Param.ControlTree.DataType == cdtResources ? QStringLiteral("EmployerAccountMain")
+    return FindTableView(Param.ControlTree.DataType == cdtResources ? QStringLiteral("EmployerAccountMain")
                                                                             : QStringLiteral("EmployerMain"));
 }
 
@@ -96,7 +100,7 @@ void TfMain::wireTables()
     frAccount->SetTableEdit(*tAccount);
     if (!frAccount->MasterTable())
         frEmployer->AddChildTable(frAccount);
-    frAccount->SetTableView(TableViews().FindView(QStringLiteral("AccountMain")));
+    frAccount->SetTableView(FindTableView(QStringLiteral("AccountMain")));
     frEmployer->SetTableView(employerView());
 }
 

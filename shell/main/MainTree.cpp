@@ -4,7 +4,6 @@
 
 #include "shell/controltree/EmployerFilter.h"
 #include "shell/controltree/TreeMenuState.h"
-#include "shell/main/MainViews.h"
 #include "shell/main/TreeImages.h"
 
 #include "data/constants/CodeTables.h"
@@ -12,7 +11,6 @@
 #include "data/dm/DM.h"
 #include "data/params/ParamHelpers.h"
 #include "data/params/Params.h"
-#include "data/views/GridViews.h"
 #include "foundation/forms/RMenus.h"
 
 #include <QActionGroup>
@@ -314,8 +312,8 @@ void TfMain::dataTypeClick(int dataType)
     t.DataType = static_cast<quint8>(dataType);
     RestoreTreeMenus();
     const QString employerMain = QStringLiteral("EmployerMain"), employerAccountMain = QStringLiteral("EmployerAccountMain");
-    TTableView *from = TableViews().FindView(dataType == cdtResources ? employerMain : employerAccountMain);
-    TTableView *to = TableViews().FindView(dataType == cdtResources ? employerAccountMain : employerMain);
+    TTableView *from = FindTableView(dataType == cdtResources ? employerMain : employerAccountMain);
+    TTableView *to = FindTableView(dataType == cdtResources ? employerAccountMain : employerMain);
     if (from && to) {
         to->SetSearchIndex(from->SearchIndex());
         to->SetSavedSearchIndex(from->SavedSearchIndex());

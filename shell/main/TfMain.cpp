@@ -1,7 +1,6 @@
 #include "shell/main/TfMain.h"
 
 #include "shell/main/MainLoginSource.h"
-#include "shell/main/MainViews.h"
 #include "shell/main/TreeImages.h"
 #include "shell/login/TfUserLogin.h"
 #include "shell/startup/TfFirst.h"
@@ -79,7 +78,6 @@ TfMain::TfMain()
     step([] { LoadParam(Param); });
     FormControl().SetFormNames(FormNames());
     FormControl().LoadFromRegistry(FormsKey);
-    InstallTableViewHooks();
     SetControlTreeImages(ControlTreeImage);
 
     buildLayout();

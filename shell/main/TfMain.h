@@ -116,5 +116,8 @@ private:
     int m_employerRequeries = 0;
 };
 
+// A grid view of the program's list by its settings name; nullptr before the tables are built.
+TTableView *FindTableView(const QString &settingsName);
+
 // The program's main window (set by its constructor).
 extern TfMain *fMain;

@@ -89,7 +89,6 @@ private slots:
             "(101, 101, 101, 'kim', 'x1'), (102, 102, 101, 'orlova', 'x2'), (103, 103, 101, 'li', 'x3');"));
         db.reset();
         SetProgramDir(m_dir.path());
-        SetProgramFolder(m_dir.path());
         vt::Registry::deleteKey(QStringLiteral("\\Software\\Vortelin"));
     }
 
