@@ -100,8 +100,9 @@ void TfMain::wireTables()
     frAccount->SetTableEdit(*tAccount);
     if (!frAccount->MasterTable())
         frEmployer->AddChildTable(frAccount);
-    frAccount->SetTableView(FindTableView(QStringLiteral("AccountMain")));
+    // The master first: without its view the accounts would load unfiltered.
     frEmployer->SetTableView(employerView());
+    frAccount->SetTableView(FindTableView(QStringLiteral("AccountMain")));
 }
 
 void TfMain::RequeryEmployerTable()

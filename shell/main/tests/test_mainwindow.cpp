@@ -1,6 +1,7 @@
 #include "MainFixture.h"
 
 #include "data/constants/CodeTables.h"
+#include "platform/database/Database.h"
 #include "platform/registry/Registry.h"
 
 #include <QGuiApplication>
@@ -48,6 +49,21 @@ private slots:
                               "Центр", "  Отдел кадров"}));
         QCOMPARE(f.window->SelectedNodeID(), 101); // the first node
         QCOMPARE(Param.Org.OrgName, QStringLiteral("ООО \"Северный порт\""));
+    }
+
+    void withoutTreeNodesNothingIsListed()
+    {
+        MainFixture f;
+        {
+            auto db = vt::Database::openFile(f.path);
+            db->exec(QStringLiteral("DELETE FROM tDivision"));
+        }
+        QVERIFY(f.start());
+        QTest::qWait(300);
+        QCOMPARE(f.window->trvControlTree->topLevelItemCount(), 0);
+        QCOMPARE(f.window->frEmployer->grdData->RecordCount(), 0);
+        // the accounts follow the (absent) current employee, never the whole table
+        QCOMPARE(f.window->frAccount->grdData->RecordCount(), 0);
     }
 
     void cancelledLoginClosesTheWindow()
