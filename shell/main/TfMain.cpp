@@ -9,6 +9,7 @@
 #include "data/constants/Constants.h"
 #include "data/dm/ControlTreeWidget.h"
 #include "data/dm/DM.h"
+#include "data/dm/DMPath.h"
 #include "data/params/FormNames.h"
 #include "data/params/ParamStorage.h"
 #include "data/passgen/PassCharSets.h"
@@ -20,6 +21,7 @@
 #include "foundation/forms/RMenus.h"
 #include "foundation/forms/RSplitter.h"
 #include "foundation/message/RHandleException.h"
+#include "foundation/multiedit/RMultiEditRec.h"
 #include "foundation/message/RMessage.h"
 
 #include <QApplication>
@@ -333,6 +335,31 @@ void TfMain::firstShow()
     trvControlTree->setFont(QFont(Param.ControlTree.FontName, Param.ControlTree.FontSize));
     RestoreTreeMenus();
     AddFileNameTemplate(ProgramDirTemplate, ProgramDir());
+    step([this] { setupMultiRecordForms(); });
+}
+
+void TfMain::setupMultiRecordForms()
+{
+    const TParamCommon &c = Param.Common;
+    TfMultiEditRec *edit = EnsureMultiEditRecForm();
+    TfMultiDeleteRec *del = EnsureMultiDeleteRecForm();
+    edit->SaveProtocol = c.SaveMultiEditProtocol;
+    del->SaveProtocol = c.SaveMultiDeleteProtocol;
+    for (TfMultiActionRec *form : {static_cast<TfMultiActionRec *>(edit), static_cast<TfMultiActionRec *>(del)}) {
+        form->BackupDatabase = c.BackupDatabaseBeforeMultiAction;
+        form->CompressBackup = c.CompressDataAfterArchive;
+        form->BackupFileName = IncludeBackslash(c.PathDatabase) + BackupFileMask;
+    }
+    edit->LogFileName = IncludeBackslash(c.PathLog) + EditLogMask;
+    del->LogFileName = IncludeBackslash(c.PathLog) + DeleteLogMask;
+    setMultiRecordDatabase();
+}
+
+void TfMain::setMultiRecordDatabase()
+{
+    const QString path = ExpandDatabasePath(Param.MSAccess.DatabasePath);
+    EnsureMultiEditRecForm()->DatabaseFileName = path;
+    EnsureMultiDeleteRecForm()->DatabaseFileName = path;
 }
 
 void TfMain::firstActivate()
@@ -357,6 +384,13 @@ void TfMain::firstActivate()
         GridBackgroundColor = 0xFFFFFF;
         GridSelectedColor = Param.Colors.Selected;
         GridSelectedTextColor = Param.Colors.SelectedText;
+        const TParamColors &colors = Param.Colors;
+        FormEditRecDefaults.FillMarkerVisible = Param.Common.FillMarkerVisible;
+        FormEditRecDefaults.FillMarkerColor = colors.FillMarker;
+        FormEditRecDefaults.FieldLabelDefaultColor = colors.FieldLabelDefault;
+        FormEditRecDefaults.FieldLabelAddColor = colors.FieldLabelAdd;
+        FormEditRecDefaults.FieldLabelEditColor = colors.FieldLabelEdit;
+        FormEditRecDefaults.FieldLabelChangedColor = colors.FieldLabelChanged;
         InitPassCharSets();
         Randomize();
     });
@@ -368,12 +402,13 @@ void TfMain::firstActivate()
 void TfMain::login()
 {
     TfUserLogin *form = EnsureUserLoginForm(m_loginSource.get());
-    if (form->exec() != QDialog::Accepted) {
+    if (ExecModal(form) != QDialog::Accepted) {
         close();
         return;
     }
     ShowUserStatus();
     step([this] {
+        setMultiRecordDatabase();
         wireTables();
         RestoreTreeMenus();
         RefreshControlTree(0, 0);

@@ -95,6 +95,9 @@ private:
     void firstActivate();
     void login();
     void buildTables();
+    // The multi-record edit and delete forms take the protocol, backup and file settings.
+    void setupMultiRecordForms();
+    void setMultiRecordDatabase();
     // Wires both tables after a login: views, table models, filters, child frame.
     void wireTables();
     TTableView *employerView() const;

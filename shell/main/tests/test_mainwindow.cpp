@@ -1,7 +1,11 @@
 #include "MainFixture.h"
 
 #include "data/constants/CodeTables.h"
+#include "foundation/forms/RForms.h"
+#include "foundation/multiedit/RMultiEditRec.h"
 #include "platform/database/Database.h"
+
+#include <QFileInfo>
 #include "platform/registry/Registry.h"
 
 #include <QGuiApplication>
@@ -39,7 +43,22 @@ private slots:
     void loginShowsUserAndTree()
     {
         MainFixture f;
+        MainFixture::storeSettings([](TParam &p) {
+            p.Colors.FieldLabelChanged = 0x123456;
+            p.Colors.FirstRow = 0x00EEEE;
+            p.Common.PathLog = QStringLiteral("/var/log/vt");
+            p.Common.SaveMultiDeleteProtocol = false;
+        });
         QVERIFY(f.start());
+        // the settings handed to the framework
+        QCOMPARE(FormEditRecDefaults.FieldLabelChangedColor, TColor(0x123456));
+        QCOMPARE(GridFirstRowColor, TColor(0x00EEEE));
+        QCOMPARE(EnsureMultiEditRecForm()->LogFileName, QStringLiteral("/var/log/vt/EDIT_<Дата/Время>"));
+        QCOMPARE(EnsureMultiDeleteRecForm()->LogFileName, QStringLiteral("/var/log/vt/DELETE_<Дата/Время>"));
+        QVERIFY(EnsureMultiEditRecForm()->SaveProtocol);
+        QVERIFY(!EnsureMultiDeleteRecForm()->SaveProtocol);
+        QCOMPARE(QFileInfo(EnsureMultiEditRecForm()->DatabaseFileName).canonicalFilePath(),
+                 QFileInfo(f.path).canonicalFilePath());
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Vortelin 2.2"));
         QCOMPARE(f.window->UserStatusText(), QStringLiteral("Пользователь: Администратор (Администратор)"));
         QVERIFY(f.window->lbUserStatus->width() >= 250);
