@@ -11,6 +11,14 @@ class TestConversions : public QObject
 
     QVariant scalar(const QString &sql) { return DM->Connection()->scalar(sql); }
     int count(const QString &sql) { return scalar(sql).toInt(); }
+    // Every division, department, resource and access level, as one text.
+    QString structure()
+    {
+        return scalar("SELECT group_concat(DivisionID) || '/' || (SELECT group_concat(DepID) FROM tDep) || '/' || "
+                      "(SELECT group_concat(ResourceID) FROM tResource) || '/' || "
+                      "(SELECT group_concat(AccessLevelID) FROM tAccessLevel) FROM tDivision")
+            .toString();
+    }
     void select(MainFixture &f, int id, int kind)
     {
         QTreeWidgetItem *node = f.window->FindNode(id, kind);
@@ -73,9 +81,7 @@ private slots:
         if (dataType == 1)
             useResources(f);
         select(f, id, kind);
-        const QString before = scalar("SELECT group_concat(DivisionID) || '/' || (SELECT group_concat(DepID) FROM tDep) || '/' || "
-                                      "(SELECT group_concat(ResourceID) FROM tResource) || '/' || "
-                                      "(SELECT group_concat(AccessLevelID) FROM tAccessLevel) FROM tDivision").toString();
+        const QString before = structure();
         f.script.clear();
         switch (conversion) {
         case 0: f.window->ConvertDivisionToDep(); break;
@@ -87,9 +93,7 @@ private slots:
         QCOMPARE(f.script.last().mainText, QStringLiteral("Ошибка соответствия данных"));
         QCOMPARE(f.script.last().detailText, detail);
         QCOMPARE(f.script.last().kind, int(mkInformation));
-        const QString after = scalar("SELECT group_concat(DivisionID) || '/' || (SELECT group_concat(DepID) FROM tDep) || '/' || "
-                                     "(SELECT group_concat(ResourceID) FROM tResource) || '/' || "
-                                     "(SELECT group_concat(AccessLevelID) FROM tAccessLevel) FROM tDivision").toString();
+        const QString after = structure();
         QCOMPARE(after, before);
     }
 
