@@ -120,7 +120,7 @@ void TTransfer::run(const TTransferOptions& options)
     }
     add(QString());
     add(QStringLiteral("Время выполнения операции: ")
-        + QString::asprintf("%0.2f", double(Elapsed.elapsed()) / 1000.0) + QStringLiteral(" с"));
+        + QString::asprintf("%0.2f", double(Elapsed.elapsed()) / 1000.0));
     add(QString());
     add(QString());
 }
