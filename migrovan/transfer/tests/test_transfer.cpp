@@ -204,7 +204,7 @@ private slots:
             "DELETE FROM AccessLevels; DELETE FROM UserResurses;");
         QStringList p = run(TTransferMode(mode), fixture::emptyDest, false, emptySource);
 
-        QVERIFY2(QRegularExpression(QStringLiteral("^Дата: .+  Время: \\d\\d:\\d\\d:\\d\\d$")).match(p.value(5)).hasMatch(),
+        QVERIFY2(QRegularExpression(QStringLiteral("^Дата: \\d\\d\\.\\d\\d\\.\\d{4}  Время: \\d\\d:\\d\\d:\\d\\d$")).match(p.value(5)).hasMatch(),
                  qPrintable(p.value(5)));
         QVERIFY2(QRegularExpression(QStringLiteral("^Время выполнения операции: \\d+\\.\\d\\d$")).match(p.value(p.size() - 3)).hasMatch(),
                  qPrintable(p.value(p.size() - 3)));
