@@ -174,6 +174,35 @@ private slots:
         }
     }
 
+    // A reference shows the text of the row it names, also where a table refers to itself.
+    void lookupTexts_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("parent division") << "tDivision" << 102 << "UpDivisionID" << "Филиалы";
+        QTest::newRow("parent resource") << "tResource" << 102 << "UpResourceID" << "Автоматизированная система";
+        QTest::newRow("department's division") << "tDep" << 102 << "DivisionID" << "Северный";
+    }
+    void lookupTexts()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, id);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        TTableEdit* definition = nullptr;
+        for (TTableEdit* t : AllTableDefinitions())
+            if (t->TableName == table)
+                definition = t;
+        QVERIFY(definition);
+        TTableEdit t;
+        t.Assign(*definition);
+        QVERIFY(t.LoadByID(id));
+        t.RefreshDisplayValue(field);
+        QCOMPARE(t.FieldByName(field)->DisplayValue(), text);
+    }
+
     // The code names of the saved queries are the texts of the definitions' code lists.
     void codeListsAgreeWithSavedQueries_data()
     {
