@@ -1,0 +1,169 @@
+// Table frame benchmark on a generated large database: the employee list with its account list
+// as a child frame. Measures a quick filter on the employees (the filtered load and the child
+// refresh that follows it) and a move of the current employee that refreshes the accounts,
+// beside the same SELECTs read with a bare query.
+//
+//   bench_frame [DATABASE]    (without one, a generated database in the temp folder is made or reused)
+
+#include "bench/generate/Generator.h"
+#include "data/views/GridViews.h"
+#include "foundation/core/RTypes.h"
+#include "foundation/frame/RFrameEditTable.h"
+#include "platform/database/Database.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+QTextStream out(stdout);
+
+double Best(int runs, const std::function<void()>& fn)
+{
+    double best = 1e100;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        fn();
+        best = std::min(best, t.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+int BareRead(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.exec(sql);
+    const int n = q.record().count();
+    int rows = 0;
+    while (q.next()) {
+        for (int i = 0; i < n; ++i)
+            q.value(i);
+        ++rows;
+    }
+    return rows;
+}
+
+void Report(const QString& what, double frame, double bare)
+{
+    out << QStringLiteral("%1: frame %2 ms   bare queries %3 ms   ratio %4 (limit 2.0)")
+               .arg(what, -34).arg(frame, 0, 'f', 1).arg(bare, 0, 'f', 1).arg(frame / bare, 0, 'f', 2)
+        << Qt::endl;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // The views read their stored settings; a private settings folder keeps the user's untouched.
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
+    const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                  : QDir::temp().filePath(QStringLiteral("vortelin-bench-frame.db"));
+    if (!QFile::exists(path)) {
+        out << "generating " << path << " ..." << Qt::endl;
+        const vt::GenerateCounts c = vt::generateDatabase(path, vt::GenerateSizes::large());
+        out << "  " << c.rows << " rows in " << c.seconds << " s" << Qt::endl;
+    }
+    auto db = vt::Database::openFile(path);
+    out << "database: " << path << ", employees: " << db->scalar(QStringLiteral("SELECT Count(*) FROM tEmployer")).toInt()
+        << ", accounts: " << db->scalar(QStringLiteral("SELECT Count(*) FROM tAccount")).toInt() << Qt::endl;
+
+    TablesKey = QStringLiteral("\\Software\\Vortelin\\Tables");
+    TTableViewList views;
+    InitGridViews(views, {}, TablesKey);
+    TTableView* employees = views.GetView(tvEmployerEdit);
+    TTableView* accounts = views.GetView(tvAccountEdit);
+
+    TFrameDataSource source;
+    source.Connection = db.get();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* master = new TRFrameEditTable(&window);
+    auto* child = new TRFrameEditTable(&window);
+    layout->addWidget(master);
+    layout->addWidget(child);
+    window.resize(1200, 900);
+    window.show();
+    master->DataSource = &source;
+    child->DataSource = &source;
+    master->AddChildTable(child);
+
+    QElapsedTimer first;
+    first.start();
+    master->SetTableView(employees);
+    child->SetTableView(accounts);
+    out << "first load of " << master->grdData->RecordCount() << " employees and their accounts: " << first.elapsed()
+        << " ms" << Qt::endl << Qt::endl;
+    const QSqlDatabase sql = db->sqlDatabase();
+
+    // Quick filter by name: the filtered employees and the accounts of the new current one.
+    employees->SetSearchIndex(2);
+    master->SetupQFilterInputs();
+    const QStringList prefixes = {QStringLiteral("Иван"), QStringLiteral("Петр"), QStringLiteral("Смирн"),
+                                  QStringLiteral("Кузн"), QStringLiteral("Соколов")};
+    double frameFilter = 0, bareFilter = 0;
+    int filtered = 0;
+    for (const QString& prefix : prefixes) {
+        // Only the filtered load is timed; the reset to the whole list between runs is not.
+        double best = 1e100;
+        for (int run = 0; run < 3; ++run) {
+            master->edtQFilterString->setText(QString());
+            master->UpdateTable(0, 0);
+            master->edtQFilterString->setText(prefix);
+            QElapsedTimer t;
+            t.start();
+            master->UpdateTable(0, 0);
+            best = std::min(best, t.nsecsElapsed() / 1e6);
+        }
+        frameFilter += best;
+        filtered += master->grdData->RecordCount();
+        const QString masterSQL = master->LastSQL();
+        const QString childSQL = child->LastSQL();
+        bareFilter += Best(3, [&] {
+            BareRead(sql, masterSQL);
+            BareRead(sql, childSQL);
+        });
+    }
+    Report(QStringLiteral("quick filter (%1 employees found)").arg(filtered), frameFilter / prefixes.size(),
+           bareFilter / prefixes.size());
+
+    // Current-row moves in the full list: each refreshes the account frame.
+    master->edtQFilterString->setText(QString());
+    master->UpdateTable(0, 0);
+    const int moves = 200;
+    double frameMove = 0, bareMove = 0, moveOnly = 0;
+    for (int i = 0; i < moves; ++i) {
+        const int index = int((qint64(i) * 7919) % master->grdData->RecordCount());
+        QElapsedTimer t;
+        t.start();
+        master->grdData->MoveTo(index);
+        moveOnly += t.nsecsElapsed() / 1e6;
+        master->RefreshChildTables();
+        frameMove += t.nsecsElapsed() / 1e6;
+        const QString childSQL = child->LastSQL();
+        t.restart();
+        BareRead(sql, childSQL);
+        bareMove += t.nsecsElapsed() / 1e6;
+    }
+    Report(QStringLiteral("current-row move with accounts"), frameMove / moves, bareMove / moves);
+    out << QStringLiteral("  of which the move in the employee grid: %1 ms, the account reload: %2 ms")
+               .arg(moveOnly / moves, 0, 'f', 2).arg((frameMove - moveOnly) / moves, 0, 'f', 2)
+        << Qt::endl;
+    return 0;
+}

@@ -1,0 +1,47 @@
+#include "foundation/forms/RForms.h"
+
+TFormEditRecDefaults FormEditRecDefaults;
+
+namespace {
+std::function<int(QDialog*)>& modalRunner()
+{
+    static std::function<int(QDialog*)> runner;
+    return runner;
+}
+}
+
+int ComponentTag(const QObject* object)
+{
+    return object ? object->property("tag").toInt() : 0;
+}
+
+void SetComponentTag(QObject* object, int tag)
+{
+    object->setProperty("tag", tag);
+}
+
+int ExecModal(QDialog* dialog)
+{
+    if (modalRunner())
+        return modalRunner()(dialog);
+    return dialog->exec();
+}
+
+void SetModalRunner(std::function<int(QDialog*)> runner)
+{
+    modalRunner() = std::move(runner);
+}
+
+TRBaseFormEditRec::TRBaseFormEditRec(QWidget* parent) : QDialog(parent) {}
+
+int EditActionGlyphIndex(int action)
+{
+    switch (action) {
+    case raAdd: return 0;
+    case raEdit:
+    case raMultiEdit: return 1;
+    case raCopy: return 2;
+    case raDelete: return 3;
+    default: return -1;
+    }
+}

@@ -1,0 +1,505 @@
+// The table frame over the program's own table models and grid views on a sample database.
+#include "foundation/frame/RFrameEditTable.h"
+#include "foundation/recordform/tests/PostFixture.h"
+
+#include "data/tables/TableBuilders.h"
+#include "data/views/GridViews.h"
+#include "foundation/core/RTypes.h"
+#include "foundation/forms/RFormControl.h"
+#include "foundation/forms/RMenus.h"
+#include "foundation/message/RMessage.h"
+#include "foundation/multiedit/RMultiEditRec.h"
+#include "platform/registry/Registry.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+QStringList menuTexts(const TRPopupMenu& menu)
+{
+    QStringList out;
+    for (const QAction* a : menu.actions())
+        out << (a->isSeparator() ? QString("-") : a->text());
+    return out;
+}
+
+QStringList column(const TRDBDrawGrid& grid, const QString& field)
+{
+    QStringList out;
+    for (int i = 0; i < grid.RecordCount(); ++i)
+        out << grid.GetCellText(i, field);
+    return out;
+}
+
+struct Setup {
+    posts::Database data;
+    TFrameDataSource source;
+    TTableViewList views;
+    std::unique_ptr<TTableEdit> post = CreatePostTable();
+    QWidget window;
+    TRFrameEditTable* frame = new TRFrameEditTable(&window);
+    posts::PostForm form;
+    int refreshes = 0;
+
+    Setup()
+    {
+        source.Connection = data.db.get();
+        InitGridViews(views, {}, TablesKey);
+        post->SetConnection(data.db.get());
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(frame);
+        window.resize(900, 500);
+        window.show();
+        frame->DataSource = &source;
+        frame->OnRefresh = [this] { ++refreshes; };
+        frame->SetTableEdit(*post);
+        frame->SetEditForms(&form, {tvacAdd, tvacEdit, tvacCopy, tvacDelete});
+    }
+    TTableView* view(int index) const { return views.GetView(index); }
+    void showPosts() { frame->SetTableView(view(tvPostEdit)); }
+};
+}
+
+class TestFrame : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        TablesKey = "\\Software\\Vortelin\\Tables";
+        CurrentUserText = "Администратор";
+    }
+
+    void firstLoadShowsTheRows()
+    {
+        Setup s;
+        s.showPosts();
+        QCOMPARE(s.frame->lbTableName->text(), QString("\"Должности\"  "));
+        QCOMPARE(s.frame->grdData->RecordCount(), 3);
+        QCOMPARE(column(*s.frame->grdData, "ShortName"), (QStringList{"Инженер", "Бухгалтер", "Начальник"}));
+        QCOMPARE(s.refreshes, 1);
+        QCOMPARE(s.frame->lbQFilter->text(), QString("Краткое наименование"));
+        QVERIFY(s.frame->edtQFilterString->isVisible());
+        QVERIFY(s.frame->lbTableInfo->text().startsWith("Запись: 1 из 3"));
+        const TTableViewActions a = s.frame->AvailableActions();
+        for (int act : {tvacRefresh, tvacAdd, tvacEdit, tvacCopy, tvacDelete, tvacField, tvacSort})
+            QVERIFY2(a.Has(act), qPrintable(QString::number(act)));
+        // No export is part of the program yet: it is not offered.
+        QVERIFY(!a.Has(tvacUnload));
+        QVERIFY(!s.frame->Buttons[tvacUnload]->isEnabled());
+    }
+
+    void withoutConnectionOnlyViewSettings()
+    {
+        Setup s;
+        s.source.Connection = nullptr;
+        s.showPosts();
+        QCOMPARE(s.frame->grdData->RecordCount(), 0);
+        QCOMPARE(s.frame->grdData->FieldCount(), 2);
+        QCOMPARE(s.frame->AvailableActions(), (TTableViewActions{tvacField, tvacSort, tvacFilter, tvacColorScheme}));
+        QCOMPARE(s.refreshes, 0);
+    }
+
+    void quickFilterWaitsForTyping()
+    {
+        Setup s;
+        s.showPosts();
+        const int loads = s.frame->LoadCount();
+        s.frame->edtQFilterString->setFocus();
+        QTest::keyClick(s.frame->edtQFilterString, Qt::Key_B);   // starts the delay
+        s.frame->edtQFilterString->setText("бух");
+        QVERIFY(s.frame->TimerQFilter->isActive());
+        QCOMPARE(s.frame->LoadCount(), loads);
+        QTRY_COMPARE_WITH_TIMEOUT(s.frame->LoadCount(), loads + 1, 2000);
+        QCOMPARE(column(*s.frame->grdData, "ShortName"), QStringList{"Бухгалтер"});
+        QVERIFY(s.frame->WherePart().startsWith("WHERE"));
+        QVERIFY(!s.frame->TimerQFilter->isActive());
+    }
+
+    void enterLoadsAtOnceAndOnlyOnce()
+    {
+        Setup s;
+        s.showPosts();
+        const int loads = s.frame->LoadCount();
+        s.frame->edtQFilterString->setFocus();
+        QTest::keyClick(s.frame->edtQFilterString, Qt::Key_B);
+        s.frame->edtQFilterString->setText("нач");
+        QTest::keyClick(s.frame->edtQFilterString, Qt::Key_Return);
+        QCOMPARE(s.frame->LoadCount(), loads + 1);
+        QVERIFY(!s.frame->TimerQFilter->isActive());
+        QTest::qWait(800);
+        QCOMPARE(s.frame->LoadCount(), loads + 1);
+        QCOMPARE(column(*s.frame->grdData, "ShortName"), QStringList{"Начальник"});
+    }
+
+    void keypadPlusSeparatesValues()
+    {
+        Setup s;
+        s.showPosts();
+        s.frame->edtQFilterString->setFocus();
+        s.frame->edtQFilterString->setText("инж");
+        QTest::keyClick(s.frame->edtQFilterString, Qt::Key_Plus, Qt::KeypadModifier);
+        QCOMPARE(s.frame->edtQFilterString->text(), QString("инж; "));
+        QTest::keyClick(s.frame->edtQFilterString, Qt::Key_Plus);
+        QCOMPARE(s.frame->edtQFilterString->text(), QString("инж; +"));
+        s.frame->edtQFilterString->setText("инж; нач");
+        QTest::keyClick(s.frame->edtQFilterString, Qt::Key_Return);
+        QCOMPARE(column(*s.frame->grdData, "ShortName"), (QStringList{"Инженер", "Начальник"}));
+    }
+
+    void sameSelectIsNotReloaded()
+    {
+        Setup s;
+        s.frame->SetCheckedTable(true);
+        s.showPosts();
+        s.frame->grdData->SetChecked(0, true);
+        s.frame->grdData->SetChecked(2, true);
+        const int loads = s.frame->LoadCount(), refreshes = s.refreshes;
+        s.frame->UpdateTable(0, 0);
+        QCOMPARE(s.frame->LoadCount(), loads);
+        QCOMPARE(s.refreshes, refreshes);
+        // A forced reload with the same filter keeps the checks...
+        s.frame->RefreshTable(0, 0);
+        QCOMPARE(s.frame->LoadCount(), loads + 1);
+        QCOMPARE(s.frame->grdData->GetCheckedIDs().size(), 2);
+        // ...a changed WHERE part drops them.
+        s.frame->edtQFilterString->setText("н");
+        s.frame->UpdateTable(0, 0);
+        QVERIFY(s.frame->FilterChanged() == false);
+        QCOMPARE(s.frame->grdData->GetCheckedIDs().size(), 0);
+    }
+
+    void headerClickSorts()
+    {
+        Setup s;
+        s.showPosts();
+        TGridField shortName;
+        for (const TGridField& f : s.frame->grdData->Fields())
+            if (f.FieldName == "ShortName")
+                shortName = f;
+        s.frame->grdData->OnChangeSort(shortName);
+        QVERIFY(s.frame->OrderByPart().startsWith("ORDER BY"));
+        QCOMPARE(column(*s.frame->grdData, "ShortName"), (QStringList{"Бухгалтер", "Инженер", "Начальник"}));
+        s.frame->grdData->OnChangeSort(shortName);
+        QCOMPARE(column(*s.frame->grdData, "ShortName"), (QStringList{"Начальник", "Инженер", "Бухгалтер"}));
+        QVERIFY(s.view(tvPostEdit)->SortActive);
+        // The table menu now offers to cancel it.
+        s.frame->BuildMenu(1);
+        QVERIFY(menuTexts(*s.frame->pmMenu).contains("Отмена сортировки"));
+    }
+
+    void gridColoursFollowTheSettings()
+    {
+        Setup s;
+        const TColor first = GridFirstRowColor;
+        GridFirstRowColor = 0x123456;
+        GridSelectedColor = 0x00FF00;
+        s.showPosts();
+        QCOMPARE(s.frame->grdData->FirstRowColor, 0x123456);
+        QCOMPARE(s.frame->grdData->SelectedColor, 0x00FF00);
+        GridFirstRowColor = first;
+        GridSelectedColor = 0x80E080;
+
+        TTableView* v = s.view(tvPostEdit);
+        TTableViewColorScheme scheme;
+        scheme.Caption = "Инженеры";
+        TTableViewColorSchemeField rule;
+        rule.FieldName = "ShortName";
+        rule.FieldType = tvftString;
+        rule.Value = "Инженер";
+        rule.CompareType = tvctEqual;
+        rule.UseCondition = true;
+        rule.FirstRowColor = 0x0000FF;
+        scheme.AddField(rule);
+        v->AddColorScheme(&scheme);
+        s.frame->BuildMenu(6);
+        QCOMPARE(menuTexts(*s.frame->pmMenu).first(), QString("Инженеры"));
+        s.frame->pmMenu->actions().first()->trigger();
+        QVERIFY(v->Modified);
+        QCOMPARE(s.frame->grdData->ColorSets().size(), 1);
+        s.frame->BuildMenu(6);
+        QVERIFY(menuTexts(*s.frame->pmMenu).contains("Сброс цветовых схем"));
+    }
+
+    void tableMenus_data()
+    {
+        QTest::addColumn<bool>("onlyRefresh");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("only refresh") << true << QStringList{"Должности", "Обновить"};
+        QTest::newRow("default") << false
+            << QStringList{"Должности", "Обновить", "-", "Добавить ...\tInsert", "Изменить ...\tEnter",
+                           "Копировать ...\tF5", "Удалить ...\tDelete"};
+    }
+    void tableMenus()
+    {
+        QFETCH(bool, onlyRefresh);
+        Setup s;
+        if (onlyRefresh)
+            s.frame->MenuActions = {tvacRefresh};
+        s.showPosts();
+        s.frame->BuildMenu(1);
+        QTEST(menuTexts(*s.frame->pmMenu), "items");
+        QVERIFY(TRPopupMenu::IsTitle(s.frame->pmMenu->actions().first()));
+    }
+
+    void searchAndFieldMenus()
+    {
+        Setup s;
+        s.showPosts();
+        s.frame->BuildMenu(2);
+        QCOMPARE(menuTexts(*s.frame->pmMenu), (QStringList{"Краткое наименование", "-", "Очистить", "Установить по умолчанию"}));
+        QVERIFY(s.frame->pmMenu->actions().first()->isChecked());
+        QCOMPARE(s.frame->pmMenu->defaultAction(), s.frame->pmMenu->actions().first());
+
+        s.frame->BuildMenu(3);
+        QStringList fields = menuTexts(*s.frame->pmMenu);
+        QVERIFY(fields.contains("Примечание"));
+        QVERIFY(!fields.contains("Настройка таблицы\tCtrl+F2"));   // no field editor yet
+        // Showing a hidden column reloads with it.
+        QAction* description = s.frame->pmMenu->actions().at(fields.indexOf("Примечание"));
+        QVERIFY(!description->isChecked());
+        description->trigger();
+        QVERIFY(s.frame->LastSQL().contains("[Description]"));
+        QVERIFY(s.view(tvPostEdit)->Modified);
+    }
+
+    void settingsButtonsWithoutEditorOpenTheirMenu()
+    {
+        Setup s;
+        s.showPosts();
+        bool opened = false;
+        FrameEditorHooks().FieldEditor = [&](TRFrameEditTable&) { opened = true; return true; };
+        QTest::keyClick(s.frame->grdData, Qt::Key_F2);
+        QVERIFY(opened);
+        FrameEditorHooks().FieldEditor = {};
+        s.frame->BuildMenu(1);
+        QVERIFY(!menuTexts(*s.frame->pmMenu).contains("Настройка таблицы\tCtrl+F2"));
+    }
+
+    void toolBarArrangement()
+    {
+        Setup s;
+        QVERIFY(s.frame->btnDivRefresh->isVisibleTo(s.frame));
+        QVERIFY(s.frame->btnDivEdit->isVisibleTo(s.frame));
+        QVERIFY(!s.frame->btnDivChecked->isVisibleTo(s.frame));
+        QVERIFY(s.frame->btnDivUnload->isVisibleTo(s.frame));
+        QVERIFY(!s.frame->btnDivExecute->isVisibleTo(s.frame));
+        QVERIFY(!s.frame->Buttons[tvacCheckedAll]->isVisibleTo(s.frame));
+        s.frame->SetButtonActions({tvacRefresh});
+        for (QWidget* d : {s.frame->btnDivRefresh, s.frame->btnDivEdit, s.frame->btnDivUnload})
+            QVERIFY(!d->isVisibleTo(s.frame));
+        QCOMPARE(s.frame->minimumWidth(), 300);
+        s.frame->SetButtonActions(TTableViewActions::All());
+        QCOMPARE(s.frame->minimumWidth(), 6 + 20 + 200 + 7 + 16 * 32 + 5 * 8);
+        s.frame->SetQFilterVisible(false);
+        QVERIFY(!s.frame->plQFilter->isVisibleTo(s.frame));
+        QCOMPARE(s.frame->minimumWidth(), 6 + 20 + 16 * 32 + 5 * 8);
+    }
+
+    void childFollowsTheMaster()
+    {
+        Setup s;
+        auto* accounts = new TRFrameEditTable(&s.window);
+        s.window.layout()->addWidget(accounts);
+        accounts->DataSource = &s.source;
+        s.frame->AddChildTable(accounts);
+        s.frame->SetTableView(s.view(tvEmployerEdit));
+        accounts->SetTableView(s.view(tvAccountEdit));
+        QVERIFY(s.frame->CurrentID() > 0);
+        const auto accountsOf = [&](int employer) {
+            return s.data.db->scalar(QString("SELECT Count(*) FROM tAccount WHERE EmployerID=%1").arg(employer)).toInt();
+        };
+        QCOMPARE(accounts->grdData->RecordCount(), accountsOf(s.frame->CurrentID()));
+        // Moving the current row reloads the child 200 ms later, once.
+        const int loads = accounts->LoadCount();
+        int target = -1;
+        for (int i = 0; i < s.frame->grdData->RecordCount() && target < 0; ++i)
+            if (accountsOf(s.frame->grdData->GetRecord(i).ID) != accountsOf(s.frame->CurrentID()))
+                target = i;
+        QVERIFY(target >= 0);
+        s.frame->grdData->MoveTo(target);
+        QVERIFY(s.frame->TimerRefreshChildTables->isActive());
+        QCOMPARE(accounts->LoadCount(), loads);
+        QTRY_COMPARE_WITH_TIMEOUT(accounts->LoadCount(), loads + 1, 2000);
+        QCOMPARE(accounts->grdData->RecordCount(), accountsOf(s.frame->CurrentID()));
+        QTest::qWait(300);
+        QCOMPARE(accounts->LoadCount(), loads + 1);
+    }
+
+    void childWithoutMasterRowOffersNoAdd()
+    {
+        Setup s;
+        auto* child = new TRFrameEditTable(&s.window);
+        s.window.layout()->addWidget(child);
+        posts::PostForm childForm;
+        child->DataSource = &s.source;
+        child->SetTableEdit(*s.post);
+        child->SetEditForms(&childForm, {tvacAdd});
+        s.frame->AddChildTable(child);
+        s.data.db->exec("DELETE FROM tEmployer");
+        s.frame->SetTableView(s.view(tvEmployerEdit));
+        child->SetTableView(s.view(tvAccountEdit));
+        QCOMPARE(s.frame->CurrentID(), -1);
+        QCOMPARE(child->grdData->RecordCount(), 0);
+        QVERIFY(child->WherePart().contains("-1"));
+        QVERIFY(!child->AvailableActions().Has(tvacAdd));
+    }
+
+    void recordActionsEndToEnd()
+    {
+        Setup s;
+        s.showPosts();
+        posts::ModalScript modal;
+        TMessageScript boxes;
+        QStringList events;
+        s.frame->OnBeforeTableEdit = [&](TTableEdit&, TTableViewAction a, bool&) { events << "before" + QString::number(a); };
+        s.frame->OnAfterTableEdit = [&](TTableEdit&, TTableViewAction a) { events << "after" + QString::number(a); };
+
+        // Add: the new record becomes current.
+        modal.act = [&](QDialog*) {
+            s.form.edtShortName->setText("Техник");
+            s.form.Execute();
+        };
+        QTest::keyClick(s.frame->grdData, Qt::Key_Insert);
+        QCOMPARE(s.data.count("ShortName='Техник'"), 1);
+        const int added = s.data.db->scalar("SELECT PostID FROM tPost WHERE ShortName='Техник'").toInt();
+        QCOMPARE(s.frame->CurrentID(), added);
+        QCOMPARE(s.frame->grdData->RecordCount(), 4);
+        QCOMPARE(events, (QStringList{"before1", "after1"}));
+
+        // Edit of the current row.
+        modal.act = [&](QDialog*) {
+            QCOMPARE(s.form.RecordAction, raEdit);
+            s.form.edtFullName->setText("Техник-наладчик");
+            s.form.Execute();
+        };
+        QTest::keyClick(s.frame->grdData, Qt::Key_Return);
+        QCOMPARE(s.data.db->scalar(QString("SELECT FullName FROM tPost WHERE PostID=%1").arg(added)).toString(),
+                 QString("Техник-наладчик"));
+        QCOMPARE(s.frame->grdData->GetCellText(s.frame->grdData->CurrentIndex(), "FullName"), QString("Техник-наладчик"));
+
+        // Copy: stays open until closed.
+        modal.act = [&](QDialog* d) {
+            QCOMPARE(s.form.RecordAction, raCopy);
+            s.form.edtShortName->setText("Техник 2");
+            s.form.Execute();
+            QVERIFY(d->isVisible());
+            d->reject();
+        };
+        QTest::keyClick(s.frame->grdData, Qt::Key_F5);
+        QCOMPARE(s.data.count("FullName='Техник-наладчик'"), 2);
+        QCOMPARE(s.frame->grdData->RecordCount(), 5);
+
+        // Delete of one row through the record form.
+        const int copyId = s.frame->CurrentID();
+        modal.act = [&](QDialog*) {
+            QCOMPARE(s.form.RecordAction, raDelete);
+            s.form.Execute();
+        };
+        QTest::keyClick(s.frame->grdData, Qt::Key_Delete);
+        QCOMPARE(s.data.count(QString("PostID=%1").arg(copyId)), 0);
+        QCOMPARE(s.frame->grdData->RecordCount(), 4);
+        QCOMPARE(modal.shown, 4);
+    }
+
+    void multiEditAfterTheRecordFormIsDone()
+    {
+        Setup s;
+        s.showPosts();
+        EnsureMultiEditRecForm()->BackupDatabase = false;
+        EnsureMultiEditRecForm()->SaveProtocol = false;
+        posts::ModalScript modal;
+        QStringList shown;
+        bool chooseField = false;
+        modal.act = [&](QDialog* d) {
+            shown << d->objectName();
+            if (d == &s.form) {
+                QCOMPARE(s.form.RecordAction, raMultiEdit);
+                QCOMPARE(s.form.lbRecID->text(), QString("ID: [3]"));
+                if (chooseField)
+                    s.form.edtDescription->setPlainText("общая");
+                s.form.Execute();
+            } else {
+                static_cast<TfMultiEditRec*>(d)->Execute();
+            }
+        };
+        TMessageScript boxes;
+        s.frame->grdData->MoveTo(2, Qt::ShiftModifier);
+        QCOMPARE(s.frame->grdData->SelectedCount(), 3);
+        QVERIFY(!s.frame->AvailableActions().Has(tvacCopy));
+        // Nothing chosen: the record form says so and the multi-edit never runs.
+        s.frame->Edit();
+        QCOMPARE(shown, QStringList{"fPostEditRec"});
+        QCOMPARE(boxes.last().mainText, QString("Не заданы значения полей"));
+        chooseField = true;
+        s.frame->Edit();
+        QCOMPARE(shown, (QStringList{"fPostEditRec", "fPostEditRec", "fMultiEditRec"}));
+        QCOMPARE(s.data.count("Description='общая'"), 3);
+        QCOMPARE(column(*s.frame->grdData, "ShortName").size(), 3);
+    }
+
+    void multiDeleteOfSelectedRows()
+    {
+        Setup s;
+        s.data.db->exec("INSERT INTO tPost (ShortName) VALUES ('Стажер')");
+        s.data.db->exec("INSERT INTO tPost (ShortName) VALUES ('Практикант')");
+        s.showPosts();
+        EnsureMultiDeleteRecForm()->BackupDatabase = false;
+        EnsureMultiDeleteRecForm()->SaveProtocol = false;
+        posts::ModalScript modal;
+        modal.act = [&](QDialog* d) {
+            QCOMPARE(d->objectName(), QString("fMultiDeleteRec"));
+            static_cast<TfMultiDeleteRec*>(d)->Execute();
+        };
+        s.frame->grdData->MoveTo(2);
+        s.frame->grdData->MoveTo(4, Qt::ShiftModifier);
+        s.frame->Delete();
+        // Posts held by employees are blocked by the table model; the free ones go.
+        QCOMPARE(s.data.count(), 3);
+        QCOMPARE(s.data.count("ShortName IN ('Стажер','Практикант')"), 0);
+        QCOMPARE(s.frame->grdData->RecordCount(), 3);
+        QVERIFY(EnsureMultiDeleteRecForm()->ProtocolLines().contains(
+            "1. ID: 103 --- Ошибка: имеются заблокированные подчиненные данные. \"Сотрудники\" (1) - заблокировано. "));
+    }
+
+    void doubleClickInAPickListAccepts()
+    {
+        Setup s;
+        QDialog pick;
+        auto* frame = new TRFrameEditTable(&pick);
+        frame->DataSource = &s.source;
+        frame->SetFrameEditTableType(frtFind);
+        frame->SetTableView(s.view(tvPostFind));
+        pick.show();
+        QVERIFY(!frame->grdData->MultiSelect);
+        emit frame->grdData->doubleClicked();
+        QCOMPARE(pick.result(), int(QDialog::Accepted));
+    }
+
+    void formPlacementRoundTrip()
+    {
+        Setup s;
+        vt::Registry::deleteKey(FormsKey);
+        TFormControl::SetScreenSize({1280, 1024});
+        SetComponentTag(&s.form, 3);
+        FormControl().SetFormNames({"fPostEditRec"});
+        FormControl().LoadFromRegistry(FormsKey);
+        FormControl().PlaceForm(&s.form);
+        QCOMPARE(s.form.size(), QSize(650, 350));
+        s.form.setGeometry(100, 120, 700, 400);
+        FormControl().SaveToRegistry(FormsKey);
+        posts::PostForm again;
+        SetComponentTag(&again, 3);
+        TFormControl store;
+        store.SetFormNames({"fPostEditRec"});
+        store.LoadFromRegistry(FormsKey);
+        store.PlaceForm(&again);
+        QCOMPARE(QRect(again.pos(), again.size()), QRect(100, 120, 700, 400));
+    }
+};
+
+QTEST_MAIN(TestFrame)
+#include "test_frame.moc"

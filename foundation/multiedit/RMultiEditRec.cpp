@@ -1,0 +1,503 @@
+#include "foundation/multiedit/RMultiEditRec.h"
+
+#include "foundation/files/RUtils.h"
+#include "foundation/forms/RFormControl.h"
+#include "foundation/forms/RForms.h"
+#include "foundation/message/RHandleException.h"
+#include "foundation/message/RMessage.h"
+#include "foundation/tablemodel/RDB.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QVBoxLayout>
+
+namespace {
+QString quoted(const QString& s)
+{
+    return u'"' + s + u'"';
+}
+
+QString currentErrorText()
+{
+    return THandleException::Describe(std::current_exception()).message;
+}
+
+// Runs body in its own transaction; on an exception rolls back and gives its text.
+bool inTransaction(TTableEdit& table, const std::function<void()>& body, QString& error)
+{
+    try {
+        table.BeginTrans();
+        body();
+        table.CommitTrans();
+        return true;
+    } catch (...) {
+        error = currentErrorText();
+        try {
+            table.RollbackTrans();
+        } catch (...) {
+        }
+        return false;
+    }
+}
+}
+
+// ---------------------------------------------------------------- shared run
+
+TfMultiActionRec::TfMultiActionRec(const QString& banner, const QString& countWord, QWidget* parent)
+    : QDialog(parent), m_banner(banner), m_countWord(countWord)
+{
+    resize(408, 367);
+    SetComponentTag(this, 5);
+    auto* heading = new QWidget(this);
+    heading->setFixedHeight(40);
+    heading->setAutoFillBackground(true);
+    QPalette white = heading->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    heading->setPalette(white);
+    lbMain = new QLabel(heading);
+    lbMain->setObjectName(QStringLiteral("lbMain"));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(13);
+    font.setBold(true);
+    lbMain->setFont(font);
+    QPalette grey = lbMain->palette();
+    grey.setColor(QPalette::WindowText, Qt::gray);
+    lbMain->setPalette(grey);
+    auto* headingLayout = new QHBoxLayout(heading);
+    headingLayout->addWidget(lbMain);
+
+    chbxBackupDatabase = new QCheckBox(QStringLiteral("Создавать резервную копию БД"), this);
+    chbxBackupDatabase->setObjectName(QStringLiteral("chbxBackupDatabase"));
+    lbProtocol = new QLabel(QStringLiteral("Протокол"), this);
+    lbProtocol->setObjectName(QStringLiteral("lbProtocol"));
+    mProtocol = new QPlainTextEdit(this);
+    mProtocol->setObjectName(QStringLiteral("mProtocol"));
+    mProtocol->setReadOnly(true);
+    mProtocol->setFont(QFont(QStringLiteral("Tahoma")));
+    mProtocol->setLineWrapMode(QPlainTextEdit::NoWrap);
+    btnExecute = new QPushButton(QStringLiteral("Выполнить"), this);
+    btnExecute->setObjectName(QStringLiteral("btnExecute"));
+    btnExecute->setDefault(true);
+    btnClose = new QPushButton(QStringLiteral("Отмена"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch();
+    buttons->addWidget(btnExecute);
+    buttons->addWidget(btnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(heading);
+    layout->addWidget(chbxBackupDatabase);
+    layout->addWidget(lbProtocol);
+    layout->addWidget(mProtocol, 1);
+    layout->addLayout(buttons);
+
+    connect(btnExecute, &QPushButton::clicked, this, &TfMultiActionRec::Execute);
+    connect(btnClose, &QPushButton::clicked, this, &TfMultiActionRec::btnCloseClick);
+}
+
+void TfMultiActionRec::showEvent(QShowEvent* e)
+{
+    chbxBackupDatabase->setChecked(BackupDatabase);
+    QDialog::showEvent(e);
+}
+
+void TfMultiActionRec::btnCloseClick()
+{
+    if (m_running)
+        Stopped = true;
+    else
+        reject();
+}
+
+void TfMultiActionRec::PrepareCommon(const TIntValues& ids)
+{
+    RecordIDs = ids;
+    btnExecute->setEnabled(true);
+    btnClose->setText(QStringLiteral("Отмена"));
+    mProtocol->clear();
+    m_savedLog.clear();
+}
+
+void TfMultiActionRec::AddLine(const QString& line)
+{
+    mProtocol->appendPlainText(line);
+}
+
+QStringList TfMultiActionRec::ProtocolLines() const
+{
+    return mProtocol->toPlainText().split(u'\n');
+}
+
+QString TfMultiActionRec::TableCaptionLine() const
+{
+    return QStringLiteral("Таблица: ") + quoted(TableEdit ? TableEdit->Caption : QString());
+}
+
+int TfMultiActionRec::AskRule(int severity, const QString& text)
+{
+    const int answer = ShowMessageBox(text, severity == tesConfirmation ? mkConfirmation : mkWarning,
+                                      mbsYesAllNoAllCancel);
+    // A box closed without a button is no consent.
+    return answer == mrClosed ? mrNo : answer;
+}
+
+bool TfMultiActionRec::Backup(QStringList& lines)
+{
+    if (!chbxBackupDatabase->isChecked())
+        return true;
+    lines << QString();
+    if (!BackupDatabaseFile(DatabaseFileName, BackupFileName)) {
+        const int answer = ShowMessageEx(QStringLiteral("Резервная копия базы данных не создана"),
+                                         LastBackupError + QStringLiteral(".\r\rПродолжить редактирование без создания "
+                                                                          "резервной копии?"),
+                                         mkWarning, mbsYesNo);
+        if (answer != mrYes)
+            return false;
+        lines << QStringLiteral("Резервная копия базы данных не создана.");
+        return true;
+    }
+    lines << QStringLiteral("Создана резервная копия базы данных.");
+    if (!CompressBackup) {
+        lines << QStringLiteral("Имя файла копии: ") + LastBackupFileName;
+    } else if (CompressFile(LastBackupFileName, true)) {
+        lines << QStringLiteral("Сжатие резервной копии базы данных выполнено.")
+              << QStringLiteral("Имя файла копии: ") + LastCompressedFileName;
+    } else {
+        lines << QStringLiteral("Сжатие резервной копии базы данных не выполнено: ") + LastCompressError;
+    }
+    return true;
+}
+
+void TfMultiActionRec::Execute()
+{
+    if (!TableEdit || m_running)
+        return;
+    btnExecute->setEnabled(false);
+    m_running = true;
+    btnClose->setText(QStringLiteral("Стоп"));
+
+    QStringList backupLines;
+    if (!Backup(backupLines)) {
+        m_running = false;
+        btnClose->setText(QStringLiteral("Закрыть"));
+        return;
+    }
+
+    QString banner = QStringLiteral("===== ") + m_banner + u' ';
+    while (banner.size() < 80)
+        banner += u'=';
+    QStringList head = {banner, QString()};
+    if (!CurrentUserText.trimmed().isEmpty())
+        head << QStringLiteral("Пользователь: ") + CurrentUserText;
+    const QDateTime now = QDateTime::currentDateTime();
+    head << QStringLiteral("Дата: ") + now.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("  Время: ")
+                + now.toString(QStringLiteral("hh:mm:ss"))
+         << QString();
+    WriteHead(head);
+    for (const QString& line : backupLines)
+        AddLine(line);
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    AddLine(QString());
+    TableEdit->ShowMessages = false;
+    m_answers.clear();
+    Stopped = false;
+    m_written = m_writtenWithWarnings = m_errors = 0;
+    int processed = 0;
+    for (int i = 0; i < RecordIDs.size() && !Stopped; ++i) {
+        const int id = RecordIDs[i];
+        QString line = QString::number(i + 1) + QStringLiteral(". ID: ") + QString::number(id) + QStringLiteral(" --- ");
+        if (!ProcessRecord(id, line))
+            break;
+        ++processed;
+        AddLine(line);
+        QApplication::processEvents();
+    }
+    if (Stopped)
+        AddLine(QString()), AddLine(QStringLiteral("Процесс остановлен пользователем"));
+    AddLine(QString());
+    AddLine(QStringLiteral("Обработано записей: ") + QString::number(processed) + QStringLiteral(" из ")
+            + QString::number(RecordIDs.size()));
+    AddLine(m_countWord + QString::number(m_written) + QStringLiteral(" (c предупреждениями: ")
+            + QString::number(m_writtenWithWarnings) + u')');
+    AddLine(QStringLiteral("Ошибок: ") + QString::number(m_errors));
+    AddLine(QStringLiteral("Время выполнения операции: ") + QString::asprintf("%0.2f", elapsed.elapsed() / 1000.0)
+            + QStringLiteral(" с"));
+    AddLine(QString());
+    AddLine(QString(80, u'='));
+
+    m_running = false;
+    btnClose->setText(QStringLiteral("Закрыть"));
+    if (SaveProtocol)
+        SaveLog();
+}
+
+void TfMultiActionRec::SaveLog()
+{
+    const QString name = MakeUniqueFileName(LogFileName, QString(), QStringLiteral(".log"));
+    QSaveFile file(name);
+    if (name.isEmpty() || !file.open(QIODevice::WriteOnly)) {
+        ShowMessageBox(QStringLiteral("Ошибка создания лог-файла"), mkError, mbsOK);
+        return;
+    }
+    file.write((mProtocol->toPlainText() + u'\n').toUtf8());
+    if (!file.commit()) {
+        ShowMessageBox(QStringLiteral("Ошибка создания лог-файла"), mkError, mbsOK);
+        return;
+    }
+    // A protocol may name what was written; only its owner reads it.
+    QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner);
+    m_savedLog = name;
+}
+
+// ---------------------------------------------------------------- edit
+
+TfMultiEditRec::TfMultiEditRec(QWidget* parent)
+    : TfMultiActionRec(QStringLiteral("Множественное редактирование"), QStringLiteral("Изменено: "), parent)
+{
+    setObjectName(QStringLiteral("fMultiEditRec"));
+    setWindowTitle(QStringLiteral("Множественное редактирование"));
+}
+
+void TfMultiEditRec::Prepare(const TIntValues& ids)
+{
+    PrepareCommon(ids);
+    AllFieldsEditable = true;
+    lbMain->setText(TableCaptionLine());
+    AddLine(TableCaptionLine());
+    AddLine(QStringLiteral("Выбрано записей для редактирования: ") + QString::number(ids.size()));
+    AddLine(QString());
+    AddLine(QStringLiteral("В таблицу будут внесены следующие изменения:"));
+    QStringList locked;
+    int n = 0;
+    for (int i = 0; TableEdit && i < TableEdit->FieldCount(); ++i) {
+        const TTableEditField* f = TableEdit->GetField(i);
+        if (!f->Assigned)
+            continue;
+        QString line = QStringLiteral("  ") + QString::number(++n) + QStringLiteral(". ") + f->Caption
+                       + QStringLiteral(": ")
+                       + (f->DisplayValue().isEmpty() ? QStringLiteral("<пустое значение>") : quoted(f->DisplayValue()));
+        if (!f->Editable) {
+            line += QStringLiteral(" (заблокировано)");
+            locked << quoted(f->Caption);
+            AllFieldsEditable = false;
+        }
+        AddLine(line);
+    }
+    if (!locked.isEmpty()) {
+        AddLine(QString());
+        AddLine(QStringLiteral("Внимание! Имеются заблокированные поля: ") + locked.join(QStringLiteral(", ")) + u'.');
+        AddLine(QStringLiteral("При выполнении операции значения данных полей изменены не будут."));
+    }
+}
+
+void TfMultiEditRec::WriteHead(const QStringList& banner)
+{
+    const QString prepared = mProtocol->toPlainText();
+    mProtocol->clear();
+    for (const QString& line : banner)
+        AddLine(line);
+    mProtocol->appendPlainText(prepared);
+}
+
+bool TfMultiEditRec::ProcessRecord(int id, QString& line)
+{
+    TTableEdit& t = *TableEdit;
+    enum { Passed, Warned, Error, Rejected } outcome = Passed;
+    QString warnings, error;
+    if (!AllFieldsEditable && !t.CheckLocked(id)) {
+        outcome = Error;
+        error = QStringLiteral("Ошибка: ") + quoted(t.ErrorDetail);
+    }
+    for (int i = 0; outcome != Error && outcome != Rejected && i < t.UniqueCount(); ++i) {
+        if (t.CheckUnique(i, id))
+            continue;
+        TTableEditUnique* rule = t.GetUnique(i);
+        const int remembered = Remembered(rule);
+        if (remembered == mrNoToAll) {
+            error = QStringLiteral("Отклонено пользователем: ") + quoted(rule->LastMessage);
+            outcome = Rejected;
+        } else if (remembered == mrYesToAll) {
+            warnings += quoted(rule->LastMessage) + QStringLiteral(". ");
+            outcome = Warned;
+        } else if (rule->Severity != tesConfirmation && rule->Severity != tesWarningQuestion) {
+            error = QStringLiteral("Ошибка: ") + quoted(t.ErrorDetail);
+            outcome = Error;
+        } else {
+            const int answer = AskRule(rule->Severity, t.MessageText);
+            Remember(rule, answer);
+            if (answer == mrYes || answer == mrYesToAll) {
+                warnings += quoted(t.ErrorDetail) + QStringLiteral(". ");
+                outcome = Warned;
+            } else if (answer == mrNo || answer == mrNoToAll) {
+                error = QStringLiteral("Отклонено пользователем: ") + quoted(t.ErrorDetail);
+                outcome = Rejected;
+            } else {
+                Stopped = true;
+                return false;
+            }
+        }
+    }
+    if (outcome == Passed || outcome == Warned) {
+        QString failure;
+        if (inTransaction(t, [&] { t.Update(id); }, failure)) {
+            line += QStringLiteral("Запись изменена");
+            if (outcome == Warned) {
+                line += QStringLiteral(" с предупреждениями: ") + warnings;
+                ++m_writtenWithWarnings;
+            }
+            ++m_written;
+        } else {
+            line += QStringLiteral("Ошибка: ") + quoted(failure);
+            ++m_errors;
+        }
+        return true;
+    }
+    line += warnings + error;
+    if (outcome == Error)
+        ++m_errors;
+    return true;
+}
+
+// ---------------------------------------------------------------- delete
+
+TfMultiDeleteRec::TfMultiDeleteRec(QWidget* parent)
+    : TfMultiActionRec(QStringLiteral("Множественное удаление"), QStringLiteral("Удалено: "), parent)
+{
+    setObjectName(QStringLiteral("fMultiDeleteRec"));
+    setWindowTitle(QStringLiteral("Удаление"));
+    lbMain->setText(QStringLiteral("Множественное удаление"));
+}
+
+void TfMultiDeleteRec::Prepare(const TIntValues& ids)
+{
+    PrepareCommon(ids);
+    setWindowTitle(TableCaptionLine());
+    AddLine(TableCaptionLine());
+    AddLine(QStringLiteral("Выбрано записей для удаления: ") + QString::number(ids.size()));
+}
+
+void TfMultiDeleteRec::WriteHead(const QStringList& banner)
+{
+    mProtocol->clear();
+    for (const QString& line : banner)
+        AddLine(line);
+    AddLine(TableCaptionLine());
+    AddLine(QStringLiteral("Выбрано записей для удаления: ") + QString::number(RecordIDs.size()));
+}
+
+bool TfMultiDeleteRec::ProcessRecord(int id, QString& line)
+{
+    TTableEdit& t = *TableEdit;
+    enum { Plain, Linked, Warned, Blocked, Rejected } outcome = Plain;
+    QString text;
+    if (!t.CheckDelete(id)) {
+        QStringList all, blocked;
+        QList<TTableEditJoin*> found;
+        for (int i = 0; i < t.JoinCount(); ++i) {
+            TTableEditJoin* join = t.GetJoin(i);
+            if (join->Count <= 0)
+                continue;
+            found << join;
+            all << join->DependencyText();
+            if (join->Kind == tejkBlocked)
+                blocked << join->DependencyText();
+        }
+        const QString allText = all.join(QString());
+        for (TTableEditJoin* join : found) {
+            const int remembered = Remembered(join);
+            if (remembered == mrNoToAll) {
+                text = QStringLiteral("Отклонено пользователем по связи с таблицей ") + join->DependencyText();
+                outcome = Rejected;
+                break;
+            }
+            if (remembered == mrYesToAll) {
+                text = allText;
+                outcome = Warned;
+                continue;
+            }
+            if (join->Kind == tejkBlocked) {
+                text = QStringLiteral("Ошибка: имеются заблокированные подчиненные данные. ")
+                       + blocked.join(QString());
+                outcome = Blocked;
+                break;
+            }
+            if (join->Severity == tesConfirmation || join->Severity == tesWarningQuestion) {
+                const int answer = AskRule(join->Severity,
+                                           QStringLiteral("Обнаружены подчиненные данные") + MsgDetailSeparator
+                                               + QStringLiteral("Удаление записи повлечет изменение подчиненной "
+                                                                "таблицы:\r\n   ")
+                                               + join->DependencyText()
+                                               + QStringLiteral("\r\n\r\nПродолжить выполнение операции?"));
+                Remember(join, answer);
+                if (answer == mrYes || answer == mrYesToAll) {
+                    text = allText;
+                    outcome = Warned;
+                    continue;
+                }
+                if (answer == mrNo || answer == mrNoToAll) {
+                    text = QStringLiteral("Отклонено пользователем по связи с таблицей ") + join->DependencyText();
+                    outcome = Rejected;
+                    break;
+                }
+                Stopped = true;
+                return false;
+            }
+            text = allText;
+            outcome = Linked;
+        }
+    }
+    if (outcome == Blocked || outcome == Rejected) {
+        line += text;
+        if (outcome == Blocked)
+            ++m_errors;
+        return true;
+    }
+    QString failure;
+    if (!inTransaction(t, [&] { t.Delete(id); }, failure)) {
+        line += QStringLiteral("Ошибка: ") + quoted(failure);
+        ++m_errors;
+        return true;
+    }
+    line += QStringLiteral("Запись удалена");
+    if (outcome == Warned) {
+        line += QStringLiteral(" с предупреждениями. Связи: ") + text;
+        ++m_writtenWithWarnings;
+    } else if (outcome == Linked) {
+        line += QStringLiteral(". Связи: ") + text;
+    }
+    ++m_written;
+    return true;
+}
+
+// ---------------------------------------------------------------- forms
+
+TfMultiEditRec* EnsureMultiEditRecForm()
+{
+    static TfMultiEditRec* form = nullptr;
+    if (!form) {
+        form = new TfMultiEditRec();
+        FormControl().PlaceForm(form);
+    }
+    return form;
+}
+
+TfMultiDeleteRec* EnsureMultiDeleteRecForm()
+{
+    static TfMultiDeleteRec* form = nullptr;
+    if (!form) {
+        form = new TfMultiDeleteRec();
+        FormControl().PlaceForm(form);
+    }
+    return form;
+}

@@ -1,0 +1,107 @@
+#pragma once
+// Multi-record edit and delete: one change applied to each selected record in turn, each in its
+// own transaction, with a protocol line per record, saved as a log file when asked. The rules of
+// the table model are checked per record without their own boxes; a rule that asks is asked with
+// a five-button box, and its "to all" answers hold for the rest of the run.
+//
+//   TfMultiEditRec* f = EnsureMultiEditRecForm();
+//   f->TableEdit = &recordForm.TableEdit();   // the values chosen in the record form
+//   f->Prepare(ids);
+//   ExecModal(f);
+#include "foundation/core/RTypes.h"
+
+#include <QDialog>
+#include <QHash>
+
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class TTableEdit;
+
+class TfMultiActionRec : public QDialog {
+    Q_OBJECT
+public:
+    bool Stopped = false;
+    TIntValues RecordIDs;
+    TTableEdit* TableEdit = nullptr;   // not owned
+    bool SaveProtocol = true;
+    bool BackupDatabase = true;
+    bool CompressBackup = true;
+    QString DatabaseFileName;
+    QString BackupFileName;
+    QString LogFileName;
+
+    QLabel* lbMain;
+    QCheckBox* chbxBackupDatabase;
+    QLabel* lbProtocol;
+    QPlainTextEdit* mProtocol;
+    QPushButton* btnExecute;
+    QPushButton* btnClose;
+
+    // The run (the Execute button).
+    void Execute();
+    // Stops a run, or closes the form when none is going on.
+    void btnCloseClick();
+    bool Running() const { return m_running; }
+    QStringList ProtocolLines() const;
+    // The log file the last run wrote; empty when none.
+    QString SavedLogFile() const { return m_savedLog; }
+
+protected:
+    TfMultiActionRec(const QString& banner, const QString& countWord, QWidget* parent);
+    void showEvent(QShowEvent* e) override;
+
+    void PrepareCommon(const TIntValues& ids);
+    void AddLine(const QString& line);
+    // The head lines the run puts in front of the prepared ones (edit) or in place of them (delete).
+    virtual void WriteHead(const QStringList& banner) = 0;
+    // Judges and writes one record; appends to line. False when the run was cancelled at this
+    // record (nothing counted). Counts go to the members below.
+    virtual bool ProcessRecord(int id, QString& line) = 0;
+    // A box answer with the title-bar button counts as "no".
+    static int AskRule(int severity, const QString& text);
+    int Remembered(const void* rule) const { return m_answers.value(rule, 0); }
+    void Remember(const void* rule, int answer) { m_answers.insert(rule, answer); }
+    QString TableCaptionLine() const;
+
+    int m_written = 0;
+    int m_writtenWithWarnings = 0;
+    int m_errors = 0;
+
+private:
+    bool Backup(QStringList& lines);
+    void SaveLog();
+
+    QString m_banner;
+    QString m_countWord;
+    bool m_running = false;
+    QString m_savedLog;
+    QHash<const void*, int> m_answers;
+};
+
+class TfMultiEditRec : public TfMultiActionRec {
+    Q_OBJECT
+public:
+    explicit TfMultiEditRec(QWidget* parent = nullptr);
+    bool AllFieldsEditable = true;
+    void Prepare(const TIntValues& ids);
+
+protected:
+    void WriteHead(const QStringList& banner) override;
+    bool ProcessRecord(int id, QString& line) override;
+};
+
+class TfMultiDeleteRec : public TfMultiActionRec {
+    Q_OBJECT
+public:
+    explicit TfMultiDeleteRec(QWidget* parent = nullptr);
+    void Prepare(const TIntValues& ids);
+
+protected:
+    void WriteHead(const QStringList& banner) override;
+    bool ProcessRecord(int id, QString& line) override;
+};
+
+TfMultiEditRec* EnsureMultiEditRecForm();
+TfMultiDeleteRec* EnsureMultiDeleteRecForm();

@@ -1,0 +1,729 @@
+#include "foundation/recordform/RFormEditRec.h"
+
+#include "foundation/core/RColors.h"
+#include "foundation/forms/RDateEdit.h"
+#include "foundation/forms/RLookupCombo.h"
+#include "foundation/message/RHandleException.h"
+#include "foundation/message/RMessage.h"
+#include "foundation/tablemodel/RDBControls.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+const TColor kLockedColor = 0x808080;
+
+bool editableAction(TRecordAction a)
+{
+    return a == raCurrent || a == raAdd || a == raEdit || a == raMultiEdit || a == raCopy;
+}
+
+void setTextColor(QWidget* w, TColor color)
+{
+    QPalette p = w->palette();
+    const QColor c = ColorToQColor(color);
+    p.setColor(QPalette::WindowText, c);
+    p.setColor(QPalette::ButtonText, c);
+    w->setPalette(p);
+}
+
+QString quoted(const QString& s)
+{
+    return u'"' + s + u'"';
+}
+}
+
+TRFormEditRec::TRFormEditRec(QWidget* parent) : TRBaseFormEditRec(parent), m_table(std::make_unique<::TTableEdit>())
+{
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    tbshMain = new QWidget();
+    tbshMain->setObjectName(QStringLiteral("tbshMain"));
+    PageControl->addTab(tbshMain, QStringLiteral("Основные"));
+    btnExecute = new QPushButton(QStringLiteral("OK"), this);
+    btnExecute->setObjectName(QStringLiteral("btnExecute"));
+    btnExecute->setDefault(true);
+    btnExecute->setMinimumSize(100, 32);
+    btnClose = new QPushButton(QStringLiteral("Закрыть"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->setMinimumSize(100, 32);
+    lbExecute = new QLabel(this);
+    lbExecute->setObjectName(QStringLiteral("lbExecute"));
+    lbRecID = new QLabel(this);
+    lbRecID->setObjectName(QStringLiteral("lbRecID"));
+    imgEmpty = new QLabel(this);
+    imgEmpty->setObjectName(QStringLiteral("imgEmpty"));
+    imgEmpty->setFixedSize(32, 32);
+    imgEmpty->hide();
+
+    auto* bottom = new QHBoxLayout();
+    bottom->addWidget(lbExecute);
+    bottom->addWidget(lbRecID);
+    bottom->addStretch();
+    bottom->addWidget(btnExecute);
+    bottom->addWidget(btnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl, 1);
+    layout->addLayout(bottom);
+
+    connect(btnExecute, &QPushButton::clicked, this, &TRFormEditRec::Execute);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TRFormEditRec::~TRFormEditRec() = default;
+
+void TRFormEditRec::FormCreate()
+{
+    if (m_created)
+        return;
+    m_created = true;
+    ChangeEventsEnabled = true;
+    Initialized = true;
+    installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>()) {
+        w->installEventFilter(this);
+        if (ComponentTag(w) <= 0)
+            continue;
+        m_bound.append(w);
+        if (w->property("ownChangeHandler").toBool())
+            continue;
+        auto change = [this, w] { ChangeField(w); };
+        switch (BoundKindOf(w)) {
+        case TBoundKind::Edit:
+        case TBoundKind::MaskedEdit:
+            connect(static_cast<QLineEdit*>(w), &QLineEdit::textChanged, this, change);
+            break;
+        case TBoundKind::LookupCombo:
+            connect(static_cast<TRLookupCombo*>(w), &TRLookupCombo::keyValueChanged, this, change);
+            break;
+        case TBoundKind::DateEdit:
+            connect(static_cast<TRDateEdit*>(w), &TRDateEdit::changed, this, change);
+            break;
+        case TBoundKind::SpinEdit:
+            if (auto* spin = qobject_cast<QSpinBox*>(w))
+                connect(spin, &QSpinBox::valueChanged, this, change);
+            else
+                connect(static_cast<QDoubleSpinBox*>(w), &QDoubleSpinBox::valueChanged, this, change);
+            break;
+        case TBoundKind::Memo:
+            if (auto* memo = qobject_cast<QPlainTextEdit*>(w))
+                connect(memo, &QPlainTextEdit::textChanged, this, change);
+            else
+                connect(static_cast<QTextEdit*>(w), &QTextEdit::textChanged, this, change);
+            break;
+        case TBoundKind::ComboDropDown:
+            connect(static_cast<QComboBox*>(w), &QComboBox::editTextChanged, this, change);
+            break;
+        case TBoundKind::ComboList:
+            connect(static_cast<QComboBox*>(w), &QComboBox::currentIndexChanged, this, change);
+            break;
+        case TBoundKind::CheckBox:
+        case TBoundKind::RadioButton:
+            connect(static_cast<QAbstractButton*>(w), &QAbstractButton::clicked, this, change);
+            break;
+        case TBoundKind::Slider:
+            connect(static_cast<QAbstractSlider*>(w), &QAbstractSlider::valueChanged, this, change);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+QWidget* TRFormEditRec::FindComponent(const QString& name) const
+{
+    for (QWidget* w : m_bound)
+        if (w->objectName() == name)
+            return w;
+    return nullptr;
+}
+
+TTableEditField* TRFormEditRec::FieldOf(const QWidget* component) const
+{
+    return m_table->FindField(FieldNameOf(component->objectName()));
+}
+
+TTableEditField* TRFormEditRec::SplitFieldOf(const QWidget* component) const
+{
+    return m_table->FindField(SplitComponentName(component->objectName()).FieldName);
+}
+
+void TRFormEditRec::AssignTableEdit(const ::TTableEdit& source)
+{
+    m_table->Assign(source);
+}
+
+// ---- preparing
+
+void TRFormEditRec::Prepare(TRecordAction action, int id, const QString& suffix, const QString& okCaption, bool fill,
+                            bool assigned)
+{
+    FormCreate();
+    RecordID = id;
+    RecordAction = action;
+    m_succeeded = raNone;
+    setWindowTitle(quoted(m_table->Caption) + suffix);
+    btnExecute->setText(okCaption);
+    InitComponents();
+    if (fill)
+        FillComponents();
+    else
+        ClearComponents();
+    m_table->SetAssigned(assigned);
+    UpdateFieldLabels();
+}
+
+void TRFormEditRec::PrepareAdd(int id)
+{
+    Prepare(raAdd, id, QStringLiteral(": добавление записи"), QStringLiteral("Добавить"), false, true);
+}
+
+void TRFormEditRec::PrepareEdit(int id)
+{
+    Prepare(raEdit, id, QStringLiteral(": редактирование записи"), QStringLiteral("Изменить"), true, false);
+}
+
+void TRFormEditRec::PrepareMultiEdit(const TIntValues& ids)
+{
+    RecordIDs = ids;
+    Prepare(ids.isEmpty() ? raNone : raMultiEdit, ids.isEmpty() ? 0 : ids.first(),
+            QStringLiteral(": мультиредактирование"), QStringLiteral("Изменить"), false, false);
+}
+
+void TRFormEditRec::PrepareDelete(int id)
+{
+    Prepare(raDelete, id, QStringLiteral(": удаление записи"), QStringLiteral("Удалить"), true, false);
+}
+
+void TRFormEditRec::PrepareCopy(int id)
+{
+    Prepare(raCopy, id, QStringLiteral(": копирование записи"), QStringLiteral("Копировать"), true, true);
+}
+
+void TRFormEditRec::ApplyDefaultParams()
+{
+    if (!FormParamDefault)
+        return;
+    FillMarkerVisible = FormEditRecDefaults.FillMarkerVisible;
+    FillMarkerColor = FormEditRecDefaults.FillMarkerColor;
+    FieldLabelDefaultColor = FormEditRecDefaults.FieldLabelDefaultColor;
+    FieldLabelAddColor = FormEditRecDefaults.FieldLabelAddColor;
+    FieldLabelEditColor = FormEditRecDefaults.FieldLabelEditColor;
+    FieldLabelChangedColor = FormEditRecDefaults.FieldLabelChangedColor;
+}
+
+void TRFormEditRec::InitComponents()
+{
+    Initialized = true;
+    ApplyDefaultParams();
+    btnExecute->setProperty("glyph", EditActionGlyphIndex(RecordAction));
+    for (int i = 0; i < PageControl->count(); ++i) {
+        const int tag = ComponentTag(PageControl->widget(i));
+        if (tag == 1)
+            PageControl->setTabVisible(i, RecordAction != raAdd && RecordAction != raMultiEdit);
+        else if (tag == 2)
+            PageControl->setTabVisible(i, RecordAction != raAdd && RecordAction != raMultiEdit && RecordAction != raCopy);
+        else if (tag == 0)
+            PageControl->setTabVisible(i, true);
+    }
+    if (OnBeforeInitComponent)
+        OnBeforeInitComponent();
+    SetComponentsState();
+    if (OnAfterInitComponent)
+        OnAfterInitComponent();
+    UpdateStatus();
+}
+
+void TRFormEditRec::SetComponentsState()
+{
+    if (!Initialized)
+        return;
+    for (QWidget* w : m_bound) {
+        const TBoundKind kind = BoundKindOf(w);
+        if (IsLabelKind(kind))
+            continue;
+        const TTableEditField* split = SplitFieldOf(w);
+        const bool editable = editableAction(RecordAction) && !(split && !split->Editable);
+        const TTableEditField* field = FieldOf(w);
+        switch (kind) {
+        case TBoundKind::Edit:
+        case TBoundKind::Memo:
+        case TBoundKind::MaskedEdit:
+            SetControlReadOnly(w, editable ? int(raEdit) : int(raNone));
+            // A reference is picked with the companion buttons, never typed.
+            if (kind != TBoundKind::MaskedEdit && field && field->FieldType == teftReference)
+                w->setProperty("readOnly", true);
+            if (auto* edit = qobject_cast<QLineEdit*>(w); edit && kind == TBoundKind::Edit && field
+                && (field->FieldType == teftString || field->FieldType == teftTrimString) && field->Size > 0)
+                edit->setMaxLength(field->Size);
+            break;
+        case TBoundKind::LookupCombo:
+            SetControlReadOnly(w, editable ? int(raEdit) : int(raNone));
+            if (field)
+                static_cast<TRLookupCombo*>(w)->SetEmptyText(field->NullText);
+            break;
+        default:
+            w->setEnabled(editable);
+            break;
+        }
+    }
+}
+
+void TRFormEditRec::ShowAllValues()
+{
+    for (QWidget* w : m_bound) {
+        TTableEditField* f = FieldOf(w);
+        if (!f)
+            continue;
+        if (BoundKindOf(w) == TBoundKind::Image)
+            SetComponentValue(w, -1, false, f->Picture);
+        else
+            SetComponentValue(w, f->Value, false);
+    }
+}
+
+void TRFormEditRec::ClearComponents()
+{
+    Initialized = false;
+    m_table->SetDefaults();
+    if (OnBeforeClearComponent)
+        OnBeforeClearComponent();
+    ShowAllValues();
+    if (OnAfterClearComponent)
+        OnAfterClearComponent();
+    Initialized = true;
+}
+
+void TRFormEditRec::FillComponents()
+{
+    Initialized = false;
+    m_table->LoadByID(RecordID);
+    if (OnBeforeFillComponent)
+        OnBeforeFillComponent();
+    ShowAllValues();
+    if (OnAfterFillComponent)
+        OnAfterFillComponent();
+    Initialized = true;
+}
+
+// ---- values
+
+void TRFormEditRec::SetComponentValue(QWidget* component, const QVariant& value, bool notify, const QImage& picture)
+{
+    if (!component || ComponentTag(component) <= 0)
+        return;
+    TTableEditField* f = FieldOf(component);
+    if (!f)
+        return;
+    ChangeEventsEnabled = notify;
+    if (BoundKindOf(component) == TBoundKind::Image) {
+        if (value.toInt() == 0)
+            f->Picture = QImage();
+        else if (value.toInt() == 1)
+            f->Picture = picture;
+        f->SetImageFlag(!f->Picture.isNull());
+        ShowFieldValue(component, *f, f->Picture, imgEmpty->pixmap().toImage());
+    } else {
+        f->SetValue(value);
+        if (f->LookupType != teltNone)
+            m_table->RefreshDisplayValue(f->Name);
+        ShowFieldValue(component, *f, QImage(), QImage());
+    }
+    ChangeEventsEnabled = true;
+    UpdateFieldLabels();
+    UpdateStatus();
+}
+
+void TRFormEditRec::ReadComponentValue(QWidget* component)
+{
+    TTableEditField* f = FieldOf(component);
+    QVariant value;
+    if (!f || !ReadControlValue(component, *f, value))
+        return;
+    f->SetValue(value);
+    if (f->LookupType != teltNone)
+        m_table->RefreshDisplayValue(f->Name);
+}
+
+void TRFormEditRec::ChangeField(QWidget* sender)
+{
+    if (!ChangeEventsEnabled || !sender)
+        return;
+    Done = false;
+    m_succeeded = raNone;
+    ReadComponentValue(sender);
+    if (OnAfterChangeField) {
+        const TTableEditField* f = FieldOf(sender);
+        OnAfterChangeField(sender, FieldNameOf(sender->objectName()), f ? f->Value : QVariant());
+    }
+    UpdateFieldLabels();
+    UpdateStatus();
+}
+
+void TRFormEditRec::FieldLabelsDblClick(QWidget* sender)
+{
+    if (!sender || ComponentTag(sender) <= 0)
+        return;
+    const TSplitName split = SplitComponentName(sender->objectName());
+    TTableEditField* f = m_table->FindField(split.FieldName);
+    if (split.Role != QLatin1String("Info") || !f || !f->Editable)
+        return;
+    f->Assigned = !f->Assigned;
+    QWidget* editor = f->Assigned ? findChild<QWidget*>(QStringLiteral("edt") + f->Name) : nullptr;
+    if (editor) {
+        ChangeEventsEnabled = true;
+        ChangeField(editor);
+    } else {
+        UpdateFieldLabels();
+        UpdateStatus();
+    }
+}
+
+// ---- labels, markers, status
+
+void TRFormEditRec::UpdateFieldLabels()
+{
+    if (!Initialized)
+        return;
+    for (QWidget* w : m_bound) {
+        const TSplitName split = SplitComponentName(w->objectName());
+        const TTableEditField* f = m_table->FindField(split.FieldName);
+        if (!f)
+            continue;
+        TColor color = FieldLabelDefaultColor;
+        if (RecordAction == raAdd)
+            color = FieldLabelAddColor;
+        else if (RecordAction == raEdit || RecordAction == raMultiEdit)
+            color = f->Assigned ? FieldLabelChangedColor : FieldLabelEditColor;
+        const TBoundKind kind = BoundKindOf(w);
+        if (kind == TBoundKind::Label && split.Role == QLatin1String("Info")) {
+            auto* label = static_cast<QLabel*>(w);
+            setTextColor(label, color);
+            if (label->text() == label->objectName())
+                label->setText(f->Caption);
+        } else if (kind == TBoundKind::CheckBox || kind == TBoundKind::RadioButton || kind == TBoundKind::GroupBox) {
+            setTextColor(w, color);
+        }
+    }
+}
+
+void TRFormEditRec::UpdateFillMarkers()
+{
+    if (!Initialized)
+        return;
+    for (QWidget* w : m_bound) {
+        const TSplitName split = SplitComponentName(w->objectName());
+        if (split.Role != QLatin1String("Fill") || BoundKindOf(w) != TBoundKind::Label
+            || !m_table->FindField(split.FieldName))
+            continue;
+        setTextColor(w, RecordAction == raDelete ? kLockedColor : FillMarkerColor);
+        w->setVisible(FillMarkerVisible);
+        // Caption labels placed by hand make room for the marker.
+        QWidget* info = findChild<QWidget*>(QStringLiteral("lb") + split.FieldName + QStringLiteral("Info"));
+        if (info && (!info->parentWidget() || !info->parentWidget()->layout()))
+            info->move(w->x() + (FillMarkerVisible ? 8 : 0), info->y());
+    }
+}
+
+void TRFormEditRec::UpdateStatus()
+{
+    if (!Initialized)
+        return;
+    QString text;
+    TColor color = 0;
+    if (Done && m_succeeded == raAdd) {
+        text = QStringLiteral("Создана");
+        color = 0x008000;
+    } else if (Done && m_succeeded == raCopy) {
+        text = QStringLiteral("Скопирована");
+        color = 0x800000;
+    } else {
+        switch (RecordAction) {
+        case raAdd: text = QStringLiteral("Создание"); break;
+        case raEdit:
+        case raMultiEdit: text = QStringLiteral("Изменение"); break;
+        case raDelete: text = QStringLiteral("Удаление"); break;
+        case raCopy: text = QStringLiteral("Копирование"); break;
+        default: break;
+        }
+    }
+    lbExecute->setText(text);
+    setTextColor(lbExecute, color);
+    lbRecID->setText(RecordAction == raMultiEdit
+                         ? QStringLiteral("ID: [") + QString::number(RecordIDs.size()) + u']'
+                         : QStringLiteral("ID: ") + QString::number(RecordID));
+}
+
+// ---- focus
+
+bool TRFormEditRec::CanFocusField(QWidget* c) const
+{
+    if (!c || !(c->focusPolicy() & Qt::TabFocus) || !c->isVisibleTo(this) || !c->isEnabled())
+        return false;
+    if (const TTableEditField* f = FieldOf(c); f && ComponentTag(c) > 0)
+        return f->Editable;
+    return true;
+}
+
+void TRFormEditRec::FocusControl(QWidget* control)
+{
+    const int tag = control ? ComponentTag(control) : 1;
+    if (tag >= 1 && tag <= PageControl->count())
+        PageControl->setCurrentIndex(tag - 1);
+    QWidget* start = control ? control : PageControl->nextInFocusChain();
+    QWidget* w = start;
+    do {
+        if (CanFocusField(w) && isAncestorOf(w)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        w = w->nextInFocusChain();
+    } while (w && w != start);
+}
+
+void TRFormEditRec::FocusField(const QString& fieldName)
+{
+    for (QWidget* w : m_bound)
+        if (FieldNameOf(w->objectName()) == fieldName && (w->focusPolicy() & Qt::TabFocus)) {
+            FocusControl(w);
+            return;
+        }
+    FocusControl(nullptr);
+}
+
+// ---- running
+
+bool TRFormEditRec::Write(const QString& failureText, const std::function<bool()>& body)
+{
+    try {
+        m_table->BeginTrans();
+        if (!body()) {
+            m_table->RollbackTrans();
+            return false;
+        }
+        m_table->CommitTrans();
+        return true;
+    } catch (...) {
+        const QString message = THandleException::Describe(std::current_exception()).message;
+        try {
+            m_table->RollbackTrans();
+        } catch (...) {
+        }
+        ShowMessageEx(failureText, QStringLiteral("Контекст ошибки:\r") + message, mkError, mbsOK);
+        return false;
+    }
+}
+
+bool TRFormEditRec::DoAdd()
+{
+    if (!m_table->IsConnected())
+        return false;
+    return Write(QStringLiteral("Ошибка добавления записи"), [this] {
+        const int previous = RecordID;
+        const int id = m_table->Insert();
+        // An insert that wrote no row is a failure, never a new record.
+        if (id <= 0)
+            throw Exception(QStringLiteral("Запись не добавлена в таблицу \"") + m_table->Caption + u'"');
+        RecordID = id;
+        if (OnAdd)
+            OnAdd(id, previous);
+        return true;
+    });
+}
+
+bool TRFormEditRec::DoEdit()
+{
+    if (!m_table->IsConnected())
+        return false;
+    if (!m_table->IsModified())
+        return true;
+    return Write(QStringLiteral("Ошибка изменения записи"), [this] {
+        m_table->Update(RecordID);
+        if (OnEdit)
+            OnEdit();
+        return true;
+    });
+}
+
+bool TRFormEditRec::DoDelete()
+{
+    if (!m_table->IsConnected())
+        return false;
+    return Write(QStringLiteral("Ошибка удаления записи"), [this] {
+        m_table->Delete(RecordID);
+        if (OnDelete)
+            OnDelete();
+        return true;
+    });
+}
+
+void TRFormEditRec::FinishWith(int result)
+{
+    done(result);
+}
+
+void TRFormEditRec::Execute()
+{
+    const TRecordAction action = RecordAction;
+    if (action == raAdd || action == raEdit || action == raMultiEdit || action == raCopy) {
+        if (!m_table->CheckValues() || (OnCheck && !OnCheck())) {
+            FocusField(m_table->ErrorField);
+            FillMarkerVisible = true;
+            UpdateFillMarkers();
+            return;
+        }
+    }
+    if (action == raAdd || action == raCopy) {
+        if (!m_table->CheckUniques(0) || (OnCheckAdd && !OnCheckAdd())) {
+            FocusField(m_table->ErrorField);
+            return;
+        }
+    } else if (action == raEdit) {
+        if (!m_table->CheckUniques(RecordID) || (OnCheckEdit && !OnCheckEdit())) {
+            FocusField(m_table->ErrorField);
+            return;
+        }
+    }
+    if (action == raMultiEdit && !m_table->HasChanges(true)) {
+        ShowMessageEx(QStringLiteral("Не заданы значения полей"),
+                      QStringLiteral("Для выполнения операции множественного редактирования необходимо задать "
+                                     "значение хотя бы одного поля"),
+                      mkInformation, mbsOK);
+        return;
+    }
+    if (action == raDelete && (!m_table->CheckDelete(RecordID) || (OnCheckDelete && !OnCheckDelete())))
+        return;
+    bool canExecute = true;
+    if (OnBeforeExecute)
+        OnBeforeExecute(canExecute);
+    if (!canExecute)
+        return;
+
+    Done = false;
+    bool close = false;
+    switch (action) {
+    case raAdd:
+        if (DoAdd()) {
+            Done = true;
+            if (SubDataContain) {
+                PrepareEdit(RecordID);
+                if (m_table->FieldCount() > 0)
+                    FocusField(m_table->GetField(0)->Name);
+                else
+                    FocusControl(nullptr);
+            } else {
+                close = true;
+            }
+        }
+        break;
+    case raEdit:
+        Done = DoEdit();
+        close = Done;
+        break;
+    case raMultiEdit:
+        Done = true;
+        close = true;
+        break;
+    case raDelete:
+        Done = DoDelete();
+        close = Done;
+        break;
+    case raCopy:
+        Done = DoAdd();
+        break;
+    default:
+        break;
+    }
+    if (Done) {
+        m_succeeded = action;
+        if (OnRefreshTable) {
+            if (action == raAdd || action == raCopy)
+                OnRefreshTable(2, RecordID);
+            else if (action == raEdit || action == raDelete)
+                OnRefreshTable(1, 0);
+        }
+        if (OnAfterExecute)
+            OnAfterExecute();
+    }
+    UpdateStatus();
+    if (close)
+        FinishWith(QDialog::Accepted);
+}
+
+// ---- showing and keys
+
+void TRFormEditRec::showEvent(QShowEvent* e)
+{
+    FormCreate();
+    TRBaseFormEditRec::showEvent(e);
+    ApplyDefaultParams();
+    PageControl->setCurrentIndex(0);
+    Done = false;
+    m_succeeded = raNone;
+    if (editableAction(RecordAction) && RecordAction != raCurrent)
+        FocusControl(nullptr);
+    else if (RecordAction == raDelete)
+        btnExecute->setFocus();
+    else
+        btnClose->setFocus();
+    UpdateFillMarkers();
+    UpdateFieldLabels();
+}
+
+QWidget* TRFormEditRec::BoundAncestor(QObject* object) const
+{
+    for (QObject* o = object; o && o != this; o = o->parent())
+        if (auto* w = qobject_cast<QWidget*>(o); w && ComponentTag(w) > 0)
+            return w;
+    return nullptr;
+}
+
+bool TRFormEditRec::AnyListDropped() const
+{
+    for (const QComboBox* combo : findChildren<QComboBox*>())
+        if (combo->view() && combo->view()->isVisible())
+            return true;
+    return false;
+}
+
+bool TRFormEditRec::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return TRBaseFormEditRec::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (enter && (key->modifiers() & Qt::ControlModifier)) {
+        Execute();
+        return true;
+    }
+    if (AnyListDropped())
+        return false;
+    if (enter) {
+        QWidget* bound = BoundAncestor(watched);
+        if (bound && BoundKindOf(bound) != TBoundKind::Memo) {
+            focusNextChild();
+            return true;
+        }
+        return false;
+    }
+    if (key->key() == Qt::Key_Escape) {
+        reject();
+        return true;
+    }
+    return false;
+}
