@@ -84,7 +84,11 @@ int compareText(const QString& a, const QString& b)
 namespace {
 
 struct Token {
-    enum Kind { Literal, One, Any, Class } kind;
+    enum Kind { Literal, One, Any, Class };
+
+    Token(Kind k, QChar c = QChar()) : kind(k), ch(c) {}
+
+    Kind kind;
     QChar ch;
     QString members;              // class: single characters
     QVector<QPair<QChar, QChar>> ranges;

@@ -4,7 +4,6 @@
 #include "platform/database/Database.h"
 #include "platform/sqlite/SqliteExtension.h"
 
-#include <QFileInfo>
 #include <QTest>
 
 namespace vt::testing {
@@ -17,15 +16,13 @@ inline QString odbcConnectionString(const QString& file)
         .arg(QString::fromLatin1(kOdbcDriver), file, sqliteExtensionPath());
 }
 
-// Global data of a test case: one row per connection kind.
+// Global data of a test case: one row per connection kind. The ODBC row needs the Debian
+// package libsqliteodbc; without it the row fails rather than passing untested.
 inline void addConnectionKinds()
 {
     QTest::addColumn<bool>("odbc");
     QTest::newRow("sqlite") << false;
-    if (QFileInfo::exists(QString::fromLatin1(kOdbcDriver)))
-        QTest::newRow("odbc") << true;
-    else
-        qWarning("SQLite ODBC driver missing: the ODBC connection kind is not tested");
+    QTest::newRow("odbc") << true;
 }
 
 inline std::unique_ptr<Database> openAs(bool odbc, const QString& file)
