@@ -78,23 +78,7 @@ int main(int argc, char** argv)
     const TIntValues ids = chooseAccounts(*dm.Connection(), count);
     const double begin = vt::nowDayCount();
 
-    // The data module: load, generate, write in its own transaction, log line.
-    QElapsedTimer timer;
-    timer.start();
-    int written = 0;
-    QString log;
-    QString firstFailure;
-    for (int id : ids) {
-        if (dm.GenerateAccountPassword(id, begin, 0, log))
-            ++written;
-        else if (firstFailure.isEmpty())
-            firstFailure = log;
-    }
-    const double moduleSeconds = timer.nsecsElapsed() / 1e9;
-    DoneTables();
-    dm.Disconnect();
-
-    // Bare SQLite: the UPDATE of each account with a password made beforehand.
+    // Bare SQLite on a copy: the UPDATE of each account with a password made beforehand.
     sqlite3* raw = nullptr;
     if (sqlite3_open_v2(rawDb.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return 1;
@@ -112,14 +96,37 @@ int main(int argc, char** argv)
                        + QStringLiteral(", [ChangeNumber]=ChangeNumber+1, [_UserCode]='', [_UserDateTime]=")
                        + FloatToSQL(begin) + QStringLiteral(" WHERE [AccountID]=") + IntToSQL(id) + QStringLiteral(";"))
                           .toUtf8();
-    timer.restart();
-    for (const QByteArray& sql : statements) {
-        sqlite3_exec(raw, "BEGIN;", nullptr, nullptr, nullptr);
-        sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr);
-        sqlite3_exec(raw, "COMMIT;", nullptr, nullptr, nullptr);
+
+    // The two runs alternate in blocks, so that a disk that slows down or speeds up meanwhile
+    // weighs on both alike.
+    constexpr int Block = 250;
+    double moduleSeconds = 0;
+    double rawSeconds = 0;
+    int written = 0;
+    QString log;
+    QString firstFailure;
+    QElapsedTimer timer;
+    for (qsizetype from = 0; from < ids.size(); from += Block) {
+        const qsizetype to = std::min<qsizetype>(from + Block, ids.size());
+        timer.start();
+        for (qsizetype k = from; k < to; ++k) {  // load, generate, write in its own transaction, log line
+            if (dm.GenerateAccountPassword(ids[k], begin, 0, log))
+                ++written;
+            else if (firstFailure.isEmpty())
+                firstFailure = log;
+        }
+        moduleSeconds += timer.nsecsElapsed() / 1e9;
+        timer.start();
+        for (qsizetype k = from; k < to; ++k) {
+            sqlite3_exec(raw, "BEGIN;", nullptr, nullptr, nullptr);
+            sqlite3_exec(raw, statements[k].constData(), nullptr, nullptr, nullptr);
+            sqlite3_exec(raw, "COMMIT;", nullptr, nullptr, nullptr);
+        }
+        rawSeconds += timer.nsecsElapsed() / 1e9;
     }
-    const double rawSeconds = timer.nsecsElapsed() / 1e9;
     sqlite3_close(raw);
+    DoneTables();
+    dm.Disconnect();
 
     out << "accounts " << ids.size() << ", written " << written << "\n";
     if (!firstFailure.isEmpty())

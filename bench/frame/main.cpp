@@ -147,12 +147,13 @@ int main(int argc, char** argv)
     master->edtQFilterString->setText(QString());
     master->UpdateTable(0, 0);
     const int moves = 200;
-    double frameMove = 0, bareMove = 0;
+    double frameMove = 0, bareMove = 0, moveOnly = 0;
     for (int i = 0; i < moves; ++i) {
         const int index = int((qint64(i) * 7919) % master->grdData->RecordCount());
         QElapsedTimer t;
         t.start();
         master->grdData->MoveTo(index);
+        moveOnly += t.nsecsElapsed() / 1e6;
         master->RefreshChildTables();
         frameMove += t.nsecsElapsed() / 1e6;
         const QString childSQL = child->LastSQL();
@@ -161,5 +162,8 @@ int main(int argc, char** argv)
         bareMove += t.nsecsElapsed() / 1e6;
     }
     Report(QStringLiteral("current-row move with accounts"), frameMove / moves, bareMove / moves);
+    out << QStringLiteral("  of which the move in the employee grid: %1 ms, the account reload: %2 ms")
+               .arg(moveOnly / moves, 0, 'f', 2).arg((frameMove - moveOnly) / moves, 0, 'f', 2)
+        << Qt::endl;
     return 0;
 }

@@ -41,11 +41,15 @@ std::vector<TControlTreeItem<Node>> build(const QList<Node>& records, const QSet
                                           const QSet<int>& totalKinds)
 {
     using Item = TControlTreeItem<Node>;
+    // The records of each parent in list order, so that a large tree is built in one pass.
+    QHash<int, QList<qsizetype>> byParent;
+    for (qsizetype i = 0; i < records.size(); ++i)
+        byParent[records[i].ParentID].append(i);
     QList<bool> placed(records.size(), false);
     std::function<std::vector<Item>(int)> children = [&](int parentID) {
         std::vector<Item> out;
-        for (qsizetype i = 0; i < records.size(); ++i) {
-            if (placed[i] || records[i].ParentID != parentID)
+        for (qsizetype i : byParent.value(parentID)) {
+            if (placed[i])
                 continue;
             placed[i] = true;
             out.push_back(Item{records[i], {}});
@@ -199,14 +203,17 @@ TResourceTreeItems BuildResourceTree(const TControlTreeResource& records)
 
 TIntValues CollectSubtree(const QList<TTreeLink>& links, int id)
 {
+    QHash<int, QList<int>> byParent;
+    for (const TTreeLink& link : links)
+        byParent[link.ParentID].append(link.ID);
     TIntValues out;
     QSet<int> collected;
     std::function<void(int)> visit = [&](int current) {
         out.append(current);
         collected.insert(current);
-        for (const TTreeLink& link : links)
-            if (link.ParentID == current && !collected.contains(link.ID))
-                visit(link.ID);
+        for (int child : byParent.value(current))
+            if (!collected.contains(child))
+                visit(child);
     };
     visit(id);
     return out;

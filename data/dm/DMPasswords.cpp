@@ -34,35 +34,42 @@ bool isValidEndDate(double date)
 
 TPassData TDM::LoadPassGenerator(int passGeneratorID)
 {
+    RequireConnection();
+    // The columns in the order of TPassData.
+    const vt::Rows rows = m_connection->query(QStringLiteral(
+        "SELECT PassGeneratorTypeID, PasswordLengthFrom, PasswordLengthTo, UserSet, NotRepeat, ExcludeSimilar, "
+        "RandomLetters, RandomDigits, RandomSpecial, RandomUpper, RandomLatin, Template, TemplateSet1, TemplateSet2, "
+        "TemplateSet3, MergeUpperLower, MergeLatinKiril, PhraseWordCount, PhraseLetterCount, PhraseUpper, "
+        "MainDictionaryPath, VerbDictionaryPath FROM tPassGenerator WHERE PassGeneratorID=") + IntToSQL(passGeneratorID));
     TPassData d;
-    TTableEdit& g = Model(tPassGenerator);
-    if (!g.LoadByID(passGeneratorID))
+    if (rows.isEmpty())
         return d;
-    const auto i = [&](const char* f) { return value(g, f).toInt(); };
-    const auto b = [&](const char* f) { return value(g, f).toInt() != 0; };
-    const auto s = [&](const char* f) { return value(g, f).toString(); };
-    d.PassGeneratorTypeID = i("PassGeneratorTypeID");
-    d.PasswordLengthFrom = i("PasswordLengthFrom");
-    d.PasswordLengthTo = i("PasswordLengthTo");
-    d.UserSet = s("UserSet");
-    d.NotRepeat = b("NotRepeat");
-    d.ExcludeSimilar = b("ExcludeSimilar");
-    d.RandomLetters = i("RandomLetters");
-    d.RandomDigits = i("RandomDigits");
-    d.RandomSpecial = i("RandomSpecial");
-    d.RandomUpper = i("RandomUpper");
-    d.RandomLatin = i("RandomLatin");
-    d.Template = s("Template");
-    d.TemplateSet1 = s("TemplateSet1");
-    d.TemplateSet2 = s("TemplateSet2");
-    d.TemplateSet3 = s("TemplateSet3");
-    d.MergeUpperLower = b("MergeUpperLower");
-    d.MergeLatinKiril = b("MergeLatinKiril");
-    d.PhraseWordCount = i("PhraseWordCount");
-    d.PhraseLetterCount = i("PhraseLetterCount");
-    d.PhraseUpper = b("PhraseUpper");
-    d.MainDictionaryPath = s("MainDictionaryPath");
-    d.VerbDictionaryPath = s("VerbDictionaryPath");
+    int c = 0;
+    const auto i = [&] { return rows.value(0, c++).toInt(); };
+    const auto b = [&] { return rows.value(0, c++).toInt() != 0; };
+    const auto s = [&] { const QVariant v = rows.value(0, c++); return v.isNull() ? QString() : v.toString(); };
+    d.PassGeneratorTypeID = i();
+    d.PasswordLengthFrom = i();
+    d.PasswordLengthTo = i();
+    d.UserSet = s();
+    d.NotRepeat = b();
+    d.ExcludeSimilar = b();
+    d.RandomLetters = i();
+    d.RandomDigits = i();
+    d.RandomSpecial = i();
+    d.RandomUpper = i();
+    d.RandomLatin = i();
+    d.Template = s();
+    d.TemplateSet1 = s();
+    d.TemplateSet2 = s();
+    d.TemplateSet3 = s();
+    d.MergeUpperLower = b();
+    d.MergeLatinKiril = b();
+    d.PhraseWordCount = i();
+    d.PhraseLetterCount = i();
+    d.PhraseUpper = b();
+    d.MainDictionaryPath = s();
+    d.VerbDictionaryPath = s();
     return d;
 }
 

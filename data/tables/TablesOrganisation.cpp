@@ -10,8 +10,10 @@ const QString kNotBlank = QString();
 std::unique_ptr<TTableEdit> CreateDivisionTable()
 {
     auto t = MakeTable(QStringLiteral("tDivision"), QStringLiteral("Подразделения"), QStringLiteral("DivisionID"));
+    // The lookup refresh appends "WHERE [UpDivisionID]=<value>": the parent is found by its own key.
     AddReference(*t, QStringLiteral("UpDivisionID"), QStringLiteral("Родительское подразделение"), teltSQL,
-                 kDivisionLookup, QStringLiteral("<нет родительского подразделения>"));
+                 QStringLiteral("SELECT ShortName FROM (SELECT DivisionID AS UpDivisionID, ShortName FROM tDivision)"),
+                 QStringLiteral("<нет родительского подразделения>"));
     AddReference(*t, QStringLiteral("DivisionTypeID"), QStringLiteral("Тип подразделения"), teltList,
                  CodeList(DivisionTypeTexts()), QStringLiteral("<нет типа подразделения>"));
     t->FieldByName(QStringLiteral("DivisionTypeID"))->SetDefaultValue(int(dtTerritorial));

@@ -11,7 +11,9 @@ const QString kEmployerLookup = QStringLiteral("SELECT TabNum, FIO FROM tEmploye
 std::unique_ptr<TTableEdit> CreateResourceTable()
 {
     auto t = MakeTable(QStringLiteral("tResource"), QStringLiteral("Ресурсы"), QStringLiteral("ResourceID"));
-    AddReference(*t, QStringLiteral("UpResourceID"), QStringLiteral("Родительский ресурс"), teltSQL, kResourceLookup,
+    // The lookup refresh appends "WHERE [UpResourceID]=<value>": the parent is found by its own key.
+    AddReference(*t, QStringLiteral("UpResourceID"), QStringLiteral("Родительский ресурс"), teltSQL,
+                 QStringLiteral("SELECT Name FROM (SELECT ResourceID AS UpResourceID, Name FROM tResource)"),
                  QStringLiteral("<нет родительского ресурса>"));
     AddReference(*t, QStringLiteral("PassGeneratorID"), QStringLiteral("Генератор паролей"), teltSQL, kGeneratorLookup,
                  QStringLiteral("<нет генератора паролей>"));

@@ -567,9 +567,12 @@ void TRFrameEditTable::ApplyGridColors()
     grdData->FontColor = int(GridTextColor);
     grdData->SelectedColor = int(GridSelectedColor);
     grdData->SelectedTextColor = int(GridSelectedTextColor);
-    QPalette p = grdData->viewport()->palette();
-    p.setColor(QPalette::Base, ColorToQColor(GridBackgroundColor));
-    grdData->viewport()->setPalette(p);
+    const QColor background = ColorToQColor(GridBackgroundColor);
+    if (grdData->viewport()->palette().color(QPalette::Base) != background) {
+        QPalette p = grdData->viewport()->palette();
+        p.setColor(QPalette::Base, background);
+        grdData->viewport()->setPalette(p);
+    }
     grdData->viewport()->update();
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/core/RStrUtils.h"
 #include "foundation/message/RMessage.h"
 #include "platform/dates/DayCount.h"
+#include "platform/text/Cp1251.h"
 
 #include <cmath>
 
@@ -156,11 +157,15 @@ bool TTableEdit::CompareValue(const QString& fieldName, const QVariant& value, i
         return compareBy(a, b, compareType);
     }
     case teftString:
-        return compareBy(VarIsEmptyOrNull(left) ? QString() : left.toString(),
-                         VarIsEmptyOrNull(value) ? QString() : value.toString(), compareType);
-    case teftTrimString:
-        return compareBy(VarIsEmptyOrNull(left) ? QString() : left.toString().trimmed(),
-                         VarIsEmptyOrNull(value) ? QString() : value.toString().trimmed(), compareType);
+    case teftTrimString: {
+        // By the single-byte character codes the texts are stored in (Ё and ё before А).
+        const bool trim = f->FieldType == teftTrimString;
+        auto bytes = [trim](const QVariant& v) {
+            const QString text = VarIsEmptyOrNull(v) ? QString() : v.toString();
+            return vt::toCp1251(trim ? text.trimmed() : text);
+        };
+        return compareBy(bytes(left), bytes(value), compareType);
+    }
     case teftBoolean: {
         if (compareType != tectEqual && compareType != tectNotEqual)
             return true;

@@ -1,10 +1,10 @@
 #include "groundwell/window/TfMain.h"
 
-#include <QApplication>
+#include "foundation/message/RHandleException.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    TRApplication app(argc, argv); // errors that reach the event loop become error boxes
     TfMain window;
     window.show();
     return app.exec();

@@ -1,5 +1,6 @@
 #include "TfMain.h"
 
+#include "foundation/message/RHandleException.h"
 #include "foundation/message/RMessage.h"
 
 #include <QCloseEvent>
@@ -188,8 +189,13 @@ void TfMain::sbtnBrowseClick()
 
 void TfMain::sbtnConnectClick()
 {
-    if (m_groundwell.ConnectDatabase(edtDBFileName->text(), edtDBPassword->text()))
-        m_groundwell.ShowTableCounts();
+    // The counts read every table of the scheme; a database that lacks one must not end the program.
+    try {
+        if (m_groundwell.ConnectDatabase(edtDBFileName->text(), edtDBPassword->text()))
+            m_groundwell.ShowTableCounts();
+    } catch (...) {
+        THandleException().HandleException(this, std::current_exception());
+    }
 }
 
 void TfMain::btnGroundwellClick()

@@ -1,12 +1,11 @@
 #include "migrovan/window/MainWindow.h"
 
+#include "foundation/message/RHandleException.h"
 #include "foundation/message/RMessage.h"
-
-#include <QApplication>
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    TRApplication app(argc, argv); // errors that reach the event loop become error boxes
     QApplication::setApplicationName(QStringLiteral("Migrovan"));
     const QString title = QStringLiteral("Migrovan 2.2 - Перенос данных из программы Zandor");
     QApplication::setApplicationDisplayName(title);

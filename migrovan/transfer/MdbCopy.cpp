@@ -24,6 +24,14 @@ QVariant unquotedValue(const QString& text)
 QByteArray runTool(const QString& program, const QStringList& arguments)
 {
     QProcess process;
+    // An Access 97 file keeps its text in the code page of the Windows that wrote it, which mdbtools
+    // take for CP1252 unless told; a Zandor database was written on a Russian Windows. The output
+    // is read as UTF-8.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!environment.contains(QStringLiteral("MDB_JET3_CHARSET")))
+        environment.insert(QStringLiteral("MDB_JET3_CHARSET"), QStringLiteral("CP1251"));
+    environment.insert(QStringLiteral("MDBICONV"), QStringLiteral("UTF-8"));
+    process.setProcessEnvironment(environment);
     process.start(program, arguments, QIODevice::ReadOnly);
     if (!process.waitForStarted(10000))
         throw vt::DatabaseError(QStringLiteral("Не удалось запустить %1").arg(program));

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QRegularExpression>
 
 QString ErrorText(const std::exception& e)
@@ -80,7 +79,7 @@ void TTransfer::run(const TTransferOptions& options)
     add(QStringLiteral("Источник: ") + Options.SourceFile);
     add(QStringLiteral("Получатель: ") + Options.DestFile);
     add(QString());
-    add(QStringLiteral("Дата: ") + QLocale::system().toString(StartTime.date(), QLocale::ShortFormat)
+    add(QStringLiteral("Дата: ") + StartTime.date().toString(QStringLiteral("dd.MM.yyyy"))
         + QStringLiteral("  Время: ") + StartTime.time().toString(QStringLiteral("hh:mm:ss")));
 
     try {
@@ -120,7 +119,7 @@ void TTransfer::run(const TTransferOptions& options)
     }
     add(QString());
     add(QStringLiteral("Время выполнения операции: ")
-        + QString::asprintf("%0.2f", double(Elapsed.elapsed()) / 1000.0) + QStringLiteral(" с"));
+        + QString::asprintf("%0.2f", double(Elapsed.elapsed()) / 1000.0));
     add(QString());
     add(QString());
 }

@@ -264,9 +264,11 @@ void TfMain::ConnectDest()
         Dest.close();
         return;
     }
-    if (version.isValid() && version.toString() != QLatin1String("1.0")) {
+    // No row, Null and an empty text all mean a database that stores no version: accepted as "1.0".
+    const QString versionText = version.toString();
+    if (!versionText.isEmpty() && versionText != QLatin1String("1.0")) {
         Ask::errorEx(QStringLiteral("Ошибка версии базы данных"),
-                     QStringLiteral("Требуется БД версии 1.0; обнаружена БД версии ") + version.toString()
+                     QStringLiteral("Требуется БД версии 1.0; обнаружена БД версии ") + versionText
                          + QStringLiteral(".\nБаза данных не подключена."));
         Dest.close();
         return;

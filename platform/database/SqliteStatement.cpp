@@ -31,6 +31,27 @@ int bind(sqlite3_stmt* st, int index, const QVariant& v)
     }
 }
 
+// True when the rest of a statement text holds only blanks, ";" and comments.
+bool onlyBlanksAndComments(const char* p, const char* end)
+{
+    while (p < end) {
+        if (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == ';') {
+            ++p;
+        } else if (end - p >= 2 && p[0] == '-' && p[1] == '-') {
+            while (p < end && *p != '\n')
+                ++p;
+        } else if (end - p >= 2 && p[0] == '/' && p[1] == '*') {
+            p += 2;
+            while (end - p >= 2 && !(p[0] == '*' && p[1] == '/'))
+                ++p;
+            p = end - p >= 2 ? p + 2 : end;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 QVariant sqliteColumnValue(sqlite3_stmt* st, int i)
@@ -57,12 +78,19 @@ sqlite3_stmt* prepareSqliteStatement(sqlite3* db, const QString& sql, const QVar
 {
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, &tail) != SQLITE_OK) {
         *error = QString::fromUtf8(sqlite3_errmsg(db));
         return nullptr;
     }
     if (!st) {  // blank text or a comment only
         *error = QStringLiteral("Пустой текст запроса");
+        return nullptr;
+    }
+    // One statement per call: a second one would otherwise be dropped without a word.
+    if (tail && !onlyBlanksAndComments(tail, text.constData() + text.size())) {
+        *error = QStringLiteral("Текст запроса содержит больше одной инструкции");
+        sqlite3_finalize(st);
         return nullptr;
     }
     for (int i = 0; i < params.size(); ++i)

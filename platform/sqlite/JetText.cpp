@@ -83,6 +83,14 @@ int compareText(const QString& a, const QString& b)
 
 namespace {
 
+// Position of an (upper-case) character in the alphabet order that ranges follow: Ё between Е and Ж.
+int rank(QChar c)
+{
+    if (c.unicode() == kCapitalIo)
+        return 2 * int(kCapitalIe) + 1;
+    return 2 * int(c.unicode());
+}
+
 struct Token {
     enum Kind { Literal, One, Any, Class };
 
@@ -102,7 +110,7 @@ struct Token {
         case Class: {
             bool in = members.contains(c);
             for (const auto& r : ranges)
-                in = in || (r.first <= c && c <= r.second);
+                in = in || (rank(r.first) <= rank(c) && rank(c) <= rank(r.second));
             return in != negated;
         }
         case Any: return false;

@@ -45,7 +45,6 @@ private slots:
     {
         SetDefaultParam(Param);
         SetProgramDir(dir.path());
-        SetProgramFolder(dir.path());
         Registry::deleteKey(QStringLiteral("\\Software\\Vortelin"));
         dm = std::make_unique<TDM>();
         DM = dm.get();

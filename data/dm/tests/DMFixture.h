@@ -24,7 +24,6 @@ struct Fixture {
     Fixture()
     {
         SetProgramDir(dir.path());
-        SetProgramFolder(dir.path());
         Param.ProgramDir = dir.path();
     }
     ~Fixture()

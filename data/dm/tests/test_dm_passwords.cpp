@@ -59,6 +59,13 @@ private slots:
         QCOMPARE(row.value(0, 6).toString(), QStringLiteral("admin"));
         QVERIFY(row.value(0, 7).toDouble() > 40000);
 
+        const TPassData g = f.dm.LoadPassGenerator(1);
+        QCOMPARE(g.PassGeneratorTypeID, 20);
+        QCOMPARE(g.PasswordLengthTo, 8);
+        QCOMPARE(g.RandomLatin, 100);
+        QVERIFY(g.NotRepeat && g.ExcludeSimilar);  // the column defaults
+        QCOMPARE(f.dm.LoadPassGenerator(99).PassGeneratorTypeID, 0);
+
         // A valid end date is taken as given.
         QVERIFY(f.dm.GenerateAccountPassword(1, begin, 40700, log));
         QCOMPARE(f.scalar(QStringLiteral("SELECT EndDate FROM tAccount WHERE AccountID=1")).toDouble(), 40700.0);

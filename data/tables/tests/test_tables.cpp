@@ -54,6 +54,14 @@ bool editRecord(TTableEdit& definition, int id, const Values& values)
     return true;
 }
 
+TTableEdit* definitionOf(const QString& table)
+{
+    for (TTableEdit* t : AllTableDefinitions())
+        if (t->TableName == table)
+            return t;
+    return nullptr;
+}
+
 bool deleteRecord(TTableEdit& definition, int id)
 {
     TTableEdit t;
@@ -174,6 +182,32 @@ private slots:
         }
     }
 
+    // A reference shows the text of the row it names, also where a table refers to itself.
+    void lookupTexts_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("parent division") << "tDivision" << 102 << "UpDivisionID" << "Филиалы";
+        QTest::newRow("parent resource") << "tResource" << 102 << "UpResourceID" << "Автоматизированная система";
+        QTest::newRow("department's division") << "tDep" << 102 << "DivisionID" << "Северный";
+    }
+    void lookupTexts()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, id);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        TTableEdit* definition = definitionOf(table);
+        QVERIFY(definition);
+        TTableEdit t;
+        t.Assign(*definition);
+        QVERIFY(t.LoadByID(id));
+        t.RefreshDisplayValue(field);
+        QCOMPARE(t.FieldByName(field)->DisplayValue(), text);
+    }
+
     // The code names of the saved queries are the texts of the definitions' code lists.
     void codeListsAgreeWithSavedQueries_data()
     {
@@ -205,10 +239,8 @@ private slots:
         QFETCH(QString, view);
         QFETCH(QString, nameColumn);
         QFETCH(int, id);
-        TTableEditField* f = nullptr;
-        for (TTableEdit* t : AllTableDefinitions())
-            if (t->TableName == table)
-                f = t->FieldByName(field);
+        TTableEdit* definition = definitionOf(table);
+        TTableEditField* f = definition ? definition->FieldByName(field) : nullptr;
         QVERIFY(f && f->LookupType == teltList && f->LookupValues.size() >= 4);
         // History rows keep the state in a column of their own name.
         const QString base = view.endsWith(QLatin1String("History")) ? view.mid(1) : table.mid(1);
@@ -267,10 +299,7 @@ private slots:
         QFETCH(int, answer);
         QFETCH(int, kind);
         QFETCH(bool, written);
-        TTableEdit* def = nullptr;
-        for (TTableEdit* t : AllTableDefinitions())
-            if (t->TableName == table)
-                def = t;
+        TTableEdit* def = definitionOf(table);
         Values values = {{field, name}};
         if (table == "tResource")
             values << qMakePair(QStringLiteral("Name"), QVariant(QStringLiteral("Другой ресурс")));

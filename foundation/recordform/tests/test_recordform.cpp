@@ -1,5 +1,6 @@
 #include "foundation/recordform/tests/PostFixture.h"
 
+#include "foundation/core/RColors.h"
 #include "foundation/forms/RLookupCombo.h"
 #include "foundation/message/RMessage.h"
 
@@ -7,6 +8,7 @@
 #include <QPushButton>
 
 using posts::PostForm;
+Q_DECLARE_METATYPE(TColor)
 
 namespace {
 struct Refreshes {
@@ -472,6 +474,79 @@ private slots:
         QTest::keyClick(form.edtFullName, Qt::Key_Escape);
         QVERIFY(!form.isVisible());
         QCOMPARE(form.result(), int(QDialog::Rejected));
+    }
+
+    void subDataSheetsAndLabelColours_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<bool>("sheet1");
+        QTest::addColumn<bool>("sheet2");
+        QTest::addColumn<TColor>("labelColor");
+        QTest::newRow("add") << int(raAdd) << false << false << TColor(0xA00000);
+        QTest::newRow("edit") << int(raEdit) << true << true << TColor(0x00A000);
+        QTest::newRow("copy") << int(raCopy) << true << false << TColor(0x303030);
+        QTest::newRow("delete") << int(raDelete) << true << true << TColor(0x303030);
+        QTest::newRow("multi-edit") << int(raMultiEdit) << false << false << TColor(0x00A000);
+    }
+    void subDataSheetsAndLabelColours()
+    {
+        QFETCH(int, action);
+        posts::Database data;
+        TTableEdit model;
+        posts::definePost(model, data.db.get());
+        const TFormEditRecDefaults saved = FormEditRecDefaults;
+        FormEditRecDefaults.FieldLabelAddColor = 0xA00000;
+        FormEditRecDefaults.FieldLabelEditColor = 0x00A000;
+        FormEditRecDefaults.FieldLabelDefaultColor = 0x303030;
+        PostForm form;
+        auto* accounts = new QWidget;
+        SetComponentTag(accounts, 1);
+        auto* history = new QWidget;
+        SetComponentTag(history, 2);
+        form.PageControl->addTab(accounts, "Учетные записи");
+        form.PageControl->addTab(history, "История");
+        form.AssignTableEdit(model);
+        switch (action) {
+        case raAdd: form.PrepareAdd(0); break;
+        case raEdit: form.PrepareEdit(101); break;
+        case raCopy: form.PrepareCopy(101); break;
+        case raDelete: form.PrepareDelete(101); break;
+        default: form.PrepareMultiEdit({101}); break;
+        }
+        FormEditRecDefaults = saved;
+        QTEST(form.PageControl->isTabVisible(1), "sheet1");
+        QTEST(form.PageControl->isTabVisible(2), "sheet2");
+        QVERIFY(form.PageControl->isTabVisible(0));
+        QFETCH(TColor, labelColor);
+        QCOMPARE(form.lbShortNameInfo->palette().color(QPalette::WindowText), ColorToQColor(labelColor));
+    }
+
+    void addWithSubDataSwitchesToEditing()
+    {
+        posts::Database data;
+        TTableEdit model;
+        posts::definePost(model, data.db.get());
+        PostForm form;
+        form.SubDataContain = true;
+        auto* accounts = new QWidget;
+        SetComponentTag(accounts, 2);
+        form.PageControl->addTab(accounts, "Учетные записи");
+        Refreshes refreshes;
+        form.OnRefreshTable = refreshes.event();
+        form.AssignTableEdit(model);
+        form.PrepareAdd(0);
+        QVERIFY(!form.PageControl->isTabVisible(1));
+        form.show();
+        form.edtShortName->setText("Оператор");
+        form.Execute();
+        QVERIFY(form.Done);
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.RecordAction, raEdit);
+        QVERIFY(form.PageControl->isTabVisible(1));
+        QCOMPARE(form.lbExecute->text(), QString("Создана"));
+        QCOMPARE(refreshes.calls, (QList<QPair<int, int>>{{2, form.RecordID}}));
+        QCOMPARE(form.edtShortName->text(), QString("Оператор"));
+        QCOMPARE(data.count("ShortName='Оператор'"), 1);
     }
 };
 

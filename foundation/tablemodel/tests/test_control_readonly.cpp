@@ -1,6 +1,7 @@
 #include "foundation/tablemodel/RDBControls.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -24,12 +25,14 @@ private slots:
         QLineEdit edit;
         QPlainTextEdit memo;
         QCheckBox box;
-        for (QWidget* w : std::initializer_list<QWidget*>{&edit, &memo, &box})
+        QDateEdit date;
+        for (QWidget* w : std::initializer_list<QWidget*>{&edit, &memo, &box, &date})
             SetControlReadOnly(w, action);
         QCOMPARE(edit.isReadOnly(), !editable);
         QCOMPARE(memo.isReadOnly(), !editable);
         QVERIFY(edit.isEnabled());
         QCOMPARE(box.isEnabled(), editable);
+        QCOMPARE(date.isEnabled(), editable);
         QCOMPARE(edit.palette().color(QPalette::Text) == QColor(0x80, 0x80, 0x80), !editable);
     }
 };

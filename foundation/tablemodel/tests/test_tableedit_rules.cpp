@@ -42,6 +42,10 @@ private slots:
                                       << "" << "Поле не должно быть пустым";
         QTest::newRow("string other compare: no detail") << "FIO" << QVariant("Я") << int(tectGreater)
                                                          << QVariant("А") << "" << "";
+        QTest::newRow("string order by single-byte codes") << "FIO" << QVariant("Я") << int(tectGreater)
+                                                           << QVariant("ёж") << "" << "";
+        QTest::newRow("string greater satisfied") << "FIO" << QVariant("Ёж") << int(tectGreater) << QVariant("Я")
+                                                  << "" << "-";
         QTest::newRow("string satisfied") << "FIO" << QVariant("") << int(tectNotEqual) << QVariant("Иванов") << ""
                                           << "-";
         QTest::newRow("trimmed blank") << "TabNum" << QVariant(" ") << int(tectNotEqual) << QVariant("   ") << ""

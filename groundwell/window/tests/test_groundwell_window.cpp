@@ -124,6 +124,29 @@ private slots:
         QCOMPARE(child<QListWidget>(w, "lbxTables")->count(), 0);
     }
 
+    // A database that says "1.0" but lacks the scheme's tables: the counts fail with an error box,
+    // and the window goes on.
+    void countsOfIncompleteDatabase()
+    {
+        const QString path = m_dir.filePath("incomplete.db");
+        {
+            TestDb db(path, true);
+            db.exec("CREATE TABLE tInfo (ID INTEGER, Version TEXT, VersionDate TEXT)");
+            db.exec("INSERT INTO tInfo VALUES (0, '1.0', '01.09.2008')");
+            db.exec("CREATE TABLE tEmployer (EmployerID INTEGER PRIMARY KEY AUTOINCREMENT)");
+        }
+        TfMain w;
+        w.show();
+        child<QLineEdit>(w, "edtDBFileName")->setText(path);
+        QTest::mouseClick(child<QToolButton>(w, "sbtnConnect"), Qt::LeftButton);
+        QCOMPARE(m_boxes->count(), 1);
+        QCOMPARE(m_boxes->last().kind, int(mkError));
+        QCOMPARE(m_boxes->last().mainText, QStringLiteral("Ошибка базы данных"));
+        QVERIFY2(m_boxes->last().detailText.contains(QStringLiteral("tDivision")), qPrintable(m_boxes->last().detailText));
+        QCOMPARE(child<QLabel>(w, "lbVersion")->text(), QStringLiteral("1.0"));
+        QVERIFY(w.isVisible());
+    }
+
     void browseCancelledKeepsName()
     {
         TfMain w;

@@ -3,6 +3,7 @@
 
 #include "platform/database/DatabaseError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -95,6 +96,32 @@ private slots:
         QCOMPARE(source.query(QStringLiteral("SELECT COUNT(*) FROM Posts WHERE Post = 'ИНЖЕНЕР'")).value(0, 0).toInt(), 1);
         source.close();
         qputenv("PATH", qgetenv("PATH").mid(tools.toLocal8Bit().size() + 1));
+    }
+
+    // An Access 97 file holds Windows-1251 bytes; mdbtools decode them by MDB_JET3_CHARSET, which
+    // the stand-in honours as mdbtools do (CP1252 when unset).
+    void access97TextIsRussian()
+    {
+        const QString jet3 = dir.filePath(QStringLiteral("jet3"));
+        QDir().mkpath(jet3);
+        writeFile(jet3 + "/mdb-tables", "#!/bin/sh\nprintf 'Deps\\n'\n", true);
+        writeFile(jet3 + "/mdb-export", "#!/bin/sh\nfor last; do :; done\n"
+                                         "iconv -f \"${MDB_JET3_CHARSET:-CP1252}\" -t \"${MDBICONV:-UTF-8}\" "
+                                         "\"$(dirname \"$0\")/$last.csv\"\n", true);
+        // "Отдел кадров" and "Бухгалтерия" in Windows-1251.
+        writeFile(jet3 + "/Deps.csv", QByteArray("Dep,Description\n\"\xCE\xF2\xE4\xE5\xEB \xEA\xE0\xE4\xF0\xEE\xE2\",\"\xC1\xF3\xF5\xE3\xE0\xEB\xF2\xE5\xF0\xE8\xFF\"\n"));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", jet3.toLocal8Bit() + ':' + path);
+        qunsetenv("MDB_JET3_CHARSET");
+
+        const QString mdb = dir.filePath(QStringLiteral("zandor97.mdb"));
+        writeFile(mdb, "stand-in");
+        TTransferDb source;
+        source.open(mdb, QString());
+        qputenv("PATH", path);
+        const vt::Rows rows = source.query(QStringLiteral("SELECT Dep, Description FROM Deps"));
+        QCOMPARE(rows.value(0, 0).toString(), QStringLiteral("Отдел кадров"));
+        QCOMPARE(rows.value(0, 1).toString(), QStringLiteral("Бухгалтерия"));
     }
 
     void damagedAccessFileRefused()

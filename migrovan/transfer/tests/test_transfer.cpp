@@ -114,7 +114,7 @@ private slots:
             QVERIFY2(p.contains(line), qPrintable(line));
         QCOMPARE(p.filter(QStringLiteral("Этап")).size(), 8);
         QVERIFY(indexOf(p, "Всего перенесено сотрудников: 4 из 6") + 1 == indexOf(p, "Ошибок переноса данных: 4 (критических: 2; ошибок данных: 2)"));
-        QVERIFY(QRegularExpression(QStringLiteral("^Время выполнения операции: \\d+\\.\\d\\d с$")).match(p.at(p.size() - 3)).hasMatch());
+        QVERIFY(QRegularExpression(QStringLiteral("^Время выполнения операции: \\d+\\.\\d\\d$")).match(p.at(p.size() - 3)).hasMatch());
 
         // The destination holds what the protocol reports, checked with plain SQL.
         QCOMPARE(column("SELECT ShortName, FullName, Description FROM tDivision ORDER BY DivisionID"),
@@ -187,6 +187,54 @@ private slots:
                  QStringList({"0555|2", "0555|1"}));
         QCOMPARE(column("SELECT Password FROM tAccount WHERE AccountID = 1"), QStringList({"old"}));
         QCOMPARE(dest()->scalar(QStringLiteral("SELECT COUNT(*) FROM tAccount")).toInt(), 4);
+    }
+
+    // With nothing to copy the protocol is the bare frame, compared line for line.
+    void protocolFrame_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("replace") << int(tmReplace);
+        QTest::newRow("append") << int(tmAppend);
+    }
+    void protocolFrame()
+    {
+        QFETCH(int, mode);
+        const QString emptySource = QStringLiteral(
+            "DELETE FROM Deps; DELETE FROM Posts; DELETE FROM Users; DELETE FROM Resurses;"
+            "DELETE FROM AccessLevels; DELETE FROM UserResurses;");
+        QStringList p = run(TTransferMode(mode), fixture::emptyDest, false, emptySource);
+
+        QVERIFY2(QRegularExpression(QStringLiteral("^Дата: \\d\\d\\.\\d\\d\\.\\d{4}  Время: \\d\\d:\\d\\d:\\d\\d$")).match(p.value(5)).hasMatch(),
+                 qPrintable(p.value(5)));
+        QVERIFY2(QRegularExpression(QStringLiteral("^Время выполнения операции: \\d+\\.\\d\\d$")).match(p.value(p.size() - 3)).hasMatch(),
+                 qPrintable(p.value(p.size() - 3)));
+        p[5] = QStringLiteral("<date>");
+        p[p.size() - 3] = QStringLiteral("<time>");
+
+        QStringList expected = {"", mode == tmReplace ? "Режим переноса данных: Полная замена данных"
+                                                      : "Режим переноса данных: Добавление данных",
+                                "Источник: " + sourcePath(), "Получатель: " + destPath(), "", "<date>",
+                                "", "", "===== Этап 1. Очистка таблиц получателя =====", ""};
+        for (const char* table : {"Подразделения", "Должности", "Сотрудники", "Ресурсы", "Уровни доступа",
+                                  "Наименования уровней доступа", "Учетные записи"})
+            expected << QStringLiteral("Таблица \"%1\". %2 записей: 0")
+                            .arg(QString::fromUtf8(table), mode == tmReplace ? "Удалено" : "Имеется");
+        if (mode == tmAppend)
+            expected << "" << "Для режима \"Добавление данных\" очистка таблиц не выполняется";
+        const QList<std::pair<const char*, const char*>> stages = {
+            {"Подразделения", "подразделений"}, {"Должности", "должностей"}, {"Сотрудники", "сотрудников"},
+            {"Ресурсы", "ресурсов"}, {"Уровни доступа", "уровней доступа"},
+            {"Наименования уровней доступа", "наименований уровней доступа"}, {"Учетные записи", "учетных записей"}};
+        const QString errors = QStringLiteral("Ошибок переноса данных: 0 (критических: 0; ошибок данных: 0)");
+        QStringList totals;
+        for (int i = 0; i < stages.size(); ++i) {
+            const QString total = QStringLiteral("Всего перенесено %1: 0 из 0").arg(QString::fromUtf8(stages[i].second));
+            expected << "" << "" << QStringLiteral("===== Этап %1. Перенос таблицы \"%2\" =====").arg(i + 2).arg(QString::fromUtf8(stages[i].first))
+                     << "" << "" << total << errors;
+            totals << ">>> " + total + ". " + errors + ".";
+        }
+        expected << "" << "" << "Процесс переноса успешно завершен" << totals << "" << "<time>" << "" << "";
+        QCOMPARE(p, expected);
     }
 
     void stopDuringEmployees()

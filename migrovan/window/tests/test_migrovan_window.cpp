@@ -163,6 +163,7 @@ private slots:
         QTest::newRow("version 1.0") << "";
         QTest::newRow("no version row") << "DELETE FROM tInfo;";
         QTest::newRow("version Null") << "UPDATE tInfo SET Version = NULL;";
+        QTest::newRow("version empty") << "UPDATE tInfo SET Version = '';";
     }
     void destVersionAccepted()
     {

@@ -113,6 +113,22 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DatabaseError, db->exec("INSERT INTO tDep (Nope) VALUES (1);"));
     }
 
+    // A text of two statements never reports success with the second one left out.
+    void twoStatementsInOneText()
+    {
+        auto db = fresh();
+        bool refused = false;
+        try {
+            db->exec("INSERT INTO tDep (Name) VALUES ('a'); INSERT INTO tDep (Name) VALUES ('b');");
+        } catch (const DatabaseError&) {
+            refused = true;
+        }
+        const int rows = db->scalar("SELECT Count(*) FROM tDep;").toInt();
+        QCOMPARE(rows, refused ? 0 : 2);
+        // Blanks after the one statement are no second statement.
+        QCOMPARE(db->exec("INSERT INTO tDep (Name) VALUES ('c');  \n"), 1);
+    }
+
     void rowsAndValues()
     {
         auto db = fresh();

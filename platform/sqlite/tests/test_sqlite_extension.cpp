@@ -73,6 +73,9 @@ private slots:
         QTest::newRow("underscore literal no match") << "axb" << "a[_]b" << false;
         QTest::newRow("class") << "b1" << "[abc]1" << true;
         QTest::newRow("range") << "Ж" << "[а-я]" << true;
+        QTest::newRow("range holds Ё in alphabet order") << "Ёж" << "[А-Я]ж" << true;
+        QTest::newRow("range after Е holds Ё") << "ё" << "[ё-ж]" << true;
+        QTest::newRow("range before Ё") << "Ё" << "[А-Е]" << false;
         QTest::newRow("negated class") << "d" << "[!abc]" << true;
         QTest::newRow("negated class no match") << "a" << "[!abc]" << false;
         QTest::newRow("unclosed bracket is literal") << "a[b" << "a[b" << true;
