@@ -3,6 +3,7 @@
 #include "data/connectdialog/TfParamConnection.h"
 #include "data/dm/DM.h"
 #include "data/params/Params.h"
+#include "foundation/forms/RForms.h"
 
 bool TMainLoginSource::IsConnected()
 {
@@ -21,7 +22,7 @@ void TMainLoginSource::Connect()
 
 bool TMainLoginSource::EditConnection()
 {
-    return EnsureParamConnectionForm()->exec() == QDialog::Accepted;
+    return ExecModal(EnsureParamConnectionForm()) == QDialog::Accepted;
 }
 
 bool TMainLoginSource::HasConnectionDialog() const

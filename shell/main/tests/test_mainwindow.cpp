@@ -5,6 +5,7 @@
 #include "foundation/multiedit/RMultiEditRec.h"
 #include "platform/database/Database.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include "platform/registry/Registry.h"
 
@@ -83,6 +84,36 @@ private slots:
         QCOMPARE(f.window->frEmployer->grdData->RecordCount(), 0);
         // the accounts follow the (absent) current employee, never the whole table
         QCOMPARE(f.window->frAccount->grdData->RecordCount(), 0);
+    }
+
+    void missingDatabaseReportedAndStartGoesOn()
+    {
+        MainFixture f;
+        QFile::remove(f.path);
+        QStringList dialogs;
+        bool refused = false;
+        SetModalRunner([&](QDialog *d) {
+            dialogs << d->objectName();
+            if (d->objectName() != QStringLiteral("fUserLogin"))
+                return int(QDialog::Rejected); // the connection dialog, cancelled
+            d->show();
+            d->findChild<QPushButton *>("btnExecute")->click();
+            refused = d->isVisible() && f.script.last().mainText.startsWith(QStringLiteral("Невозможно зарегистрировать"));
+            d->findChild<QPushButton *>("btnClose")->click();
+            return d->result();
+        });
+        const QString db = f.path;
+        MainFixture::storeSettings([&](TParam &p) { p.MSAccess.DatabasePath = db; });
+        DM = new TDM;
+        f.window = new TfMain;
+        f.window->show();
+        QTRY_VERIFY(!f.window->isVisible()); // the cancelled login ends the program
+        SetModalRunner({});
+        QVERIFY(!QFile::exists(db)); // the attempt made no file
+        QCOMPARE(f.script.shown(0).mainText, QStringLiteral("Ошибка при подключении к базе данных ") + db);
+        QCOMPARE(dialogs, (QStringList{"fUserLogin", "fParamConnection"}));
+        QVERIFY(refused);
+        QCOMPARE(UserLoginForm()->findChild<QComboBox *>("edtUserCode")->count(), 0);
     }
 
     void cancelledLoginClosesTheWindow()
