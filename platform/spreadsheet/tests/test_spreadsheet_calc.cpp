@@ -425,14 +425,22 @@ private slots:
         QStringList wide;
         for (int c = 1; c <= 30; ++c)
             wide << QStringLiteral("столбец %1").arg(c);
-        sheet.setTexts(1, 1, {wide, wide});
+        sheet.setTexts(1, 1, TextGrid(1500, wide));
         for (int c = 1; c <= 30; ++c)
             sheet.setColumnWidth(c, 12);
-        sheet.setPrintArea({1, 1, 2, 30});
+        sheet.setPrintArea({1, 1, 1500, 30});
         QVERIFY(!sheet.columnPageBreaks().isEmpty());
+        const qsizetype rowBreaks = sheet.rowPageBreaks().size();
         sheet.dragOffColumnPageBreak(1);
         QCOMPARE(sheet.columnPageBreaks(), QVector<int>());
-        QCOMPARE(sheet.rowPageBreaks(), QVector<int>());
+        // One page wide, as many pages tall as the smaller print needs.
+        const QVector<int> breaks = sheet.rowPageBreaks();
+        QVERIFY2(!breaks.isEmpty() && breaks.size() < rowBreaks, qPrintable(QString::number(breaks.size())));
+        const QString file = path(QStringLiteral("one-page-wide.xls"));
+        book->saveAs(file);
+        auto again = m_app->addWorkbook(file);
+        QCOMPARE(again->activeSheet().columnPageBreaks(), QVector<int>());
+        QCOMPARE(again->activeSheet().rowPageBreaks(), breaks);
 
         // A manual column break goes by itself.
         auto other = m_app->addWorkbook();
