@@ -298,6 +298,30 @@ private slots:
         QCOMPARE(footer, QStringList(footer.size(), QStringLiteral("N10")));
     }
 
+    void emptiedPageTextKeepsThePage()
+    {
+        const QString file = path(QStringLiteral("margins.xls"));
+        {
+            auto book = m_app->addWorkbook();
+            book->activeSheet().setTexts(1, 1, TextGrid(300, QStringList{QStringLiteral("x")}));
+            book->activeSheet().setPageText(PageText::CenterHeader, QStringLiteral("<DOC>"));
+            book->activeSheet().setPageText(PageText::RightFooter, QStringLiteral("<FIO>"));
+            book->saveAs(file);
+        }
+        auto book = m_app->addWorkbook(file);
+        const QVector<int> breaks = book->activeSheet().rowPageBreaks();
+        QVERIFY(!breaks.isEmpty());
+        // Tags replaced by nothing: the pages keep their rows.
+        book->activeSheet().setPageText(PageText::CenterHeader, QString());
+        book->activeSheet().setPageText(PageText::RightFooter, QString());
+        QCOMPARE(book->activeSheet().rowPageBreaks(), breaks);
+        const QString saved = path(QStringLiteral("margins-out.xls"));
+        book->saveAs(saved);
+        auto again = m_app->addWorkbook(saved);
+        QCOMPARE(again->activeSheet().pageText(PageText::CenterHeader), QString());
+        QCOMPARE(again->activeSheet().rowPageBreaks(), breaks);
+    }
+
     void controlRowAndColumnDeleted()
     {
         auto book = m_app->addWorkbook(m_template);
