@@ -512,6 +512,9 @@ private slots:
         column.horizontal = HorizontalAlignment::Right;
         column.fillColorIndex = 35;
         sheet.setFormat({2, 2, 4, 2}, column);
+        CellFormat italic;
+        italic.font = CellFont{QStringLiteral("DejaVu Sans"), 9, false, true, false};
+        sheet.setFormat({2, 4, 4, 4}, italic);
         sheet.setTexts(1, 1, {{QStringLiteral("№ п/п"), QStringLiteral("Фамилия")}, {QStringLiteral("1."), QStringLiteral("0012")}});
         sheet.setColumnWidth(1, 5);
         book->freezePanes(2, 2);
@@ -532,6 +535,7 @@ private slots:
         QVERIFY(f.font->bold && !f.font->italic && f.font->underline);
         QCOMPARE(f.fillColorIndex, std::optional<int>(35));
         QCOMPARE(read.format(3, 3).fillColorIndex, std::nullopt);
+        QCOMPARE(read.format(3, 4).font, (CellFont{QStringLiteral("DejaVu Sans"), 9, false, true, false})); // italic only
         QCOMPARE(read.format(500, 20).textFormat, std::optional<bool>(true));
         QCOMPARE(read.cellText(2, 2), QStringLiteral("0012"));
 
