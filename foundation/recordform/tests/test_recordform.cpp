@@ -366,6 +366,56 @@ private slots:
         QVERIFY(!form.TableEdit().FieldByName("TabNum")->Assigned);
     }
 
+    void doubleClickOnCaptionLabelChoosesTheField()
+    {
+        posts::Database data;
+        TTableEdit model;
+        defineEmployer(model, data.db.get());
+        EmployerForm form;
+        form.AssignTableEdit(model);
+        form.PrepareMultiEdit({101, 102});
+        form.show();
+        QTest::mouseDClick(form.lbTabNumInfo, Qt::LeftButton);
+        QVERIFY(form.TableEdit().FieldByName("TabNum")->Assigned);
+        QCOMPARE(form.lbTabNumInfo->palette().color(QPalette::WindowText),
+                 ColorToQColor(FormEditRecDefaults.FieldLabelChangedColor));
+        QTest::mouseDClick(form.lbTabNumInfo, Qt::LeftButton);
+        QVERIFY(!form.TableEdit().FieldByName("TabNum")->Assigned);
+    }
+
+    void showingFocusesByAction_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("add") << int(raAdd) << "edtShortName";
+        QTest::newRow("edit") << int(raEdit) << "edtShortName";
+        QTest::newRow("copy") << int(raCopy) << "edtShortName";
+        QTest::newRow("multi-edit") << int(raMultiEdit) << "edtShortName";
+        QTest::newRow("delete") << int(raDelete) << "btnExecute";
+        QTest::newRow("none") << int(raNone) << "btnClose";
+    }
+    void showingFocusesByAction()
+    {
+        QFETCH(int, action);
+        posts::Database data;
+        TTableEdit model;
+        posts::definePost(model, data.db.get());
+        PostForm form;
+        form.AssignTableEdit(model);
+        switch (action) {
+        case raAdd: form.PrepareAdd(0); break;
+        case raEdit: form.PrepareEdit(101); break;
+        case raCopy: form.PrepareCopy(101); break;
+        case raDelete: form.PrepareDelete(101); break;
+        case raMultiEdit: form.PrepareMultiEdit({101, 102}); break;
+        default: form.PrepareMultiEdit({}); break;
+        }
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(form.focusWidget());
+        QTEST(form.focusWidget()->objectName(), "focused");
+    }
+
     void lockedFieldLabelIgnoresDoubleClick()
     {
         posts::Database data;
