@@ -35,6 +35,11 @@ private slots:
         p.SetProgress("   ", 6.6);
         QCOMPARE(p.Position(), 7);
         QCOMPARE(p.InfoText(), QString("за конец"));
+        // Halves round to the even position.
+        p.SetProgress("", 8.5);
+        QCOMPARE(p.Position(), 8);
+        p.SetProgress("", 9.5);
+        QCOMPARE(p.Position(), 10);
         p.SetInfo("");
         QCOMPARE(p.InfoText(), QString("за конец"));
         QVERIFY(p.isVisible());
