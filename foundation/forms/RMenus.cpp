@@ -76,7 +76,10 @@ QAction* TRPopupMenu::AddItem(const QString& caption, std::function<void()> onCl
         item = widgetAction;
         addAction(item);
     } else {
-        item = addAction(parts.ShortcutText.isEmpty() ? parts.Text : parts.Text + u'\t' + parts.ShortcutText);
+        // Texts are shown as they are: an "&" (in a saved filter's name, say) is no mnemonic.
+        QString text = parts.Text;
+        text.replace(u'&', QStringLiteral("&&"));
+        item = addAction(parts.ShortcutText.isEmpty() ? text : text + u'\t' + parts.ShortcutText);
         if (onClick)
             connect(item, &QAction::triggered, this, [onClick] { onClick(); });
     }
