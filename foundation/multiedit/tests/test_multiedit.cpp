@@ -373,6 +373,30 @@ private slots:
         f.btnClose->click();
         QVERIFY(!f.isVisible());
     }
+
+    void escapeDuringARunStopsIt()
+    {
+        Run run;
+        posts::definePost(run.model, run.data.db.get(), tesConfirmation);
+        run.model.FieldByName("ShortName")->SetValue("Инженер");
+        TfMultiEditRec f;
+        run.setUp(f);
+        f.SaveProtocol = false;
+        f.Prepare({102, 103});
+        TMessageScript script;
+        script.setHandler([&](const TShownMessage&) {
+            QTest::keyClick(&f, Qt::Key_Escape);
+            return mrYes;
+        });
+        f.Execute();
+        QVERIFY(f.isVisible());
+        const QStringList lines = masked(f.ProtocolLines());
+        QVERIFY(lines.contains("Процесс остановлен пользователем"));
+        QVERIFY(lines.contains("Обработано записей: 1 из 2"));
+        QTest::keyClick(&f, Qt::Key_Escape);
+        QVERIFY(!f.isVisible());
+        QCOMPARE(f.result(), int(QDialog::Rejected));
+    }
 };
 
 QTEST_MAIN(TestMultiEdit)
