@@ -128,6 +128,10 @@ private slots:
         QVERIFY(p.Stopped);
         p.Start("Ход", 5, "");
         QVERIFY(!p.Stopped);
+        // The window has no close button; Esc neither hides it nor stops the run.
+        QTest::keyClick(&p, Qt::Key_Escape);
+        QVERIFY(p.isVisible());
+        QVERIFY(!p.Stopped);
         p.Finish();
     }
 
