@@ -455,7 +455,8 @@ void TRFrameEditTable::SetExecutePopupMenu(QMenu* menu)
     QToolButton* b = Buttons[tvacExecuteAction];
     b->setMenu(menu);
     b->setText(QString());
-    b->disconnect(this);
+    // Drops the click of an earlier menu's first item too.
+    QObject::disconnect(b, &QToolButton::clicked, nullptr, nullptr);
     if (menu && !menu->actions().isEmpty()) {
         QAction* first = menu->actions().first();
         b->setText(first->text());

@@ -264,6 +264,38 @@ private slots:
         QTEST(frame.Buttons[action]->toolTip(), "hint");
     }
 
+    void executeMenuGivesTheButtonItsFirstItem()
+    {
+        Setup s;
+        s.frame->SetButtonActions(TTableViewActions::All());
+        s.showPosts();
+        QMenu first, second;
+        int firstRuns = 0, secondRuns = 0, reportRuns = 0;
+        first.addAction("Печать", [&] { ++firstRuns; });
+        second.addAction("Отчет", [&] { ++secondRuns; });
+        second.addAction("Сводка", [&] { ++reportRuns; });
+        s.frame->SetExecutePopupMenu(&first);
+        s.frame->SetExecutePopupMenu(&second);
+        QToolButton* button = s.frame->Buttons[tvacExecuteAction];
+        QCOMPARE(button->text(), QString("Отчет"));
+        QCOMPARE(button->menu(), &second);
+        button->click();
+        QCOMPARE(secondRuns, 1);
+        QCOMPARE(firstRuns, 0);
+        // The table menu carries a copy of each item.
+        s.frame->BuildMenu(1);
+        const QStringList items = menuTexts(*s.frame->pmMenu);
+        QVERIFY(items.contains("Отчет"));
+        QVERIFY(items.contains("Сводка"));
+        s.frame->pmMenu->actions().at(items.indexOf("Сводка"))->trigger();
+        QCOMPARE(reportRuns, 1);
+        QMenu empty;
+        s.frame->SetExecutePopupMenu(&empty);
+        QCOMPARE(button->text(), QString());
+        button->click();
+        QCOMPARE(secondRuns, 1);
+    }
+
     void tableMenuWithEveryEditor()
     {
         Setup s;
