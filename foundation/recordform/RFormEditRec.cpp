@@ -98,7 +98,8 @@ void TRFormEditRec::FormCreate()
     installEventFilter(this);
     for (QWidget* w : findChildren<QWidget*>()) {
         w->installEventFilter(this);
-        if (ComponentTag(w) <= 0)
+        // A tab sheet's tag says when the sheet is shown; the sheet is no bound control.
+        if (ComponentTag(w) <= 0 || PageControl->indexOf(w) >= 0)
             continue;
         m_bound.append(w);
         if (w->property("ownChangeHandler").toBool())

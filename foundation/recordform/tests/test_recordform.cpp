@@ -567,6 +567,9 @@ private slots:
         QTEST(form.PageControl->isTabVisible(1), "sheet1");
         QTEST(form.PageControl->isTabVisible(2), "sheet2");
         QVERIFY(form.PageControl->isTabVisible(0));
+        // A sheet shown for a delete is readable, not switched off with the fields.
+        QVERIFY(accounts->isEnabled());
+        QVERIFY(history->isEnabled());
         QFETCH(TColor, labelColor);
         QCOMPARE(form.lbShortNameInfo->palette().color(QPalette::WindowText), ColorToQColor(labelColor));
     }
