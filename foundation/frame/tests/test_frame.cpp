@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 namespace {
 QStringList menuTexts(const TRPopupMenu& menu)
@@ -243,6 +244,12 @@ private slots:
         s.frame->BuildMenu(1);
         QTEST(menuTexts(*s.frame->pmMenu), "items");
         QVERIFY(TRPopupMenu::IsTitle(s.frame->pmMenu->actions().first()));
+        // The title is written in bold grey.
+        auto* title = qobject_cast<QWidgetAction*>(s.frame->pmMenu->actions().first());
+        QLabel* label = qobject_cast<QLabel*>(title->defaultWidget());
+        label->ensurePolished();
+        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0x80, 0x80, 0x80));
+        QVERIFY(label->font().bold());
     }
 
     void buttonHints_data()
