@@ -45,6 +45,8 @@ private slots:
         QCOMPARE(add->text(), QString("Добавить\tInsert"));
         add->trigger();
         QCOMPARE(clicks, 1);
+        // An ampersand shows as itself, not as a mnemonic mark.
+        QCOMPARE(menu.AddItem("Отделы Р&Д")->iconText(), QString("Отделы Р&Д"));
 
         QCOMPARE(menu.ItemHeight(sep), 5);
         QCOMPARE(menu.ItemHeight(add), 24);
