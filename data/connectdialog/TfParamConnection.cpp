@@ -7,6 +7,8 @@
 #include "data/params/Params.h"
 #include "foundation/core/RStrUtils.h"
 #include "foundation/files/RUtils.h"
+#include "foundation/forms/RFormControl.h"
+#include "foundation/forms/RForms.h"
 #include "foundation/message/RMessage.h"
 
 #include <QApplication>
@@ -20,7 +22,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -30,7 +31,7 @@ namespace {
 template <class W> W* named(W* w, const char* name, int tag = 0)
 {
     w->setObjectName(QString::fromLatin1(name));
-    w->setProperty("tag", tag);
+    SetComponentTag(w, tag);
     return w;
 }
 
@@ -49,6 +50,9 @@ QString chooseDatabaseFile(QWidget* parent)
 TfParamConnection::TfParamConnection(QWidget* parent) : QDialog(parent), ChooseFile(chooseDatabaseFile)
 {
     setObjectName(QStringLiteral("fParamConnection"));
+    // Managed by the placement store, always opened centred, with its design size.
+    SetComponentTag(this, 1);
+    setProperty("screenCenter", true);
     setWindowTitle(QStringLiteral("Параметры подключения к БД"));
 
     pcMain = named(new QTabWidget(this), "pcMain");
@@ -127,6 +131,7 @@ TfParamConnection::TfParamConnection(QWidget* parent) : QDialog(parent), ChooseF
     layout->addWidget(pcMain);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);  // fixed dialog border
+    layout->activate();  // the fixed size is known before the placement
 
     for (QLineEdit* edit : {edtMSAccessDatabasePath, edtMSAccessPassword})
         edit->installEventFilter(this);
@@ -144,8 +149,6 @@ TfParamConnection::TfParamConnection(QWidget* parent) : QDialog(parent), ChooseF
 void TfParamConnection::showEvent(QShowEvent* event)
 {
     LoadSettings();
-    if (QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
     QDialog::showEvent(event);
 }
 
@@ -226,7 +229,7 @@ bool TfParamConnection::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter && !(key->modifiers() & Qt::ControlModifier) && watched->property("tag").toInt() > 0) {
+        if (enter && !(key->modifiers() & Qt::ControlModifier) && ComponentTag(watched) > 0) {
             focusNextChild();
             return true;
         }
@@ -248,6 +251,7 @@ TfParamConnection* EnsureParamConnectionForm()
 {
     if (!paramConnectionForm) {
         paramConnectionForm = new TfParamConnection;
+        FormControl().PlaceForm(paramConnectionForm);
         qAddPostRoutine(freeParamConnectionForm);  // owned by the application: freed as it ends
     }
     return paramConnectionForm;

@@ -59,7 +59,7 @@ QString savepointName(int level)
 
 } // namespace
 
-Database::Database() = default;
+Database::Database() : m_statements(std::make_unique<SqliteStatementCache>()) {}
 
 Database::~Database()
 {
@@ -195,6 +195,7 @@ void Database::close()
         c->m_owner = nullptr;
     }
     m_cursors.clear();
+    m_statements->clear();
     m_sqlite = nullptr;
     if (m_connectionName.isEmpty())
         return;
@@ -279,7 +280,7 @@ int Database::exec(const QString& sql, const QVariantList& params)
     if (m_sqlite) {
         int changes = 0;
         QString error;
-        if (!runSqliteStatement(m_sqlite, text, params, nullptr, &changes, &error))
+        if (!runSqliteStatement(m_sqlite, *m_statements, text, params, nullptr, &changes, &error))
             fail(error, sql);
         return changes;
     }
@@ -304,7 +305,7 @@ Rows Database::query(const QString& sql, const QVariantList& params)
     if (m_sqlite) {
         Rows rows;
         QString error;
-        if (!runSqliteStatement(m_sqlite, text, params, &rows, nullptr, &error))
+        if (!runSqliteStatement(m_sqlite, *m_statements, text, params, &rows, nullptr, &error))
             fail(error, sql);
         return rows;
     }

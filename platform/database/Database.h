@@ -34,6 +34,8 @@ struct sqlite3;
 
 namespace vt {
 
+class SqliteStatementCache;
+
 class Database {
 public:
     enum class Kind { SqliteFile, Odbc };
@@ -94,6 +96,7 @@ private:
     SqlDialect m_dialect;
     int m_level = 0;
     std::function<void(const QString&)> m_trace;
+    std::unique_ptr<SqliteStatementCache> m_statements;  // kept statements of m_sqlite
     sqlite3* m_sqlite = nullptr;     // the file kind's handle: statements run on it directly
     QSet<Cursor*> m_cursors;         // cursors still stepping a statement
     std::unique_ptr<QObject> m_idle; // context of the event-loop drain of cursors

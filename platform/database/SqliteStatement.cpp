@@ -102,20 +102,28 @@ sqlite3_stmt* prepareSqliteStatement(sqlite3* db, const QString& sql, const QVar
     return st;
 }
 
-bool runSqliteStatement(sqlite3* db, const QString& sql, const QVariantList& params, Rows* rows, int* changes,
-                        QString* error)
+namespace {
+
+int bindAll(sqlite3_stmt* st, const QVariantList& params)
 {
-    sqlite3_stmt* st = prepareSqliteStatement(db, sql, params, error);
-    if (!st)
-        return false;
+    for (int i = 0; i < params.size(); ++i)
+        if (const int rc = bind(st, i + 1, params[i]); rc != SQLITE_OK)
+            return rc;
+    return SQLITE_OK;
+}
+
+// Steps to the end. The column names are read after the first step: a kept statement that
+// SQLite prepared again for a changed schema has its new columns only then.
+bool stepAll(sqlite3* db, sqlite3_stmt* st, Rows* rows, int* changes, QString* error)
+{
+    int rc = sqlite3_step(st);
     const int n = sqlite3_column_count(st);
     if (rows) {
         *rows = Rows();
         for (int i = 0; i < n; ++i)
             rows->columns.append(QString::fromUtf8(sqlite3_column_name(st, i)));
     }
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
         if (!rows)
             continue;
         for (int i = 0; i < n; ++i)
@@ -124,13 +132,67 @@ bool runSqliteStatement(sqlite3* db, const QString& sql, const QVariantList& par
     }
     if (rc != SQLITE_DONE) {
         *error = QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_finalize(st);
         return false;
     }
     if (changes)
         *changes = sqlite3_changes(db);
-    sqlite3_finalize(st);
     return true;
+}
+
+} // namespace
+
+bool runSqliteStatement(sqlite3* db, const QString& sql, const QVariantList& params, Rows* rows, int* changes,
+                        QString* error)
+{
+    sqlite3_stmt* st = prepareSqliteStatement(db, sql, params, error);
+    if (!st)
+        return false;
+    const bool ok = stepAll(db, st, rows, changes, error);
+    sqlite3_finalize(st);
+    return ok;
+}
+
+bool runSqliteStatement(sqlite3* db, SqliteStatementCache& cache, const QString& sql, const QVariantList& params,
+                        Rows* rows, int* changes, QString* error)
+{
+    sqlite3_stmt* st = cache.take(db, sql, params, error);
+    if (!st)
+        return false;
+    const bool ok = stepAll(db, st, rows, changes, error);
+    cache.give(sql, st);
+    return ok;
+}
+
+sqlite3_stmt* SqliteStatementCache::take(sqlite3* db, const QString& sql, const QVariantList& params, QString* error)
+{
+    const QByteArray text = sql.toUtf8();
+    for (qsizetype i = m_kept.size() - 1; i >= 0; --i) {
+        if (m_kept[i].first != text)
+            continue;
+        sqlite3_stmt* st = m_kept.takeAt(i).second;
+        if (bindAll(st, params) == SQLITE_OK)
+            return st;
+        *error = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(st);
+        return nullptr;
+    }
+    return prepareSqliteStatement(db, sql, params, error);
+}
+
+void SqliteStatementCache::give(const QString& sql, sqlite3_stmt* statement)
+{
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (m_kept.size() >= Capacity)
+        sqlite3_finalize(m_kept.takeFirst().second);
+    m_kept.append({sql.toUtf8(), statement});
+}
+
+void SqliteStatementCache::clear()
+{
+    for (const auto& kept : std::as_const(m_kept))
+        sqlite3_finalize(kept.second);
+    m_kept.clear();
 }
 
 }

@@ -3,6 +3,8 @@
 // connection, transaction and busy timeout, without Qt SQL's per-row cost.
 #include "platform/database/Rows.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariantList>
 
@@ -20,5 +22,27 @@ sqlite3_stmt* prepareSqliteStatement(sqlite3* db, const QString& sql, const QVar
 
 bool runSqliteStatement(sqlite3* db, const QString& sql, const QVariantList& params, Rows* rows, int* changes,
                         QString* error);
+
+// Prepared statements of one connection kept for texts that come again (a transaction's BEGIN
+// and COMMIT, the same lookup or settings row read for every record of a run): preparing costs
+// more than running them. A statement is taken out while it runs, so a text run inside another
+// run of itself simply prepares its own. Finalize them all before the connection closes.
+class SqliteStatementCache {
+public:
+    ~SqliteStatementCache() { clear(); }
+    // A statement of that text with the values bound, from the cache or newly prepared.
+    sqlite3_stmt* take(sqlite3* db, const QString& sql, const QVariantList& params, QString* error);
+    // Back after its run: reset and kept, or finalized when the cache is full.
+    void give(const QString& sql, sqlite3_stmt* statement);
+    void clear();
+
+private:
+    static constexpr int Capacity = 64;
+    QList<QPair<QByteArray, sqlite3_stmt*>> m_kept;  // most recently given last
+};
+
+// runSqliteStatement with the statements kept in cache.
+bool runSqliteStatement(sqlite3* db, SqliteStatementCache& cache, const QString& sql, const QVariantList& params,
+                        Rows* rows, int* changes, QString* error);
 
 }

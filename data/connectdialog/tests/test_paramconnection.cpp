@@ -7,6 +7,7 @@
 #include "data/passgen/StoredPassword.h"
 #include "data/schema/SchemaBuilder.h"
 #include "foundation/files/RUtils.h"
+#include "foundation/forms/RFormControl.h"
 #include "foundation/message/RMessage.h"
 #include "platform/registry/Registry.h"
 
@@ -220,11 +221,33 @@ private slots:
         QCOMPARE(Param.MSAccess.Password, QStringLiteral("pw"));
     }
 
-    void createdOnce()
+    // Made once and placed by the placement store: centred on the screen with its design size,
+    // also when a placement of another size and place is stored for it.
+    void createdOnceAndPlacedCentred()
     {
+        TFormControl::SetScreenSize({1280, 1024});
+        Registry::writeBinary(FormsKey, QStringLiteral("fParamConnection"),
+                              QByteArray::fromHex("0a00140090019001"));  // 10, 20, 400 x 400
+        FormControl().SetFormNames({QStringLiteral("fParamConnection")});
+        FormControl().LoadFromRegistry(FormsKey);
+        QCOMPARE(FormControl().ParamCount(), 1);
+
         TfParamConnection* first = EnsureParamConnectionForm();
         QCOMPARE(EnsureParamConnectionForm(), first);
         QCOMPARE(first->pcMain->currentIndex(), 0);
+        const QSize design = first->sizeHint();
+        QCOMPARE(first->size(), design);
+        QCOMPARE(first->pos(), QPoint((1280 - design.width()) / 2, (1024 - design.height()) / 2));
+        first->show();
+        QCOMPARE(first->pos(), QPoint((1280 - design.width()) / 2, (1024 - design.height()) / 2));
+        first->reject();
+
+        // Kept by the store when the program closes.
+        FormControl().SaveToRegistry(FormsKey);
+        const QByteArray kept = Registry::readBinary(FormsKey, QStringLiteral("fParamConnection"));
+        QCOMPARE(kept.size(), 8);
+        QCOMPARE(int(quint8(kept[4]) | quint8(kept[5]) << 8), design.width());
+        TFormControl::SetScreenSize({});
     }
 };
 

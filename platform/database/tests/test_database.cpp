@@ -261,6 +261,49 @@ private slots:
         QCOMPARE(rows, 3);
     }
 
+    // A text run again sees the data and the schema as they are now, takes its new values,
+    // recovers from its own failure, and holds no lock between runs.
+    void repeatedTexts()
+    {
+        QFETCH_GLOBAL(bool, odbc);
+        const QString path = newPath();
+        auto db = makeDatabase(odbc, path, QString::fromUtf8(kSchema));
+        const QString all = QStringLiteral("SELECT * FROM tLog ORDER BY LogID;");
+        QCOMPARE(db->query(all).rowCount(), 0);
+        db->exec("INSERT INTO tLog (Text) VALUES ('a');");
+        db->exec("INSERT INTO tLog (Text) VALUES ('b');");
+        QCOMPARE(db->query(all).rowCount(), 2);
+        QCOMPARE(db->query("SELECT Text FROM tLog WHERE LogID=?;", {1}).value(0, 0).toString(), QStringLiteral("a"));
+        QCOMPARE(db->query("SELECT Text FROM tLog WHERE LogID=?;", {2}).value(0, 0).toString(), QStringLiteral("b"));
+
+        db->exec("ALTER TABLE tLog ADD COLUMN Extra TEXT DEFAULT 'e';");
+        const Rows widened = db->query(all);
+        QCOMPARE(widened.columnCount(), 3);
+        QCOMPARE(widened.value(1, "Extra").toString(), QStringLiteral("e"));
+        QCOMPARE(widened.value(1, "Text").toString(), QStringLiteral("b"));
+
+        const QString insert = QStringLiteral("INSERT INTO tDep (DepID, Name) VALUES (7, 'x');");
+        db->exec(insert);
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, db->exec(insert));
+        db->exec("DELETE FROM tDep WHERE DepID=7;");
+        QCOMPARE(db->exec(insert), 1);
+
+        db->beginTrans();
+        db->commitTrans();
+        db->beginTrans();
+        db->commitTrans();
+        // Another program may take the whole file at once.
+        auto other = Database::openFile(path);
+        other->exec("BEGIN EXCLUSIVE;");
+        other->exec("DELETE FROM tLog;");
+        other->exec("COMMIT;");
+        QCOMPARE(db->query(all).rowCount(), 0);
+        db->close();
+        QVERIFY(!db->isOpen());
+        db = openAs(odbc, path);
+        QCOMPARE(db->query(all).columnCount(), 3);
+    }
+
     void longOrChains()
     {
         auto db = fresh();
