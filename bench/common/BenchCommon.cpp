@@ -38,6 +38,16 @@ int bareRead(const QSqlDatabase& db, const QString& sql)
     return rows;
 }
 
+void warmFileCache(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    while (f.read(chunk.data(), chunk.size()) > 0) {
+    }
+}
+
 QString benchDatabase(int argc, char** argv, const QString& fileName, const vt::GenerateSizes& sizes)
 {
     const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::temp().filePath(fileName);

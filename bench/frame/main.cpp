@@ -29,7 +29,7 @@ QTextStream out(stdout);
 void Report(const QString& what, double frame, double bare)
 {
     out << QStringLiteral("%1: frame %2 ms   bare queries %3 ms   ratio %4 (limit 2.0)")
-               .arg(what, -34).arg(frame, 0, 'f', 1).arg(bare, 0, 'f', 1).arg(frame / bare, 0, 'f', 2)
+               .arg(what, -34).arg(frame, 0, 'f', 2).arg(bare, 0, 'f', 2).arg(frame / bare, 0, 'f', 2)
         << Qt::endl;
 }
 
@@ -110,6 +110,11 @@ int main(int argc, char** argv)
     // Current-row moves in the full list: each refreshes the account frame.
     master->edtQFilterString->setText(QString());
     master->UpdateTable(0, 0);
+    // The bare reads of the moves run on a connection of their own: on the frame's one they would
+    // find in its page cache the rows the frame has just read, and time a warm read beside a cold one.
+    auto bareDb = vt::Database::openFile(path);
+    vt::bench::warmFileCache(path);
+    const QSqlDatabase bareSql = bareDb->sqlDatabase();
     const int moves = 200;
     double frameMove = 0, bareMove = 0, moveOnly = 0;
     for (int i = 0; i < moves; ++i) {
@@ -122,7 +127,7 @@ int main(int argc, char** argv)
         frameMove += t.nsecsElapsed() / 1e6;
         const QString childSQL = child->LastSQL();
         t.restart();
-        vt::bench::bareRead(sql, childSQL);
+        vt::bench::bareRead(bareSql, childSQL);
         bareMove += t.nsecsElapsed() / 1e6;
     }
     Report(QStringLiteral("current-row move with accounts"), frameMove / moves, bareMove / moves);
