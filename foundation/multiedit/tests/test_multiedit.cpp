@@ -3,7 +3,7 @@
 
 #include "foundation/files/RUtils.h"
 #include "foundation/message/RMessage.h"
-#include "platform/sqlite/SqliteExtension.h"
+#include "platform/database/tests/DatabaseFixture.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -349,9 +349,7 @@ private slots:
     void noBackupThroughOdbc()
     {
         Run run;
-        auto odbc = vt::Database::openOdbc(QString("DRIVER=%1;Database=%2;LoadExt=%3;Timeout=5000;NoCreat=1")
-                                               .arg("/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so", run.data.path,
-                                                    vt::sqliteExtensionPath()));
+        auto odbc = vt::testing::openAs(true, run.data.path);
         posts::definePost(run.model, odbc.get());
         run.model.FieldByName("Description")->SetValue("x");
         TfMultiEditRec f;
