@@ -261,6 +261,7 @@ void SaveParamFilters(const TParam& param) {
 }
 
 void SaveParam(const TParam& param) {
+  Registry::Batch batch;
   SaveParamMSAccess(param);
   SaveParamControlTree(param);
   SaveParamUser(param);

@@ -6,6 +6,7 @@
 #include "data/tables/TableBuilders.h"
 #include "data/views/GridViews.h"
 #include "foundation/core/RTypes.h"
+#include "platform/registry/Registry.h"
 
 #include <memory>
 #include <vector>
@@ -126,7 +127,10 @@ void DoneTables()
 {
     if (owned().empty())
         return;
-    TableViewList->SaveModified(TablesKey);
+    {
+        vt::Registry::Batch batch;
+        TableViewList->SaveModified(TablesKey);
+    }
     TableViewList = nullptr;
     ownedViews().reset();
     FormatField = nullptr;

@@ -94,6 +94,7 @@ void TFormControl::LoadFromRegistry(const QString& keyPath)
 
 void TFormControl::SaveToRegistry(const QString& keyPath)
 {
+    vt::Registry::Batch batch;
     vt::Registry::deleteKey(keyPath);
     for (const TFormParam& p : Params)
         vt::Registry::writeBinary(keyPath, p.Name, placementValue(p.Left, p.Top, p.Width, p.Height));

@@ -67,8 +67,8 @@ QAction* TRPopupMenu::AddItem(const QString& caption, std::function<void()> onCl
                             | Qt::AlignBottom);
         label->setContentsMargins(TextInset, 0, TextInset, 2);
         label->setAutoFillBackground(true);
-        label->setStyleSheet(QStringLiteral("background:%1; border-bottom: 2px solid %2;")
-                                 .arg(cssColor(Title.Color), cssColor(DisabledBorderColor)));
+        label->setStyleSheet(QStringLiteral("background:%1; border-bottom: 2px solid %2; color:%3;")
+                                 .arg(cssColor(Title.Color), cssColor(DisabledBorderColor), cssColor(Title.FontColor)));
         label->setFixedHeight(Title.Height > 0 ? Title.Height : QFontMetrics(Title.Font).height() + 6);
         widgetAction->setDefaultWidget(label);
         widgetAction->setText(parts.Text);
@@ -76,7 +76,10 @@ QAction* TRPopupMenu::AddItem(const QString& caption, std::function<void()> onCl
         item = widgetAction;
         addAction(item);
     } else {
-        item = addAction(parts.ShortcutText.isEmpty() ? parts.Text : parts.Text + u'\t' + parts.ShortcutText);
+        // Texts are shown as they are: an "&" (in a saved filter's name, say) is no mnemonic.
+        QString text = parts.Text;
+        text.replace(u'&', QStringLiteral("&&"));
+        item = addAction(parts.ShortcutText.isEmpty() ? text : text + u'\t' + parts.ShortcutText);
         if (onClick)
             connect(item, &QAction::triggered, this, [onClick] { onClick(); });
     }

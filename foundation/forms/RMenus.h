@@ -26,6 +26,7 @@ struct TMenuTitle {
     TColor Color = 0xFFFFFF;
     int Height = 0;      // 0: from the text
     QFont Font;
+    TColor FontColor = 0;
 };
 
 class TRPopupMenu : public QMenu {

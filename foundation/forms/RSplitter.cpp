@@ -57,6 +57,10 @@ void TRSplitter::mousePressEvent(QMouseEvent* e)
         return;
     m_pressPos = Vertical ? int(e->globalPosition().x()) : int(e->globalPosition().y());
     m_pressSize = Vertical ? m_control->width() : m_control->height();
+    // A control right of or below the bar shrinks as the bar moves towards it.
+    const QPoint controlAt = m_control->mapToGlobal(QPoint(0, 0));
+    const QPoint barAt = mapToGlobal(QPoint(0, 0));
+    m_controlAfter = Vertical ? controlAt.x() > barAt.x() : controlAt.y() > barAt.y();
 }
 
 void TRSplitter::mouseMoveEvent(QMouseEvent* e)
@@ -64,7 +68,8 @@ void TRSplitter::mouseMoveEvent(QMouseEvent* e)
     if (!m_control || !(e->buttons() & Qt::LeftButton))
         return;
     const int pos = Vertical ? int(e->globalPosition().x()) : int(e->globalPosition().y());
-    const int size = qBound(m_min, m_pressSize + pos - m_pressPos, m_max);
+    const int moved = m_controlAfter ? m_pressPos - pos : pos - m_pressPos;
+    const int size = qBound(m_min, m_pressSize + moved, m_max);
     if (Vertical)
         m_control->setFixedWidth(size);
     else

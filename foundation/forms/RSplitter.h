@@ -40,6 +40,7 @@ private:
     QPointer<QWidget> m_control;
     int m_pressPos = 0;
     int m_pressSize = 0;
+    bool m_controlAfter = false;
     int m_min = 0;
     int m_max = 10000;
 };

@@ -294,6 +294,7 @@ TRFrameEditTable::TRFrameEditTable(QWidget* parent) : QFrame(parent), m_tableEdi
     pmMenu->DefaultItemHeight = 26;
     pmMenu->Title.Height = 21;
     pmMenu->Title.Font = QFont(QStringLiteral("Tahoma"), 8, QFont::Bold);
+    pmMenu->Title.FontColor = 0x808080;
     pmMenu->ApplyLook();
     for (int i = 0; i < TableViewActionCount; ++i) {
         auto* b = new QToolButton(ToolBar);
@@ -463,7 +464,8 @@ void TRFrameEditTable::SetExecutePopupMenu(QMenu* menu)
     QToolButton* b = Buttons[tvacExecuteAction];
     b->setMenu(menu);
     b->setText(QString());
-    b->disconnect(this);
+    // Drops the click of an earlier menu's first item too.
+    QObject::disconnect(b, &QToolButton::clicked, nullptr, nullptr);
     if (menu && !menu->actions().isEmpty()) {
         QAction* first = menu->actions().first();
         b->setText(first->text());

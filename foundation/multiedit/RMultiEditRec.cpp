@@ -122,7 +122,12 @@ void TfMultiActionRec::btnCloseClick()
     if (m_running)
         Stopped = true;
     else
-        reject();
+        QDialog::reject();
+}
+
+void TfMultiActionRec::reject()
+{
+    btnCloseClick();
 }
 
 void TfMultiActionRec::PrepareCommon(const TIntValues& ids)

@@ -43,6 +43,8 @@ public:
     void Execute();
     // Stops a run, or closes the form when none is going on.
     void btnCloseClick();
+    // Esc and the title-bar button act as the close button: during a run they stop it.
+    void reject() override;
     bool Running() const { return m_running; }
     QStringList ProtocolLines() const;
     // The log file the last run wrote; empty when none.

@@ -1,6 +1,7 @@
 #include "foundation/progress/RProgress.h"
 
 #include "foundation/forms/RFormControl.h"
+#include "platform/dates/DayCount.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -125,7 +126,7 @@ void TfProgress::TakeInfo(const QString& info)
 void TfProgress::SetProgress(const QString& info, double position)
 {
     if (position > gProgress->value() && position <= gProgress->maximum())
-        gProgress->setValue(int(std::lround(position)));
+        gProgress->setValue(int(vt::roundHalfEven(position)));
     TakeInfo(info);
     if (isHidden())
         show();

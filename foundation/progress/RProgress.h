@@ -59,6 +59,9 @@ public:
     QPushButton* sbtnStop;
     QTimer* Timer;
 
+    // Only the caller's Finish hides the window (Esc does not).
+    void reject() override {}
+
 private:
     static qint64 Now();
     void TakeInfo(const QString& info);

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -97,7 +98,8 @@ void TRFormEditRec::FormCreate()
     installEventFilter(this);
     for (QWidget* w : findChildren<QWidget*>()) {
         w->installEventFilter(this);
-        if (ComponentTag(w) <= 0)
+        // A tab sheet's tag says when the sheet is shown; the sheet is no bound control.
+        if (ComponentTag(w) <= 0 || PageControl->indexOf(w) >= 0)
             continue;
         m_bound.append(w);
         if (w->property("ownChangeHandler").toBool())
@@ -485,10 +487,22 @@ void TRFormEditRec::FocusControl(QWidget* control)
     const int tag = control ? ComponentTag(control) : 1;
     if (tag >= 1 && tag <= PageControl->count())
         PageControl->setCurrentIndex(tag - 1);
+    // Without a control the walk starts inside the page control: at the first control of its
+    // current sheet (Qt's chain is in creation order, and a sheet's controls are made after the
+    // form's buttons), then on after the page control; its own tab bar never counts.
+    const QTabBar* tabs = PageControl->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!control) {
+        QWidget* sheet = PageControl->currentWidget();
+        for (QWidget* w = PageControl->nextInFocusChain(); sheet && w && w != PageControl; w = w->nextInFocusChain())
+            if (sheet->isAncestorOf(w) && CanFocusField(w)) {
+                w->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+    }
     QWidget* start = control ? control : PageControl->nextInFocusChain();
     QWidget* w = start;
     do {
-        if (CanFocusField(w) && isAncestorOf(w)) {
+        if (CanFocusField(w) && isAncestorOf(w) && w != PageControl && w != tabs) {
             w->setFocus(Qt::OtherFocusReason);
             return;
         }
@@ -703,6 +717,14 @@ bool TRFormEditRec::AnyListDropped() const
 
 bool TRFormEditRec::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        auto* label = qobject_cast<QLabel*>(watched);
+        if (label && m_bound.contains(label) && !label->property("ownChangeHandler").toBool()
+            && SplitComponentName(label->objectName()).Role == QLatin1String("Info")) {
+            FieldLabelsDblClick(label);
+            return true;
+        }
+    }
     if (event->type() != QEvent::KeyPress)
         return TRBaseFormEditRec::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);

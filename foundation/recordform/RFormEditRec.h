@@ -65,7 +65,8 @@ public:
     void FieldLabelsDblClick(QWidget* sender);
 
     // Binds the controls that carry a tag; runs by itself before the first preparation.
-    // A control with the dynamic property "ownChangeHandler" keeps its own change handler.
+    // A control with the dynamic property "ownChangeHandler" keeps its own change (for a caption
+    // label: double-click) handler.
     void FormCreate();
     // The bound controls, in the order they were found.
     const QList<QWidget*>& BoundComponents() const { return m_bound; }

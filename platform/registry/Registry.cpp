@@ -43,20 +43,58 @@ QStringList keySegments(const QString &key)
 }
 
 // Writers make the folder and the file first, so that the file is never readable by others.
-std::unique_ptr<QSettings> openSettings(bool forWriting = false)
+void ensureFile(const QString &path)
 {
-    const QString path = Registry::filePath();
-    if (forWriting && !QFileInfo::exists(path)) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly, kOwnerOnly))
-            f.close();
+    if (QFileInfo::exists(path))
+        return;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly, kOwnerOnly))
+        f.close();
+}
+
+// Inside a batch every call shares one open store, which reaches disk when the batch ends.
+QSettings *gBatchSettings = nullptr;
+int gBatchDepth = 0;
+
+class SettingsRef
+{
+public:
+    explicit SettingsRef(bool forWriting)
+    {
+        if (gBatchSettings) {
+            m_s = gBatchSettings;
+            return;
+        }
+        const QString path = Registry::filePath();
+        if (forWriting)
+            ensureFile(path);
+        m_owned = std::make_unique<QSettings>(path, QSettings::IniFormat);
+        m_s = m_owned.get();
     }
-    return std::make_unique<QSettings>(path, QSettings::IniFormat);
+    ~SettingsRef()
+    {
+        if (m_s == gBatchSettings)
+            while (!m_s->group().isEmpty())
+                m_s->endGroup();
+    }
+    QSettings *operator->() const { return m_s; }
+    QSettings &operator*() const { return *m_s; }
+
+private:
+    QSettings *m_s = nullptr;
+    std::unique_ptr<QSettings> m_owned;
+};
+
+SettingsRef openSettings(bool forWriting = false)
+{
+    return SettingsRef(forWriting);
 }
 
 void flush(QSettings &s)
 {
+    if (&s == gBatchSettings)
+        return;
     s.sync();
     QFile::setPermissions(s.fileName(), kOwnerOnly);
 }
@@ -209,6 +247,25 @@ QStringList Registry::valueNames(const QString &key)
         for (const QString &n : s->childKeys())
             out << unescapeName(n);
     return out;
+}
+
+Registry::Batch::Batch()
+{
+    if (gBatchDepth++ == 0) {
+        const QString path = Registry::filePath();
+        ensureFile(path);
+        gBatchSettings = new QSettings(path, QSettings::IniFormat);
+    }
+}
+
+Registry::Batch::~Batch()
+{
+    if (--gBatchDepth > 0)
+        return;
+    QSettings *s = gBatchSettings;
+    gBatchSettings = nullptr;
+    flush(*s);
+    delete s;
 }
 
 QStringList Registry::keyNames(const QString &key)

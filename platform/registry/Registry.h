@@ -22,8 +22,8 @@ public:
     static int readInteger(const QString &key, const QString &name, int def = 0);
     static QByteArray readBinary(const QString &key, const QString &name, bool *found = nullptr);
 
-    // Each write creates the key when missing and is on disk when it returns; false when the
-    // settings file cannot be written.
+    // Each write creates the key when missing and is on disk when it returns (inside a Batch:
+    // when the outermost batch ends); false when the settings file cannot be written.
     static bool writeString(const QString &key, const QString &name, const QString &value);
     static bool writeInteger(const QString &key, const QString &name, int value);
     static bool writeBinary(const QString &key, const QString &name, const QByteArray &value);
@@ -33,6 +33,17 @@ public:
     static void deleteKey(const QString &key);
     static QStringList valueNames(const QString &key);
     static QStringList keyNames(const QString &key);
+
+    // Groups many reads and writes on one open store and writes the file once, at the end of
+    // the outermost batch: saving hundreds of values one file write each is slow.
+    class Batch
+    {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+    };
 };
 
 } // namespace vt

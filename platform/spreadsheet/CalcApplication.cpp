@@ -94,8 +94,7 @@ std::unique_ptr<Workbook> CalcApplication::addWorkbook(const QString& templateFi
     auto workbook = std::make_unique<CalcWorkbook>(doc);
     // Like Excel's new workbooks, an empty one prints no page header or footer.
     if (templateFile.isEmpty())
-        for (auto which : {PageText::CenterHeader, PageText::CenterFooter})
-            workbook->activeSheet().setPageText(which, QString());
+        static_cast<CalcSheet&>(workbook->activeSheet()).removeHeaderAndFooter();
     return workbook;
 }
 

@@ -27,6 +27,7 @@ struct PagePart {
     const char* left;    // of the left pages, when they differ
     const char* shared;
     const char* on;
+    const char* dynamic; // height follows the texts
     int part;            // 0 left, 1 centre, 2 right
 };
 
@@ -34,8 +35,8 @@ PagePart pagePart(PageText which)
 {
     const int i = int(which);
     if (i < 3)
-        return {"RightPageHeaderContent", "LeftPageHeaderContent", "HeaderIsShared", "HeaderIsOn", i};
-    return {"RightPageFooterContent", "LeftPageFooterContent", "FooterIsShared", "FooterIsOn", i - 3};
+        return {"RightPageHeaderContent", "LeftPageHeaderContent", "HeaderIsShared", "HeaderIsOn", "HeaderDynamic", i};
+    return {"RightPageFooterContent", "LeftPageFooterContent", "FooterIsShared", "FooterIsOn", "FooterDynamic", i - 3};
 }
 
 uno::Reference<text::XText> partText(const uno::Reference<sheet::XHeaderFooterContent>& content, int part)
@@ -105,16 +106,35 @@ void CalcSheet::setPageText(PageText which, const QString& text)
         }
         if (!changed)
             return;
-        // The header (footer) prints while any of its three texts is set.
+        bool on = false;
+        style->getPropertyValue(OUString::createFromAscii(part.on)) >>= on;
+        if (!text.isEmpty()) {
+            if (!on)
+                style->setPropertyValue(OUString::createFromAscii(part.on), uno::Any(true));
+            return;
+        }
+        // The page's top (bottom) stays put in Excel when its header (footer) is emptied. Here a
+        // header sized by its texts would shrink to nothing, in the saved file too, and give its
+        // room to the rows; it keeps the height it has instead.
         uno::Reference<sheet::XHeaderFooterContent> content;
         style->getPropertyValue(OUString::createFromAscii(part.content)) >>= content;
         bool used = false;
         for (int i = 0; content.is() && i < 3; ++i)
             used = used || !partText(content, i)->getString().isEmpty();
-        bool on = false;
-        style->getPropertyValue(OUString::createFromAscii(part.on)) >>= on;
-        if (on != used)
-            style->setPropertyValue(OUString::createFromAscii(part.on), uno::Any(used));
+        if (on && !used)
+            style->setPropertyValue(OUString::createFromAscii(part.dynamic), uno::Any(false));
+    });
+}
+
+void CalcSheet::removeHeaderAndFooter()
+{
+    for (auto which : {PageText::LeftHeader, PageText::CenterHeader, PageText::RightHeader,
+                       PageText::LeftFooter, PageText::CenterFooter, PageText::RightFooter})
+        setPageText(which, QString());
+    m_doc->call("remove the page header and footer", [&] {
+        const auto style = pageStyle();
+        style->setPropertyValue("HeaderIsOn", uno::Any(false));
+        style->setPropertyValue("FooterIsOn", uno::Any(false));
     });
 }
 

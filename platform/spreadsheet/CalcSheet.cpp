@@ -159,7 +159,8 @@ CellRange CalcSheet::wholeSheet()
 QString CalcSheet::cellText(int row, int col)
 {
     return m_doc->call("read a cell", [&] {
-        const uno::Reference<text::XText> text(range({row, col, row, col})->getCellByPosition(0, 0), uno::UNO_QUERY_THROW);
+        checkCell(row, col);
+        const uno::Reference<text::XText> text(m_doc->sheet->getCellByPosition(col - 1, row - 1), uno::UNO_QUERY_THROW);
         return fromOu(text->getString());
     });
 }
@@ -185,7 +186,9 @@ TextGrid CalcSheet::texts(const CellRange& r)
 void CalcSheet::setCellText(int row, int col, const QString& text)
 {
     m_doc->call("write a cell", [&] {
-        const uno::Reference<text::XText> cell(range({row, col, row, col})->getCellByPosition(0, 0), uno::UNO_QUERY_THROW);
+        // One cell at a time is how exports write: one round trip fewer than through a range.
+        checkCell(row, col);
+        const uno::Reference<text::XText> cell(m_doc->sheet->getCellByPosition(col - 1, row - 1), uno::UNO_QUERY_THROW);
         cell->setString(toOu(text));
     });
 }

@@ -48,6 +48,9 @@ public:
     void moveRowPageBreak(int fromRow, int toRow) override;
     void dragOffColumnPageBreak(int index) override;
 
+    // No header or footer at all, as on Excel's new sheets.
+    void removeHeaderAndFooter();
+
 private:
     css::uno::Reference<css::table::XCellRange> range(const CellRange& r) const;
     css::uno::Reference<css::beans::XPropertySet> rangeProps(const CellRange& r) const;

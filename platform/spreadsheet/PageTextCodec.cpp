@@ -9,6 +9,8 @@
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextField.hpp>
 
+#include <QVector>
+
 using namespace css;
 
 namespace vt {
@@ -60,17 +62,23 @@ const FieldKind* kindOf(QChar code)
     return nullptr;
 }
 
-} // namespace
+// One character of a page text: its code in the string form and what it is in the text object.
+struct Token {
+    QString code;              // as read: a character, "&&", "&P", ..., "\n"
+    const FieldKind* field = nullptr;
+    bool paragraph = false;
+    QChar character;           // for plain characters
+};
 
-QString readPageText(const uno::Reference<text::XText>& text)
+QVector<Token> readTokens(const uno::Reference<text::XText>& text)
 {
-    QString result;
+    QVector<Token> tokens;
     const uno::Reference<container::XEnumerationAccess> paragraphs(text, uno::UNO_QUERY_THROW);
     const auto paragraphList = paragraphs->createEnumeration();
     bool first = true;
     while (paragraphList->hasMoreElements()) {
         if (!first)
-            result += QLatin1Char('\n');
+            tokens.append({QStringLiteral("\n"), nullptr, true, {}});
         first = false;
         const uno::Reference<container::XEnumerationAccess> portions(paragraphList->nextElement(), uno::UNO_QUERY_THROW);
         const auto portionList = portions->createEnumeration();
@@ -81,61 +89,116 @@ QString readPageText(const uno::Reference<text::XText>& text)
             if (type == "TextField") {
                 uno::Reference<text::XTextField> field;
                 portion->getPropertyValue("TextField") >>= field;
-                result += fieldCode(field);
+                const QString code = fieldCode(field);
+                // A field of another kind is kept as its text, and so rewritten when touched.
+                const bool known = code.size() == 2 && code[0] == QLatin1Char('&');
+                tokens.append({code, known ? kindOf(code[1]) : nullptr, false, {}});
             } else {
                 const uno::Reference<text::XTextRange> range(portion, uno::UNO_QUERY_THROW);
-                result += fromOu(range->getString()).replace(QLatin1Char('&'), QLatin1String("&&"));
+                for (const QChar c : fromOu(range->getString()))
+                    tokens.append({c == QLatin1Char('&') ? QStringLiteral("&&") : QString(c), nullptr, false, c});
             }
         }
     }
+    return tokens;
+}
+
+// The string form split as writing reads it: "&&" a literal "&", "&" and a field letter a
+// field, a "&" before anything else a literal "&".
+QVector<Token> parseTokens(const QString& value)
+{
+    QVector<Token> tokens;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (c == QLatin1Char('\n')) {
+            tokens.append({QStringLiteral("\n"), nullptr, true, {}});
+            continue;
+        }
+        if (c == QLatin1Char('&') && i + 1 < value.size()) {
+            const QChar code = value[i + 1];
+            if (code == QLatin1Char('&')) {
+                tokens.append({QStringLiteral("&&"), nullptr, false, c});
+                ++i;
+                continue;
+            }
+            if (const FieldKind* kind = kindOf(code)) {
+                tokens.append({QStringLiteral("&") + kind->code, kind, false, {}});
+                ++i;
+                continue;
+            }
+        }
+        tokens.append({c == QLatin1Char('&') ? QStringLiteral("&&") : QString(c), nullptr, false, c});
+    }
+    return tokens;
+}
+
+} // namespace
+
+QString readPageText(const uno::Reference<text::XText>& text)
+{
+    QString result;
+    for (const auto& token : readTokens(text))
+        result += token.code;
     return result;
 }
 
 void writePageText(const uno::Reference<text::XText>& text, const QString& value,
                    const uno::Reference<lang::XMultiServiceFactory>& fieldFactory)
 {
-    text->setString(OUString());
+    // Only what differs is rewritten: the unchanged start and end keep their fonts, and the new
+    // text takes the font of the text before it, as a tag replaced in Excel's header would.
+    const auto old = readTokens(text);
+    const auto wanted = parseTokens(value);
+    qsizetype head = 0;
+    while (head < old.size() && head < wanted.size() && old[head].code == wanted[head].code)
+        ++head;
+    qsizetype tail = 0;
+    while (tail < old.size() - head && tail < wanted.size() - head
+           && old[old.size() - 1 - tail].code == wanted[wanted.size() - 1 - tail].code)
+        ++tail;
+    // Every token, a field or a paragraph end too, is one character of the text object.
+    int position = int(head);
+    const int removed = int(old.size() - tail - head);
+
     const auto cursor = text->createTextCursor();
     const uno::Reference<text::XTextRange> at(cursor.get());
+    const auto moveTo = [&](int characters) {
+        cursor->gotoStart(false);
+        cursor->goRight(sal_Int16(characters), false);
+    };
+    if (removed > 0) {
+        moveTo(position);
+        cursor->goRight(sal_Int16(removed), true);
+        cursor->setString(OUString());
+    }
     QString pending;
     const auto flush = [&] {
         if (pending.isEmpty())
             return;
-        cursor->gotoEnd(false);
+        moveTo(position);
         text->insertString(at, toOu(pending), false);
+        position += int(pending.size());
         pending.clear();
     };
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value[i];
-        if (c == QLatin1Char('\n')) {
-            flush();
-            cursor->gotoEnd(false);
-            text->insertControlCharacter(at, text::ControlCharacter::PARAGRAPH_BREAK, false);
-            continue;
-        }
-        if (c != QLatin1Char('&') || i + 1 >= value.size()) {
-            pending += c;
-            continue;
-        }
-        const QChar code = value[i + 1];
-        if (code == QLatin1Char('&')) {
-            pending += c;
-            ++i;
-            continue;
-        }
-        const FieldKind* kind = kindOf(code);
-        if (!kind) {
-            pending += c; // not a field code: kept as written
+    for (qsizetype i = head; i < wanted.size() - tail; ++i) {
+        const Token& token = wanted[i];
+        if (!token.field && !token.paragraph) {
+            pending += token.character;
             continue;
         }
         flush();
-        const uno::Reference<text::XTextContent> field(
-            fieldFactory->createInstance(OUString::createFromAscii(kind->service)), uno::UNO_QUERY_THROW);
-        if (kind->isDate >= 0)
-            uno::Reference<beans::XPropertySet>(field, uno::UNO_QUERY_THROW)->setPropertyValue("IsDate", uno::Any(bool(kind->isDate)));
-        cursor->gotoEnd(false);
-        text->insertTextContent(at, field, false);
-        ++i;
+        moveTo(position);
+        if (token.paragraph) {
+            text->insertControlCharacter(at, text::ControlCharacter::PARAGRAPH_BREAK, false);
+        } else {
+            const uno::Reference<text::XTextContent> field(
+                fieldFactory->createInstance(OUString::createFromAscii(token.field->service)), uno::UNO_QUERY_THROW);
+            if (token.field->isDate >= 0)
+                uno::Reference<beans::XPropertySet>(field, uno::UNO_QUERY_THROW)
+                    ->setPropertyValue("IsDate", uno::Any(bool(token.field->isDate)));
+            text->insertTextContent(at, field, false);
+        }
+        ++position;
     }
     flush();
 }

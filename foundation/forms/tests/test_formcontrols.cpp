@@ -4,7 +4,9 @@
 #include "foundation/forms/RMenus.h"
 #include "foundation/forms/RSplitter.h"
 
+#include <QApplication>
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QTest>
 #include <QWidgetAction>
 
@@ -45,6 +47,8 @@ private slots:
         QCOMPARE(add->text(), QString("Добавить\tInsert"));
         add->trigger();
         QCOMPARE(clicks, 1);
+        // An ampersand shows as itself, not as a mnemonic mark.
+        QCOMPARE(menu.AddItem("Отделы Р&Д")->iconText(), QString("Отделы Р&Д"));
 
         QCOMPARE(menu.ItemHeight(sep), 5);
         QCOMPARE(menu.ItemHeight(add), 24);
@@ -93,6 +97,34 @@ private slots:
         QCOMPARE(TRSplitter::BlendColor(0x000000, 0x0A1420, 0, 3), TColor(0x000000));
         QCOMPARE(TRSplitter::BlendColor(0x000000, 0x0A1420, 1, 3), TColor(0x050A10));
         QCOMPARE(TRSplitter::BlendColor(0x000000, 0x0A1420, 2, 3), TColor(0x0A1420));
+    }
+
+    void splitterResizesItsControlOnEitherSide_data()
+    {
+        QTest::addColumn<bool>("controlBelow");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("control above the bar grows as the bar moves down") << false << 130;
+        QTest::newRow("control below the bar shrinks as the bar moves down") << true << 70;
+    }
+    void splitterResizesItsControlOnEitherSide()
+    {
+        QFETCH(bool, controlBelow);
+        QWidget window;
+        window.setGeometry(0, 0, 300, 400);
+        QWidget above(&window), below(&window);
+        TRSplitter bar(&window);
+        bar.Vertical = false;
+        above.setGeometry(0, 0, 300, 100);
+        bar.setGeometry(0, 100, 300, 7);
+        below.setGeometry(0, 107, 300, 100);
+        bar.SetControl(controlBelow ? &below : &above, 20, 1000);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mousePress(&bar, Qt::LeftButton, {}, QPoint(150, 3));
+        QMouseEvent move(QEvent::MouseMove, QPointF(150, 33), bar.mapToGlobal(QPointF(150, 33)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&bar, &move);
+        QTEST((controlBelow ? below : above).height(), "expected");
     }
 
     void dateEditMayBeEmpty_data()

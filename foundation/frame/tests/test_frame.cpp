@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 namespace {
 QStringList menuTexts(const TRPopupMenu& menu)
@@ -262,6 +263,80 @@ private slots:
         s.frame->BuildMenu(1);
         QTEST(menuTexts(*s.frame->pmMenu), "items");
         QVERIFY(TRPopupMenu::IsTitle(s.frame->pmMenu->actions().first()));
+        // The title is written in bold grey.
+        auto* title = qobject_cast<QWidgetAction*>(s.frame->pmMenu->actions().first());
+        QLabel* label = qobject_cast<QLabel*>(title->defaultWidget());
+        label->ensurePolished();
+        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0x80, 0x80, 0x80));
+        QVERIFY(label->font().bold());
+    }
+
+    void buttonHints_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("hint");
+        const QStringList hints = {"Обновить", "Добавить [Insert]", "Изменить [Enter]", "Копировать [F5]",
+                                   "Удалить [Delete]", "Отметить все [Ctrl+D]", "Снять все отметки [Ctrl+F]",
+                                   "Сохранить таблицу [Ctrl+S]", "Подчиненные данные", "", "Настройка таблицы [F2]",
+                                   "Текущая сортировка [F3]", "Текущий фильтр [F4]", "Текущая цветовая схема [F5]",
+                                   "Переместить вверх [Num +]", "Переместить вниз [Num –]"};
+        for (int i = 0; i < hints.size(); ++i)
+            QTest::newRow(qPrintable(QString::number(i))) << i << hints[i];
+    }
+    void buttonHints()
+    {
+        QFETCH(int, action);
+        TRFrameEditTable frame;
+        QTEST(frame.Buttons[action]->toolTip(), "hint");
+    }
+
+    void executeMenuGivesTheButtonItsFirstItem()
+    {
+        Setup s;
+        s.frame->SetButtonActions(TTableViewActions::All());
+        s.showPosts();
+        QMenu first, second;
+        int firstRuns = 0, secondRuns = 0, reportRuns = 0;
+        first.addAction("Печать", [&] { ++firstRuns; });
+        second.addAction("Отчет", [&] { ++secondRuns; });
+        second.addAction("Сводка", [&] { ++reportRuns; });
+        s.frame->SetExecutePopupMenu(&first);
+        s.frame->SetExecutePopupMenu(&second);
+        QToolButton* button = s.frame->Buttons[tvacExecuteAction];
+        QCOMPARE(button->text(), QString("Отчет"));
+        QCOMPARE(button->menu(), &second);
+        button->click();
+        QCOMPARE(secondRuns, 1);
+        QCOMPARE(firstRuns, 0);
+        // The table menu carries a copy of each item.
+        s.frame->BuildMenu(1);
+        const QStringList items = menuTexts(*s.frame->pmMenu);
+        QVERIFY(items.contains("Отчет"));
+        QVERIFY(items.contains("Сводка"));
+        s.frame->pmMenu->actions().at(items.indexOf("Сводка"))->trigger();
+        QCOMPARE(reportRuns, 1);
+        QMenu empty;
+        s.frame->SetExecutePopupMenu(&empty);
+        QCOMPARE(button->text(), QString());
+        button->click();
+        QCOMPARE(secondRuns, 1);
+    }
+
+    void tableMenuWithEveryEditor()
+    {
+        Setup s;
+        auto& hooks = FrameEditorHooks();
+        const auto none = [](TRFrameEditTable&) { return false; };
+        hooks.FieldEditor = hooks.SortList = hooks.FilterList = hooks.ColorSchemeList = none;
+        hooks.Export = [](TRFrameEditTable&) {};
+        s.showPosts();
+        s.frame->BuildMenu(1);
+        const QStringList items = menuTexts(*s.frame->pmMenu);
+        hooks = TFrameEditorHooks();
+        QCOMPARE(items, (QStringList{"Должности", "Обновить", "-", "Добавить ...\tInsert", "Изменить ...\tEnter",
+                                     "Копировать ...\tF5", "Удалить ...\tDelete", "-", "Сохранить таблицу\tCtrl+S", "-",
+                                     "Настройка таблицы ...\tCtrl+F2", "Настройка сортировок ...\tCtrl+F3",
+                                     "Настройка фильтров ...\tCtrl+F4", "Настройка цветовых схем ...\tCtrl+F5"}));
     }
 
     void searchAndFieldMenus()
@@ -276,7 +351,7 @@ private slots:
         s.frame->BuildMenu(3);
         QStringList fields = menuTexts(*s.frame->pmMenu);
         QVERIFY(fields.contains("Примечание"));
-        QVERIFY(!fields.contains("Настройка таблицы\tCtrl+F2"));   // no field editor yet
+        QVERIFY(!fields.contains("Настройка таблицы ...\tCtrl+F2"));   // no field editor yet
         // Showing a hidden column reloads with it.
         QAction* description = s.frame->pmMenu->actions().at(fields.indexOf("Примечание"));
         QVERIFY(!description->isChecked());
@@ -293,9 +368,13 @@ private slots:
         FrameEditorHooks().FieldEditor = [&](TRFrameEditTable&) { opened = true; return true; };
         QTest::keyClick(s.frame->grdData, Qt::Key_F2);
         QVERIFY(opened);
+        s.frame->BuildMenu(1);
+        QVERIFY(menuTexts(*s.frame->pmMenu).contains("Настройка таблицы ...\tCtrl+F2"));
+        s.frame->BuildMenu(3);
+        QCOMPARE(menuTexts(*s.frame->pmMenu).last(), QString("Настройка таблицы ...\tCtrl+F2"));
         FrameEditorHooks().FieldEditor = {};
         s.frame->BuildMenu(1);
-        QVERIFY(!menuTexts(*s.frame->pmMenu).contains("Настройка таблицы\tCtrl+F2"));
+        QVERIFY(!menuTexts(*s.frame->pmMenu).contains("Настройка таблицы ...\tCtrl+F2"));
     }
 
     void toolBarArrangement()

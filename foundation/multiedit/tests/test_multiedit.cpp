@@ -57,6 +57,15 @@ struct Run {
         f.LogFileName = logs.filePath("EDIT_<Дата/Время>");
         f.show();
     }
+    // A multi-edit that gives posts 102 and 103 the short name of post 101, without a log.
+    void renameToEngineer(TfMultiEditRec& f, quint8 uniqueSeverity)
+    {
+        posts::definePost(model, data.db.get(), uniqueSeverity);
+        model.FieldByName("ShortName")->SetValue("Инженер");
+        setUp(f);
+        f.SaveProtocol = false;
+        f.Prepare({102, 103});
+    }
     QStringList logFiles() const { return QDir(logs.path()).entryList({"*.log"}, QDir::Files, QDir::Name); }
 };
 }
@@ -139,12 +148,8 @@ private slots:
         QFETCH(QStringList, records);
         QFETCH(QStringList, totals);
         Run run;
-        posts::definePost(run.model, run.data.db.get(), tesWarningQuestion);
-        run.model.FieldByName("ShortName")->SetValue("Инженер");
         TfMultiEditRec f;
-        run.setUp(f);
-        f.SaveProtocol = false;
-        f.Prepare({102, 103});
+        run.renameToEngineer(f, tesWarningQuestion);
         TMessageScript script;
         for (int a : answers)
             script.answer(a);
@@ -371,12 +376,8 @@ private slots:
     void stopButtonDuringARun()
     {
         Run run;
-        posts::definePost(run.model, run.data.db.get(), tesConfirmation);
-        run.model.FieldByName("ShortName")->SetValue("Инженер");
         TfMultiEditRec f;
-        run.setUp(f);
-        f.SaveProtocol = false;
-        f.Prepare({102, 103});
+        run.renameToEngineer(f, tesConfirmation);
         TMessageScript script;
         // The first question is answered while the user presses Stop.
         bool running = false;
@@ -397,6 +398,26 @@ private slots:
         QVERIFY(f.isVisible());
         f.btnClose->click();
         QVERIFY(!f.isVisible());
+    }
+
+    void escapeDuringARunStopsIt()
+    {
+        Run run;
+        TfMultiEditRec f;
+        run.renameToEngineer(f, tesConfirmation);
+        TMessageScript script;
+        script.setHandler([&](const TShownMessage&) {
+            QTest::keyClick(&f, Qt::Key_Escape);
+            return mrYes;
+        });
+        f.Execute();
+        QVERIFY(f.isVisible());
+        const QStringList lines = masked(f.ProtocolLines());
+        QVERIFY(lines.contains("Процесс остановлен пользователем"));
+        QVERIFY(lines.contains("Обработано записей: 1 из 2"));
+        QTest::keyClick(&f, Qt::Key_Escape);
+        QVERIFY(!f.isVisible());
+        QCOMPARE(f.result(), int(QDialog::Rejected));
     }
 };
 

@@ -35,6 +35,11 @@ private slots:
         p.SetProgress("   ", 6.6);
         QCOMPARE(p.Position(), 7);
         QCOMPARE(p.InfoText(), QString("за конец"));
+        // Halves round to the even position.
+        p.SetProgress("", 8.5);
+        QCOMPARE(p.Position(), 8);
+        p.SetProgress("", 9.5);
+        QCOMPARE(p.Position(), 10);
         p.SetInfo("");
         QCOMPARE(p.InfoText(), QString("за конец"));
         QVERIFY(p.isVisible());
@@ -122,6 +127,10 @@ private slots:
         p.SetProgress("", 1);
         QVERIFY(p.Stopped);
         p.Start("Ход", 5, "");
+        QVERIFY(!p.Stopped);
+        // The window has no close button; Esc neither hides it nor stops the run.
+        QTest::keyClick(&p, Qt::Key_Escape);
+        QVERIFY(p.isVisible());
         QVERIFY(!p.Stopped);
         p.Finish();
     }

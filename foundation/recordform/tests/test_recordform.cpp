@@ -51,6 +51,18 @@ void defineEmployer(TTableEdit& t, vt::Database* db)
     t.FieldByName("_UserCode")->Service = true;
     t.SetConnection(db);
 }
+// Prepares a form for an action on a record; a multi-edit takes three records, raNone none.
+void prepareFor(TRFormEditRec& form, int action, int id)
+{
+    switch (action) {
+    case raAdd: form.PrepareAdd(0); break;
+    case raEdit: form.PrepareEdit(id); break;
+    case raDelete: form.PrepareDelete(id); break;
+    case raCopy: form.PrepareCopy(id); break;
+    case raMultiEdit: form.PrepareMultiEdit({101, 102, 103}); break;
+    default: form.PrepareMultiEdit({}); break;
+    }
+}
 }
 
 class TestRecordForm : public QObject {
@@ -91,11 +103,13 @@ private slots:
         QTest::addColumn<QString>("recId");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("readOnly");
-        QTest::newRow("add") << int(raAdd) << "\"Должности\": добавление записи" << "Добавить" << "Создание" << "ID: 0" << "" << false;
-        QTest::newRow("edit") << int(raEdit) << "\"Должности\": редактирование записи" << "Изменить" << "Изменение" << "ID: 102" << "Бухгалтер" << false;
-        QTest::newRow("delete") << int(raDelete) << "\"Должности\": удаление записи" << "Удалить" << "Удаление" << "ID: 102" << "Бухгалтер" << true;
-        QTest::newRow("copy") << int(raCopy) << "\"Должности\": копирование записи" << "Копировать" << "Копирование" << "ID: 102" << "Бухгалтер" << false;
-        QTest::newRow("multi-edit") << int(raMultiEdit) << "\"Должности\": мультиредактирование" << "Изменить" << "Изменение" << "ID: [3]" << "" << false;
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("add") << int(raAdd) << "\"Должности\": добавление записи" << "Добавить" << "Создание" << "ID: 0" << "" << false << "edtShortName";
+        QTest::newRow("edit") << int(raEdit) << "\"Должности\": редактирование записи" << "Изменить" << "Изменение" << "ID: 102" << "Бухгалтер" << false << "edtShortName";
+        QTest::newRow("delete") << int(raDelete) << "\"Должности\": удаление записи" << "Удалить" << "Удаление" << "ID: 102" << "Бухгалтер" << true << "btnExecute";
+        QTest::newRow("copy") << int(raCopy) << "\"Должности\": копирование записи" << "Копировать" << "Копирование" << "ID: 102" << "Бухгалтер" << false << "edtShortName";
+        QTest::newRow("multi-edit") << int(raMultiEdit) << "\"Должности\": мультиредактирование" << "Изменить" << "Изменение" << "ID: [3]" << "" << false << "edtShortName";
+        QTest::newRow("none") << int(raNone) << "\"Должности\": мультиредактирование" << "Изменить" << "" << "ID: 0" << "" << true << "btnClose";
     }
     void preparedStates()
     {
@@ -105,13 +119,7 @@ private slots:
         posts::definePost(model, data.db.get());
         PostForm form;
         form.AssignTableEdit(model);
-        switch (action) {
-        case raAdd: form.PrepareAdd(0); break;
-        case raEdit: form.PrepareEdit(102); break;
-        case raDelete: form.PrepareDelete(102); break;
-        case raCopy: form.PrepareCopy(102); break;
-        default: form.PrepareMultiEdit({101, 102, 103}); break;
-        }
+        prepareFor(form, action, 102);
         QTEST(form.windowTitle(), "title");
         QTEST(form.btnExecute->text(), "ok");
         QTEST(form.lbExecute->text(), "status");
@@ -123,6 +131,11 @@ private slots:
         QCOMPARE(form.lbFullNameInfo->text(), QString("Полное наименование:"));
         const bool assigned = action == raAdd || action == raCopy;
         QCOMPARE(form.TableEdit().FieldByName("FullName")->Assigned, assigned);
+        // Showing focuses the first field of the sheet for the editing actions.
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(form.focusWidget());
+        QTEST(form.focusWidget()->objectName(), "focused");
     }
 
     void addWritesTheRecord()
@@ -366,6 +379,23 @@ private slots:
         QVERIFY(!form.TableEdit().FieldByName("TabNum")->Assigned);
     }
 
+    void doubleClickOnCaptionLabelChoosesTheField()
+    {
+        posts::Database data;
+        TTableEdit model;
+        defineEmployer(model, data.db.get());
+        EmployerForm form;
+        form.AssignTableEdit(model);
+        form.PrepareMultiEdit({101, 102});
+        form.show();
+        QTest::mouseDClick(form.lbTabNumInfo, Qt::LeftButton);
+        QVERIFY(form.TableEdit().FieldByName("TabNum")->Assigned);
+        QCOMPARE(form.lbTabNumInfo->palette().color(QPalette::WindowText),
+                 ColorToQColor(FormEditRecDefaults.FieldLabelChangedColor));
+        QTest::mouseDClick(form.lbTabNumInfo, Qt::LeftButton);
+        QVERIFY(!form.TableEdit().FieldByName("TabNum")->Assigned);
+    }
+
     void lockedFieldLabelIgnoresDoubleClick()
     {
         posts::Database data;
@@ -506,17 +536,14 @@ private slots:
         form.PageControl->addTab(accounts, "Учетные записи");
         form.PageControl->addTab(history, "История");
         form.AssignTableEdit(model);
-        switch (action) {
-        case raAdd: form.PrepareAdd(0); break;
-        case raEdit: form.PrepareEdit(101); break;
-        case raCopy: form.PrepareCopy(101); break;
-        case raDelete: form.PrepareDelete(101); break;
-        default: form.PrepareMultiEdit({101}); break;
-        }
+        prepareFor(form, action, 101);
         FormEditRecDefaults = saved;
         QTEST(form.PageControl->isTabVisible(1), "sheet1");
         QTEST(form.PageControl->isTabVisible(2), "sheet2");
         QVERIFY(form.PageControl->isTabVisible(0));
+        // A sheet shown for a delete is readable, not switched off with the fields.
+        QVERIFY(accounts->isEnabled());
+        QVERIFY(history->isEnabled());
         QFETCH(TColor, labelColor);
         QCOMPARE(form.lbShortNameInfo->palette().color(QPalette::WindowText), ColorToQColor(labelColor));
     }

@@ -108,6 +108,32 @@ private slots:
         QCOMPARE(Registry::valueNames(kKey), QStringList{name});
     }
 
+    void batchWritesTheFileOnceAtItsEnd()
+    {
+        {
+            Registry::Batch outer;
+            {
+                Registry::Batch inner;
+                for (int i = 1; i <= 500; ++i)
+                    Registry::writeInteger(kKey, QString::number(i), i * 2);
+            }
+            // Readers inside the batch see the values already; the file has none yet.
+            QCOMPARE(Registry::readInteger(kKey, "250"), 500);
+            QFile during(Registry::filePath());
+            QVERIFY(during.open(QIODevice::ReadOnly)); // made at the batch's start, owner only
+            QVERIFY(!during.readAll().contains("250="));
+            Registry::deleteValue(kKey, "500");
+        }
+        QFile file(Registry::filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY(text.contains("250=500"));
+        QVERIFY(!text.contains("500=1000"));
+        QCOMPARE(Registry::valueNames(kKey).size(), 499);
+        QCOMPARE(QFileInfo(Registry::filePath()).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+    }
+
     void deleteKeyRemovesSubkeys()
     {
         Registry::writeInteger("\\Software\\Vortelin\\Forms", "A", 1);

@@ -62,9 +62,11 @@ QList<QStringList> convertToCsv(const QString& file, QString* error)
                           QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1"), // UTF-8
                           QStringLiteral("--outdir"), work.path(), QFileInfo(file).absoluteFilePath()});
     process.setProcessChannelMode(QProcess::MergedChannels);
+    // The soffice script starts the office as a grandchild: a group of their own lets both go.
+    process.setChildProcessModifier([] { setpgid(0, 0); });
     process.start();
     if (!process.waitForFinished(120000)) {
-        process.kill();
+        ::kill(-pid_t(process.processId()), SIGKILL);
         process.waitForFinished();
         if (error)
             *error = QStringLiteral("soffice --convert-to did not finish");

@@ -5,8 +5,14 @@
 #include "platform/spreadsheet/CalcApplication.h"
 #include "platform/spreadsheet/CalcWorkbook.h"
 
+#include <com/sun/star/awt/FontWeight.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
+#include <com/sun/star/sheet/XHeaderFooterContent.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+#include <com/sun/star/text/XTextCursor.hpp>
 
 #include <QDir>
 #include <QFile>
@@ -27,6 +33,52 @@ const QStringList sixTexts = {
 
 const PageText pageTexts[] = {PageText::LeftHeader, PageText::CenterHeader, PageText::RightHeader,
                               PageText::LeftFooter, PageText::CenterFooter, PageText::RightFooter};
+
+// The page style's header or footer texts of a workbook's sheet, straight from the office.
+// With makeBold set, the whole text is formatted bold, 16 points, first.
+css::uno::Reference<css::text::XText> pageTextObject(Workbook& book, bool header, int part, bool makeBold = false)
+{
+    using namespace css;
+    const auto& doc = dynamic_cast<CalcWorkbook&>(book).document();
+    OUString name;
+    uno::Reference<beans::XPropertySet>(doc.sheet, uno::UNO_QUERY_THROW)->getPropertyValue("PageStyle") >>= name;
+    const uno::Reference<style::XStyleFamiliesSupplier> families(doc.document, uno::UNO_QUERY_THROW);
+    const uno::Reference<container::XNameAccess> styles(families->getStyleFamilies()->getByName("PageStyles"), uno::UNO_QUERY_THROW);
+    const uno::Reference<beans::XPropertySet> style(styles->getByName(name), uno::UNO_QUERY_THROW);
+    const OUString property = header ? OUString("RightPageHeaderContent") : OUString("RightPageFooterContent");
+    uno::Reference<sheet::XHeaderFooterContent> content;
+    style->getPropertyValue(property) >>= content;
+    const auto text = part == 0 ? content->getLeftText() : part == 1 ? content->getCenterText() : content->getRightText();
+    if (makeBold) {
+        const auto cursor = text->createTextCursor();
+        cursor->gotoStart(false);
+        cursor->gotoEnd(true);
+        const uno::Reference<beans::XPropertySet> chars(cursor, uno::UNO_QUERY_THROW);
+        chars->setPropertyValue("CharWeight", uno::Any(awt::FontWeight::BOLD));
+        chars->setPropertyValue("CharHeight", uno::Any(float(16)));
+        style->setPropertyValue(property, uno::Any(content));
+    }
+    return text;
+}
+
+// Weight and height of each character of a page text ("B16" bold 16 points, "N10" normal 10).
+QStringList charFormats(const css::uno::Reference<css::text::XText>& text)
+{
+    using namespace css;
+    QStringList formats;
+    const auto cursor = text->createTextCursor();
+    cursor->gotoStart(false);
+    while (cursor->goRight(1, true)) {
+        const uno::Reference<beans::XPropertySet> chars(cursor, uno::UNO_QUERY_THROW);
+        float weight = 0;
+        float height = 0;
+        chars->getPropertyValue("CharWeight") >>= weight;
+        chars->getPropertyValue("CharHeight") >>= height;
+        formats << QStringLiteral("%1%2").arg(weight > awt::FontWeight::NORMAL ? QLatin1Char('B') : QLatin1Char('N')).arg(height);
+        cursor->collapseToEnd();
+    }
+    return formats;
+}
 
 } // namespace
 
@@ -213,6 +265,63 @@ private slots:
                                     QStringLiteral("&A"), QStringLiteral("Файл &F "), QStringLiteral("Петров && &T")}));
     }
 
+    void pageTextsKeepTheirFonts()
+    {
+        // A bold 16-point header with tags at its start, middle and end, and a field on a second line.
+        const QString file = path(QStringLiteral("fonts.xls"));
+        {
+            auto book = m_app->addWorkbook();
+            book->activeSheet().setPageText(PageText::CenterHeader, QStringLiteral("<ORG> Ведомость <DOC> стр. &P\nот <DATE>"));
+            book->activeSheet().setPageText(PageText::LeftFooter, QStringLiteral("Итого"));
+            pageTextObject(*book, true, 1, true);
+            book->saveAs(file);
+        }
+        auto book = m_app->addWorkbook(file);
+        Sheet& sheet = book->activeSheet();
+        QString text = sheet.pageText(PageText::CenterHeader);
+        text.replace(QStringLiteral("<ORG>"), QStringLiteral("ООО & Ко")).replace(QStringLiteral("<DOC>"), QStringLiteral("№ 12"));
+        text.replace(QStringLiteral("<DATE>"), QStringLiteral("01.02.2026"));
+        sheet.setPageText(PageText::CenterHeader, text);
+        sheet.setPageText(PageText::LeftFooter, QStringLiteral("Всего: &N"));
+        const QString saved = path(QStringLiteral("fonts-out.xls"));
+        book->saveAs(saved);
+        book->close();
+
+        auto again = m_app->addWorkbook(saved);
+        QCOMPARE(again->activeSheet().pageText(PageText::CenterHeader),
+                 QStringLiteral("ООО && Ко Ведомость № 12 стр. &P\nот 01.02.2026"));
+        QCOMPARE(again->activeSheet().pageText(PageText::LeftFooter), QStringLiteral("Всего: &N"));
+        const QStringList header = charFormats(pageTextObject(*again, true, 1));
+        QCOMPARE(header.size(), QStringLiteral("ООО & Ко Ведомость № 12 стр. #\nот 01.02.2026").size());
+        QCOMPARE(header, QStringList(header.size(), QStringLiteral("B16")));
+        const QStringList footer = charFormats(pageTextObject(*again, false, 0));
+        QCOMPARE(footer, QStringList(footer.size(), QStringLiteral("N10")));
+    }
+
+    void emptiedPageTextKeepsThePage()
+    {
+        const QString file = path(QStringLiteral("margins.xls"));
+        {
+            auto book = m_app->addWorkbook();
+            book->activeSheet().setTexts(1, 1, TextGrid(300, QStringList{QStringLiteral("x")}));
+            book->activeSheet().setPageText(PageText::CenterHeader, QStringLiteral("<DOC>"));
+            book->activeSheet().setPageText(PageText::RightFooter, QStringLiteral("<FIO>"));
+            book->saveAs(file);
+        }
+        auto book = m_app->addWorkbook(file);
+        const QVector<int> breaks = book->activeSheet().rowPageBreaks();
+        QVERIFY(!breaks.isEmpty());
+        // Tags replaced by nothing: the pages keep their rows.
+        book->activeSheet().setPageText(PageText::CenterHeader, QString());
+        book->activeSheet().setPageText(PageText::RightFooter, QString());
+        QCOMPARE(book->activeSheet().rowPageBreaks(), breaks);
+        const QString saved = path(QStringLiteral("margins-out.xls"));
+        book->saveAs(saved);
+        auto again = m_app->addWorkbook(saved);
+        QCOMPARE(again->activeSheet().pageText(PageText::CenterHeader), QString());
+        QCOMPARE(again->activeSheet().rowPageBreaks(), breaks);
+    }
+
     void controlRowAndColumnDeleted()
     {
         auto book = m_app->addWorkbook(m_template);
@@ -340,14 +449,22 @@ private slots:
         QStringList wide;
         for (int c = 1; c <= 30; ++c)
             wide << QStringLiteral("столбец %1").arg(c);
-        sheet.setTexts(1, 1, {wide, wide});
+        sheet.setTexts(1, 1, TextGrid(1500, wide));
         for (int c = 1; c <= 30; ++c)
             sheet.setColumnWidth(c, 12);
-        sheet.setPrintArea({1, 1, 2, 30});
+        sheet.setPrintArea({1, 1, 1500, 30});
         QVERIFY(!sheet.columnPageBreaks().isEmpty());
+        const qsizetype rowBreaks = sheet.rowPageBreaks().size();
         sheet.dragOffColumnPageBreak(1);
         QCOMPARE(sheet.columnPageBreaks(), QVector<int>());
-        QCOMPARE(sheet.rowPageBreaks(), QVector<int>());
+        // One page wide, as many pages tall as the smaller print needs.
+        const QVector<int> breaks = sheet.rowPageBreaks();
+        QVERIFY2(!breaks.isEmpty() && breaks.size() < rowBreaks, qPrintable(QString::number(breaks.size())));
+        const QString file = path(QStringLiteral("one-page-wide.xls"));
+        book->saveAs(file);
+        auto again = m_app->addWorkbook(file);
+        QCOMPARE(again->activeSheet().columnPageBreaks(), QVector<int>());
+        QCOMPARE(again->activeSheet().rowPageBreaks(), breaks);
 
         // A manual column break goes by itself.
         auto other = m_app->addWorkbook();
@@ -395,6 +512,9 @@ private slots:
         column.horizontal = HorizontalAlignment::Right;
         column.fillColorIndex = 35;
         sheet.setFormat({2, 2, 4, 2}, column);
+        CellFormat italic;
+        italic.font = CellFont{QStringLiteral("DejaVu Sans"), 9, false, true, false};
+        sheet.setFormat({2, 4, 4, 4}, italic);
         sheet.setTexts(1, 1, {{QStringLiteral("№ п/п"), QStringLiteral("Фамилия")}, {QStringLiteral("1."), QStringLiteral("0012")}});
         sheet.setColumnWidth(1, 5);
         book->freezePanes(2, 2);
@@ -415,6 +535,7 @@ private slots:
         QVERIFY(f.font->bold && !f.font->italic && f.font->underline);
         QCOMPARE(f.fillColorIndex, std::optional<int>(35));
         QCOMPARE(read.format(3, 3).fillColorIndex, std::nullopt);
+        QCOMPARE(read.format(3, 4).font, (CellFont{QStringLiteral("DejaVu Sans"), 9, false, true, false})); // italic only
         QCOMPARE(read.format(500, 20).textFormat, std::optional<bool>(true));
         QCOMPARE(read.cellText(2, 2), QStringLiteral("0012"));
 

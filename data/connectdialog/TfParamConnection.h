@@ -1,0 +1,60 @@
+#pragma once
+// The connection settings dialog "Параметры подключения к БД": an ODBC data source or a database
+// file with its password; a test button that connects the data module at once; OK writes the
+// settings' connection part to the settings store.
+#include <QDialog>
+
+#include <functional>
+
+class QLineEdit;
+class QLabel;
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QToolButton;
+struct TParamMSAccess;
+
+class TfParamConnection : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TfParamConnection(QWidget* parent = nullptr);
+
+    // The file chooser of the browse button; tests put their own in its place.
+    std::function<QString(QWidget* parent)> ChooseFile;
+
+    QTabWidget* pcMain;
+    QRadioButton* rbtnMSAccessODBC;
+    QRadioButton* rbtnMSAccessDriver;
+    QGroupBox* gbxMSAccessODBCParam;
+    QLabel* lbMSAccessDataSource;
+    QLineEdit* edtMSAccessDataSource;
+    QGroupBox* gbxMSAccessParam;
+    QLabel* lbMSAccessDatabasePath;
+    QLineEdit* edtMSAccessDatabasePath;
+    QToolButton* sbtnMSAccessDatabasePath;
+    QToolButton* sbtnPathTemplateProgramDir;
+    QLabel* lbMSAccessPassword;
+    QLineEdit* edtMSAccessPassword;
+    QPushButton* btnMSAccessConnect;
+    QPushButton* btnExecute;
+    QPushButton* btnClose;
+
+    void accept() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void LoadSettings();
+    void ApplyType();
+    TParamMSAccess EditedSettings() const;
+    void Browse();
+    void TestConnection();
+};
+
+// The dialog, made on first use and kept until the program ends.
+TfParamConnection* EnsureParamConnectionForm();

@@ -1,0 +1,63 @@
+#include "data/dm/ControlTreeWidget.h"
+
+#include "data/constants/CodeTables.h"
+#include "data/params/ParamHelpers.h"
+#include "data/params/Params.h"
+
+#include <QSignalBlocker>
+#include <QTreeWidget>
+
+namespace {
+
+std::function<QIcon(int)> treeImages;
+
+int imageOf(const TControlTreeDivisionNode& n)
+{
+    const TParamControlTree& t = Param.ControlTree;
+    return n.Kind == nkDivisionGroup ? t.DivisionGroupImage : n.Kind == nkDivision ? t.DivisionImage : t.DepImage;
+}
+
+int imageOf(const TControlTreeResourceNode& n)
+{
+    const TParamControlTree& t = Param.ControlTree;
+    return n.Kind == nkResourceGroup ? t.ResourceGroupImage : n.Kind == nkResource ? t.ResourceImage : t.AccessLevelImage;
+}
+
+QString captionOf(const TControlTreeDivisionNode& n) { return ControlTreeDivisionNodeText(n); }
+QString captionOf(const TControlTreeResourceNode& n) { return ControlTreeResourceNodeText(n); }
+
+template <class Item> void setItem(QTreeWidgetItem* w, const Item& item)
+{
+    const int image = imageOf(item.Data);
+    w->setText(0, captionOf(item.Data));
+    w->setData(0, ControlTreeIDRole, item.Data.ID);
+    w->setData(0, ControlTreeKindRole, int(item.Data.Kind));
+    w->setData(0, ControlTreeNodeRole, QVariant::fromValue(item.Data));
+    w->setData(0, ControlTreeImageRole, image);
+    if (treeImages)
+        w->setIcon(0, treeImages(image));
+    for (const Item& child : item.Children)
+        setItem(new QTreeWidgetItem(w), child);
+}
+
+template <class Items> void fill(QTreeWidget* tree, const Items& items)
+{
+    if (!tree)
+        return;
+    {
+        const QSignalBlocker blocker(tree);
+        tree->clear();
+    }
+    for (const auto& item : items)
+        setItem(new QTreeWidgetItem(tree), item);
+}
+
+}
+
+void SetControlTreeImages(std::function<QIcon(int)> images)
+{
+    treeImages = std::move(images);
+}
+
+void FillControlTreeWidget(QTreeWidget* tree, const TDivisionTreeItems& items) { fill(tree, items); }
+void FillControlTreeWidget(QTreeWidget* tree, const TResourceTreeItems& items) { fill(tree, items); }

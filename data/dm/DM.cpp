@@ -1,0 +1,174 @@
+#include "data/dm/DM.h"
+
+#include "data/dm/DMPath.h"
+#include "data/constants/CodeTables.h"
+#include "data/constants/Constants.h"
+#include "foundation/core/RStrUtils.h"
+#include "foundation/message/RMessage.h"
+#include "foundation/sql/RSql.h"
+#include "foundation/tablemodel/RDB.h"
+
+TDM* DM = nullptr;
+
+namespace {
+
+QString variantText(const QVariant& v)
+{
+    return v.isNull() || !v.isValid() ? QString() : v.toString();
+}
+
+}
+
+TDM::TDM() : m_connection(std::make_unique<vt::Database>()) {}
+
+TDM::~TDM() = default;
+
+void TDM::Connect(const TParamMSAccess& settings)
+{
+    const QString path = ExpandDatabasePath(settings.DatabasePath);
+    Disconnect();
+    try {
+        // A SQLite file carries no password of its own: the stored one is kept for the
+        // settings but not needed to open the file.
+        if (settings.ConnectionType == ctODBC)
+            m_connection->open(vt::Database::Kind::Odbc, settings.ODBCDataSource);
+        else
+            m_connection->open(vt::Database::Kind::SqliteFile, path);
+        m_tableNames = m_connection->tableNames();
+
+        const QVariant version = TableExists(QStringLiteral("tInfo"))
+            ? SelectValue(QStringLiteral("tInfo"), QStringLiteral("Version"), QStringLiteral("ID=0"))
+            : SelectValue(QStringLiteral("tParam"), QStringLiteral("ParamValue"),
+                          QStringLiteral("ParamID=") + QuotedSQL(QStringLiteral("Version")));
+        const QString found = variantText(version);
+        if (found != DBVersion) {
+            ShowMessageEx(QStringLiteral("Ошибка версии базы данных"),
+                          QStringLiteral("Требуется БД версии ") + DBVersion + QStringLiteral("; обнаружена БД версии ")
+                              + found + QStringLiteral(".\nБаза данных не подключена."),
+                          mkError, mbsOK);
+            Disconnect();
+        }
+    } catch (const vt::DatabaseError&) {
+        Disconnect();
+        if (settings.ConnectionType == ctODBC)
+            ShowMessageEx(QStringLiteral("Ошибка при подключении"),
+                          QStringLiteral("Проверьте наличие источника данных ") + settings.ODBCDataSource
+                              + QStringLiteral(" в ODBC"),
+                          mkError, mbsOK);
+        else if (settings.ConnectionType == ctMSAccess)
+            ShowMessageEx(QStringLiteral("Ошибка при подключении к базе данных ") + path,
+                          QStringLiteral("Проверьте наличие файла базы данных по указанному пути и правильность "
+                                         "задания пароля"),
+                          mkError, mbsOK);
+    }
+}
+
+bool TDM::IsConnected() const
+{
+    return m_connection && m_connection->isOpen();
+}
+
+void TDM::Disconnect()
+{
+    if (m_connection)
+        m_connection->close();
+    m_tableNames.clear();
+}
+
+void TDM::RequireConnection() const
+{
+    if (!IsConnected())
+        throw vt::DatabaseError(QStringLiteral("Нет соединения с базой данных"));
+}
+
+void TDM::ExecSQL(const QString& sql, bool noResult)
+{
+    if (!IsConnected())
+        return;
+    if (noResult)
+        m_connection->exec(sql);
+    else
+        m_ds = m_connection->query(sql);
+}
+
+int TDM::RecCount(const QString& table)
+{
+    RequireConnection();
+    return m_connection->scalar(QStringLiteral("SELECT Count(*) AS RecCount FROM ") + table).toInt();
+}
+
+int TDM::RecCountWhere(const QString& table, const QString& condition)
+{
+    RequireConnection();
+    return m_connection->scalar(QStringLiteral("SELECT Count(*) AS RecCount FROM ") + table
+                                + QStringLiteral(" WHERE ") + condition)
+        .toInt();
+}
+
+QVariant TDM::SelectValue(const QString& table, const QString& field, const QString& condition)
+{
+    RequireConnection();
+    const QVariant v = m_connection->scalar(QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") + table
+                                            + QStringLiteral(" WHERE ") + condition);
+    return v.isNull() ? QVariant() : v;
+}
+
+void TDM::SetFieldValue(const QString& table, const QString& field, const QString& valueText,
+                        const QString& condition)
+{
+    RequireConnection();
+    m_connection->exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET [") + field + QStringLiteral("]=")
+                       + valueText + QStringLiteral(" WHERE ") + condition);
+}
+
+void TDM::SelectByID(const QString& table, const QString& keyField, int id)
+{
+    RequireConnection();
+    m_ds = m_connection->query(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE [") + keyField
+                               + QStringLiteral("]=") + IntToSQL(id));
+}
+
+void TDM::SelectWhere(const QString& table, const QString& condition)
+{
+    RequireConnection();
+    m_ds = m_connection->query(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + condition);
+}
+
+bool TDM::TableExists(const QString& name) const
+{
+    for (const QString& t : m_tableNames)
+        if (SameText1251(t, name))
+            return true;
+    return false;
+}
+
+vt::Rows TDM::qTable(const QString& sql)
+{
+    RequireConnection();
+    return m_connection->query(sql);
+}
+
+vt::Rows TDM::qUserList()
+{
+    RequireConnection();
+    return m_connection->query(QStringLiteral("SELECT * FROM tUser ORDER BY Code"));
+}
+
+void TDM::Progress(int percent, const QString& text)
+{
+    if (OnProgress)
+        OnProgress(percent, text);
+}
+
+TTableEdit& TDM::Model(const TTableEdit* shared)
+{
+    if (!shared)
+        throw Exception(QStringLiteral("Определения таблиц базы данных не созданы"));
+    std::unique_ptr<TTableEdit>& copy = m_models[shared->TableName];
+    if (!copy) {
+        copy = std::make_unique<TTableEdit>();
+        copy->Assign(*shared);
+    }
+    copy->SetConnection(m_connection.get());
+    return *copy;
+}

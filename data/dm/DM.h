@@ -1,0 +1,111 @@
+#pragma once
+// TDM: the main program's data module. It owns the program's one database connection and the
+// results the whole program shares, and runs the domain operations on them:
+//   - connection with its version check, small SQL helpers, the two control trees and their
+//     filters, normalisation of tab numbers (DM.cpp, DMTrees.cpp, DMTabNums.cpp);
+//   - password generation, modification and export (DMPasswords.cpp);
+//   - organisation requisites, user codes and the four conversions (DMOrg.cpp, DMConvert.cpp).
+//
+//   DM = new TDM;
+//   DM->Connect(Param.MSAccess);          // reports its failures itself and never throws
+//   if (DM->IsConnected()) InitTables(DM->Connection());
+//
+// Operations other than Connect let vt::DatabaseError reach their callers.
+#include "data/params/Params.h"
+#include "data/passgen/PassGenerator.h"
+#include "foundation/core/RTypes.h"
+#include "platform/database/Database.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class QTreeWidget;
+class TTableEdit;
+
+class TDM {
+public:
+    TDM();
+    ~TDM();
+    TDM(const TDM&) = delete;
+    TDM& operator=(const TDM&) = delete;
+
+    // ---- connection
+    void Connect(const TParamMSAccess& settings);
+    bool IsConnected() const;
+    // The connection every table model, view and lookup uses: one object for the module's
+    // life, opened again by each Connect.
+    vt::Database* Connection() const { return m_connection.get(); }
+    void Disconnect();
+
+    // ---- SQL helpers
+    // Not connected: does nothing. Without noResult the rows go to DS().
+    void ExecSQL(const QString& sql, bool noResult);
+    const vt::Rows& DS() const { return m_ds; }
+    int RecCount(const QString& table);
+    int RecCountWhere(const QString& table, const QString& condition);
+    // The value of the first row; NULL or no row gives an empty (invalid) variant.
+    QVariant SelectValue(const QString& table, const QString& field, const QString& condition);
+    // valueText is an SQL literal made by the literal helpers.
+    void SetFieldValue(const QString& table, const QString& field, const QString& valueText, const QString& condition);
+    void SelectByID(const QString& table, const QString& keyField, int id);
+    void SelectWhere(const QString& table, const QString& condition);
+    bool TableExists(const QString& name) const;
+    // The shared query through which the table frames read their rows.
+    vt::Rows qTable(const QString& sql);
+    // The user list of the login: "SELECT * FROM tUser ORDER BY Code".
+    vt::Rows qUserList();
+
+    // ---- control trees
+    void FillDivisionTree(QTreeWidget* tree, bool withDeps, bool filterCounts);
+    void FillResourceTree(QTreeWidget* tree, bool withAccessLevels, bool filterCounts);
+    QString GetDivisionTreeFilter(int divisionID);
+    QString GetResourceTreeFilter(int resourceID);
+    // Returns the report ("main$$detail") for the message box.
+    QString ReformatTabNums();
+
+    // ---- passwords
+    bool GenerateAccountPassword(int accountID, double beginDate, double endDate, QString& logLine);
+    bool ModifyAccountPassword(int accountID, const QString& passTemplate, double beginDate, double endDate,
+                               QString& logLine);
+    TPassData LoadPassGenerator(int passGeneratorID);
+    // fieldList: ";"-separated vAccountExport columns in output order; protocol may be nullptr.
+    bool ExportPasswords(const QString& fieldList, const TIntValues& accountIDs, const QString& fileName,
+                         QChar separator, QStringList* protocol);
+
+    // ---- organisation requisites, user codes, conversions
+    TParamOrg LoadParamOrg();
+    void SaveParamOrg(const TParamOrg& org);
+    QString GenerateUserCode(int employerID, int resourceID, int accessLevelID, int accountID);
+    int ConvertDivisionToDep(int divisionID);
+    int ConvertDepToDivision(int depID, const QString& newShortName);
+    int ConvertResourceToAccessLevel(int resourceID, const QString& newName);
+    int ConvertAccessLevelToResource(int accessLevelID, const QString& newName);
+
+    // Progress of the long operations (tab-number normalisation, export): percent and text.
+    // The shell points it at the progress window; unset, nothing is shown.
+    std::function<void(int percent, const QString& text)> OnProgress;
+
+private:
+    void Progress(int percent, const QString& text);
+    // The module's own copy of a table definition of InitTables, made on first use, so that
+    // loading rows and switching messages off never touch the shared definitions.
+    TTableEdit& Model(const TTableEdit* shared);
+    void RequireConnection() const;
+    // Both password operations: load, make the password, write in one transaction, log line.
+    enum class PassAction { Generate, Modify };
+    bool ChangeAccountPassword(PassAction action, int accountID, const QString& passTemplate, double beginDate,
+                               double endDate, QString& logLine);
+
+    std::unique_ptr<vt::Database> m_connection;
+    std::map<QString, std::unique_ptr<TTableEdit>> m_models;
+    vt::Rows m_ds;
+    QStringList m_tableNames;
+};
+
+// The program's one data module (created by the program body).
+extern TDM* DM;

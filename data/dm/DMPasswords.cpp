@@ -1,0 +1,221 @@
+#include "data/dm/DM.h"
+
+#include "data/constants/CodeTables.h"
+#include "data/constants/PassEndDate.h"
+#include "data/dm/PassModify.h"
+#include "data/passgen/StoredPassword.h"
+#include "data/tables/uTableData.h"
+#include "foundation/core/RStrUtils.h"
+#include "foundation/sql/RSql.h"
+#include "foundation/tablemodel/RDB.h"
+#include "platform/dates/DayCount.h"
+#include "platform/text/Cp1251.h"
+
+#include <QFile>
+
+namespace {
+
+QVariant value(const TTableEdit& t, const char* field)
+{
+    return t.FieldByName(QString::fromLatin1(field))->Value;
+}
+
+void set(TTableEdit& t, const char* field, const QVariant& v)
+{
+    t.FieldByName(QString::fromLatin1(field))->SetValue(v);
+}
+
+bool isValidEndDate(double date)
+{
+    return date > 0 && date < 1000000;
+}
+
+}
+
+TPassData TDM::LoadPassGenerator(int passGeneratorID)
+{
+    RequireConnection();
+    // The columns in the order of TPassData.
+    const vt::Rows rows = m_connection->query(QStringLiteral(
+        "SELECT PassGeneratorTypeID, PasswordLengthFrom, PasswordLengthTo, UserSet, NotRepeat, ExcludeSimilar, "
+        "RandomLetters, RandomDigits, RandomSpecial, RandomUpper, RandomLatin, Template, TemplateSet1, TemplateSet2, "
+        "TemplateSet3, MergeUpperLower, MergeLatinKiril, PhraseWordCount, PhraseLetterCount, PhraseUpper, "
+        "MainDictionaryPath, VerbDictionaryPath FROM tPassGenerator WHERE PassGeneratorID=") + IntToSQL(passGeneratorID));
+    TPassData d;
+    if (rows.isEmpty())
+        return d;
+    int c = 0;
+    const auto i = [&] { return rows.value(0, c++).toInt(); };
+    const auto b = [&] { return rows.value(0, c++).toInt() != 0; };
+    const auto s = [&] { const QVariant v = rows.value(0, c++); return v.isNull() ? QString() : v.toString(); };
+    d.PassGeneratorTypeID = i();
+    d.PasswordLengthFrom = i();
+    d.PasswordLengthTo = i();
+    d.UserSet = s();
+    d.NotRepeat = b();
+    d.ExcludeSimilar = b();
+    d.RandomLetters = i();
+    d.RandomDigits = i();
+    d.RandomSpecial = i();
+    d.RandomUpper = i();
+    d.RandomLatin = i();
+    d.Template = s();
+    d.TemplateSet1 = s();
+    d.TemplateSet2 = s();
+    d.TemplateSet3 = s();
+    d.MergeUpperLower = b();
+    d.MergeLatinKiril = b();
+    d.PhraseWordCount = i();
+    d.PhraseLetterCount = i();
+    d.PhraseUpper = b();
+    d.MainDictionaryPath = s();
+    d.VerbDictionaryPath = s();
+    return d;
+}
+
+bool TDM::GenerateAccountPassword(int accountID, double beginDate, double endDate, QString& logLine)
+{
+    return ChangeAccountPassword(PassAction::Generate, accountID, QString(), beginDate, endDate, logLine);
+}
+
+bool TDM::ModifyAccountPassword(int accountID, const QString& passTemplate, double beginDate, double endDate,
+                                QString& logLine)
+{
+    return ChangeAccountPassword(PassAction::Modify, accountID, passTemplate, beginDate, endDate, logLine);
+}
+
+bool TDM::ChangeAccountPassword(PassAction action, int accountID, const QString& passTemplate, double beginDate,
+                                double endDate, QString& logLine)
+{
+    RequireConnection();
+    TTableEdit& account = Model(tAccount);
+    TTableEdit& resource = Model(tResource);
+    // Only the columns the operation reads: the row is loaded once per account of a run.
+    const bool found = account.LoadFieldsByID(
+        QStringLiteral("[AccountID], [EmployerID], [ResourceID], [AccessLevelID], [Password], [ChangeNumber], [LockGen]"), accountID);
+    if (!found)
+        account.ClearValues();  // no texts of an account loaded before
+    for (const char* f : {"EmployerID", "ResourceID", "AccessLevelID"})
+        account.RefreshDisplayValue(QString::fromLatin1(f));
+    const bool resourceFound =
+        found && resource.LoadFieldsByID(QStringLiteral("[ResourceID], [PassGeneratorID], [PeriodTypeID], [PeriodByEndMonth], [LockGen]"),
+                                         value(account, "ResourceID").toInt());
+    if (!resourceFound)
+        resource.ClearValues();
+    const bool accountLocked = found && value(account, "LockGen").toInt() != 0;
+    const bool resourceLocked = resourceFound && value(resource, "LockGen").toInt() != 0;
+
+    bool written = false;
+    bool blank = false;
+    if (found && !accountLocked && !resourceLocked) {
+        try {
+            QString password;
+            QString phrase;
+            bool phraseMethod = false;
+            if (action == PassAction::Generate) {
+                const TPassData generator = LoadPassGenerator(resourceFound ? value(resource, "PassGeneratorID").toInt() : 0);
+                password = GeneratePassword(generator);
+                phraseMethod = generator.PassGeneratorTypeID == pgtPhrase;
+                phrase = PhraseWords();
+                blank = IsBlank(password);
+            } else {
+                password = ModifyPassword(passTemplate, DecodePassword(value(account, "Password").toString()));
+            }
+            if (!blank) {
+                const double end = isValidEndDate(endDate)
+                    ? endDate
+                    : CalcPassEndDate(value(resource, "PeriodTypeID").toInt(), value(resource, "PeriodByEndMonth").toInt() != 0,
+                                      beginDate);
+                const int changeNumber = value(account, "ChangeNumber").toInt() + 1;
+                account.BeginTrans();
+                try {
+                    account.SetAssigned(false);
+                    set(account, "Password", EncodePassword(password));
+                    set(account, "PassVersion", CurrentPassVersion);
+                    if (phraseMethod)
+                        set(account, "PassDescription", phrase);
+                    set(account, "BeginDate", beginDate);
+                    set(account, "EndDate", end);
+                    set(account, "ChangeNumber", changeNumber);
+                    set(account, "_UserCode", Param.User.Code);
+                    set(account, "_UserDateTime", vt::nowDayCount());
+                    // An empty new password is stored as such; the model leaves empty values out.
+                    const QString setList = password.isEmpty()
+                        ? account.SetListSQL() + QStringLiteral(", [Password]=''")
+                        : account.SetListSQL();
+                    account.ExecUpdate(account.TableName, QStringLiteral("[AccountID]=") + IntToSQL(accountID), setList);
+                    account.CommitTrans();
+                    written = true;
+                } catch (...) {
+                    account.RollbackTrans();
+                    throw;
+                }
+            }
+        } catch (const std::exception&) {
+            written = false;  // rolled back; the status says so and the run goes on
+        }
+    }
+
+    QString status;
+    if (accountLocked)
+        status = QStringLiteral("Генерация пароля запрещена (по учетной записи)");
+    else if (resourceLocked)
+        status = QStringLiteral("Генерация пароля запрещена (по ресурсу)");
+    else if (blank)
+        status = QStringLiteral("Пароль пустой: недостаточно данных для генерации");
+    else if (written)
+        status = action == PassAction::Generate ? QStringLiteral("Пароль сгенерирован") : QStringLiteral("Пароль установлен");
+    else
+        status = QStringLiteral("Ошибка изменения учетной записи");
+
+    const auto display = [&](const char* f) { return account.FieldByName(QString::fromLatin1(f))->DisplayValue(); };
+    logLine = QStringLiteral("ID: ") + QString::number(accountID) + QStringLiteral(" - ") + status
+              + QStringLiteral(" (сотрудник: ") + display("EmployerID") + QStringLiteral("; ресурс: ")
+              + display("ResourceID") + QStringLiteral(", ") + display("AccessLevelID");
+    if (written)
+        logLine += QStringLiteral("; № итерации: ") + QString::number(value(account, "ChangeNumber").toInt());
+    logLine += QStringLiteral(")");
+    return written;
+}
+
+bool TDM::ExportPasswords(const QString& fieldList, const TIntValues& accountIDs, const QString& fileName,
+                          QChar separator, QStringList* protocol)
+{
+    QFile file(fileName);
+    try {
+        RequireConnection();
+        const QStringList fields = fieldList.split(u';', Qt::SkipEmptyParts);
+        TTableEdit& view = Model(vAccountExport);
+        // The file holds plain passwords: readable by its owner only, also when it existed.
+        const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, ownerOnly) || !file.setPermissions(ownerOnly))
+            return false;
+        int done = 0;
+        for (const TIntValues& batch : SplitIDBatches(accountIDs)) {
+            for (bool row = view.LoadWhere(IDListCondition(1, QStringLiteral("AccountID"), batch)); row;
+                 row = view.NextRecord()) {
+                ++done;
+                Progress(accountIDs.isEmpty() ? 100 : int(qint64(done) * 100 / accountIDs.size()), QString());
+                QStringList values;
+                for (const QString& name : fields) {
+                    const TTableEditField* f = view.FieldByName(name.trimmed());
+                    values << (SameText1251(f->Name, QStringLiteral("Password")) ? DecodePassword(f->Value.toString())
+                                                                                 : f->DisplayValue());
+                }
+                const QByteArray line = vt::toCp1251(values.join(separator)) + "\r\n";
+                if (file.write(line) != line.size())
+                    return false;
+                if (protocol)
+                    protocol->append(QStringLiteral("ID: ") + value(view, "AccountID").toString()
+                                     + QStringLiteral(" - Пароль экспортирован (сотрудник: ")
+                                     + value(view, "EmployerTabNum").toString() + QStringLiteral(", ")
+                                     + value(view, "EmployerFIO").toString() + QStringLiteral("; ресурс: ")
+                                     + value(view, "ResourceName").toString() + QStringLiteral(")"));
+            }
+        }
+        file.close();
+        return file.error() == QFileDevice::NoError;
+    } catch (const std::exception&) {
+        return false;  // what was written stays; the file closes with the object
+    }
+}

@@ -1,0 +1,277 @@
+#include "shell/controltree/TControlTreeView.h"
+
+#include "data/constants/CodeTables.h"
+#include "data/params/Params.h"
+#include "foundation/core/RColors.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTreeWidgetItemIterator>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int DblClickInterval = 500;
+constexpr TColor DisabledTextColor = 0x808080;
+
+// Hot-tracked nodes underlined; selection and text in the tree colours of the settings.
+class TControlTreeDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        const TParamColors &c = Param.Colors;
+        const bool enabled = opt.state & QStyle::State_Enabled;
+        const bool selected = opt.state & QStyle::State_Selected;
+        QColor text = ColorToQColor(selected ? c.ControlTreeSelectedText : c.ControlTreeText, opt.palette);
+        if (!enabled)
+            text = ColorToQColor(DisabledTextColor);
+        const QColor back = selected ? ColorToQColor(c.ControlTreeSelected, opt.palette) : QColor(Qt::white);
+        if (opt.state & QStyle::State_MouseOver)
+            opt.font.setUnderline(true);
+        const QRect iconRect = opt.widget->style()->subElementRect(QStyle::SE_ItemViewItemDecoration, &opt, opt.widget);
+        const QRect textRect = opt.widget->style()->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
+        painter->save();
+        painter->fillRect(opt.rect, Qt::white);
+        painter->fillRect(textRect, back);
+        if (!opt.icon.isNull())
+            opt.icon.paint(painter, iconRect, Qt::AlignCenter, enabled ? QIcon::Normal : QIcon::Disabled);
+        painter->setFont(opt.font);
+        painter->setPen(text);
+        painter->drawText(textRect.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, opt.text);
+        painter->restore();
+    }
+};
+
+} // namespace
+
+TControlTreeView::TControlTreeView(QWidget *parent)
+    : QTreeWidget(parent)
+{
+    setObjectName(QStringLiteral("trvControlTree"));
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setIndentation(21);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setExpandsOnDoubleClick(false);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_Hover);
+    setItemDelegate(new TControlTreeDelegate(this));
+    setStyleSheet(QStringLiteral("QTreeView { background: white; }"));
+
+    m_dblClickTimer.setSingleShot(true);
+    m_dblClickTimer.setInterval(DblClickInterval);
+    connect(&m_dblClickTimer, &QTimer::timeout, this, &TControlTreeView::dblClickTimerFired);
+    connect(this, &QTreeWidget::itemSelectionChanged, this, &TControlTreeView::NodeSelectionChanged);
+    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) { rememberExpansion(node, true); });
+    connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *node) { rememberExpansion(node, false); });
+}
+
+int TControlTreeView::NodeID(const QTreeWidgetItem *node)
+{
+    return node ? node->data(0, ControlTreeIDRole).toInt() : 0;
+}
+
+int TControlTreeView::NodeKind(const QTreeWidgetItem *node)
+{
+    return node ? node->data(0, ControlTreeKindRole).toInt() : 0;
+}
+
+QList<TControlTreeNodeRef> TControlTreeView::SelectedNodes() const
+{
+    QList<TControlTreeNodeRef> nodes;
+    for (QTreeWidgetItem *item : SelectedItems())
+        nodes.append({NodeID(item), static_cast<quint8>(NodeKind(item))});
+    return nodes;
+}
+
+namespace {
+// Child positions from the top level down: sorts nodes in tree order.
+QVector<int> treePath(const QTreeWidget *tree, QTreeWidgetItem *item)
+{
+    QVector<int> path;
+    for (; item; item = item->parent())
+        path.prepend(item->parent() ? item->parent()->indexOfChild(item) : tree->indexOfTopLevelItem(item));
+    return path;
+}
+} // namespace
+
+QList<QTreeWidgetItem *> TControlTreeView::SelectedItems() const
+{
+    // From the selection itself, not a walk over every node: the tree may hold many thousands.
+    QList<QTreeWidgetItem *> items = selectedItems();
+    if (items.size() > 1) {
+        QList<QPair<QVector<int>, QTreeWidgetItem *>> keyed;
+        for (QTreeWidgetItem *item : items)
+            keyed.append({treePath(this, item), item});
+        std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        items.clear();
+        for (const auto &k : keyed)
+            items.append(k.second);
+    }
+    return items;
+}
+
+QTreeWidgetItem *TControlTreeView::SelectedNode() const
+{
+    if (!isEnabled())
+        return nullptr;
+    QTreeWidgetItem *current = currentItem();
+    if (current && current->isSelected())
+        return current;
+    const QList<QTreeWidgetItem *> items = SelectedItems();
+    return items.isEmpty() ? nullptr : items.first();
+}
+
+int TControlTreeView::SelectedParentID() const
+{
+    QTreeWidgetItem *node = SelectedNode();
+    return node ? NodeID(node->parent()) : 0;
+}
+
+int TControlTreeView::SelectedParentKind() const
+{
+    QTreeWidgetItem *node = SelectedNode();
+    return node ? NodeKind(node->parent()) : 0;
+}
+
+QTreeWidgetItem *TControlTreeView::FindNode(int id, int kind) const
+{
+    for (QTreeWidgetItemIterator it(const_cast<TControlTreeView *>(this)); *it; ++it)
+        if (NodeID(*it) == id && ControlTreeKindMatch(kind, NodeKind(*it)))
+            return *it;
+    return nullptr;
+}
+
+void TControlTreeView::SelectNode(QTreeWidgetItem *node)
+{
+    if (!node)
+        return;
+    for (QTreeWidgetItem *parent = node->parent(); parent; parent = parent->parent())
+        parent->setExpanded(true);
+    setCurrentItem(node, 0, QItemSelectionModel::ClearAndSelect);
+    scrollToItem(node);
+}
+
+void TControlTreeView::FullExpand()
+{
+    setUpdatesEnabled(false);
+    expandAll();
+    for (QTreeWidgetItemIterator it(this); *it; ++it)
+        rememberExpansion(*it, (*it)->isExpanded());
+    setUpdatesEnabled(true);
+}
+
+void TControlTreeView::FullCollapse()
+{
+    setUpdatesEnabled(false);
+    collapseAll();
+    for (QTreeWidgetItemIterator it(this); *it; ++it)
+        rememberExpansion(*it, false);
+    setUpdatesEnabled(true);
+}
+
+bool TControlTreeView::onBranchIndicator(QTreeWidgetItem *node, const QPoint &pos) const
+{
+    if (!node || node->childCount() == 0)
+        return false;
+    const QRect rect = visualItemRect(node);
+    return pos.x() < rect.left() && pos.x() >= rect.left() - indentation();
+}
+
+void TControlTreeView::mousePressEvent(QMouseEvent *event)
+{
+    QTreeWidgetItem *node = itemAt(event->position().toPoint());
+    if (event->button() == Qt::RightButton) {
+        if (node)
+            SelectNode(node);
+        return;
+    }
+    if (event->button() != Qt::LeftButton) {
+        QTreeWidget::mousePressEvent(event);
+        return;
+    }
+    m_dblClickTimer.start();
+    if (onBranchIndicator(node, event->position().toPoint())) {
+        // Expanding or collapsing waits for the timer: a double click may still follow.
+        if (node->isExpanded())
+            m_pendingCollapse = node, m_pendingExpand = nullptr;
+        else
+            m_pendingExpand = node, m_pendingCollapse = nullptr;
+        return;
+    }
+    if (node && (event->modifiers() & Qt::ControlModifier) && !SelectedItems().isEmpty()) {
+        QTreeWidget::mousePressEvent(event);
+        emit NodeSelectionChanged();
+        return;
+    }
+    QTreeWidget::mousePressEvent(event);
+}
+
+void TControlTreeView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QTreeWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    m_doubleClicked = true;
+    if (itemAt(event->position().toPoint()))
+        emit EditRequested();
+}
+
+void TControlTreeView::dblClickTimerFired()
+{
+    m_dblClickTimer.stop();
+    if (!m_doubleClicked) {
+        if (m_pendingExpand)
+            m_pendingExpand->setExpanded(true);
+        if (m_pendingCollapse)
+            m_pendingCollapse->setExpanded(false);
+    }
+    m_pendingExpand = m_pendingCollapse = nullptr;
+    m_doubleClicked = false;
+}
+
+void TControlTreeView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            emit EditRequested();
+            return;
+        case Qt::Key_Insert:
+            emit AddRequested();
+            return;
+        case Qt::Key_Delete:
+            emit DeleteRequested();
+            return;
+        case Qt::Key_F5:
+            emit CopyRequested();
+            return;
+        default:
+            break;
+        }
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+void TControlTreeView::rememberExpansion(QTreeWidgetItem *node, bool expanded)
+{
+    TParamControlTreeNodes &remembered = Param.ControlTree.DataType == cdtResources ? Param.ControlTree.ResourceNodes
+                                                                                   : Param.ControlTree.DivisionNodes;
+    const int id = NodeID(node);
+    const int kind = NodeKind(node);
+    for (TParamControlTreeNode &entry : remembered)
+        if (entry.ID == id && ControlTreeKindMatch(entry.Kind, kind))
+            entry.Expanded = expanded ? 1 : 0;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The tree view of the main window's control tree: nodes carry their kind and identifier,
+// several nodes are selected with Ctrl and Shift, a single click holds expanding and collapsing
+// back for 500 ms so that a double click edits the node instead, expansion changes are
+// remembered in the tree settings, and nodes are drawn in the tree colours of the settings.
+#include "data/constants/ControlTreeNodes.h"
+
+#include <QTimer>
+#include <QTreeWidget>
+
+class TControlTreeView : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    explicit TControlTreeView(QWidget *parent = nullptr);
+
+    static int NodeID(const QTreeWidgetItem *node);
+    static int NodeKind(const QTreeWidgetItem *node);
+
+    // The selected nodes in tree order (top to bottom).
+    QList<QTreeWidgetItem *> SelectedItems() const;
+    QList<TControlTreeNodeRef> SelectedNodes() const;
+    // The one selected node (the current one when several are), or nullptr; none while disabled.
+    QTreeWidgetItem *SelectedNode() const;
+    int SelectedNodeID() const { return NodeID(SelectedNode()); }
+    int SelectedNodeKind() const { return NodeKind(SelectedNode()); }
+    int SelectedParentID() const;
+    int SelectedParentKind() const;
+
+    // The first node from the top with that ID whose kind matches.
+    QTreeWidgetItem *FindNode(int id, int kind) const;
+    // Makes node the only selected and current node.
+    void SelectNode(QTreeWidgetItem *node);
+    void FullExpand();
+    void FullCollapse();
+
+    QTimer &DblClickTimer() { return m_dblClickTimer; }
+
+signals:
+    // The selection changed by the user or the program.
+    void NodeSelectionChanged();
+    void EditRequested();
+    void AddRequested();
+    void DeleteRequested();
+    void CopyRequested();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void dblClickTimerFired();
+    void rememberExpansion(QTreeWidgetItem *node, bool expanded);
+    bool onBranchIndicator(QTreeWidgetItem *node, const QPoint &pos) const;
+
+    QTimer m_dblClickTimer;
+    QTreeWidgetItem *m_pendingExpand = nullptr;
+    QTreeWidgetItem *m_pendingCollapse = nullptr;
+    bool m_doubleClicked = false;
+};

@@ -1,0 +1,138 @@
+#include "shell/controltree/TControlTreeView.h"
+
+#include "data/constants/CodeTables.h"
+#include "data/params/Params.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+QTreeWidgetItem *addNode(QTreeWidget *tree, QTreeWidgetItem *parent, int kind, int id, const QString &text)
+{
+    auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+    item->setText(0, text);
+    item->setData(0, ControlTreeIDRole, id);
+    item->setData(0, ControlTreeKindRole, kind);
+    return item;
+}
+} // namespace
+
+class TestControlTreeView : public QObject
+{
+    Q_OBJECT
+    TControlTreeView *tree = nullptr;
+    QTreeWidgetItem *group = nullptr, *north = nullptr, *dep = nullptr, *centre = nullptr;
+
+    QPoint branchPoint(QTreeWidgetItem *node) const
+    {
+        const QRect r = tree->visualItemRect(node);
+        return QPoint(r.left() - tree->indentation() / 2, r.center().y());
+    }
+
+private slots:
+    void init()
+    {
+        SetDefaultParam(Param);
+        Param.ControlTree.DivisionNodes = {{101, nkDivisionGroup, 0}, {102, nkDivision, 0}};
+        tree = new TControlTreeView;
+        tree->resize(300, 300);
+        group = addNode(tree, nullptr, nkDivisionGroup, 101, "Филиалы");
+        north = addNode(tree, group, nkDivision, 102, "Северный");
+        dep = addNode(tree, north, nkDep, 101, "Бухгалтерия");
+        centre = addNode(tree, nullptr, nkDivision, 104, "Центр");
+        tree->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tree));
+    }
+    void cleanup()
+    {
+        delete tree;
+    }
+
+    void findAndSelect()
+    {
+        QCOMPARE(tree->FindNode(101, nkDep), dep);
+        QCOMPARE(tree->FindNode(101, nkDivision), group); // a division that became a group still matches
+        QCOMPARE(tree->FindNode(999, nkDivision), nullptr);
+        QCOMPARE(tree->SelectedNodeID(), 0);
+        tree->SelectNode(dep);
+        QVERIFY(north->isExpanded());
+        QCOMPARE(tree->SelectedNodeKind(), int(nkDep));
+        QCOMPARE(tree->SelectedParentID(), 102);
+        QCOMPARE(tree->SelectedParentKind(), int(nkDivision));
+        tree->setEnabled(false);
+        QCOMPARE(tree->SelectedNodeID(), 0);
+    }
+
+    void ctrlSelectsSeveralInTreeOrder()
+    {
+        group->setExpanded(true);
+        QSignalSpy changes(tree, &TControlTreeView::NodeSelectionChanged);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(centre).center());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::ControlModifier, tree->visualItemRect(north).center());
+        const QList<TControlTreeNodeRef> nodes = tree->SelectedNodes();
+        QCOMPARE(nodes.size(), 2);
+        QCOMPARE(nodes[0].ID, 102);
+        QCOMPARE(nodes[1].ID, 104);
+        QVERIFY(changes.count() >= 2);
+        // a plain click while several are selected keeps only the clicked node
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(group).center());
+        QCOMPARE(tree->SelectedNodes().size(), 1);
+        QCOMPARE(tree->SelectedNodeID(), 101);
+    }
+
+    void rightButtonSelects()
+    {
+        QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, tree->visualItemRect(centre).center());
+        QCOMPARE(tree->SelectedNodeID(), 104);
+    }
+
+    void expandWaitsForTheTimer()
+    {
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, branchPoint(group));
+        QVERIFY(!group->isExpanded());
+        QVERIFY(tree->DblClickTimer().isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(group->isExpanded(), 1500);
+        QCOMPARE(Param.ControlTree.DivisionNodes[0].Expanded, quint8(1)); // remembered for the settings
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, branchPoint(group));
+        QTRY_VERIFY_WITH_TIMEOUT(!group->isExpanded(), 1500);
+        QCOMPARE(Param.ControlTree.DivisionNodes[0].Expanded, quint8(0));
+    }
+
+    void doubleClickEditsWithoutExpanding()
+    {
+        QSignalSpy edits(tree, &TControlTreeView::EditRequested);
+        const QPoint p = tree->visualItemRect(group).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, branchPoint(group));
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, p);
+        QCOMPARE(edits.count(), 1);
+        QTest::qWait(700);
+        QVERIFY(!group->isExpanded());
+    }
+
+    void keysAskForRecordActions()
+    {
+        tree->SelectNode(centre);
+        tree->setFocus();
+        QSignalSpy edit(tree, &TControlTreeView::EditRequested), add(tree, &TControlTreeView::AddRequested),
+            del(tree, &TControlTreeView::DeleteRequested), copy(tree, &TControlTreeView::CopyRequested);
+        QTest::keyClick(tree, Qt::Key_Return);
+        QTest::keyClick(tree, Qt::Key_Insert);
+        QTest::keyClick(tree, Qt::Key_Delete);
+        QTest::keyClick(tree, Qt::Key_F5);
+        QCOMPARE(edit.count() + add.count() + del.count() + copy.count(), 4);
+        QCOMPARE(copy.count(), 1);
+    }
+
+    void fullExpandAndCollapse()
+    {
+        tree->FullExpand();
+        QVERIFY(group->isExpanded() && north->isExpanded());
+        QCOMPARE(Param.ControlTree.DivisionNodes[1].Expanded, quint8(1));
+        tree->FullCollapse();
+        QVERIFY(!group->isExpanded() && !north->isExpanded());
+        QCOMPARE(Param.ControlTree.DivisionNodes[1].Expanded, quint8(0));
+    }
+};
+
+QTEST_MAIN(TestControlTreeView)
+#include "test_controltreeview.moc"

@@ -1,0 +1,113 @@
+// The employee and account tables of the main window.
+#include "shell/main/TfMain.h"
+
+#include "shell/main/TableRules.h"
+
+#include "data/constants/CodeTables.h"
+#include "data/dm/DM.h"
+#include "data/params/Params.h"
+#include "data/tables/uTableData.h"
+
+#include <QMenu>
+#include <QSplitter>
+
+namespace {
+
+TTableViewActions mainTableButtons()
+{
+    return {tvacRefresh, tvacAdd, tvacEdit, tvacCopy, tvacDelete, tvacUnload, tvacExecuteAction,
+            tvacField, tvacSort, tvacFilter, tvacColorScheme};
+}
+
+// The wizards these menus open are not part of this build: their items are shown disabled.
+QMenu *executeMenu(QWidget *parent, const char *name)
+{
+    auto *menu = new QMenu(parent);
+    menu->setObjectName(QLatin1String(name));
+    menu->addAction(QStringLiteral("Генерация паролей"))->setEnabled(false);
+    menu->addAction(QStringLiteral("Формирование документов"))->setEnabled(false);
+    return menu;
+}
+
+TMainEditKind editKind(TTableViewAction action, const TRFrameEditTable &frame)
+{
+    switch (action) {
+    case tvacAdd:
+        return TMainEditKind::Add;
+    case tvacCopy:
+        return TMainEditKind::Copy;
+    case tvacDelete:
+        return TMainEditKind::Delete;
+    default:
+        return frame.grdData->SelectedCount() > 1 ? TMainEditKind::MultiEdit : TMainEditKind::Edit;
+    }
+}
+
+} // namespace
+
+TTableView *FindTableView(const QString &settingsName)
+{
+    return TableViewList ? TableViewList->FindView(settingsName) : nullptr;
+}
+
+void TfMain::buildTables()
+{
+    frEmployer = new TRFrameEditTable(splEmployerAccount);
+    frEmployer->setObjectName(QStringLiteral("frEmployer"));
+    frAccount = new TRFrameEditTable(splEmployerAccount);
+    frAccount->setObjectName(QStringLiteral("frAccount"));
+    pmExecuteEmployer = executeMenu(this, "pmExecuteEmployer");
+    pmExecuteAccount = executeMenu(this, "pmExecuteAccount");
+    for (TRFrameEditTable *frame : {frEmployer, frAccount}) {
+        frame->DataSource = &m_dataSource;
+        frame->SetButtonActions(mainTableButtons());
+        frame->grdData->MultiSelect = true;
+    }
+    frAccount->SetQFilterVisible(false);
+    frEmployer->SetExecutePopupMenu(pmExecuteEmployer);
+    frAccount->SetExecutePopupMenu(pmExecuteAccount);
+}
+
+TTableView *TfMain::employerView() const
+{
+    return FindTableView(Param.ControlTree.DataType == cdtResources ? QStringLiteral("EmployerAccountMain")
+                                                                            : QStringLiteral("EmployerMain"));
+}
+
+TTreeSelection TfMain::treeSelection() const
+{
+    return {SelectedNodeKind(), SelectedNodeID(), SelectedParentID()};
+}
+
+void TfMain::wireTables()
+{
+    m_dataSource.Connection = DM ? DM->Connection() : nullptr;
+    if (!tEmployer || !tAccount)
+        return;
+    frEmployer->OnFillMainFilter = [this](TTableViewFilter &filter) {
+        for (const QString &condition : EmployerMainConditions())
+            filter.AddCondition(condition);
+    };
+    frEmployer->OnFilterFieldGetSQL = TabNumFilterValue;
+    frEmployer->OnBeforeTableEdit = [this](TTableEdit &table, TTableViewAction action, bool &canExecute) {
+        canExecute = PrepareEmployerEdit(table, editKind(action, *frEmployer), Param.ControlTree.DataType, treeSelection());
+    };
+    frAccount->OnBeforeTableEdit = [this](TTableEdit &table, TTableViewAction action, bool &) {
+        PrepareAccountEdit(table, editKind(action, *frAccount), Param.ControlTree.DataType, treeSelection(),
+                           frEmployer->CurrentID());
+    };
+    frEmployer->SetTableEdit(*tEmployer);
+    frAccount->SetTableEdit(*tAccount);
+    if (!frAccount->MasterTable())
+        frEmployer->AddChildTable(frAccount);
+    // The master first: without its view the accounts would load unfiltered.
+    frEmployer->SetTableView(employerView());
+    frAccount->SetTableView(FindTableView(QStringLiteral("AccountMain")));
+}
+
+void TfMain::RequeryEmployerTable()
+{
+    ++m_employerRequeries;
+    if (frEmployer->TableView())
+        frEmployer->UpdateTable(0, 0);
+}

@@ -1,0 +1,290 @@
+#include "MainFixture.h"
+
+#include "data/constants/CodeTables.h"
+#include "foundation/forms/RForms.h"
+#include "foundation/multiedit/RMultiEditRec.h"
+#include "platform/database/Database.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include "platform/registry/Registry.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QTreeWidgetItemIterator>
+
+#include "foundation/forms/RMenus.h"
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+    static QStringList captions(QTreeWidget *tree)
+    {
+        QStringList out;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        {
+            int depth = 0;
+            for (QTreeWidgetItem *p = (*it)->parent(); p; p = p->parent())
+                ++depth;
+            out << QString(depth * 2, u' ') + (*it)->text(0);
+        }
+        return out;
+    }
+
+private slots:
+    void init()
+    {
+        vt::Registry::deleteKey(QStringLiteral("\\Software\\Vortelin"));
+        CurrentUserText.clear();
+    }
+
+    void loginShowsUserAndTree()
+    {
+        MainFixture f;
+        MainFixture::storeSettings([](TParam &p) {
+            p.Colors.FieldLabelChanged = 0x123456;
+            p.Colors.FirstRow = 0x00EEEE;
+            p.Common.PathLog = QStringLiteral("/var/log/vt");
+            p.Common.SaveMultiDeleteProtocol = false;
+        });
+        QVERIFY(f.start());
+        // the settings handed to the framework
+        QCOMPARE(FormEditRecDefaults.FieldLabelChangedColor, TColor(0x123456));
+        QCOMPARE(GridFirstRowColor, TColor(0x00EEEE));
+        QCOMPARE(EnsureMultiEditRecForm()->LogFileName, QStringLiteral("/var/log/vt/EDIT_<Дата/Время>"));
+        QCOMPARE(EnsureMultiDeleteRecForm()->LogFileName, QStringLiteral("/var/log/vt/DELETE_<Дата/Время>"));
+        QVERIFY(EnsureMultiEditRecForm()->SaveProtocol);
+        QVERIFY(!EnsureMultiDeleteRecForm()->SaveProtocol);
+        QCOMPARE(QFileInfo(EnsureMultiEditRecForm()->DatabaseFileName).canonicalFilePath(),
+                 QFileInfo(f.path).canonicalFilePath());
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Vortelin 2.2"));
+        QCOMPARE(f.window->UserStatusText(), QStringLiteral("Пользователь: Администратор (Администратор)"));
+        QVERIFY(f.window->lbUserStatus->width() >= 250);
+        QCOMPARE(f.window->lbControlTreeDataType->text(), QStringLiteral("Структура организации"));
+        QCOMPARE(captions(f.window->trvControlTree),
+                 (QStringList{"Филиалы", "  Северный", "    Бухгалтерия", "    ИТ", "  Южный", "    Бухгалтерия",
+                              "Центр", "  Отдел кадров"}));
+        QCOMPARE(f.window->SelectedNodeID(), 101); // the first node
+        QCOMPARE(Param.Org.OrgName, QStringLiteral("ООО \"Северный порт\""));
+    }
+
+    void withoutTreeNodesNothingIsListed()
+    {
+        MainFixture f;
+        {
+            auto db = vt::Database::openFile(f.path);
+            db->exec(QStringLiteral("DELETE FROM tDivision"));
+        }
+        QVERIFY(f.start());
+        QTest::qWait(300);
+        QCOMPARE(f.window->trvControlTree->topLevelItemCount(), 0);
+        QCOMPARE(f.window->frEmployer->grdData->RecordCount(), 0);
+        // the accounts follow the (absent) current employee, never the whole table
+        QCOMPARE(f.window->frAccount->grdData->RecordCount(), 0);
+    }
+
+    void missingDatabaseReportedAndStartGoesOn()
+    {
+        MainFixture f;
+        QFile::remove(f.path);
+        QStringList dialogs;
+        bool refused = false;
+        SetModalRunner([&](QDialog *d) {
+            dialogs << d->objectName();
+            if (d->objectName() != QStringLiteral("fUserLogin"))
+                return int(QDialog::Rejected); // the connection dialog, cancelled
+            d->show();
+            d->findChild<QPushButton *>("btnExecute")->click();
+            refused = d->isVisible() && f.script.last().mainText.startsWith(QStringLiteral("Невозможно зарегистрировать"));
+            d->findChild<QPushButton *>("btnClose")->click();
+            return d->result();
+        });
+        const QString db = f.path;
+        MainFixture::storeSettings([&](TParam &p) { p.MSAccess.DatabasePath = db; });
+        DM = new TDM;
+        f.window = new TfMain;
+        f.window->show();
+        QTRY_VERIFY(!f.window->isVisible()); // the cancelled login ends the program
+        SetModalRunner({});
+        QVERIFY(!QFile::exists(db)); // the attempt made no file
+        QCOMPARE(f.script.shown(0).mainText, QStringLiteral("Ошибка при подключении к базе данных ") + db);
+        QCOMPARE(dialogs, (QStringList{"fUserLogin", "fParamConnection"}));
+        QVERIFY(refused);
+        QCOMPARE(UserLoginForm()->findChild<QComboBox *>("edtUserCode")->count(), 0);
+    }
+
+    void cancelledLoginClosesTheWindow()
+    {
+        MainFixture f;
+        QVERIFY(f.start(QString()));
+        QTRY_VERIFY(!f.window->isVisible());
+        QCOMPARE(CurrentUserText, QString());
+        QCOMPARE(f.window->trvControlTree->topLevelItemCount(), 0);
+    }
+
+    void selectionRefiltersOnceAfterTheTimer()
+    {
+        MainFixture f;
+        QVERIFY(f.start());
+        TControlTreeView *tree = f.window->trvControlTree;
+        QTRY_VERIFY(!f.window->TimerRefreshEmployerTable.isActive());
+        const int before = f.window->EmployerRequeryCount();
+        tree->SelectNode(tree->FindNode(102, nkDivision));
+        tree->SelectNode(tree->FindNode(103, nkDivision));
+        tree->SelectNode(tree->FindNode(104, nkDivision));
+        QVERIFY(f.window->TimerRefreshEmployerTable.isActive());
+        QCOMPARE(f.window->EmployerRequeryCount(), before);
+        QTRY_COMPARE(f.window->EmployerRequeryCount(), before + 1);
+        QCOMPARE(f.window->NewNodeKind, int(nkDivision));
+        QCOMPARE(f.window->EmployerMainConditions(), QStringList{"([DivisionID]=104)"});
+    }
+
+    void refreshKeepsOrMovesTheSelection()
+    {
+        MainFixture f;
+        QVERIFY(f.start());
+        TControlTreeView *tree = f.window->trvControlTree;
+        tree->SelectNode(tree->FindNode(102, nkDivision));
+        f.window->RefreshControlTree(1, 0);
+        QCOMPARE(f.window->SelectedNodeID(), 102);
+        // the selected division is gone: its next sibling is chosen
+        DM->ExecSQL(QStringLiteral("DELETE FROM tDep WHERE DivisionID=102"), true);
+        DM->ExecSQL(QStringLiteral("DELETE FROM tDivision WHERE DivisionID=102"), true);
+        f.window->RefreshControlTree(1, 0);
+        QCOMPARE(f.window->SelectedNodeID(), 103);
+        // no next sibling: the previous one, then the parent
+        DM->ExecSQL(QStringLiteral("INSERT INTO tDivision (DivisionID, UpDivisionID, ShortName) VALUES (110, 101, 'Ярославский')"), true);
+        f.window->RefreshControlTree(0, 0);
+        tree->SelectNode(tree->FindNode(110, nkDivision));
+        DM->ExecSQL(QStringLiteral("DELETE FROM tDivision WHERE DivisionID=110"), true);
+        f.window->RefreshControlTree(1, 0);
+        QCOMPARE(f.window->SelectedNodeID(), 103);
+        DM->ExecSQL(QStringLiteral("DELETE FROM tDep WHERE DivisionID=103"), true);
+        DM->ExecSQL(QStringLiteral("DELETE FROM tDivision WHERE DivisionID=103"), true);
+        f.window->RefreshControlTree(1, 0);
+        QCOMPARE(f.window->SelectedNodeID(), 101);
+        // a new record is selected by its kind
+        f.window->NewNodeKind = nkDep;
+        f.window->RefreshControlTree(2, 104);
+        QCOMPARE(f.window->SelectedNodeID(), 104);
+        QCOMPARE(f.window->SelectedNodeKind(), int(nkDep));
+    }
+
+    void dataTypesAndSorting()
+    {
+        MainFixture f;
+        QVERIFY(f.start());
+        TControlTreeView *tree = f.window->trvControlTree;
+        f.window->FindAction(QStringLiteral("Защищаемые ресурсы"), f.window->pmControlTreeDataType)->trigger();
+        QCOMPARE(Param.ControlTree.DataType, quint8(cdtResources));
+        QCOMPARE(f.window->lbControlTreeDataType->text(), QStringLiteral("Защищаемые ресурсы"));
+        QCOMPARE(captions(tree),
+                 (QStringList{"АСУ", "  АСУ-Б", "    Бухгалтер", "  Администратор", "  Пользователь", "ПОЧТА",
+                              "  Почтовый ящик"}));
+        QCOMPARE(f.window->SelectedNodeKind(), int(nkResource));
+
+        f.window->FindAction(QStringLiteral("Все сотрудники"), f.window->pmControlTreeDataType)->trigger();
+        QVERIFY(!tree->isEnabled());
+        QCOMPARE(f.window->SelectedNodeID(), 0);
+        QCOMPARE(f.window->EmployerMainConditions(), QStringList{});
+        QCOMPARE(f.window->TreeMenu(), nullptr);
+
+        f.window->FindAction(QStringLiteral("Структура организации"), f.window->pmControlTreeDataType)->trigger();
+        QVERIFY(tree->isEnabled());
+        QAction *byCode = f.window->FindAction(QStringLiteral("По коду"), f.window->pmControlTreeDivision);
+        byCode->trigger();
+        QCOMPARE(Param.ControlTree.DivisionSortType, quint8(cstByCode));
+        QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("Филиалы")); // code 01 before 04
+        f.window->FindAction(QStringLiteral("Отображать код"), f.window->pmControlTreeDivision)->trigger();
+        QVERIFY(Param.ControlTree.DivisionShowDivisionCode);
+        QVERIFY(tree->topLevelItem(1)->text(0).contains(QStringLiteral("04")));
+    }
+
+    void treeMenuOffersOnlyWhatExists()
+    {
+        MainFixture f;
+        QVERIFY(f.start());
+        TControlTreeView *tree = f.window->trvControlTree;
+        tree->SelectNode(tree->FindNode(102, nkDivision));
+        QMenu *menu = f.window->TreeMenu();
+        QVERIFY(menu);
+        QPoint p = tree->visualItemRect(tree->SelectedNode()).center();
+        emit tree->customContextMenuRequested(p);
+        QVERIFY(f.window->FindAction(QStringLiteral("Обновить"), menu)->isEnabled());
+        for (const char *caption : {"Изменить ...", "Удалить ...", "Генерация паролей ...", "Добавить отдел ..."})
+            QVERIFY2(!f.window->FindAction(QString::fromUtf8(caption), menu)->isEnabled(), caption);
+        menu->close();
+    }
+
+    void mainMenu_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QKeySequence>("key");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("exit") << "Выход" << QKeySequence(Qt::ALT | Qt::Key_F4) << true;
+        QTest::newRow("generation") << "Генерация паролей ..." << QKeySequence(Qt::Key_F9) << false;
+        QTest::newRow("documents") << "Формирование документов ..." << QKeySequence(Qt::Key_F10) << false;
+        QTest::newRow("export") << "Экспорт паролей ..." << QKeySequence(Qt::Key_F7) << false;
+        QTest::newRow("import") << "Импорт паролей ..." << QKeySequence(Qt::Key_F8) << false;
+        QTest::newRow("employees") << "Сотрудники" << QKeySequence(Qt::ALT | Qt::Key_1) << false;
+        QTest::newRow("keys") << "Электронные ключи" << QKeySequence(Qt::ALT | Qt::Key_2) << false;
+        QTest::newRow("resources") << "Ресурсы / Уровни доступа" << QKeySequence(Qt::ALT | Qt::Key_3) << false;
+        QTest::newRow("accounts") << "Учетные записи" << QKeySequence(Qt::ALT | Qt::Key_4) << false;
+        QTest::newRow("users") << "Пользователи" << QKeySequence() << false;
+        QTest::newRow("connection") << "Подключение к базе данных ..." << QKeySequence() << true;
+        QTest::newRow("help") << "Справка ..." << QKeySequence() << true;
+        QTest::newRow("about") << "О программе ..." << QKeySequence() << false;
+    }
+    void mainMenu()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QKeySequence, key);
+        QFETCH(bool, enabled);
+        TfMain w;
+        QAction *a = w.FindAction(caption);
+        QVERIFY(a);
+        QCOMPARE(a->shortcut(), key);
+        QCOMPARE(a->isEnabled(), enabled);
+    }
+
+    void helpFileMissing()
+    {
+        TMessageScript script;
+        TfMain w;
+        w.FindAction(QStringLiteral("Справка ..."))->trigger();
+        QCOMPARE(script.count(), 1);
+        QCOMPARE(script.last().text, QStringLiteral("Файл справки \"Руководство пользователя.pdf\" не найден"));
+        QCOMPARE(script.last().kind, int(mkInformation));
+    }
+
+    void windowLayoutRoundTrip()
+    {
+        MainFixture::storeSettings([](TParam &p) {
+            p.Common.MainWindowState = 0;
+            p.Common.MainControlTreeWidth = 310;
+        });
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        {
+            MainFixture f;
+            QVERIFY(f.start());
+            QCOMPARE(f.window->geometry().width(), area.width() * 8 / 10);
+            QCOMPARE(f.window->geometry().left(), area.left() + area.width() / 10);
+            QCOMPARE(f.window->plLeft->width(), 310);
+            f.window->showMaximized();
+            f.window->close();
+            SaveParam(Param);
+        }
+        TParam p;
+        SetDefaultParam(p);
+        LoadParam(p);
+        QCOMPARE(p.Common.MainWindowState, quint8(2));
+        QCOMPARE(p.Common.MainControlTreeWidth, 310);
+        QVERIFY(vt::Registry::keyExists(QStringLiteral("\\Software\\Vortelin\\Forms")));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"

@@ -1,0 +1,37 @@
+#include "shell/program/ProgramBody.h"
+
+#include "shell/main/TfMain.h"
+#include "shell/startup/TfFirst.h"
+
+#include "data/constants/Constants.h"
+#include "data/dm/DM.h"
+#include "data/params/ParamStorage.h"
+#include "foundation/message/RMessage.h"
+#include "foundation/progress/RProgress.h"
+
+#include <QApplication>
+
+int RunProgramBody()
+{
+    QApplication::setApplicationName(ProgramName);
+    SetMessageApplicationTitle(ProgramName + QLatin1Char(' ') + ProgramVersion);
+
+    fFirst = new TfFirst;
+    fFirst->show();
+    fFirst->repaint();
+    fFirst->SetInfo(QStringLiteral("Инициализация компонентов"));
+
+    auto *main = new TfMain;
+    DM = new TDM;
+    fProgress();
+    main->show();
+    const int result = QApplication::exec();
+
+    SaveParam(Param);
+    delete main;
+    delete fFirst; // only when the main window never reached its first activation
+    fFirst = nullptr;
+    delete DM;
+    DM = nullptr;
+    return result;
+}

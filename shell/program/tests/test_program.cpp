@@ -1,0 +1,185 @@
+// The program as its user meets it: started on a copy of the shipped database, logged in as the
+// administrator, a division chosen, its employees and their accounts shown, closed; the settings
+// file then holds the parameters and the view settings.
+#include "shell/program/ProgramBody.h"
+
+#include "shell/login/TfUserLogin.h"
+#include "shell/main/TfMain.h"
+#include "shell/startup/TfFirst.h"
+
+#include "data/constants/CodeTables.h"
+#include "data/params/Params.h"
+#include "foundation/files/RUtils.h"
+#include "foundation/message/RHandleException.h"
+#include "foundation/message/RMessage.h"
+#include "platform/database/Database.h"
+#include "platform/registry/Registry.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QStringList cells(const TRFrameEditTable *frame, const QString &field)
+{
+    QStringList out;
+    for (int i = 0; i < frame->grdData->RecordCount(); ++i)
+        out << frame->grdData->GetCellText(i, field);
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+class TestProgram : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    // Runs the program; driver gets the main window once the login has gone and the tree stands.
+    int run(const QString &password, const std::function<void(TfMain *)> &driver, QStringList *steps = nullptr)
+    {
+        auto *timer = new QTimer;
+        bool answered = false;
+        QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
+            if (steps && fFirst && (steps->isEmpty() || steps->last() != fFirst->Info()))
+                steps->append(fFirst->Info());
+            TfUserLogin *form = UserLoginForm();
+            if (!answered && form && form->isVisible()) {
+                answered = true;
+                auto *box = form->findChild<QComboBox *>("edtUserCode");
+                box->setCurrentIndex(box->findText(QStringLiteral("Администратор")));
+                form->findChild<QLineEdit *>("edtPassword")->setText(password);
+                form->findChild<QPushButton *>("btnExecute")->click();
+                return;
+            }
+            if (answered && fMain && fMain->FirstActivationDone && (!form || !form->isVisible())
+                && !fMain->UserStatusText().isEmpty()) {
+                timer->stop();
+                timer->deleteLater();
+                driver(fMain);
+            }
+        });
+        timer->start(0); // every pass of the event loop, so each start-up step is seen
+        return RunProgramBody();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("Data"))));
+        const QString copy = m_dir.filePath(QStringLiteral("Data/vortelin.db"));
+        QVERIFY(QFile::copy(QString::fromLocal8Bit(qgetenv("VT_BINARY_DIR")) + "/bin/Data/vortelin.db", copy));
+        QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        auto db = vt::Database::openFile(copy);
+        db->execScript(QStringLiteral(
+            "INSERT INTO tDivision (DivisionID, UpDivisionID, DivisionTypeID, Code, ShortName, FullName) VALUES "
+            "(101, 0, 10, '01', 'Центр', 'Центральный аппарат'), (102, 0, 10, '02', 'Порт', 'Портовый участок');"
+            "INSERT INTO tEmployer (EmployerID, DivisionID, TabNum, Fam, Name, FIO) VALUES "
+            "(101, 101, '00000001', 'Ким', 'Дмитрий', 'Ким Д.'), (102, 101, '00000002', 'Орлова', 'Вера', 'Орлова В.'),"
+            "(103, 102, '00000003', 'Ли', 'Анна', 'Ли А.');"
+            "INSERT INTO tResource (ResourceID, UpResourceID, Code, Name) VALUES (101, 0, 'ПОЧТА', 'Почта');"
+            "INSERT INTO tAccount (AccountID, EmployerID, ResourceID, UserCode, Password) VALUES "
+            "(101, 101, 101, 'kim', 'x1'), (102, 102, 101, 'orlova', 'x2'), (103, 103, 101, 'li', 'x3');"));
+        db.reset();
+        SetProgramDir(m_dir.path());
+        vt::Registry::deleteKey(QStringLiteral("\\Software\\Vortelin"));
+    }
+
+    void startSelectCloseAndSettingsWritten()
+    {
+        TMessageScript script;
+        QStringList employees, accounts, steps;
+        QString status;
+        int divisionNodes = 0;
+        const int result = run(
+            QString(),
+            [&](TfMain *w) {
+                status = w->UserStatusText();
+                divisionNodes = w->trvControlTree->topLevelItemCount();
+                w->trvControlTree->SelectNode(w->FindNode(101, nkDivision));
+                QTest::qWait(350); // the refilter waits 200 ms after the last change
+                employees = cells(w->frEmployer, QStringLiteral("FIO"));
+                w->frEmployer->grdData->LocateID(102);
+                QTest::qWait(350); // the accounts follow the current employee 200 ms later
+                accounts = cells(w->frAccount, QStringLiteral("UserCode"));
+                // the user widens the first column of the employees, as a drag on the header ends
+                TGridField first = w->frEmployer->grdData->GetField(0);
+                first.Width += 40;
+                w->frEmployer->grdData->SetField(0, first);
+                w->frEmployer->grdData->OnColEndSizing();
+                w->close();
+            },
+            &steps);
+        QCOMPARE(result, 0);
+        QCOMPARE(script.count(), 0);
+        QCOMPARE(status, QStringLiteral("Пользователь: Администратор (Администратор)"));
+        QCOMPARE(divisionNodes, 2);
+        QCOMPARE(employees, (QStringList{"Ким Д.", "Орлова В."}));
+        QCOMPARE(accounts, QStringList{"orlova"});
+        QCOMPARE(steps, (QStringList{"Запуск программы", "Инициализация компонентов", "Параметры программы", "Инициализация форм редактирования",
+                                     "Подключение к базе данных", "Инициализация схемы таблиц БД",
+                                     "Загрузка реквизитов организации"}));
+        QCOMPARE(fMain, nullptr);
+        QCOMPARE(fFirst, nullptr);
+
+        // The settings file: the last user, the window layout, the remembered tree, the views.
+        const QString ini = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + "/Vortelin/Vortelin.ini";
+        QVERIFY(QFile::exists(ini));
+        QCOMPARE(QFile(ini).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        QCOMPARE(vt::Registry::readString(QStringLiteral("\\Software\\Vortelin\\User"), QStringLiteral("Code")),
+                 QStringLiteral("Администратор"));
+        QVERIFY(vt::Registry::valueExists(QStringLiteral("\\Software\\Vortelin\\ParamCommon"),
+                                          QStringLiteral("MainControlTreeWidth")));
+        QVERIFY(vt::Registry::keyExists(QStringLiteral("\\Software\\Vortelin\\Forms")));
+        const QStringList views = vt::Registry::valueNames(QStringLiteral("\\Software\\Vortelin\\Tables"));
+        // only the changed view is written
+        QVERIFY2(views.contains(QStringLiteral("EmployerMain"), Qt::CaseInsensitive), qPrintable(views.join(", ")));
+        QVERIFY2(!views.contains(QStringLiteral("AccountMain"), Qt::CaseInsensitive), qPrintable(views.join(", ")));
+    }
+
+    void thirdWrongPasswordEndsTheProgram()
+    {
+        TMessageScript script;
+        bool driven = false;
+        auto *retry = new QTimer;
+        int attempts = 0;
+        QObject::connect(retry, &QTimer::timeout, retry, [&, retry] {
+            TfUserLogin *form = UserLoginForm();
+            if (!form || !form->isVisible())
+                return;
+            auto *box = form->findChild<QComboBox *>("edtUserCode");
+            box->setCurrentIndex(box->findText(QStringLiteral("Администратор")));
+            form->findChild<QLineEdit *>("edtPassword")->setText(QStringLiteral("wrong"));
+            ++attempts;
+            form->findChild<QPushButton *>("btnExecute")->click();
+            if (attempts == 3) {
+                retry->stop();
+                retry->deleteLater();
+            }
+        });
+        retry->start(10);
+        const int result = RunProgramBody();
+        Q_UNUSED(driven);
+        QCOMPARE(result, 0);
+        QCOMPARE(attempts, 3);
+        QCOMPARE(script.count(), 3);
+        QCOMPARE(script.last().mainText, QStringLiteral("Пароль введен неверно три раза"));
+        QCOMPARE(fMain, nullptr);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    TRApplication app(argc, argv);
+    TestProgram test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_program.moc"
