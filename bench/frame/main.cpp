@@ -5,19 +5,16 @@
 //
 //   bench_frame [DATABASE]    (without one, a generated database in the temp folder is made or reused)
 
-#include "bench/generate/Generator.h"
+#include "bench/common/BenchCommon.h"
 #include "data/views/GridViews.h"
 #include "foundation/core/RTypes.h"
 #include "foundation/frame/RFrameEditTable.h"
 #include "platform/database/Database.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QVBoxLayout>
@@ -29,37 +26,10 @@ namespace {
 
 QTextStream out(stdout);
 
-double Best(int runs, const std::function<void()>& fn)
-{
-    double best = 1e100;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        fn();
-        best = std::min(best, t.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
-
-int BareRead(const QSqlDatabase& db, const QString& sql)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.exec(sql);
-    const int n = q.record().count();
-    int rows = 0;
-    while (q.next()) {
-        for (int i = 0; i < n; ++i)
-            q.value(i);
-        ++rows;
-    }
-    return rows;
-}
-
 void Report(const QString& what, double frame, double bare)
 {
     out << QStringLiteral("%1: frame %2 ms   bare queries %3 ms   ratio %4 (limit 2.0)")
-               .arg(what, -34).arg(frame, 0, 'f', 1).arg(bare, 0, 'f', 1).arg(frame / bare, 0, 'f', 2)
+               .arg(what, -34).arg(frame, 0, 'f', 2).arg(bare, 0, 'f', 2).arg(frame / bare, 0, 'f', 2)
         << Qt::endl;
 }
 
@@ -73,13 +43,7 @@ int main(int argc, char** argv)
     // The views read their stored settings; a private settings folder keeps the user's untouched.
     QTemporaryDir settings;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
-    const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                  : QDir::temp().filePath(QStringLiteral("vortelin-bench-frame.db"));
-    if (!QFile::exists(path)) {
-        out << "generating " << path << " ..." << Qt::endl;
-        const vt::GenerateCounts c = vt::generateDatabase(path, vt::GenerateSizes::large());
-        out << "  " << c.rows << " rows in " << c.seconds << " s" << Qt::endl;
-    }
+    const QString path = vt::bench::benchDatabase(argc, argv, QStringLiteral("vortelin-bench-frame.db"), vt::GenerateSizes::large());
     auto db = vt::Database::openFile(path);
     out << "database: " << path << ", employees: " << db->scalar(QStringLiteral("SELECT Count(*) FROM tEmployer")).toInt()
         << ", accounts: " << db->scalar(QStringLiteral("SELECT Count(*) FROM tAccount")).toInt() << Qt::endl;
@@ -135,9 +99,9 @@ int main(int argc, char** argv)
         filtered += master->grdData->RecordCount();
         const QString masterSQL = master->LastSQL();
         const QString childSQL = child->LastSQL();
-        bareFilter += Best(3, [&] {
-            BareRead(sql, masterSQL);
-            BareRead(sql, childSQL);
+        bareFilter += vt::bench::best(3, [&] {
+            vt::bench::bareRead(sql, masterSQL);
+            vt::bench::bareRead(sql, childSQL);
         });
     }
     Report(QStringLiteral("quick filter (%1 employees found)").arg(filtered), frameFilter / prefixes.size(),
@@ -146,6 +110,11 @@ int main(int argc, char** argv)
     // Current-row moves in the full list: each refreshes the account frame.
     master->edtQFilterString->setText(QString());
     master->UpdateTable(0, 0);
+    // The bare reads of the moves run on a connection of their own: on the frame's one they would
+    // find in its page cache the rows the frame has just read, and time a warm read beside a cold one.
+    auto bareDb = vt::Database::openFile(path);
+    vt::bench::warmFileCache(path);
+    const QSqlDatabase bareSql = bareDb->sqlDatabase();
     const int moves = 200;
     double frameMove = 0, bareMove = 0, moveOnly = 0;
     for (int i = 0; i < moves; ++i) {
@@ -158,7 +127,7 @@ int main(int argc, char** argv)
         frameMove += t.nsecsElapsed() / 1e6;
         const QString childSQL = child->LastSQL();
         t.restart();
-        BareRead(sql, childSQL);
+        vt::bench::bareRead(bareSql, childSQL);
         bareMove += t.nsecsElapsed() / 1e6;
     }
     Report(QStringLiteral("current-row move with accounts"), frameMove / moves, bareMove / moves);

@@ -3,22 +3,18 @@
 //
 //   bench_grid [DATABASE]    (without one, a generated database in the temp folder is made or reused)
 
-#include "bench/generate/Generator.h"
+#include "bench/common/BenchCommon.h"
 #include "foundation/grid/RDBDrawGrid.h"
 #include "foundation/grid/SqlGridDataSet.h"
 #include "foundation/views/TableView.h"
 #include "platform/database/Database.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QScrollBar>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTextStream>
 
 #include <algorithm>
@@ -44,37 +40,10 @@ std::unique_ptr<TTableView> AccountView()
     return v;
 }
 
-double Best(int runs, const std::function<void()>& fn)
-{
-    double best = 1e100;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        fn();
-        best = std::min(best, t.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
-
 void Paint(TRDBDrawGrid& grid)
 {
     QImage img(grid.viewport()->size(), QImage::Format_RGB32);
     grid.viewport()->render(&img);
-}
-
-int BareRead(const QSqlDatabase& db, const QString& sql)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.exec(sql);
-    const int n = q.record().count();
-    int rows = 0;
-    while (q.next()) {
-        for (int i = 0; i < n; ++i)
-            q.value(i);
-        ++rows;
-    }
-    return rows;
 }
 
 struct Interaction {
@@ -127,13 +96,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QString path = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                            : QDir::temp().filePath(QStringLiteral("vortelin-bench-grid.db"));
-    if (!QFile::exists(path)) {
-        out << "generating " << path << " ..." << Qt::endl;
-        const vt::GenerateCounts c = vt::generateDatabase(path, vt::GenerateSizes::scaled(0.5));
-        out << "  " << c.rows << " rows in " << c.seconds << " s" << Qt::endl;
-    }
+    const QString path = vt::bench::benchDatabase(argc, argv, QStringLiteral("vortelin-bench-grid.db"),
+                                                     vt::GenerateSizes::scaled(0.5));
     auto db = vt::Database::openFile(path);
     const int total = db->scalar(QStringLiteral("SELECT Count(*) FROM tAccount")).toInt();
     const int big = std::min(total, 200000);
@@ -156,8 +120,8 @@ int main(int argc, char** argv)
         return g;
     };
 
-    BareRead(db->sqlDatabase(), sqlFor(big));   // warm the page cache
-    const double bare = Best(3, [&] { BareRead(db->sqlDatabase(), sqlFor(big)); });
+    vt::bench::bareRead(db->sqlDatabase(), sqlFor(big));   // warm the page cache
+    const double bare = vt::bench::best(3, [&] { vt::bench::bareRead(db->sqlDatabase(), sqlFor(big)); });
     // A window's first load: a new grid, its rows read and the first screen painted.
     double load = 1e100;
     for (int run = 0; run < 3; ++run) {

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
 QString LastBackupError;
 QString LastBackupFileName;
 QString LastCompressError;
@@ -31,6 +33,45 @@ QString withExtension(const QString &fileName, const QString &extension)
         base.truncate(dot);
     return QDir(info.path()).filePath(base + extension);
 }
+
+// Copies the database through SQLite's online backup on connections of its own: the copy is
+// the last committed state even while another connection writes, and a file that is not a
+// database is refused instead of copied. The target is made empty with the owner-only mode
+// before SQLite writes anything into it.
+bool backupSqliteFile(const QString &source, const QString &target)
+{
+    QFile made(target);
+    if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    made.setPermissions(kOwnerOnly);
+    made.close();
+
+    sqlite3 *from = nullptr;
+    sqlite3 *to = nullptr;
+    // Read-write (never create), so that a journal left by a crashed writer is rolled back
+    // rather than its half-written pages copied; a write-protected file opens read-only.
+    bool ok = sqlite3_open_v2(QFile::encodeName(source).constData(), &from, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+              && sqlite3_open_v2(QFile::encodeName(target).constData(), &to, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    if (ok) {
+        // A writer in the middle of its commit holds the file for a moment; wait as the program's
+        // own connections do.
+        sqlite3_busy_timeout(from, 5000);
+        sqlite3_busy_timeout(to, 5000);
+        sqlite3_backup *backup = sqlite3_backup_init(to, "main", from, "main");
+        // All pages in one step: one read transaction on the source, so one consistent state.
+        ok = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+        if (backup && sqlite3_backup_finish(backup) != SQLITE_OK)
+            ok = false;
+    }
+    sqlite3_close(from);
+    if (sqlite3_close(to) != SQLITE_OK)
+        ok = false;
+    if (!ok) {
+        QFile::remove(target);
+        QFile::remove(target + QStringLiteral("-journal"));
+    }
+    return ok;
+}
 } // namespace
 
 bool BackupDatabaseFile(const QString &databasePath, const QString &backupPattern)
@@ -50,11 +91,8 @@ bool BackupDatabaseFile(const QString &databasePath, const QString &backupPatter
         return fail(LastBackupError, QStringLiteral("Резервная копия базы данных с именем [") + QFileInfo(target).fileName()
                                          + QStringLiteral("] уже существует"));
     LastBackupFileName = target;
-    if (!QFile::copy(source, target)) {
-        QFile::remove(target);
+    if (!backupSqliteFile(source, target))
         return fail(LastBackupError, QStringLiteral("Ошибка копирования файла базы данных"));
-    }
-    QFile::setPermissions(target, kOwnerOnly);
     return true;
 }
 

@@ -116,7 +116,11 @@ QString TFrameGrid::SelectionMark() const
     return mark;
 }
 
-TFrameGridMetrics::TFrameGridMetrics(TRDBDrawGrid* grid) : m_widget(grid) {}
+TFrameGridMetrics::TFrameGridMetrics(TRDBDrawGrid* grid) : m_grid(grid), m_widget(grid) {}
+
+namespace {
+constexpr qsizetype kMeasureCacheLimit = 50000;
+}
 
 void TFrameGridMetrics::Reset()
 {
@@ -124,15 +128,17 @@ void TFrameGridMetrics::Reset()
     m_cache.clear();
 }
 
-int TFrameGridMetrics::Cached(const QString& key, const std::function<int(bool*)>& measure, bool* fits)
+int TFrameGridMetrics::Cached(const TMeasureKey& key, const std::function<int(bool*)>& measure, bool* fits)
 {
     const auto it = m_cache.constFind(key);
     if (it != m_cache.constEnd()) {
         *fits = it->second;
         return it->first;
     }
-    if (m_cache.size() > 50000)
+    if (m_cache.size() >= kMeasureCacheLimit)
         m_cache.clear();
+    if (m_cache.capacity() < kMeasureCacheLimit)
+        m_cache.reserve(kMeasureCacheLimit);   // no rehashing while a screen of new rows is measured
     const int h = measure(fits);
     m_cache.insert(key, {h, *fits});
     return h;
@@ -140,17 +146,19 @@ int TFrameGridMetrics::Cached(const QString& key, const std::function<int(bool*)
 
 int TFrameGridMetrics::WrappedHeight(const QString& text, int width, const TGridField* field, bool* fits)
 {
-    const QString font = field && !field->FontDefault
-                             ? field->FontName + u'/' + QString::number(field->FontSize) + u'/'
-                                   + QString::number(field->FontStyle)
-                             : QString();
-    return Cached(u'c' + font + u'|' + QString::number(width) + u'|' + text,
-                  [&](bool* f) { return m_widget.WrappedHeight(text, width, field, f); }, fits);
+    TMeasureKey key{text, {}, -1, -1, width, false};
+    if (field && !field->FontDefault) {
+        key.FontName = field->FontName;
+        key.FontSize = field->FontSize;
+        key.FontStyle = field->FontStyle;
+    }
+    return Cached(key, [&](bool* f) { return m_widget.WrappedHeight(text, width, field, f); }, fits);
 }
 
 int TFrameGridMetrics::TitleWrappedHeight(const QString& text, int width, bool* fits)
 {
-    return Cached(u't' + QString::number(width) + u'|' + text,
+    const TGridTitle& title = m_grid->Title;
+    return Cached({text, title.FontName, title.FontSize, title.FontStyle, width, true},
                   [&](bool* f) { return m_widget.TitleWrappedHeight(text, width, f); }, fits);
 }
 

@@ -103,9 +103,25 @@ public:
     int TitleWrappedHeight(const QString& text, int width, bool* fits) override;
 
 private:
-    int Cached(const QString& key, const std::function<int(bool*)>& measure, bool* fits);
+    // A text, the width it is laid into and the font it is measured in (empty name, size and
+    // style -1: the grid's font); built without allocating, as most lookups miss on a new screen.
+    struct TMeasureKey {
+        QString Text;
+        QString FontName;
+        int FontSize = -1;
+        int FontStyle = -1;
+        int Width = 0;
+        bool Title = false;
+        bool operator==(const TMeasureKey&) const = default;
+        friend size_t qHash(const TMeasureKey& k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.Text, k.FontName, k.FontSize, k.FontStyle, k.Width, k.Title);
+        }
+    };
+    int Cached(const TMeasureKey& key, const std::function<int(bool*)>& measure, bool* fits);
+    TRDBDrawGrid* m_grid;
     TWidgetGridMetrics m_widget;
-    QHash<QString, QPair<int, bool>> m_cache;
+    QHash<TMeasureKey, QPair<int, bool>> m_cache;
 };
 
 // The grid of a frame: tells the frame when the current row or selection changed and about

@@ -150,7 +150,7 @@ void TGridState::LoadData(int id)
             r.Selected = r.Checked = false;
     m_selected.clear();
     m_checked.clear();
-    m_headerHeight = -1;
+    // The header depends on the columns, not on the rows: it stays measured across a load.
     m_maxTopRow = -1;
     ApplyColorSets(!DataSource);
 
@@ -711,10 +711,17 @@ bool TGridState::HeaderShowsMarker(int gridCol) const
     return f.SortMark == 1 || f.SortMark == 2 || f.Filtered;
 }
 
+TGridState::THeaderInputs TGridState::CurrentHeaderInputs() const
+{
+    return {Title.MinHeight, MinColWidth, Title.FontName, Title.FontSize, Title.FontStyle};
+}
+
 int TGridState::HeaderHeight()
 {
-    if (m_headerHeight >= 0)
+    const THeaderInputs inputs = CurrentHeaderInputs();
+    if (m_headerHeight >= 0 && inputs == m_headerInputs)
         return m_headerHeight;
+    m_headerInputs = inputs;
     int h = Title.MinHeight;
     for (int c = 0; c < FieldCount(); ++c) {
         const int gridCol = c + FixedCols();

@@ -210,7 +210,19 @@ private:
     std::unique_ptr<TFixedGridMetrics> m_ownMetrics;
     int m_clientWidth = 400;
     int m_clientHeight = 300;
+    // What the header was measured with beyond the columns, which invalidate it themselves:
+    // the published title and width settings may change without a call.
+    struct THeaderInputs {
+        int MinHeight = 0;
+        int MinColWidth = 0;
+        QString FontName;
+        int FontSize = 0;
+        uint8_t FontStyle = 0;
+        bool operator==(const THeaderInputs&) const = default;
+    };
+    THeaderInputs CurrentHeaderInputs() const;
     int m_headerHeight = -1;   // -1 = not measured
+    THeaderInputs m_headerInputs;
     int m_maxTopRow = -1;      // -1 = not computed
     int m_topRow = 0;
     int m_leftCol = 0;

@@ -113,8 +113,12 @@ int TWidgetGridMetrics::WrappedHeight(const QString& text, int width, const TGri
 
 int TWidgetGridMetrics::TitleLineHeight()
 {
-    if (!m_titleMetrics)
-        m_titleMetrics.emplace(m_grid->TitleFont());
+    // The title's font is a published setting: measure with the one set now.
+    const QFont font = m_grid->TitleFont();
+    if (!m_titleMetrics || m_titleFont != font) {
+        m_titleFont = font;
+        m_titleMetrics.emplace(font);
+    }
     return m_titleMetrics->height();
 }
 

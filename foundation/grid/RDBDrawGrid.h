@@ -27,6 +27,7 @@ private:
     TRDBDrawGrid* m_grid;
     std::optional<QFontMetrics> m_gridMetrics;
     std::optional<QFontMetrics> m_titleMetrics;
+    QFont m_titleFont;   // the font m_titleMetrics measures
     QHash<QString, QFontMetrics> m_columnMetrics;   // fonts of columns with a font of their own
 };
 

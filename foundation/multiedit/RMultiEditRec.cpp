@@ -25,6 +25,13 @@ QString quoted(const QString& s)
     return u'"' + s + u'"';
 }
 
+// With an ODBC data source the program has no database file of its own to copy.
+bool HasNoDatabaseFile(const TTableEdit* table)
+{
+    const vt::Database* connection = table ? table->Connection() : nullptr;
+    return connection && connection->kind() == vt::Database::Kind::Odbc;
+}
+
 QString currentErrorText()
 {
     return THandleException::Describe(std::current_exception()).message;
@@ -160,9 +167,13 @@ bool TfMultiActionRec::Backup(QStringList& lines)
     if (!chbxBackupDatabase->isChecked())
         return true;
     lines << QString();
-    if (!BackupDatabaseFile(DatabaseFileName, BackupFileName)) {
+    const bool noFile = HasNoDatabaseFile(TableEdit);
+    if (noFile || !BackupDatabaseFile(DatabaseFileName, BackupFileName)) {
+        const QString reason = noFile ? QStringLiteral("База данных подключена через источник данных ODBC, "
+                                                       "файла базы данных для резервного копирования нет")
+                                      : LastBackupError;
         const int answer = ShowMessageEx(QStringLiteral("Резервная копия базы данных не создана"),
-                                         LastBackupError + QStringLiteral(".\r\rПродолжить редактирование без создания "
+                                         reason + QStringLiteral(".\r\rПродолжить редактирование без создания "
                                                                           "резервной копии?"),
                                          mkWarning, mbsYesNo);
         if (answer != mrYes)

@@ -9,6 +9,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sqlite3.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
 namespace {
 QByteArray sampleBytes()
 {
@@ -42,6 +48,42 @@ bool runningAsRoot()
     return qgetenv("USER") == "root" || QFileInfo("/root").isWritable();
 }
 
+// A database of rows (id, 'committed <id>' padded so that they fill many pages).
+void makeDatabase(const QString &path, int rows)
+{
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    QString sql = "CREATE TABLE t(id INTEGER PRIMARY KEY, v TEXT); BEGIN;";
+    for (int i = 1; i <= rows; ++i)
+        sql += QString("INSERT INTO t VALUES(%1, 'committed %1 ' || hex(zeroblob(200)));").arg(i);
+    sql += "COMMIT;";
+    QCOMPARE(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+QString scalar(sqlite3 *db, const char *sql)
+{
+    sqlite3_stmt *st = nullptr;
+    QString value = "<error>";
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return value;
+}
+
+// What a reader of the file finds: the integrity check, the row count and the rows that hold
+// their committed text.
+QStringList readDatabase(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    QStringList result;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+        result << scalar(db, "PRAGMA integrity_check") << scalar(db, "SELECT count(*) FROM t")
+               << scalar(db, "SELECT count(*) FROM t WHERE v = 'committed ' || id || ' ' || hex(zeroblob(200))");
+    sqlite3_close(db);
+    return result;
+}
+
 // Unpacks the archive into a fresh folder and returns the names it held.
 QStringList unpack(const QString &zip, const QString &into)
 {
@@ -72,15 +114,14 @@ private slots:
 
     void backupCopiesTheFile()
     {
-        const QByteArray data = sampleBytes();
         QDir().mkpath(m_dir.filePath("Data"));
-        writeFile(m_dir.filePath("Data/vortelin.db"), data);
+        makeDatabase(m_dir.filePath("Data/vortelin.db"), 50);
         const QString cwd = QDir::currentPath();
         QVERIFY(BackupDatabaseFile("Data\\vortelin.db", m_dir.path() + "\\Archive\\DB_<Дата/Время>"));
         QCOMPARE(QDir::currentPath(), cwd);
         QVERIFY(LastBackupError.isEmpty());
         QVERIFY(QRegularExpression("/Archive/DB_\\d{4}-\\d\\d-\\d\\d-\\d\\d-\\d\\d-\\d\\d\\.db$").match(LastBackupFileName).hasMatch());
-        QCOMPARE(readFile(LastBackupFileName), data);
+        QCOMPARE(readDatabase(LastBackupFileName), (QStringList{"ok", "50", "50"}));
         QCOMPARE(QFileInfo(LastBackupFileName).permissions() & ~(QFile::ReadUser | QFile::WriteUser), kOwnerOnly);
 
         // A second backup in the same second gets a name of its own.
@@ -106,6 +147,55 @@ private slots:
         QCOMPARE(LastBackupError, QString("Ошибка при создании файла-копии базы данных"));
         QVERIFY(LastBackupFileName.isEmpty());
         QCOMPARE(QDir::currentPath(), cwd);
+    }
+
+    // Another connection holds a write transaction: while its changes are only in its cache, and
+    // once they have spilled into the database file. The backup holds the committed rows alone.
+    void backupWhileAnotherConnectionWrites_data()
+    {
+        QTest::addColumn<bool>("spill");
+        QTest::newRow("changes in the writer's cache") << false;
+        QTest::newRow("changes spilled into the file") << true;
+    }
+    void backupWhileAnotherConnectionWrites()
+    {
+        QFETCH(bool, spill);
+        const QString path = m_dir.filePath("live.db");
+        makeDatabase(path, 400);
+        std::promise<void> ready;
+        std::promise<void> done;
+        std::future<void> backedUp = done.get_future();
+        std::thread writer([&] {
+            sqlite3 *db = nullptr;
+            sqlite3_open(QFile::encodeName(path).constData(), &db);
+            sqlite3_exec(db, spill ? "PRAGMA cache_size=4" : "PRAGMA cache_size=-20000", nullptr, nullptr, nullptr);
+            sqlite3_exec(db,
+                         "BEGIN IMMEDIATE; UPDATE t SET v = 'uncommitted'; "
+                         "INSERT INTO t SELECT id + 1000, v FROM t;",
+                         nullptr, nullptr, nullptr);
+            ready.set_value();
+            // A spilled writer keeps readers out, so it ends on its own after a while; the
+            // other waits until the backup is made.
+            backedUp.wait_for(spill ? std::chrono::milliseconds(300) : std::chrono::seconds(10));
+            sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        });
+        ready.get_future().wait();
+        const bool ok = BackupDatabaseFile(path, m_dir.path() + "/DB_live");
+        done.set_value();
+        writer.join();
+        QVERIFY2(ok, qPrintable(LastBackupError));
+        QCOMPARE(readDatabase(LastBackupFileName), (QStringList{"ok", "400", "400"}));
+        QCOMPARE(readDatabase(path), (QStringList{"ok", "400", "400"}));
+    }
+
+    // A file that is not a database is not copied at all.
+    void backupOfANonDatabase()
+    {
+        writeFile(m_dir.filePath("v.db"), sampleBytes());
+        QVERIFY(!BackupDatabaseFile(m_dir.filePath("v.db"), m_dir.path() + "/DB_x"));
+        QCOMPARE(LastBackupError, QString("Ошибка копирования файла базы данных"));
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"v.db"});
     }
 
     void backupCopyFailure()

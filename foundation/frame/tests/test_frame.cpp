@@ -74,6 +74,25 @@ private slots:
         CurrentUserText = "Администратор";
     }
 
+    // The frame's grid keeps its text measures between loads; a caption measured in one title
+    // font is measured again in another.
+    void headerMeasuresFollowTheTitleFont()
+    {
+        Setup s;
+        s.showPosts();
+        TRDBDrawGrid& grid = *s.frame->grdData;
+        TGridField field = grid.GetField(0);
+        field.Caption = "Номер итерации";
+        field.Width = QFontMetrics(grid.TitleFont()).horizontalAdvance(field.Caption) + 4;
+        grid.SetField(0, field);
+        grid.Title.MinHeight = 0;
+        const int base = grid.HeaderHeight();
+        grid.Title.FontStyle = gfsBold;
+        QVERIFY(grid.HeaderHeight() > base);
+        grid.Title.FontStyle = 0;
+        QCOMPARE(grid.HeaderHeight(), base);
+    }
+
     void firstLoadShowsTheRows()
     {
         Setup s;

@@ -65,6 +65,7 @@ private slots:
     void indexErrors();
     void keys();
     void rowsMeasuredOnlyWhenShown();
+    void headerStaysMeasuredAcrossLoads();
     void pageDownMovesOneScreen();
     void blendColor();
 };
@@ -528,6 +529,46 @@ void TestGridState::rowsMeasuredOnlyWhenShown()
     QVERIFY(f.grid.MeasuredRowCount() < 120);
     QVERIFY(m->MeasureCalls - calls < 240);
     QVERIFY(!f.grid.RowMeasured(25000));
+}
+
+namespace {
+// Counts the header's measures apart from the rows'.
+struct TitleCountingMetrics : TFixedGridMetrics {
+    int TitleCalls = 0;
+    int TitleWrappedHeight(const QString& text, int width, bool* fits) override
+    {
+        ++TitleCalls;
+        return TFixedGridMetrics::TitleWrappedHeight(text, width, fits);
+    }
+};
+} // namespace
+
+// A reload brings new rows, not new columns: the header is not measured again, but a change of
+// the columns or of the title settings is.
+void TestGridState::headerStaysMeasuredAcrossLoads()
+{
+    Fixture f(50);
+    TitleCountingMetrics m;
+    f.grid.SetMetrics(&m);
+    const int header = f.grid.HeaderHeight();
+    QCOMPARE(m.TitleCalls, 2);
+    Fill(f.ds, 30, 100);
+    f.grid.LoadData(0);
+    f.grid.LoadData(0);
+    QCOMPARE(f.grid.HeaderHeight(), header);
+    QCOMPARE(m.TitleCalls, 2);
+    QVERIFY(f.grid.RowMeasured(0));   // the rows shown are the new ones, measured anew
+
+    f.grid.Title.MinHeight = header + 10;
+    QCOMPARE(f.grid.HeaderHeight(), header + 11);
+    QCOMPARE(m.TitleCalls, 4);
+    TGridField wide = f.grid.GetField(0);
+    wide.Caption = QStringLiteral("Код и имя записи");
+    wide.Width = 40;
+    f.grid.SetField(0, wide);
+    f.grid.Title.MinHeight = 0;
+    QCOMPARE(f.grid.HeaderHeight(), 3 * 13 + 5);   // "Код и" / "имя" / "записи"
+    f.grid.SetMetrics(nullptr);
 }
 
 void TestGridState::pageDownMovesOneScreen()

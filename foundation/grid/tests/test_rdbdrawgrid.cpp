@@ -50,6 +50,7 @@ private slots:
     void rowColoursAlternate();
     void selectedRowAndColourSet();
     void longCaptionDoesNotRaiseHeader();
+    void headerFollowsTitleFont();
     void wrappedTextRaisesRow();
     void paintsOnlyVisibleRows();
     void drawsCyrillicText();
@@ -100,6 +101,21 @@ void TestRDBDrawGrid::longCaptionDoesNotRaiseHeader()
     // a caption of several words wraps and raises it
     f.grid.SetFields({Field(QStringLiteral("FIO"), QStringLiteral("Дата начала и дата окончания периода действия"), 120)});
     QVERIFY(f.grid.HeaderHeight() > base);
+}
+
+// A caption that just fits in the title font wraps once the title is bold.
+void TestRDBDrawGrid::headerFollowsTitleFont()
+{
+    Fixture f(3);
+    const QString caption = QStringLiteral("Номер итерации");
+    const int width = QFontMetrics(f.grid.TitleFont()).horizontalAdvance(caption) + 4;
+    f.grid.SetFields({Field(QStringLiteral("FIO"), caption, width)});
+    const int base = f.grid.HeaderHeight();
+    f.grid.Title.FontStyle = gfsBold;
+    QVERIFY(QFontMetrics(f.grid.TitleFont()).horizontalAdvance(caption) > width - 4);
+    QVERIFY(f.grid.HeaderHeight() > base);
+    f.grid.Title.FontStyle = 0;
+    QCOMPARE(f.grid.HeaderHeight(), base);
 }
 
 void TestRDBDrawGrid::wrappedTextRaisesRow()

@@ -3,6 +3,7 @@
 
 #include "foundation/files/RUtils.h"
 #include "foundation/message/RMessage.h"
+#include "platform/database/tests/DatabaseFixture.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -345,6 +346,30 @@ private slots:
         script.answer(mrYes);
         f.Execute();
         QVERIFY(f.ProtocolLines().contains("Резервная копия базы данных не создана."));
+        QCOMPARE(run.data.db->scalar("SELECT Description FROM tPost WHERE PostID=101").toString(), QString("x"));
+    }
+
+    // Through an ODBC data source there is no file to copy: the user is told so and asked, even
+    // when the file name still points at a database.
+    void noBackupThroughOdbc()
+    {
+        Run run;
+        auto odbc = vt::testing::openAs(true, run.data.path);
+        posts::definePost(run.model, odbc.get());
+        run.model.FieldByName("Description")->SetValue("x");
+        TfMultiEditRec f;
+        run.setUp(f);
+        f.chbxBackupDatabase->setChecked(true);
+        f.CompressBackup = false;
+        f.Prepare({101});
+        TMessageScript script;
+        script.answer(mrYes);
+        f.Execute();
+        QCOMPARE(script.count(), 1);
+        QCOMPARE(script.last().mainText, QString("Резервная копия базы данных не создана"));
+        QVERIFY(script.last().detailText.startsWith("База данных подключена через источник данных ODBC, "));
+        QVERIFY(f.ProtocolLines().contains("Резервная копия базы данных не создана."));
+        QCOMPARE(QDir(run.logs.path()).entryList({"DB_*"}, QDir::Files), QStringList());
         QCOMPARE(run.data.db->scalar("SELECT Description FROM tPost WHERE PostID=101").toString(), QString("x"));
     }
 

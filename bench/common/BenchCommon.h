@@ -1,0 +1,28 @@
+#pragma once
+// Helpers the benchmarks share: the best time of a few runs, the bare-query baseline, and the
+// generated database a benchmark runs on when it is given none.
+
+#include "bench/generate/Generator.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <functional>
+
+namespace vt::bench {
+
+// The shortest of runs calls of fn, in milliseconds.
+double best(int runs, const std::function<void()>& fn);
+
+// Reads every value of every row of sql with a plain forward-only query; returns the row count.
+int bareRead(const QSqlDatabase& db, const QString& sql);
+
+// Reads the whole file once, so that no timed read waits for the disk while another finds the
+// same pages in the system's cache.
+void warmFileCache(const QString& path);
+
+// The database named on the command line, or a generated one of the given sizes in the temp
+// folder under fileName, made when it is not there yet (progress goes to standard output).
+QString benchDatabase(int argc, char** argv, const QString& fileName, const vt::GenerateSizes& sizes);
+
+}
