@@ -3,6 +3,7 @@
 #include "ViewColumns.h"
 #include "bench/generate/Generator.h"
 #include "data/schema/SchemaBuilder.h"
+#include "platform/database/Cursor.h"
 #include "platform/database/Database.h"
 
 #include <QTemporaryDir>
@@ -61,6 +62,28 @@ private slots:
             if (database != QLatin1String("shipped"))
                 QVERIFY2(rows.rowCount() > 0, qPrintable(view));
         }
+    }
+
+    // The large organisation: every view walked to its last row, so each row's columns are computed.
+    void everyViewRunsOnALargeDatabase()
+    {
+        const QString path = dir.filePath(QStringLiteral("large.db"));
+        const vt::GenerateSizes large = vt::GenerateSizes::large();
+        vt::generateDatabase(path, large);
+        auto db = vt::Database::openFile(path);
+        for (const QString& view : viewNames(*db)) {
+            auto cursor = db->openCursor(QStringLiteral("SELECT * FROM ") + view);
+            int rows = 0;
+            while (cursor->next())
+                ++rows;
+            QVERIFY2(rows > 0, qPrintable(view));
+            if (view == QLatin1String("vAccount") || view == QLatin1String("vAccountExport"))
+                QCOMPARE(rows, large.accounts);
+            if (view == QLatin1String("vEmployer"))
+                QCOMPARE(rows, large.employees);
+        }
+        db.reset();
+        QFile::remove(path);
     }
 
     void requiredColumnsExist()
