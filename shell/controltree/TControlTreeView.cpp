@@ -203,10 +203,11 @@ void TControlTreeView::mousePressEvent(QMouseEvent *event)
     m_dblClickTimer.start();
     if (onBranchIndicator(node, event->position().toPoint())) {
         // Expanding or collapsing waits for the timer: a double click may still follow.
+        const QPersistentModelIndex index(indexFromItem(node));
         if (node->isExpanded())
-            m_pendingCollapse = node, m_pendingExpand = nullptr;
+            m_pendingCollapse = index, m_pendingExpand = QPersistentModelIndex();
         else
-            m_pendingExpand = node, m_pendingCollapse = nullptr;
+            m_pendingExpand = index, m_pendingCollapse = QPersistentModelIndex();
         return;
     }
     if (node && (event->modifiers() & Qt::ControlModifier) && !SelectedItems().isEmpty()) {
@@ -232,12 +233,12 @@ void TControlTreeView::dblClickTimerFired()
 {
     m_dblClickTimer.stop();
     if (!m_doubleClicked) {
-        if (m_pendingExpand)
-            m_pendingExpand->setExpanded(true);
-        if (m_pendingCollapse)
-            m_pendingCollapse->setExpanded(false);
+        if (QTreeWidgetItem *node = m_pendingExpand.isValid() ? itemFromIndex(m_pendingExpand) : nullptr)
+            node->setExpanded(true);
+        if (QTreeWidgetItem *node = m_pendingCollapse.isValid() ? itemFromIndex(m_pendingCollapse) : nullptr)
+            node->setExpanded(false);
     }
-    m_pendingExpand = m_pendingCollapse = nullptr;
+    m_pendingExpand = m_pendingCollapse = QPersistentModelIndex();
     m_doubleClicked = false;
 }
 

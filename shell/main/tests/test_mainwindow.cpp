@@ -185,6 +185,13 @@ private slots:
                  (QStringList{"АСУ", "  АСУ-Б", "    Бухгалтер", "  Администратор", "  Пользователь", "ПОЧТА",
                               "  Почтовый ящик"}));
         QCOMPARE(f.window->SelectedNodeKind(), int(nkResource));
+        // the employee table shows the view with account columns, filtered by the resource
+        QCOMPARE(f.window->frEmployer->TableView(), FindTableView(QStringLiteral("EmployerAccountMain")));
+        QTRY_VERIFY(!f.window->TimerRefreshEmployerTable.isActive());
+        QVERIFY(f.window->frEmployer->LastSQL().contains(QStringLiteral("[ResourceID]=")));
+        const int resourceID = f.window->SelectedNodeID();
+        QCOMPARE(f.window->frEmployer->grdData->RecordCount(),
+                 DM->RecCountWhere(QStringLiteral("tAccount"), QStringLiteral("[ResourceID]=") + QString::number(resourceID)));
 
         f.window->FindAction(QStringLiteral("Все сотрудники"), f.window->pmControlTreeDataType)->trigger();
         QVERIFY(!tree->isEnabled());
@@ -194,6 +201,7 @@ private slots:
 
         f.window->FindAction(QStringLiteral("Структура организации"), f.window->pmControlTreeDataType)->trigger();
         QVERIFY(tree->isEnabled());
+        QCOMPARE(f.window->frEmployer->TableView(), FindTableView(QStringLiteral("EmployerMain")));
         QAction *byCode = f.window->FindAction(QStringLiteral("По коду"), f.window->pmControlTreeDivision);
         byCode->trigger();
         QCOMPARE(Param.ControlTree.DivisionSortType, quint8(cstByCode));
