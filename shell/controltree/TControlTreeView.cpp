@@ -67,6 +67,14 @@ TControlTreeView::TControlTreeView(QWidget *parent)
     setAttribute(Qt::WA_Hover);
     setItemDelegate(new TControlTreeDelegate(this));
     setStyleSheet(QStringLiteral("QTreeView { background: white; }"));
+    // The delegate draws the selection on the caption only; the branch area beside a selected
+    // node stays white like the rest of the row.
+    QPalette pal = palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setColor(group, QPalette::Highlight, Qt::white);
+        pal.setColor(group, QPalette::HighlightedText, Qt::black);
+    }
+    setPalette(pal);
 
     m_dblClickTimer.setSingleShot(true);
     m_dblClickTimer.setInterval(DblClickInterval);

@@ -117,6 +117,8 @@ void TfMain::buildLayout()
     plTreeType->setObjectName(QStringLiteral("plTreeType"));
     auto *heading = new QHBoxLayout(plTreeType);
     heading->setContentsMargins(4, 2, 2, 2);
+    // The longest data-type caption must fit beside the three buttons at the panel's least width.
+    heading->setSpacing(0);
     lbControlTreeDataType = new QLabel(plTreeType);
     lbControlTreeDataType->setObjectName(QStringLiteral("lbControlTreeDataType"));
     QFont bold = lbControlTreeDataType->font();
@@ -126,6 +128,7 @@ void TfMain::buildLayout()
         auto *b = new QToolButton(plTreeType);
         b->setObjectName(QLatin1String(name));
         b->setAutoRaise(true);
+        b->setIconSize(QSize(16, 16));
         b->setIcon(style()->standardIcon(icon));
         b->setToolTip(hint);
         return b;
