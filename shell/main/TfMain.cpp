@@ -335,6 +335,11 @@ void TfMain::firstShow()
     StartupInfo(QStringLiteral("Инициализация форм редактирования"));
     step([] { InitTables(DM ? DM->Connection() : nullptr); });
     setWindowTitle(ProgramName + QLatin1Char(' ') + ProgramVersion);
+    // The tables show their columns from the start; they are filled once a user has logged in.
+    step([this] {
+        frEmployer->SetTableView(employerView());
+        frAccount->SetTableView(FindTableView(QStringLiteral("AccountMain")));
+    });
     trvControlTree->setFont(QFont(Param.ControlTree.FontName, Param.ControlTree.FontSize));
     RestoreTreeMenus();
     AddFileNameTemplate(ProgramDirTemplate, ProgramDir());

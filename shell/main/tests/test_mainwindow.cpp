@@ -123,6 +123,11 @@ private slots:
         QTRY_VERIFY(!f.window->isVisible());
         QCOMPARE(CurrentUserText, QString());
         QCOMPARE(f.window->trvControlTree->topLevelItemCount(), 0);
+        // behind the login the tables showed their columns, and no rows were read
+        QCOMPARE(f.window->frEmployer->TableView(), FindTableView(QStringLiteral("EmployerMain")));
+        QCOMPARE(f.window->frAccount->TableView(), FindTableView(QStringLiteral("AccountMain")));
+        QVERIFY(!f.window->frEmployer->grdData->Fields().isEmpty());
+        QCOMPARE(f.window->frEmployer->LoadCount() + f.window->frAccount->LoadCount(), 0);
     }
 
     void selectionRefiltersOnceAfterTheTimer()
