@@ -274,6 +274,12 @@ void TfMain::buildMainMenu()
              ? std::function<void()>([this] {
                    m_loginSource->EditConnection();
                    RefreshControlTree(1, 0);
+                   // Another database answers the same SELECT with other rows: read it again now.
+                   step([this] {
+                       TimerRefreshEmployerTable.stop();
+                       if (frEmployer->TableView())
+                           frEmployer->RefreshTable(0, 0);
+                   });
                })
              : std::function<void()>());
     item(service, QStringLiteral("Реквизиты организации ..."), {});

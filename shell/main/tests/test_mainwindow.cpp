@@ -178,6 +178,36 @@ private slots:
         QCOMPARE(f.window->SelectedNodeKind(), int(nkDep));
     }
 
+    void otherDatabaseThroughTheServiceMenu()
+    {
+        MainFixture f;
+        QVERIFY(f.start());
+        TControlTreeView *tree = f.window->trvControlTree;
+        tree->SelectNode(tree->FindNode(102, nkDivision));
+        QTRY_VERIFY(!f.window->TimerRefreshEmployerTable.isActive());
+        const int before = f.window->frEmployer->grdData->RecordCount();
+        QVERIFY(before > 1);
+        // a second database: the same tree, one employee fewer in that division
+        const QString other = f.dir.filePath(QStringLiteral("other.db"));
+        vt::makeFixtureDatabase(vt::DatabaseKind::Sample, other);
+        {
+            auto db = vt::Database::openFile(other);
+            db->exec(QStringLiteral("DELETE FROM tAccount WHERE EmployerID IN (SELECT EmployerID FROM tEmployer WHERE DivisionID=102 LIMIT 1)"));
+            db->exec(QStringLiteral("DELETE FROM tEmployer WHERE EmployerID IN (SELECT EmployerID FROM tEmployer WHERE DivisionID=102 LIMIT 1)"));
+        }
+        SetModalRunner([&](QDialog *) {
+            TParamMSAccess settings = Param.MSAccess;
+            settings.DatabasePath = other;
+            DM->Connect(settings);
+            return int(QDialog::Accepted);
+        });
+        f.window->FindAction(QStringLiteral("Подключение к базе данных ..."))->trigger();
+        SetModalRunner({});
+        QCOMPARE(f.window->SelectedNodeID(), 102);
+        QTest::qWait(300);
+        QCOMPARE(f.window->frEmployer->grdData->RecordCount(), before - 1);
+    }
+
     void dataTypesAndSorting()
     {
         MainFixture f;
