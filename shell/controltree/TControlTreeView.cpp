@@ -67,6 +67,14 @@ TControlTreeView::TControlTreeView(QWidget *parent)
     setAttribute(Qt::WA_Hover);
     setItemDelegate(new TControlTreeDelegate(this));
     setStyleSheet(QStringLiteral("QTreeView { background: white; }"));
+    // The delegate draws the selection on the caption only; the branch area beside a selected
+    // node stays white like the rest of the row.
+    QPalette pal = palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setColor(group, QPalette::Highlight, Qt::white);
+        pal.setColor(group, QPalette::HighlightedText, Qt::black);
+    }
+    setPalette(pal);
 
     m_dblClickTimer.setSingleShot(true);
     m_dblClickTimer.setInterval(DblClickInterval);
@@ -203,10 +211,11 @@ void TControlTreeView::mousePressEvent(QMouseEvent *event)
     m_dblClickTimer.start();
     if (onBranchIndicator(node, event->position().toPoint())) {
         // Expanding or collapsing waits for the timer: a double click may still follow.
+        const QPersistentModelIndex index(indexFromItem(node));
         if (node->isExpanded())
-            m_pendingCollapse = node, m_pendingExpand = nullptr;
+            m_pendingCollapse = index, m_pendingExpand = QPersistentModelIndex();
         else
-            m_pendingExpand = node, m_pendingCollapse = nullptr;
+            m_pendingExpand = index, m_pendingCollapse = QPersistentModelIndex();
         return;
     }
     if (node && (event->modifiers() & Qt::ControlModifier) && !SelectedItems().isEmpty()) {
@@ -232,12 +241,12 @@ void TControlTreeView::dblClickTimerFired()
 {
     m_dblClickTimer.stop();
     if (!m_doubleClicked) {
-        if (m_pendingExpand)
-            m_pendingExpand->setExpanded(true);
-        if (m_pendingCollapse)
-            m_pendingCollapse->setExpanded(false);
+        if (QTreeWidgetItem *node = m_pendingExpand.isValid() ? itemFromIndex(m_pendingExpand) : nullptr)
+            node->setExpanded(true);
+        if (QTreeWidgetItem *node = m_pendingCollapse.isValid() ? itemFromIndex(m_pendingCollapse) : nullptr)
+            node->setExpanded(false);
     }
-    m_pendingExpand = m_pendingCollapse = nullptr;
+    m_pendingExpand = m_pendingCollapse = QPersistentModelIndex();
     m_doubleClicked = false;
 }
 

@@ -5,6 +5,7 @@
 // remembered in the tree settings, and nodes are drawn in the tree colours of the settings.
 #include "data/constants/ControlTreeNodes.h"
 
+#include <QPersistentModelIndex>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -55,7 +56,8 @@ private:
     bool onBranchIndicator(QTreeWidgetItem *node, const QPoint &pos) const;
 
     QTimer m_dblClickTimer;
-    QTreeWidgetItem *m_pendingExpand = nullptr;
-    QTreeWidgetItem *m_pendingCollapse = nullptr;
+    // Held by index: a rebuild of the tree while the timer runs must not leave them dangling.
+    QPersistentModelIndex m_pendingExpand;
+    QPersistentModelIndex m_pendingCollapse;
     bool m_doubleClicked = false;
 };

@@ -223,6 +223,8 @@ TfUserLogin *EnsureUserLoginForm(TUserLoginSource *source)
 {
     if (!g_form) {
         g_form = new TfUserLogin(source);
+        // Laid out first: the dialog is centred by its real, fixed size.
+        g_form->adjustSize();
         FormControl().PlaceForm(g_form);
     }
     return g_form;

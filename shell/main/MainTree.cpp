@@ -321,6 +321,10 @@ void TfMain::dataTypeClick(int dataType)
     }
     trvControlTree->setEnabled(true);
     RefreshControlTree(0, 0);
+    // The receiving view is the one the employee table shows from now on; given after the
+    // rebuild, it loads with the new tree's selection and the pending requery finds it current.
+    if (to && frEmployer->TableView() && frEmployer->TableView() != to)
+        frEmployer->SetTableView(to);
 }
 
 void TfMain::sortClick(bool resources, int sortType)

@@ -117,6 +117,8 @@ void TfMain::buildLayout()
     plTreeType->setObjectName(QStringLiteral("plTreeType"));
     auto *heading = new QHBoxLayout(plTreeType);
     heading->setContentsMargins(4, 2, 2, 2);
+    // The longest data-type caption must fit beside the three buttons at the panel's least width.
+    heading->setSpacing(0);
     lbControlTreeDataType = new QLabel(plTreeType);
     lbControlTreeDataType->setObjectName(QStringLiteral("lbControlTreeDataType"));
     QFont bold = lbControlTreeDataType->font();
@@ -126,6 +128,7 @@ void TfMain::buildLayout()
         auto *b = new QToolButton(plTreeType);
         b->setObjectName(QLatin1String(name));
         b->setAutoRaise(true);
+        b->setIconSize(QSize(16, 16));
         b->setIcon(style()->standardIcon(icon));
         b->setToolTip(hint);
         return b;
@@ -271,6 +274,12 @@ void TfMain::buildMainMenu()
              ? std::function<void()>([this] {
                    m_loginSource->EditConnection();
                    RefreshControlTree(1, 0);
+                   // Another database answers the same SELECT with other rows: read it again now.
+                   step([this] {
+                       TimerRefreshEmployerTable.stop();
+                       if (frEmployer->TableView())
+                           frEmployer->RefreshTable(0, 0);
+                   });
                })
              : std::function<void()>());
     item(service, QStringLiteral("Реквизиты организации ..."), {});
@@ -332,6 +341,11 @@ void TfMain::firstShow()
     StartupInfo(QStringLiteral("Инициализация форм редактирования"));
     step([] { InitTables(DM ? DM->Connection() : nullptr); });
     setWindowTitle(ProgramName + QLatin1Char(' ') + ProgramVersion);
+    // The tables show their columns from the start; they are filled once a user has logged in.
+    step([this] {
+        frEmployer->SetTableView(employerView());
+        frAccount->SetTableView(FindTableView(QStringLiteral("AccountMain")));
+    });
     trvControlTree->setFont(QFont(Param.ControlTree.FontName, Param.ControlTree.FontSize));
     RestoreTreeMenus();
     AddFileNameTemplate(ProgramDirTemplate, ProgramDir());

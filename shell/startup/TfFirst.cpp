@@ -48,6 +48,9 @@ TfFirst::TfFirst(QWidget *parent)
 void TfFirst::SetInfo(const QString &text)
 {
     lbInfo->setText(text);
+    // The main window is shown during the later steps: keep the start-up window in front of it.
+    if (isVisible())
+        raise();
     lbInfo->repaint();
     QApplication::processEvents();
 }

@@ -98,6 +98,20 @@ private slots:
         QCOMPARE(Param.ControlTree.DivisionNodes[0].Expanded, quint8(0));
     }
 
+    void rebuildWhileTheTimerRuns()
+    {
+        // the tree is rebuilt (a refresh) before a pending expansion is carried out
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, branchPoint(group));
+        QVERIFY(tree->DblClickTimer().isActive());
+        tree->clear();
+        group = addNode(tree, nullptr, nkDivisionGroup, 101, "Филиалы");
+        north = addNode(tree, group, nkDivision, 102, "Северный");
+        QTest::qWait(700);
+        QVERIFY(!tree->DblClickTimer().isActive());
+        QVERIFY(!group->isExpanded());
+        QCOMPARE(tree->topLevelItemCount(), 1);
+    }
+
     void doubleClickEditsWithoutExpanding()
     {
         QSignalSpy edits(tree, &TControlTreeView::EditRequested);

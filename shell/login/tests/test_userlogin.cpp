@@ -9,6 +9,8 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -242,6 +244,15 @@ private slots:
         form->findChild<QToolButton *>("sbtnParamConnection")->click();
         QCOMPARE(m_source.connects, 0);
         QCOMPARE(form->findChild<QComboBox *>("edtUserCode")->count(), 0);
+    }
+
+    void centredOnTheScreen()
+    {
+        TfUserLogin *form = open();
+        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+        // placed by its laid-out size, not by the size a widget has before its layout runs
+        QCOMPARE(form->size(), form->sizeHint());
+        QCOMPARE(form->pos(), QPoint((screen.width() - form->width()) / 2, (screen.height() - form->height()) / 2));
     }
 
     void closingClosesTheList()

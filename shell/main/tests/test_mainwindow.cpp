@@ -123,6 +123,11 @@ private slots:
         QTRY_VERIFY(!f.window->isVisible());
         QCOMPARE(CurrentUserText, QString());
         QCOMPARE(f.window->trvControlTree->topLevelItemCount(), 0);
+        // behind the login the tables showed their columns, and no rows were read
+        QCOMPARE(f.window->frEmployer->TableView(), FindTableView(QStringLiteral("EmployerMain")));
+        QCOMPARE(f.window->frAccount->TableView(), FindTableView(QStringLiteral("AccountMain")));
+        QVERIFY(!f.window->frEmployer->grdData->Fields().isEmpty());
+        QCOMPARE(f.window->frEmployer->LoadCount() + f.window->frAccount->LoadCount(), 0);
     }
 
     void selectionRefiltersOnceAfterTheTimer()
@@ -173,6 +178,36 @@ private slots:
         QCOMPARE(f.window->SelectedNodeKind(), int(nkDep));
     }
 
+    void otherDatabaseThroughTheServiceMenu()
+    {
+        MainFixture f;
+        QVERIFY(f.start());
+        TControlTreeView *tree = f.window->trvControlTree;
+        tree->SelectNode(tree->FindNode(102, nkDivision));
+        QTRY_VERIFY(!f.window->TimerRefreshEmployerTable.isActive());
+        const int before = f.window->frEmployer->grdData->RecordCount();
+        QVERIFY(before > 1);
+        // a second database: the same tree, one employee fewer in that division
+        const QString other = f.dir.filePath(QStringLiteral("other.db"));
+        vt::makeFixtureDatabase(vt::DatabaseKind::Sample, other);
+        {
+            auto db = vt::Database::openFile(other);
+            db->exec(QStringLiteral("DELETE FROM tAccount WHERE EmployerID IN (SELECT EmployerID FROM tEmployer WHERE DivisionID=102 LIMIT 1)"));
+            db->exec(QStringLiteral("DELETE FROM tEmployer WHERE EmployerID IN (SELECT EmployerID FROM tEmployer WHERE DivisionID=102 LIMIT 1)"));
+        }
+        SetModalRunner([&](QDialog *) {
+            TParamMSAccess settings = Param.MSAccess;
+            settings.DatabasePath = other;
+            DM->Connect(settings);
+            return int(QDialog::Accepted);
+        });
+        f.window->FindAction(QStringLiteral("Подключение к базе данных ..."))->trigger();
+        SetModalRunner({});
+        QCOMPARE(f.window->SelectedNodeID(), 102);
+        QTest::qWait(300);
+        QCOMPARE(f.window->frEmployer->grdData->RecordCount(), before - 1);
+    }
+
     void dataTypesAndSorting()
     {
         MainFixture f;
@@ -185,6 +220,13 @@ private slots:
                  (QStringList{"АСУ", "  АСУ-Б", "    Бухгалтер", "  Администратор", "  Пользователь", "ПОЧТА",
                               "  Почтовый ящик"}));
         QCOMPARE(f.window->SelectedNodeKind(), int(nkResource));
+        // the employee table shows the view with account columns, filtered by the resource
+        QCOMPARE(f.window->frEmployer->TableView(), FindTableView(QStringLiteral("EmployerAccountMain")));
+        QTRY_VERIFY(!f.window->TimerRefreshEmployerTable.isActive());
+        QVERIFY(f.window->frEmployer->LastSQL().contains(QStringLiteral("[ResourceID]=")));
+        const int resourceID = f.window->SelectedNodeID();
+        QCOMPARE(f.window->frEmployer->grdData->RecordCount(),
+                 DM->RecCountWhere(QStringLiteral("tAccount"), QStringLiteral("[ResourceID]=") + QString::number(resourceID)));
 
         f.window->FindAction(QStringLiteral("Все сотрудники"), f.window->pmControlTreeDataType)->trigger();
         QVERIFY(!tree->isEnabled());
@@ -194,6 +236,7 @@ private slots:
 
         f.window->FindAction(QStringLiteral("Структура организации"), f.window->pmControlTreeDataType)->trigger();
         QVERIFY(tree->isEnabled());
+        QCOMPARE(f.window->frEmployer->TableView(), FindTableView(QStringLiteral("EmployerMain")));
         QAction *byCode = f.window->FindAction(QStringLiteral("По коду"), f.window->pmControlTreeDivision);
         byCode->trigger();
         QCOMPARE(Param.ControlTree.DivisionSortType, quint8(cstByCode));
