@@ -7,6 +7,7 @@
 #include "foundation/grid/SqlGridDataSet.h"
 #include "foundation/recordform/RFormEditRec.h"
 
+#include <algorithm>
 #include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
@@ -65,6 +66,9 @@ struct TActionText {
     const char* hint;
     const char* menu;
 };
+// With no artwork for the tool buttons, each shows a symbol of the fonts at hand.
+const char* const kActionGlyphs[TableViewActionCount] = {
+    "↻", "+", "✎", "❐", "✕", "☑", "☐", "⇩", "☰", "", "▦", "⇅", "▽", "◑", "▲", "▼"};
 const TActionText kActionTexts[TableViewActionCount] = {
     {"Обновить", "Обновить"},
     {"Добавить [Insert]", "Добавить ...[Insert]"},
@@ -304,7 +308,12 @@ TRFrameEditTable::TRFrameEditTable(QWidget* parent) : QFrame(parent), m_tableEdi
         b->setAutoRaise(true);
         const QString hint = TableViewActionHint(i);
         b->setToolTip(hint);
-        b->setText(ParseMenuCaption(hint).Text.left(3));
+        b->setText(QString::fromUtf8(kActionGlyphs[i]));
+        if (i != tvacExecuteAction) {
+            QFont glyphFont = b->font();
+            glyphFont.setPointSize(glyphFont.pointSize() + 3);
+            b->setFont(glyphFont);
+        }
         Buttons[i] = b;
         connect(b, &QToolButton::clicked, this, [this, i] { ClickButton(i); });
     }
@@ -471,6 +480,8 @@ void TRFrameEditTable::SetExecutePopupMenu(QMenu* menu)
         b->setText(first->text());
         connect(b, &QToolButton::clicked, first, &QAction::trigger);
     }
+    // The button carries its first item's caption: wide enough to read it, beside its menu arrow.
+    b->setFixedWidth(std::max(32, b->fontMetrics().horizontalAdvance(b->text()) + 28));
 }
 
 void TRFrameEditTable::ArrangeToolBar()
