@@ -41,6 +41,9 @@ TIntValues chooseAccounts(vt::Database& db, int count)
 
 int main(int argc, char** argv)
 {
+    // Its message boxes need a platform; without a display the offscreen one serves.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTextStream out(stdout);
     QString folder;
