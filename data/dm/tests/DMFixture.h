@@ -14,7 +14,7 @@
 
 namespace dmtest {
 
-inline const char* OdbcDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+inline const char* OdbcDriver = VT_SQLITE_ODBC_DRIVER;
 
 struct Fixture {
     QTemporaryDir dir;

@@ -8,7 +8,7 @@
 
 namespace vt::testing {
 
-inline const char* kOdbcDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+inline const char* kOdbcDriver = VT_SQLITE_ODBC_DRIVER;
 
 inline QString odbcConnectionString(const QString& file)
 {
