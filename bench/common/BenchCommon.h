@@ -14,7 +14,8 @@ namespace vt::bench {
 // The shortest of runs calls of fn, in milliseconds.
 double best(int runs, const std::function<void()>& fn);
 
-// Reads every value of every row of sql with a plain forward-only query; returns the row count.
+// Reads every value of every row of sql with the bare driver (SQLite's C interface on a SQLite
+// connection, each value as a Qt value; else a plain forward-only query); returns the row count.
 int bareRead(const QSqlDatabase& db, const QString& sql);
 
 // Reads the whole file once, so that no timed read waits for the disk while another finds the

@@ -6,6 +6,7 @@
 //
 // Settings go to a settings folder of their own in the temp folder, never the user's.
 
+#include "bench/common/BenchCommon.h"
 #include "bench/generate/Generator.h"
 #include "shell/login/TfUserLogin.h"
 #include "shell/main/TfMain.h"
@@ -23,8 +24,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTextStream>
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
@@ -35,21 +34,12 @@ namespace {
 
 QTextStream out(stdout);
 
-// Reads every row and column of a query, as the grid does, and returns the milliseconds taken.
+// Reads every row and column of a query with the bare driver and returns the milliseconds taken.
 double bareQuery(vt::Database &db, const QString &sql, int *rows = nullptr)
 {
     QElapsedTimer t;
     t.start();
-    QSqlQuery q(db.sqlDatabase());
-    q.setForwardOnly(true);
-    q.exec(sql);
-    int n = 0;
-    const int columns = q.record().count();
-    while (q.next()) {
-        for (int c = 0; c < columns; ++c)
-            q.value(c);
-        ++n;
-    }
+    const int n = vt::bench::bareRead(db.sqlDatabase(), sql);
     if (rows)
         *rows = n;
     return t.nsecsElapsed() / 1e6;
@@ -92,6 +82,8 @@ int main(int argc, char *argv[])
     const QString settings = QDir::temp().filePath(QStringLiteral("vortelin-bench-startup-settings"));
     QDir(settings).removeRecursively();
     qputenv("XDG_CONFIG_HOME", settings.toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     TRApplication app(argc, argv);
 
     const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1])

@@ -52,6 +52,7 @@ TGridState::~TGridState() = default;
 
 void TGridState::LoadData(int id)
 {
+    ResolveScroll();
     m_selectedToTop = false;
     m_checkedToTop = false;
 
@@ -216,6 +217,7 @@ void TGridState::SetFieldCount(int n)
 
 void TGridState::SetRecordCount(int n)
 {
+    ResolveScroll();
     n = qMax(0, n);
     const int old = RecordCount();
     m_records.resize(n);
@@ -392,6 +394,15 @@ void TGridState::MoveTo(int index, Qt::KeyboardModifiers shift)
 {
     if (m_current < 0 || index < 0 || index >= RecordCount())
         return;
+    // A move more than a screen of rows away from an earlier one still pending lands where it
+    // would have from that one's screen, whichever row it began at; a nearer one starts from
+    // that screen.
+    if (m_scrollPending) {
+        if (qAbs(index - m_current) <= DataHeight() / MinRowPitch())
+            ResolveScroll();
+        else
+            m_topRow = m_current;
+    }
     if (MultiSelect && (shift & Qt::ShiftModifier)) {
         const int a = qMin(m_current, index), b = qMax(m_current, index);
         for (int i = a; i <= b; ++i)
@@ -407,7 +418,9 @@ void TGridState::MoveTo(int index, Qt::KeyboardModifiers shift)
         m_current = index;
         SetSelected(index, true);
     }
-    ScrollToCurrent();
+    // Scrolled to when the layout is next read.
+    m_scrollPending = true;
+    LayoutChanged();
     Changed();
     SelectionChanged();
 }
@@ -463,6 +476,7 @@ void TGridState::LocateID(int id)
 
 void TGridState::ReorderBy(bool byChecked)
 {
+    ResolveScroll();
     const int n = RecordCount();
     QVector<int> order;
     order.reserve(n);
@@ -529,6 +543,7 @@ void TGridState::NotifyChangeCheck()
 
 void TGridState::SetCheckedTable(bool on)
 {
+    ResolveScroll();
     m_checkedTable = on;
     for (int i : m_checked)
         m_records[i].Checked = false;
@@ -670,13 +685,16 @@ void TGridState::SetMetrics(TGridMetrics* metrics)
 {
     m_metrics = metrics ? metrics : m_ownMetrics.get();
     m_headerHeight = -1;
-    InvalidateHeights();
+    // Not through InvalidateHeights: the metrics going away must not measure a pending scroll.
+    m_heights.fill(0, m_records.size());
+    m_maxTopRow = -1;
 }
 
 void TGridState::SetClientSize(int width, int height)
 {
     if (width == m_clientWidth && height == m_clientHeight)
         return;
+    ResolveScroll();
     m_clientWidth = width;
     m_clientHeight = height;
     m_maxTopRow = -1;
@@ -685,6 +703,7 @@ void TGridState::SetClientSize(int width, int height)
 
 void TGridState::InvalidateHeights()
 {
+    ResolveScroll();   // with the heights the move was made under
     m_heights.fill(0, m_records.size());
     m_maxTopRow = -1;
 }
@@ -808,12 +827,17 @@ int TGridState::ScrollMax() const
     return m_maxTopRow >= 0 ? m_maxTopRow : qMax(0, RecordCount() - 1);
 }
 
+int TGridState::MinRowPitch() const
+{
+    return qMax(1, qMax(MinRowHeight, m_checkedTable ? 20 : 0) + (GridHorizLine ? 1 : 0));
+}
+
 void TGridState::SetTopRow(int recordIndex)
 {
     // Only a position within a screen of the end needs the exact last position, and the rows
     // measured for it are the ones then shown.
-    const int minRow = qMax(MinRowHeight, m_checkedTable ? 20 : 0) + (GridHorizLine ? 1 : 0);
-    const int safe = RecordCount() - 1 - DataHeight() / qMax(1, minRow);
+    ResolveScroll();
+    const int safe = RecordCount() - 1 - DataHeight() / MinRowPitch();
     const int t = recordIndex <= safe ? qMax(0, recordIndex) : qBound(0, recordIndex, MaxTopRow());
     if (t == m_topRow)
         return;
@@ -849,6 +873,7 @@ void TGridState::SetLeftCol(int dataIndex)
 
 int TGridState::VisibleRowCount()
 {
+    ResolveScroll();
     int count = 0;
     int sum = 0;
     for (int i = m_topRow; i < RecordCount(); ++i) {
@@ -860,8 +885,15 @@ int TGridState::VisibleRowCount()
     return count;
 }
 
+void TGridState::ResolveScroll()
+{
+    if (m_scrollPending)
+        ScrollToCurrent();
+}
+
 void TGridState::ScrollToCurrent()
 {
+    m_scrollPending = false;
     if (m_current < 0)
         return;
     int top = m_topRow;
@@ -923,6 +955,7 @@ TGridCell TGridState::HitTest(int x, int y)
     }
     if (cell.Col < 0)
         return cell;
+    ResolveScroll();
     const int header = HeaderHeight();
     if (y < header) {
         cell.Row = 0;
@@ -1155,7 +1188,7 @@ void TGridState::DoubleClick(int x, int y, Qt::MouseButton button)
 
 void TGridState::Wheel(int steps)
 {
-    SetTopRow(m_topRow - steps);
+    SetTopRow(TopRow() - steps);
 }
 
 void TGridState::Changed()

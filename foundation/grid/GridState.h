@@ -132,7 +132,7 @@ public:
     int RowHeight(int recordIndex);       // measures the row when not yet measured
     bool RowMeasured(int recordIndex) const;
     int MeasuredRowCount() const;
-    int TopRow() const { return m_topRow; }   // record index of the first row shown
+    int TopRow() { ResolveScroll(); return m_topRow; }   // record index of the first row shown
     void SetTopRow(int recordIndex);
     int MaxTopRow();        // exact: measures the last screen of rows
     // The scroll range's end without measuring rows: exact once known, else the last record.
@@ -142,6 +142,9 @@ public:
     int MaxLeftCol() const;
     int VisibleRowCount();                // rows fully shown from TopRow
     void ScrollToCurrent();
+    // The first row brought into view after a move, when not done yet (done when anything reads
+    // the layout: a move measures the screen of rows it scrolls to only once it is shown).
+    void ResolveScroll();
     bool IsDataColumn(int gridCol) const { return gridCol >= FixedCols() && gridCol - FixedCols() < FieldCount(); }
     int DataIndex(int gridCol) const { return gridCol - FixedCols(); }
     bool IsCheckColumn(int gridCol) const { return m_checkedTable && gridCol == 1; }
@@ -184,6 +187,7 @@ private:
     int DataHeight();
     void MeasureRow(int index);
     int PageTarget(int from, int direction);
+    int MinRowPitch() const;   // no row is lower than this
     void Changed();
     void SelectionChanged();
 
@@ -225,5 +229,6 @@ private:
     THeaderInputs m_headerInputs;
     int m_maxTopRow = -1;      // -1 = not computed
     int m_topRow = 0;
+    bool m_scrollPending = false;   // m_topRow does not yet show m_current
     int m_leftCol = 0;
 };

@@ -3,6 +3,7 @@
 #include "foundation/grid/RGraphUtils.h"
 #include "platform/dates/DayCount.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -185,7 +186,19 @@ void TRDBDrawGrid::GridChanged()
 
 void TRDBDrawGrid::LayoutChanged()
 {
-    SyncScrollBars();
+    // Set once before the next paint, not at every change of a load or a move: their page step
+    // measures the screen of rows.
+    if (m_syncPending)
+        return;
+    m_syncPending = true;
+    QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+}
+
+bool TRDBDrawGrid::event(QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest && m_syncPending)
+        SyncScrollBars();
+    return QAbstractScrollArea::event(event);
 }
 
 void TRDBDrawGrid::StatusChanged(const QString& text)
@@ -198,6 +211,8 @@ void TRDBDrawGrid::SyncScrollBars()
 {
     if (m_syncing)
         return;
+    ResolveScroll();   // may change the layout once more: before the pending mark is cleared
+    m_syncPending = false;
     m_syncing = true;
     QScrollBar* v = verticalScrollBar();
     v->setRange(0, ScrollMax());
@@ -232,6 +247,8 @@ bool TRDBDrawGrid::viewportEvent(QEvent* event)
 
 void TRDBDrawGrid::paintEvent(QPaintEvent*)
 {
+    if (m_syncPending)
+        SyncScrollBars();
     QPainter p(viewport());
     const int w = viewport()->width(), h = viewport()->height();
     const int header = HeaderHeight();

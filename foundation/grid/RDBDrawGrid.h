@@ -69,6 +69,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void DrawHeaderCell(class QPainter& p, int col, const QRect& rect);
@@ -80,5 +81,6 @@ private:
     TGridRecords m_disposed;
     QPointer<QLabel> m_statusLabel;
     bool m_syncing = false;
+    bool m_syncPending = false;   // scroll bars to be set before they are next shown
     int m_lastPaintedRows = 0;
 };

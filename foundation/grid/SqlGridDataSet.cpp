@@ -1,10 +1,13 @@
 #include "foundation/grid/SqlGridDataSet.h"
 
 #include "platform/database/DatabaseError.h"
+#include "platform/database/SqliteStatement.h"
 
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlRecord>
+
+#include <sqlite3.h>
 
 QString DefaultDisplayText(const QVariant& value)
 {
@@ -21,6 +24,11 @@ QString DefaultDisplayText(const QVariant& value)
 
 TSqlGridDataSet::TSqlGridDataSet(const QSqlDatabase& db, const QString& sql) : m_db(db), m_sql(sql) {}
 
+TSqlGridDataSet::~TSqlGridDataSet()
+{
+    Close();
+}
+
 void TSqlGridDataSet::SetTextFunc(const QString& fieldName, TGridTextFunc func)
 {
     if (func)
@@ -29,9 +37,31 @@ void TSqlGridDataSet::SetTextFunc(const QString& fieldName, TGridTextFunc func)
         m_funcs.remove(fieldName.toUpper());
 }
 
+void TSqlGridDataSet::SetColumns(const QStringList& names)
+{
+    m_names = names;
+    for (const QString& name : names) {
+        auto it = m_funcs.constFind(name.toUpper());
+        m_columnFuncs << (it == m_funcs.constEnd() ? nullptr : &it.value());
+    }
+    m_row.resize(names.size());
+}
+
 void TSqlGridDataSet::Open()
 {
     Close();
+    if (sqlite3* handle = vt::sqliteHandle(m_db)) {
+        // A text SQLite refuses goes through Qt SQL below, for the message the user knows.
+        QString error;
+        m_statement = vt::prepareSqliteStatement(handle, m_sql, {}, &error);
+        if (m_statement) {
+            QStringList names;
+            for (int i = 0; i < sqlite3_column_count(m_statement); ++i)
+                names << QString::fromUtf8(sqlite3_column_name(m_statement, i)).remove(QLatin1Char('"'));
+            SetColumns(names);
+            return;
+        }
+    }
     m_query = QSqlQuery(m_db);
     m_query.setForwardOnly(true);
     if (!m_query.exec(m_sql)) {
@@ -40,16 +70,18 @@ void TSqlGridDataSet::Open()
         throw vt::DatabaseError(text, m_sql);
     }
     const QSqlRecord rec = m_query.record();
-    for (int i = 0; i < rec.count(); ++i) {
-        m_names << rec.fieldName(i);
-        auto it = m_funcs.constFind(rec.fieldName(i).toUpper());
-        m_columnFuncs << (it == m_funcs.constEnd() ? nullptr : &it.value());
-    }
-    m_row.resize(rec.count());
+    QStringList names;
+    for (int i = 0; i < rec.count(); ++i)
+        names << rec.fieldName(i);
+    SetColumns(names);
 }
 
 void TSqlGridDataSet::Close()
 {
+    if (m_statement) {
+        sqlite3_finalize(m_statement);
+        m_statement = nullptr;
+    }
     m_query.finish();
     m_query = QSqlQuery();
     m_names.clear();
@@ -59,12 +91,14 @@ void TSqlGridDataSet::Close()
 
 bool TSqlGridDataSet::Next()
 {
-    if (!m_query.next()) {
+    // A failing step ends the rows, as Qt SQL's next() does.
+    const bool onRow = m_statement ? sqlite3_step(m_statement) == SQLITE_ROW : m_query.next();
+    if (!onRow) {
         m_row.fill(QVariant());
         return false;
     }
     for (int i = 0; i < m_row.size(); ++i)
-        m_row[i] = m_query.value(i);
+        m_row[i] = m_statement ? vt::sqliteColumnValue(m_statement, i) : m_query.value(i);
     return true;
 }
 

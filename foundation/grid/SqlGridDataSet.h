@@ -1,5 +1,6 @@
 #pragma once
-// Grid data set over one SELECT on a Qt SQL connection.
+// Grid data set over one SELECT on a Qt SQL connection. On a SQLite connection the statement is
+// stepped on its handle, without Qt SQL's per-row cost.
 
 #include "foundation/grid/GridDataSet.h"
 
@@ -8,10 +9,13 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+struct sqlite3_stmt;
+
 // A query that cannot run raises vt::DatabaseError with the driver's text.
 class TSqlGridDataSet : public TGridDataSet {
 public:
     TSqlGridDataSet(const QSqlDatabase& db, const QString& sql);
+    ~TSqlGridDataSet() override;
 
     void SetSQL(const QString& sql) { m_sql = sql; }
     QString SQL() const { return m_sql; }
@@ -28,9 +32,12 @@ public:
     QString DisplayText(int index) const override;
 
 private:
+    void SetColumns(const QStringList& names);
+
     QSqlDatabase m_db;
     QString m_sql;
     QSqlQuery m_query;
+    sqlite3_stmt* m_statement = nullptr;         // while open on a SQLite connection
     QStringList m_names;
     QHash<QString, TGridTextFunc> m_funcs;       // by upper-case name
     QVector<const TGridTextFunc*> m_columnFuncs; // per result column, while open

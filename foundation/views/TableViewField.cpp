@@ -106,6 +106,6 @@ QString TTableViewField::DisplayText(const QVariant& value) const
 
 void TTableViewField::AttachField(TSqlGridDataSet& dataSet) const
 {
-    const TTableViewField copy = *this;
-    dataSet.SetTextFunc(FieldName, [copy](const QVariant& v) { return copy.DisplayText(v); });
+    // The data set lives for one load of the view, which outlives it: no copy of the field.
+    dataSet.SetTextFunc(FieldName, [this](const QVariant& v) { return DisplayText(v); });
 }

@@ -33,14 +33,6 @@ QString errorText(const QSqlError& e)
     return db.isEmpty() ? e.text().trimmed() : db;
 }
 
-sqlite3* sqliteHandle(const QSqlDatabase& db)
-{
-    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(h.constData());
-}
-
 bool run(QSqlQuery& q, const QString& text, const QVariantList& params)
 {
     if (params.isEmpty())

@@ -1,8 +1,19 @@
 #include "platform/database/SqliteStatement.h"
 
+#include <QSqlDatabase>
+#include <QSqlDriver>
+
 #include <sqlite3.h>
 
 namespace vt {
+
+sqlite3* sqliteHandle(const QSqlDatabase& db)
+{
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(h.constData());
+}
 
 namespace {
 

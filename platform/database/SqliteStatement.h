@@ -8,10 +8,14 @@
 #include <QString>
 #include <QVariantList>
 
+class QSqlDatabase;
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace vt {
+
+// The SQLite handle behind a Qt SQLite connection; nullptr for other drivers or when closed.
+sqlite3* sqliteHandle(const QSqlDatabase& db);
 
 // Returns false with the SQLite message in error; rows (when given) receive the result.
 // The value of a column of the current row: integer as qlonglong, real as double, text as

@@ -67,6 +67,8 @@ private slots:
     void rowsMeasuredOnlyWhenShown();
     void headerStaysMeasuredAcrossLoads();
     void pageDownMovesOneScreen();
+    void movesLandAlikeReadOrNot_data();
+    void movesLandAlikeReadOrNot();
     void blendColor();
 };
 
@@ -585,6 +587,40 @@ void TestGridState::pageDownMovesOneScreen()
     f.grid.KeyDown(Qt::Key_PageUp, Qt::NoModifier);
     QCOMPARE(f.grid.CurrentIndex(), 0);
     QCOMPARE(f.grid.MaxTopRow(), 90);
+}
+
+// The rows a move scrolls to are found when the layout is read: a run of moves read only at its
+// end shows the same first row as one read after every move.
+void TestGridState::movesLandAlikeReadOrNot_data()
+{
+    QTest::addColumn<QList<int>>("moves");
+    QTest::newRow("far, then far back") << QList<int>{500, 40};
+    QTest::newRow("far, then a little up") << QList<int>{500, 490};
+    QTest::newRow("far, then up past the screen") << QList<int>{500, 495, 470, 469};
+    QTest::newRow("far, then a little down") << QList<int>{300, 305, 331};
+    QTest::newRow("to the end and back") << QList<int>{999, 980, 0, 12};
+}
+
+void TestGridState::movesLandAlikeReadOrNot()
+{
+    QFETCH(QList<int>, moves);
+    Fixture eager(1000), lazy(1000);
+    for (Fixture* f : {&eager, &lazy}) {
+        // rows of different heights: every seventh name wraps
+        for (int i = 0; i < 1000; i += 7)
+            f->ds.Rows[i][1] = QStringLiteral("Запись номер %1 с длинным именем").arg(i + 1);
+        f->grid.LoadData(0);
+        f->grid.SetClientSize(400, 300);
+    }
+    for (int index : moves) {
+        eager.grid.MoveTo(index);
+        eager.grid.TopRow();
+        lazy.grid.MoveTo(index);
+    }
+    QCOMPARE(lazy.grid.TopRow(), eager.grid.TopRow());
+    QCOMPARE(lazy.grid.CurrentIndex(), moves.last());
+    QVERIFY(lazy.grid.TopRow() <= moves.last());
+    QVERIFY(moves.last() < lazy.grid.TopRow() + lazy.grid.VisibleRowCount());
 }
 
 void TestGridState::blendColor()

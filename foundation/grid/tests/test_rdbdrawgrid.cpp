@@ -53,6 +53,7 @@ private slots:
     void headerFollowsTitleFont();
     void wrappedTextRaisesRow();
     void paintsOnlyVisibleRows();
+    void scrollBarFollowsMoveBeforeShown();
     void drawsCyrillicText();
     void statusLabelFollows();
     void screenshot();
@@ -148,6 +149,28 @@ void TestRDBDrawGrid::paintsOnlyVisibleRows()
     QVERIFY(f.grid.RowMeasured(99999));
     QCOMPARE(f.grid.TopRow(), f.grid.MaxTopRow());
     QCOMPARE(f.grid.verticalScrollBar()->maximum(), f.grid.MaxTopRow());
+}
+
+// The scroll bar is set after a move once the events are processed, and at the latest when
+// the grid is painted; the rows painted are the ones of the current row's screen.
+void TestRDBDrawGrid::scrollBarFollowsMoveBeforeShown()
+{
+    Fixture f(5000);
+    f.grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.grid));
+    QScrollBar* bar = f.grid.verticalScrollBar();
+    f.grid.MoveTo(4000);
+    QCoreApplication::processEvents();
+    QCOMPARE(bar->value(), f.grid.TopRow());
+    QVERIFY(f.grid.TopRow() <= 4000 && 4000 < f.grid.TopRow() + f.grid.VisibleRowCount());
+    QCOMPARE(bar->pageStep(), f.grid.VisibleRowCount());
+
+    f.grid.MoveTo(100);
+    f.grid.MoveTo(2500);
+    f.Shot();
+    QCOMPARE(bar->value(), f.grid.TopRow());
+    QVERIFY(f.grid.TopRow() <= 2500 && 2500 < f.grid.TopRow() + f.grid.LastPaintedRows());
+    QVERIFY(!f.grid.RowMeasured(100));   // a screen passed over is never measured
 }
 
 void TestRDBDrawGrid::drawsCyrillicText()
