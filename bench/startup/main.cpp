@@ -129,6 +129,7 @@ int main(int argc, char *argv[])
                 divisions << *it;
         nodes = int(divisions.size());
         vt::Database &db = *DM->Connection();
+        QList<QStringList> refilterSQL;
         for (int i = 0; i < std::min<int>(40, int(divisions.size())); ++i) {
             fMain->trvControlTree->SelectNode(divisions[i * divisions.size() / 40]);
             fMain->TimerRefreshEmployerTable.stop();
@@ -136,9 +137,13 @@ int main(int argc, char *argv[])
             t.start();
             fMain->RequeryEmployerTable();
             refilter << t.nsecsElapsed() / 1e6;
-            // the employee rows, then the accounts of the new current employee (the child table follows at once)
-            bare << bareQuery(db, fMain->frEmployer->LastSQL(), &employees) + bareQuery(db, fMain->frAccount->LastSQL());
+            refilterSQL << QStringList{fMain->frEmployer->LastSQL(), fMain->frAccount->LastSQL()};
         }
+        // The bare queries in a pass of their own, in the same order: each, like each refilter,
+        // follows the reads of another division, not the same rows read a moment before.
+        for (const QStringList &sql : refilterSQL)
+            // the employee rows, then the accounts of the new current employee (the child table follows at once)
+            bare << bareQuery(db, sql[0], &employees) + bareQuery(db, sql[1]);
         fMain->close();
     });
     driver->start(0);

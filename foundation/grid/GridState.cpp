@@ -184,7 +184,8 @@ void TGridState::LoadData(int id)
     }
     if (m_topRow >= count)
         m_topRow = 0;
-    ScrollToCurrent();
+    // Scrolled to, and the rows shown measured, when the layout is next read.
+    m_scrollPending = true;
     LayoutChanged();
     UpdateStatus();
     Changed();

@@ -11,6 +11,15 @@
 
 QString DefaultDisplayText(const QVariant& value)
 {
+    // Texts and whole numbers, most of what a grid shows, without the general conversion.
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return *static_cast<const QString*>(value.constData());
+    case QMetaType::LongLong:
+        return value.isNull() ? QString() : QString::number(*static_cast<const qlonglong*>(value.constData()));
+    default:
+        break;
+    }
     if (value.isNull())
         return QString();
     switch (value.typeId()) {

@@ -95,13 +95,13 @@ QString TTableViewField::DisplayText(const QVariant& value) const
     }
     if (OnInitField)
         return OnInitField(value);
+    if (FieldType != tvftBoolean && FieldType != tvftTime)
+        return DefaultDisplayText(value);   // empty for a null value too
     if (value.isNull())
         return QString();
     if (FieldType == tvftBoolean)
         return value.toDouble() != 0 || value.toBool() ? QStringLiteral("Да") : QStringLiteral("Нет");
-    if (FieldType == tvftTime)
-        return vt::timeFromDayCount(VarToDayCount(value)).toString(QStringLiteral("HH:mm:ss"));
-    return DefaultDisplayText(value);
+    return vt::timeFromDayCount(VarToDayCount(value)).toString(QStringLiteral("HH:mm:ss"));
 }
 
 void TTableViewField::AttachField(TSqlGridDataSet& dataSet) const

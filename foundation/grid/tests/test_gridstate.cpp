@@ -559,7 +559,8 @@ void TestGridState::headerStaysMeasuredAcrossLoads()
     f.grid.LoadData(0);
     QCOMPARE(f.grid.HeaderHeight(), header);
     QCOMPARE(m.TitleCalls, 2);
-    QVERIFY(f.grid.RowMeasured(0));   // the rows shown are the new ones, measured anew
+    QCOMPARE(f.grid.TopRow(), 0);     // reading the layout measures the rows shown:
+    QVERIFY(f.grid.RowMeasured(0));   // the new ones, measured anew
 
     f.grid.Title.MinHeight = header + 10;
     QCOMPARE(f.grid.HeaderHeight(), header + 11);
@@ -599,6 +600,9 @@ void TestGridState::movesLandAlikeReadOrNot_data()
     QTest::newRow("far, then up past the screen") << QList<int>{500, 495, 470, 469};
     QTest::newRow("far, then a little down") << QList<int>{300, 305, 331};
     QTest::newRow("to the end and back") << QList<int>{999, 980, 0, 12};
+    // -1: a reload, which keeps the current row and scrolls to it when the layout is read
+    QTest::newRow("far, reload, a little down") << QList<int>{500, -1, 505};
+    QTest::newRow("end, two reloads, to the top") << QList<int>{999, -1, -1, 3};
 }
 
 void TestGridState::movesLandAlikeReadOrNot()
@@ -613,9 +617,13 @@ void TestGridState::movesLandAlikeReadOrNot()
         f->grid.SetClientSize(400, 300);
     }
     for (int index : moves) {
-        eager.grid.MoveTo(index);
+        for (Fixture* f : {&eager, &lazy}) {
+            if (index < 0)
+                f->grid.LoadData(0);
+            else
+                f->grid.MoveTo(index);
+        }
         eager.grid.TopRow();
-        lazy.grid.MoveTo(index);
     }
     QCOMPARE(lazy.grid.TopRow(), eager.grid.TopRow());
     QCOMPARE(lazy.grid.CurrentIndex(), moves.last());

@@ -10,7 +10,33 @@ class TestSqlGridDataSet : public QObject {
 private slots:
     void loadsRowsWithDisplayTexts();
     void failingQueryReachesCaller();
+    void defaultDisplayTexts_data();
+    void defaultDisplayTexts();
 };
+
+// Values as both readers give them: SQLite's own (a null is a valid null variant) and Qt SQL's
+// (a null keeps the column's type).
+void TestSqlGridDataSet::defaultDisplayTexts_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("text") << QVariant(QStringLiteral("Иванов")) << QStringLiteral("Иванов");
+    QTest::newRow("empty text") << QVariant(QString(QLatin1String(""))) << QString();
+    QTest::newRow("null of a text column") << QVariant(QMetaType::fromType<QString>()) << QString();
+    QTest::newRow("whole number") << QVariant(qlonglong(-9000000000)) << QStringLiteral("-9000000000");
+    QTest::newRow("null of a number column") << QVariant(QMetaType::fromType<qlonglong>()) << QString();
+    QTest::newRow("database null") << QVariant(QMetaType::fromType<std::nullptr_t>()) << QString();
+    QTest::newRow("int") << QVariant(7) << QStringLiteral("7");
+    QTest::newRow("real") << QVariant(0.1 + 0.2) << QStringLiteral("0.3");
+    QTest::newRow("null of a real column") << QVariant(QMetaType::fromType<double>()) << QString();
+}
+
+void TestSqlGridDataSet::defaultDisplayTexts()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, text);
+    QCOMPARE(DefaultDisplayText(value), text);
+}
 
 void TestSqlGridDataSet::loadsRowsWithDisplayTexts()
 {
