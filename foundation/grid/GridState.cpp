@@ -15,6 +15,14 @@ constexpr int kIndicatorWidth = 12;
 constexpr int kMarkerSpace = 9;
 constexpr int kSizingMargin = 3;
 
+// The database's own whole numbers without the general conversion; anything else as Qt converts it.
+int IntOf(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::LongLong && !v.isNull())
+        return int(*static_cast<const qlonglong*>(v.constData()));
+    return v.toInt();
+}
+
 bool IsTextKind(uint8_t kind)
 {
     return kind == gfkText || kind == gfkMemo;
@@ -107,7 +115,7 @@ void TGridState::LoadData(int id)
                     const QVariant v = ds.Value(idColumn);
                     bool ok = false;
                     const int x = (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
-                        ? (ok = true, v.toInt()) : v.toString().trimmed().toInt(&ok);
+                        ? (ok = true, IntOf(v)) : v.toString().trimmed().toInt(&ok);
                     rec.ID = ok ? x : -1;
                 }
                 rec.Values.resize(n);
@@ -119,11 +127,13 @@ void TGridState::LoadData(int id)
                     gv.Text = ds.DisplayText(s.column);
                     switch (s.kind) {
                     case gfkInteger:
-                        gv.IntValue = ds.Value(s.column).toInt();
+                        gv.IntValue = IntOf(ds.Value(s.column));
                         break;
-                    case gfkBoolean:
-                        gv.BoolValue = ds.Value(s.column).toInt() != 0 || ds.Value(s.column).toBool();
+                    case gfkBoolean: {
+                        const QVariant v = ds.Value(s.column);
+                        gv.BoolValue = IntOf(v) != 0 || v.toBool();
                         break;
+                    }
                     case gfkFloat:
                     case gfkDateTime:
                     case gfkDate:
