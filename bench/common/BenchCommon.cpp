@@ -15,6 +15,12 @@
 
 namespace vt::bench {
 
+void preferOffscreenPlatform()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 double best(int runs, const std::function<void()>& fn)
 {
     double result = 1e100;

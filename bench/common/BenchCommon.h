@@ -11,6 +11,10 @@
 
 namespace vt::bench {
 
+// Before the application is made: the offscreen platform unless one is named, so that a
+// benchmark runs without a display.
+void preferOffscreenPlatform();
+
 // The shortest of runs calls of fn, in milliseconds.
 double best(int runs, const std::function<void()>& fn);
 

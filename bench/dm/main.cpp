@@ -2,6 +2,7 @@
 // its own transaction, beside the same UPDATE statements sent straight to SQLite, each in a
 // transaction of its own too.
 //   bench_dm [FOLDER] [--scale F] [--count N]      FOLDER defaults to a temporary folder
+#include "bench/common/BenchCommon.h"
 #include "bench/generate/Generator.h"
 #include "data/dm/DM.h"
 #include "data/passgen/PassGenerator.h"
@@ -41,9 +42,7 @@ TIntValues chooseAccounts(vt::Database& db, int count)
 
 int main(int argc, char** argv)
 {
-    // Its message boxes need a platform; without a display the offscreen one serves.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    vt::bench::preferOffscreenPlatform();
     QApplication app(argc, argv);
     QTextStream out(stdout);
     QString folder;

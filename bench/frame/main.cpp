@@ -37,8 +37,7 @@ void Report(const QString& what, double frame, double bare)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    vt::bench::preferOffscreenPlatform();
     QApplication app(argc, argv);
     // The views read their stored settings; a private settings folder keeps the user's untouched.
     QTemporaryDir settings;

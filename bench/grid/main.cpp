@@ -93,8 +93,7 @@ Interaction Interact(TRDBDrawGrid& grid)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    vt::bench::preferOffscreenPlatform();
     QApplication app(argc, argv);
     const QString path = vt::bench::benchDatabase(argc, argv, QStringLiteral("vortelin-bench-grid.db"),
                                                      vt::GenerateSizes::scaled(0.5));

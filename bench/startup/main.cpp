@@ -82,8 +82,7 @@ int main(int argc, char *argv[])
     const QString settings = QDir::temp().filePath(QStringLiteral("vortelin-bench-startup-settings"));
     QDir(settings).removeRecursively();
     qputenv("XDG_CONFIG_HOME", settings.toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    vt::bench::preferOffscreenPlatform();
     TRApplication app(argc, argv);
 
     const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1])

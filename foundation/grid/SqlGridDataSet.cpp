@@ -11,23 +11,18 @@
 
 QString DefaultDisplayText(const QVariant& value)
 {
-    // Texts and whole numbers, most of what a grid shows, without the general conversion.
+    // Texts and whole numbers, most of what a grid shows, without the general conversion
+    // (a null text holds a null string).
     switch (value.typeId()) {
     case QMetaType::QString:
         return *static_cast<const QString*>(value.constData());
     case QMetaType::LongLong:
         return value.isNull() ? QString() : QString::number(*static_cast<const qlonglong*>(value.constData()));
-    default:
-        break;
-    }
-    if (value.isNull())
-        return QString();
-    switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
-        return QString::number(value.toDouble(), 'g', 15);
+        return value.isNull() ? QString() : QString::number(value.toDouble(), 'g', 15);
     default:
-        return value.toString();
+        return value.isNull() ? QString() : value.toString();
     }
 }
 

@@ -8,13 +8,12 @@
 #include "data/tables/uTableData.h"
 #include "foundation/files/RUtils.h"
 #include "platform/database/Database.h"
+#include "platform/database/tests/DatabaseFixture.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace dmtest {
-
-inline const char* OdbcDriver = VT_SQLITE_ODBC_DRIVER;
 
 struct Fixture {
     QTemporaryDir dir;

@@ -139,7 +139,7 @@ private slots:
 
     void odbcDataSource()
     {
-        if (!QFile::exists(QString::fromLatin1(OdbcDriver)))
+        if (!QFile::exists(QString::fromLatin1(vt::testing::kOdbcDriver)))
             QSKIP("SQLite ODBC driver not installed");
         Fixture f;
         const QString file = f.make(QStringLiteral("odbc.db"));
@@ -149,8 +149,8 @@ private slots:
         QFile ini(iniPath);
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write(QStringLiteral("[VortelinTest]\nDriver=%1\nDatabase=%2\nLoadExt=%3\nNoCreat=1\nTimeout=5000\n")
-                      .arg(QString::fromLatin1(OdbcDriver), file,
-                           qEnvironmentVariable("VT_BINARY_DIR") + QStringLiteral("/lib/libvtsqlite.so"))
+                      .arg(QString::fromLatin1(vt::testing::kOdbcDriver), file,
+                           vt::sqliteExtensionPath())
                       .toUtf8());
         ini.close();
         TParamMSAccess s;
