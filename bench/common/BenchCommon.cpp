@@ -73,8 +73,7 @@ void warmFileCache(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return;
     QByteArray chunk(1 << 20, Qt::Uninitialized);
-    while (f.read(chunk.data(), chunk.size()) > 0) {
-    }
+    while (f.read(chunk.data(), chunk.size()) > 0) { }
 }
 
 QString benchDatabase(int argc, char** argv, const QString& fileName, const vt::GenerateSizes& sizes)

@@ -27,11 +27,12 @@ namespace {
 // generator (the generated templates are empty, the phrase method needs dictionaries).
 TIntValues chooseAccounts(vt::Database& db, int count)
 {
-    const vt::Rows rows = db.query(QStringLiteral(
-        "SELECT a.AccountID FROM tAccount a JOIN tResource r ON r.ResourceID = a.ResourceID "
-        "JOIN tPassGenerator g ON g.PassGeneratorID = r.PassGeneratorID "
-        "WHERE a.LockGen = 0 AND r.LockGen = 0 AND g.PassGeneratorTypeID = 20 ORDER BY a.AccountID LIMIT ")
-        + QString::number(count));
+    const vt::Rows rows =
+        db.query(QStringLiteral(
+                     "SELECT a.AccountID FROM tAccount a JOIN tResource r ON r.ResourceID = a.ResourceID "
+                     "JOIN tPassGenerator g ON g.PassGeneratorID = r.PassGeneratorID "
+                     "WHERE a.LockGen = 0 AND r.LockGen = 0 AND g.PassGeneratorTypeID = 20 ORDER BY a.AccountID LIMIT ")
+            + QString::number(count));
     TIntValues ids;
     for (int r = 0; r < rows.rowCount(); ++r)
         ids << rows.value(r, 0).toInt();
@@ -46,7 +47,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTextStream out(stdout);
     QString folder;
-    double scale = 0.1;  // 40,000 accounts, of which enough can be generated
+    double scale = 0.1; // 40,000 accounts, of which enough can be generated
     int count = 10000;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
@@ -66,7 +67,7 @@ int main(int argc, char** argv)
     vt::generateDatabase(moduleDb, vt::GenerateSizes::scaled(scale));
     QFile::copy(moduleDb, rawDb);
 
-    TMessageScript boxes;  // a failure is printed, never waits for a click
+    TMessageScript boxes; // a failure is printed, never waits for a click
     TDM dm;
     TParamMSAccess settings;
     settings.DatabasePath = moduleDb;
@@ -92,11 +93,11 @@ int main(int argc, char** argv)
     generator.RandomLetters = 100;
     generator.RandomLatin = 100;
     for (int id : ids)
-        statements << (QStringLiteral("UPDATE [tAccount] SET [Password]=") + QuotedSQL(EncodePassword(GeneratePassword(generator)))
-                       + QStringLiteral(", [PassVersion]=1, [BeginDate]=") + FloatToSQL(std::floor(begin))
-                       + QStringLiteral(", [EndDate]=") + FloatToSQL(std::floor(begin) + 90)
-                       + QStringLiteral(", [ChangeNumber]=ChangeNumber+1, [_UserCode]='', [_UserDateTime]=")
-                       + FloatToSQL(begin) + QStringLiteral(" WHERE [AccountID]=") + IntToSQL(id) + QStringLiteral(";"))
+        statements << (QStringLiteral("UPDATE [tAccount] SET [Password]=")
+            + QuotedSQL(EncodePassword(GeneratePassword(generator))) + QStringLiteral(", [PassVersion]=1, [BeginDate]=")
+            + FloatToSQL(std::floor(begin)) + QStringLiteral(", [EndDate]=") + FloatToSQL(std::floor(begin) + 90)
+            + QStringLiteral(", [ChangeNumber]=ChangeNumber+1, [_UserCode]='', [_UserDateTime]=") + FloatToSQL(begin)
+            + QStringLiteral(" WHERE [AccountID]=") + IntToSQL(id) + QStringLiteral(";"))
                           .toUtf8();
 
     // The two runs alternate in blocks, so that a disk that slows down or speeds up meanwhile
@@ -111,7 +112,7 @@ int main(int argc, char** argv)
     for (qsizetype from = 0; from < ids.size(); from += Block) {
         const qsizetype to = std::min<qsizetype>(from + Block, ids.size());
         timer.start();
-        for (qsizetype k = from; k < to; ++k) {  // load, generate, write in its own transaction, log line
+        for (qsizetype k = from; k < to; ++k) { // load, generate, write in its own transaction, log line
             if (dm.GenerateAccountPassword(ids[k], begin, 0, log))
                 ++written;
             else if (firstFailure.isEmpty())

@@ -29,7 +29,10 @@ QTextStream out(stdout);
 void Report(const QString& what, double frame, double bare)
 {
     out << QStringLiteral("%1: frame %2 ms   bare queries %3 ms   ratio %4 (limit 2.0)")
-               .arg(what, -34).arg(frame, 0, 'f', 2).arg(bare, 0, 'f', 2).arg(frame / bare, 0, 'f', 2)
+               .arg(what, -34)
+               .arg(frame, 0, 'f', 2)
+               .arg(bare, 0, 'f', 2)
+               .arg(frame / bare, 0, 'f', 2)
         << Qt::endl;
 }
 
@@ -42,9 +45,11 @@ int main(int argc, char** argv)
     // The views read their stored settings; a private settings folder keeps the user's untouched.
     QTemporaryDir settings;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
-    const QString path = vt::bench::benchDatabase(argc, argv, QStringLiteral("vortelin-bench-frame.db"), vt::GenerateSizes::large());
+    const QString path =
+        vt::bench::benchDatabase(argc, argv, QStringLiteral("vortelin-bench-frame.db"), vt::GenerateSizes::large());
     auto db = vt::Database::openFile(path);
-    out << "database: " << path << ", employees: " << db->scalar(QStringLiteral("SELECT Count(*) FROM tEmployer")).toInt()
+    out << "database: " << path
+        << ", employees: " << db->scalar(QStringLiteral("SELECT Count(*) FROM tEmployer")).toInt()
         << ", accounts: " << db->scalar(QStringLiteral("SELECT Count(*) FROM tAccount")).toInt() << Qt::endl;
 
     TablesKey = QStringLiteral("\\Software\\Vortelin\\Tables");
@@ -72,14 +77,15 @@ int main(int argc, char** argv)
     master->SetTableView(employees);
     child->SetTableView(accounts);
     out << "first load of " << master->grdData->RecordCount() << " employees and their accounts: " << first.elapsed()
-        << " ms" << Qt::endl << Qt::endl;
+        << " ms" << Qt::endl
+        << Qt::endl;
     const QSqlDatabase sql = db->sqlDatabase();
 
     // Quick filter by name: the filtered employees and the accounts of the new current one.
     employees->SetSearchIndex(2);
     master->SetupQFilterInputs();
     const QStringList prefixes = {QStringLiteral("Иван"), QStringLiteral("Петр"), QStringLiteral("Смирн"),
-                                  QStringLiteral("Кузн"), QStringLiteral("Соколов")};
+        QStringLiteral("Кузн"), QStringLiteral("Соколов")};
     double frameFilter = 0, bareFilter = 0;
     int filtered = 0;
     for (const QString& prefix : prefixes) {
@@ -104,7 +110,7 @@ int main(int argc, char** argv)
         });
     }
     Report(QStringLiteral("quick filter (%1 employees found)").arg(filtered), frameFilter / prefixes.size(),
-           bareFilter / prefixes.size());
+        bareFilter / prefixes.size());
 
     // Current-row moves in the full list: each refreshes the account frame.
     master->edtQFilterString->setText(QString());
@@ -131,7 +137,8 @@ int main(int argc, char** argv)
     }
     Report(QStringLiteral("current-row move with accounts"), frameMove / moves, bareMove / moves);
     out << QStringLiteral("  of which the move in the employee grid: %1 ms, the account reload: %2 ms")
-               .arg(moveOnly / moves, 0, 'f', 2).arg((frameMove - moveOnly) / moves, 0, 'f', 2)
+               .arg(moveOnly / moves, 0, 'f', 2)
+               .arg((frameMove - moveOnly) / moves, 0, 'f', 2)
         << Qt::endl;
     return 0;
 }

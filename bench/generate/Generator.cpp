@@ -35,7 +35,7 @@ namespace {
 // SplitMix64: small, fast and the same on every platform.
 class Random {
 public:
-    explicit Random(quint64 seed) : state_(seed) {}
+    explicit Random(quint64 seed) : state_(seed) { }
     quint64 next()
     {
         quint64 z = (state_ += 0x9E3779B97F4A7C15ull);
@@ -54,39 +54,40 @@ private:
 const char* const kMaleFam[] = {"Иванов", "Петров", "Сидоров", "Смирнов", "Кузнецов", "Попов", "Васильев", "Соколов",
     "Михайлов", "Новиков", "Фёдоров", "Морозов", "Волков", "Алексеев", "Лебедев", "Семёнов", "Егоров", "Павлов",
     "Козлов", "Степанов", "Николаев", "Орлов", "Андреев", "Макаров", "Никитин", "Захаров", "Зайцев", "Соловьёв",
-    "Борисов", "Яковлев", "Григорьев", "Романов", "Воробьёв", "Сергеев", "Кузьмин", "Фролов", "Александров",
-    "Дмитриев", "Королёв", "Гусев", "Киселёв", "Ильин", "Максимов", "Поляков", "Сорокин", "Виноградов", "Ковалёв",
-    "Белов", "Медведев", "Антонов", "Тарасов", "Жуков", "Баранов", "Филиппов", "Комаров", "Давыдов", "Беляев",
-    "Герасимов", "Богданов", "Осипов"};
+    "Борисов", "Яковлев", "Григорьев", "Романов", "Воробьёв", "Сергеев", "Кузьмин", "Фролов", "Александров", "Дмитриев",
+    "Королёв", "Гусев", "Киселёв", "Ильин", "Максимов", "Поляков", "Сорокин", "Виноградов", "Ковалёв", "Белов",
+    "Медведев", "Антонов", "Тарасов", "Жуков", "Баранов", "Филиппов", "Комаров", "Давыдов", "Беляев", "Герасимов",
+    "Богданов", "Осипов"};
 const char* const kMaleName[] = {"Александр", "Алексей", "Андрей", "Антон", "Борис", "Вадим", "Валерий", "Василий",
     "Виктор", "Владимир", "Геннадий", "Георгий", "Денис", "Дмитрий", "Евгений", "Егор", "Иван", "Игорь", "Илья",
     "Кирилл", "Константин", "Максим", "Михаил", "Николай", "Олег", "Павел", "Пётр", "Роман", "Сергей", "Юрий"};
 const char* const kFemaleName[] = {"Анна", "Анастасия", "Валентина", "Вера", "Галина", "Дарья", "Екатерина", "Елена",
     "Ирина", "Ксения", "Лариса", "Любовь", "Людмила", "Марина", "Мария", "Наталья", "Надежда", "Нина", "Ольга",
     "Светлана", "Татьяна", "Юлия", "Яна", "Алёна"};
-const char* const kMaleOtch[] = {"Александрович", "Алексеевич", "Андреевич", "Борисович", "Викторович",
-    "Владимирович", "Дмитриевич", "Евгеньевич", "Иванович", "Игоревич", "Михайлович", "Николаевич", "Олегович",
-    "Павлович", "Петрович", "Сергеевич", "Юрьевич", "Ильич"};
+const char* const kMaleOtch[] = {"Александрович", "Алексеевич", "Андреевич", "Борисович", "Викторович", "Владимирович",
+    "Дмитриевич", "Евгеньевич", "Иванович", "Игоревич", "Михайлович", "Николаевич", "Олегович", "Павлович", "Петрович",
+    "Сергеевич", "Юрьевич", "Ильич"};
 const char* const kFemaleOtch[] = {"Александровна", "Алексеевна", "Андреевна", "Борисовна", "Викторовна",
     "Владимировна", "Дмитриевна", "Евгеньевна", "Ивановна", "Игоревна", "Михайловна", "Николаевна", "Олеговна",
     "Павловна", "Петровна", "Сергеевна", "Юрьевна", "Ильинична"};
 const char* const kCities[] = {"Архангельск", "Вологда", "Мурманск", "Петрозаводск", "Сыктывкар", "Котлас",
     "Северодвинск", "Новодвинск", "Онега", "Мирный", "Кандалакша", "Апатиты", "Кемь", "Сегежа", "Ухта", "Воркута",
     "Череповец", "Великий Устюг", "Вельск", "Няндома"};
-const char* const kDepNames[] = {"Бухгалтерия", "Отдел кадров", "Канцелярия", "Юридический отдел", "Планово-экономический отдел",
-    "Отдел информационных технологий", "Служба безопасности", "Отдел снабжения", "Отдел сбыта", "Производственный отдел",
-    "Технический отдел", "Отдел главного механика", "Отдел главного энергетика", "Лаборатория", "Склад",
-    "Транспортный цех", "Ремонтный цех", "Отдел охраны труда", "Архив", "Приёмная", "Отдел связи",
-    "Отдел капитального строительства", "Диспетчерская служба", "Отдел качества", "Отдел маркетинга",
-    "Договорной отдел", "Финансовый отдел", "Отдел учёта", "Хозяйственный отдел", "Отдел документационного обеспечения"};
+const char* const kDepNames[] = {"Бухгалтерия", "Отдел кадров", "Канцелярия", "Юридический отдел",
+    "Планово-экономический отдел", "Отдел информационных технологий", "Служба безопасности", "Отдел снабжения",
+    "Отдел сбыта", "Производственный отдел", "Технический отдел", "Отдел главного механика",
+    "Отдел главного энергетика", "Лаборатория", "Склад", "Транспортный цех", "Ремонтный цех", "Отдел охраны труда",
+    "Архив", "Приёмная", "Отдел связи", "Отдел капитального строительства", "Диспетчерская служба", "Отдел качества",
+    "Отдел маркетинга", "Договорной отдел", "Финансовый отдел", "Отдел учёта", "Хозяйственный отдел",
+    "Отдел документационного обеспечения"};
 const char* const kPosts[] = {"Инженер", "Ведущий инженер", "Главный специалист", "Специалист", "Бухгалтер",
-    "Главный бухгалтер", "Экономист", "Юрисконсульт", "Начальник отдела", "Заместитель начальника отдела",
-    "Оператор", "Программист", "Администратор", "Техник", "Мастер", "Кладовщик", "Водитель", "Секретарь",
-    "Менеджер", "Директор", "Заместитель директора", "Аналитик", "Инспектор", "Механик", "Электромонтёр"};
+    "Главный бухгалтер", "Экономист", "Юрисконсульт", "Начальник отдела", "Заместитель начальника отдела", "Оператор",
+    "Программист", "Администратор", "Техник", "Мастер", "Кладовщик", "Водитель", "Секретарь", "Менеджер", "Директор",
+    "Заместитель директора", "Аналитик", "Инспектор", "Механик", "Электромонтёр"};
 const char* const kResourceNames[] = {"Автоматизированная система учёта", "Электронная почта", "Сеть предприятия",
-    "Бухгалтерская система", "Кадровая система", "Система документооборота", "Складской учёт", "Портал",
-    "Банк-клиент", "Справочная система", "Система планирования", "Биллинг", "Архив документов",
-    "Система видеонаблюдения", "Система контроля доступа", "Сервер приложений", "База данных", "Файловый сервер"};
+    "Бухгалтерская система", "Кадровая система", "Система документооборота", "Складской учёт", "Портал", "Банк-клиент",
+    "Справочная система", "Система планирования", "Биллинг", "Архив документов", "Система видеонаблюдения",
+    "Система контроля доступа", "Сервер приложений", "База данных", "Файловый сервер"};
 const char* const kLevelNames[] = {"Пользователь", "Оператор", "Администратор", "Аудитор", "Гость", "Руководитель",
     "Редактор", "Читатель", "Контролёр", "Разработчик", "Бухгалтер", "Кассир", "Инспектор", "Архивариус"};
 const char* const kKeyTypes[] = {"eToken PRO", "Рутокен ЭЦП", "Смарт-карта", "JaCarta", "ruToken S", "iButton"};
@@ -105,8 +106,8 @@ std::string num(qint64 n, int width = 0)
 std::string latin(const std::string& text)
 {
     // Enough of a transliteration for user codes: Cyrillic letters by their usual Latin spelling.
-    static const char* const table[] = {"a", "b", "v", "g", "d", "e", "zh", "z", "i", "y", "k", "l", "m", "n", "o",
-        "p", "r", "s", "t", "u", "f", "kh", "ts", "ch", "sh", "shch", "", "y", "", "e", "yu", "ya"};
+    static const char* const table[] = {"a", "b", "v", "g", "d", "e", "zh", "z", "i", "y", "k", "l", "m", "n", "o", "p",
+        "r", "s", "t", "u", "f", "kh", "ts", "ch", "sh", "shch", "", "y", "", "e", "yu", "ya"};
     std::string out;
     const QString s = QString::fromUtf8(text.c_str()).toLower();
     for (QChar c : s) {
@@ -164,8 +165,9 @@ private:
 
     [[noreturn]] void fail(const char* what)
     {
-        throw SchemaError(QStringLiteral("Generator, %1: %2").arg(QLatin1String(what),
-            QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : "no connection")));
+        throw SchemaError(
+            QStringLiteral("Generator, %1: %2")
+                .arg(QLatin1String(what), QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : "no connection")));
     }
 
     void exec(const char* sql)
@@ -218,14 +220,16 @@ private:
 
     void generators()
     {
-        sqlite3_stmt* s = prepare("INSERT INTO tPassGenerator (PassGeneratorID, PassGeneratorTypeID, Name, "
-            "PasswordLengthFrom, PasswordLengthTo, RandomLetters, RandomDigits, RandomSpecial, RandomUpper) "
-            "VALUES (?,?,?,?,?,?,?,?,?)");
+        sqlite3_stmt* s =
+            prepare("INSERT INTO tPassGenerator (PassGeneratorID, PassGeneratorTypeID, Name, "
+                    "PasswordLengthFrom, PasswordLengthTo, RandomLetters, RandomDigits, RandomSpecial, RandomUpper) "
+                    "VALUES (?,?,?,?,?,?,?,?,?)");
         int n = 0;
         for (const char* name : kGenerators) {
             const int from = 6 + random_.below(5);
-            insert(s, {qint64(101 + n), qint64(10 * (1 + n % 4)), std::string(name), qint64(from),
-                          qint64(from + random_.below(3) * 2), qint64(70), qint64(30), qint64(n % 3 * 5), qint64(50)});
+            insert(s,
+                {qint64(101 + n), qint64(10 * (1 + n % 4)), std::string(name), qint64(from),
+                    qint64(from + random_.below(3) * 2), qint64(70), qint64(30), qint64(n % 3 * 5), qint64(50)});
             ++n;
         }
         generatorCount_ = n;
@@ -233,7 +237,8 @@ private:
 
     void divisions()
     {
-        sqlite3_stmt* s = prepare("INSERT INTO tDivision (DivisionID, UpDivisionID, DivisionTypeID, Code, CodeEx, "
+        sqlite3_stmt* s = prepare(
+            "INSERT INTO tDivision (DivisionID, UpDivisionID, DivisionTypeID, Code, CodeEx, "
             "ShortName, FullName, Priority, Description, _UserCode, _UserDateTime) VALUES (?,?,?,?,?,?,?,?,?,?,?)");
         const int groups = std::max(0, sizes_.divisions / 20);
         for (int i = 0; i < sizes_.divisions; ++i) {
@@ -244,14 +249,15 @@ private:
                 up = 101 + random_.below(i);
             else if (!group && i > 0)
                 up = random_.chance(60) && groups > 0 ? 101 + random_.below(groups)
-                     : (random_.chance(40) ? 101 + random_.below(i) : 0);
+                                                      : (random_.chance(40) ? 101 + random_.below(i) : 0);
             std::string city = random_.pick(kCities);
             const std::string shortName = (group ? "Группа " : "") + city + " " + num(i + 1, 4);
             const std::string fullName = (group ? std::string("Группа подразделений ") : std::string("Филиал в г. "))
                 + city + " № " + num(i + 1);
-            insert(s, {id, up, qint64(group ? 20 : 10), num(i + 1, 4), random_.chance(30) ? num(random_.below(99), 2)
-                          : std::string(), shortName, fullName, qint64(random_.below(100)), std::string(),
-                          std::string("Администратор"), someMoment()});
+            insert(s,
+                {id, up, qint64(group ? 20 : 10), num(i + 1, 4),
+                    random_.chance(30) ? num(random_.below(99), 2) : std::string(), shortName, fullName,
+                    qint64(random_.below(100)), std::string(), std::string("Администратор"), someMoment()});
             if (!group)
                 territorial_.push_back(id);
         }
@@ -262,17 +268,18 @@ private:
     void departments()
     {
         sqlite3_stmt* names = prepare("INSERT INTO tDepName (DepNameID, ShortName, FullName, Code, CodeEx) "
-            "VALUES (?,?,?,?,?)");
+                                      "VALUES (?,?,?,?,?)");
         // Enough distinct names that no division needs one twice.
         const int perDivision = (sizes_.departments + int(territorial_.size()) - 1) / int(territorial_.size());
         const int nameCount = std::max<int>(int(std::size(kDepNames)), perDivision);
         for (int i = 0; i < nameCount; ++i) {
             const std::string base = kDepNames[i % std::size(kDepNames)];
-            const std::string name = i < int(std::size(kDepNames)) ? base : base + " " + num(i / std::size(kDepNames) + 1);
+            const std::string name =
+                i < int(std::size(kDepNames)) ? base : base + " " + num(i / std::size(kDepNames) + 1);
             insert(names, {qint64(101 + i), name, name, num(i + 1, 3), std::string()});
         }
         sqlite3_stmt* s = prepare("INSERT INTO tDep (DepID, DivisionID, DepNameID, Priority, Description) "
-            "VALUES (?,?,?,?,?)");
+                                  "VALUES (?,?,?,?,?)");
         depsOf_.assign(size_t(101 + sizes_.divisions), {});
         for (int i = 0; i < sizes_.departments; ++i) {
             const size_t d = size_t(i) % territorial_.size();
@@ -300,11 +307,12 @@ private:
 
     void employees()
     {
-        sqlite3_stmt* s = prepare("INSERT INTO tEmployer (EmployerID, DivisionID, DepID, PostID, EmployerStatusID, "
+        sqlite3_stmt* s = prepare(
+            "INSERT INTO tEmployer (EmployerID, DivisionID, DepID, PostID, EmployerStatusID, "
             "EmployerStateID, TabNum, Fam, Name, Otch, FIO, BirthDate, PhoneWork, PhoneOrg, PhoneMobile, PhoneHome, "
             "Address, Description, _UserCode, _UserDateTime) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
         sqlite3_stmt* h = prepare("INSERT INTO tEmployerHistory (EmployerID, EmployerStateID, Description, "
-            "_UserCode, _UserDateTime) VALUES (?,?,?,?,?)");
+                                  "_UserCode, _UserDateTime) VALUES (?,?,?,?,?)");
         static const qint64 states[] = {10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 20, 110, 120, 130, 210};
         for (int i = 0; i < sizes_.employees; ++i) {
             const qint64 id = 101 + i;
@@ -320,14 +328,17 @@ private:
             const std::string fio = fam + " " + QString::fromUtf8(name.c_str()).left(1).toStdString() + "."
                 + QString::fromUtf8(otch.c_str()).left(1).toStdString() + ".";
             const qint64 state = states[random_.below(int(std::size(states)))];
-            insert(s, {id, division, dep, qint64(101 + random_.below(int(std::size(kPosts)))),
-                          qint64(random_.chance(80) ? 101 : 102), state, num(i + 1, 8), fam, name, otch, fio,
-                          double(20000 + random_.below(10000)), "21-" + num(random_.below(100), 2) + "-" + num(random_.below(100), 2),
-                          num(100 + random_.below(900)), "+7 9" + num(random_.below(100000000), 8), std::string(),
-                          std::string("г. ") + random_.pick(kCities) + ", ул. Ленина, " + num(1 + random_.below(200)),
-                          std::string(), std::string("Администратор"), someMoment()});
-            insert(h, {id, state, std::string(state == 10 ? "Принят" : "Изменение состояния"),
-                          std::string("Администратор"), someMoment()});
+            insert(s,
+                {id, division, dep, qint64(101 + random_.below(int(std::size(kPosts)))),
+                    qint64(random_.chance(80) ? 101 : 102), state, num(i + 1, 8), fam, name, otch, fio,
+                    double(20000 + random_.below(10000)),
+                    "21-" + num(random_.below(100), 2) + "-" + num(random_.below(100), 2),
+                    num(100 + random_.below(900)), "+7 9" + num(random_.below(100000000), 8), std::string(),
+                    std::string("г. ") + random_.pick(kCities) + ", ул. Ленина, " + num(1 + random_.below(200)),
+                    std::string(), std::string("Администратор"), someMoment()});
+            insert(h,
+                {id, state, std::string(state == 10 ? "Принят" : "Изменение состояния"), std::string("Администратор"),
+                    someMoment()});
             employeeFam_.push_back(latin(fam));
             employeeDivision_.push_back(division);
         }
@@ -335,24 +346,28 @@ private:
 
     void resources()
     {
-        sqlite3_stmt* s = prepare("INSERT INTO tResource (ResourceID, UpResourceID, PassGeneratorID, PeriodTypeID, "
+        sqlite3_stmt* s = prepare(
+            "INSERT INTO tResource (ResourceID, UpResourceID, PassGeneratorID, PeriodTypeID, "
             "Code, Name, Priority, UserCodeTemplate, PeriodByEndMonth, IsMain, PrintInDoc, LockGen, ServerName, "
             "ServerIP, Place, Description, _UserCode, _UserDateTime) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
         for (int i = 0; i < sizes_.resources; ++i) {
             const qint64 up = i >= 5 && random_.chance(20) ? 101 + random_.below(5) : 0;
-            const std::string name = std::string(kResourceNames[size_t(i) % std::size(kResourceNames)]) + " " + num(i + 1);
-            insert(s, {qint64(101 + i), up, qint64(101 + random_.below(generatorCount_)), qint64(10 * (1 + random_.below(6))),
-                          "RES" + num(i + 1, 3), name, qint64(i), std::string("<ФамЛат>"), qint64(random_.chance(70)),
-                          qint64(i < 3), qint64(random_.chance(90)), qint64(random_.chance(5)),
-                          "srv" + num(i + 1, 2), "10.0." + num(i / 200) + "." + num(i % 200 + 1), std::string("Серверная"),
-                          std::string(), std::string("Администратор"), someMoment()});
+            const std::string name =
+                std::string(kResourceNames[size_t(i) % std::size(kResourceNames)]) + " " + num(i + 1);
+            insert(s,
+                {qint64(101 + i), up, qint64(101 + random_.below(generatorCount_)), qint64(10 * (1 + random_.below(6))),
+                    "RES" + num(i + 1, 3), name, qint64(i), std::string("<ФамЛат>"), qint64(random_.chance(70)),
+                    qint64(i < 3), qint64(random_.chance(90)), qint64(random_.chance(5)), "srv" + num(i + 1, 2),
+                    "10.0." + num(i / 200) + "." + num(i % 200 + 1), std::string("Серверная"), std::string(),
+                    std::string("Администратор"), someMoment()});
         }
     }
 
     void accessLevels()
     {
         sqlite3_stmt* s = prepare("INSERT INTO tAccessLevel (AccessLevelID, ResourceID, Name, Priority, "
-            "UserCodeTemplate, MergeUserCodeTemplate, Description, _UserCode, _UserDateTime) VALUES (?,?,?,?,?,?,?,?,?)");
+                                  "UserCodeTemplate, MergeUserCodeTemplate, Description, _UserCode, _UserDateTime) "
+                                  "VALUES (?,?,?,?,?,?,?,?,?)");
         levelsOf_.assign(size_t(sizes_.resources), {});
         for (int i = 0; i < sizes_.accessLevels; ++i) {
             const int r = i % sizes_.resources;
@@ -360,8 +375,9 @@ private:
             std::string name = kLevelNames[size_t(slot) % std::size(kLevelNames)];
             if (slot >= int(std::size(kLevelNames)))
                 name += " " + num(slot / std::size(kLevelNames) + 1);
-            insert(s, {qint64(101 + i), qint64(101 + r), name, qint64(slot), std::string(), qint64(0), std::string(),
-                          std::string("Администратор"), someMoment()});
+            insert(s,
+                {qint64(101 + i), qint64(101 + r), name, qint64(slot), std::string(), qint64(0), std::string(),
+                    std::string("Администратор"), someMoment()});
             levelsOf_[size_t(r)].push_back(101 + i);
         }
         sqlite3_stmt* n = prepare("INSERT INTO tAccessLevelName (AccessLevelNameID, Name, Description) VALUES (?,?,?)");
@@ -372,14 +388,17 @@ private:
 
     void keys()
     {
-        sqlite3_stmt* t = prepare("INSERT INTO tKeyType (KeyTypeID, PassGeneratorID, Name, Description) VALUES (?,?,?,?)");
+        sqlite3_stmt* t =
+            prepare("INSERT INTO tKeyType (KeyTypeID, PassGeneratorID, Name, Description) VALUES (?,?,?,?)");
         int n = 0;
         for (const char* name : kKeyTypes)
-            insert(t, {qint64(101 + n++), qint64(101 + random_.below(generatorCount_)), std::string(name), std::string()});
+            insert(
+                t, {qint64(101 + n++), qint64(101 + random_.below(generatorCount_)), std::string(name), std::string()});
         sqlite3_stmt* s = prepare("INSERT INTO tKey (KeyID, KeyTypeID, KeyStateID, DivisionID, EmployerID, "
-            "SerialNumber, AdminPass, PIN, IsMain, Description, _UserCode, _UserDateTime) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
+                                  "SerialNumber, AdminPass, PIN, IsMain, Description, _UserCode, _UserDateTime) VALUES "
+                                  "(?,?,?,?,?,?,?,?,?,?,?,?)");
         sqlite3_stmt* h = prepare("INSERT INTO tKeyHistory (KeyID, KeyStateID, DivisionID, EmployerID, Description, "
-            "_UserCode, _UserDateTime) VALUES (?,?,?,?,?,?,?)");
+                                  "_UserCode, _UserDateTime) VALUES (?,?,?,?,?,?,?)");
         keyOf_.assign(size_t(sizes_.employees), 0);
         // Most keys go to distinct employees as their main key; the rest wait in a division or in stock.
         const int issued = std::min(sizes_.employees, sizes_.keys * 8 / 10);
@@ -396,24 +415,29 @@ private:
                 division = territorial_[size_t(random_.below(int(territorial_.size())))];
                 state = 110;
             }
-            insert(s, {id, qint64(101 + i % int(std::size(kKeyTypes))), state, division, employer,
-                          "SN" + num(i + 1, 7), password(8), num(random_.below(10000), 4), qint64(employer > 0 ? 1 : 0),
-                          std::string(), std::string("Администратор"), someMoment()});
-            insert(h, {id, qint64(100), qint64(0), qint64(0), std::string("Зарегистрирован"),
-                          std::string("Администратор"), someMoment()});
+            insert(s,
+                {id, qint64(101 + i % int(std::size(kKeyTypes))), state, division, employer, "SN" + num(i + 1, 7),
+                    password(8), num(random_.below(10000), 4), qint64(employer > 0 ? 1 : 0), std::string(),
+                    std::string("Администратор"), someMoment()});
+            insert(h,
+                {id, qint64(100), qint64(0), qint64(0), std::string("Зарегистрирован"), std::string("Администратор"),
+                    someMoment()});
             if (state != 100)
-                insert(h, {id, state, division, employer, std::string("Выдан"), std::string("Администратор"), someMoment()});
+                insert(h,
+                    {id, state, division, employer, std::string("Выдан"), std::string("Администратор"), someMoment()});
         }
     }
 
     void accounts()
     {
-        sqlite3_stmt* s = prepare("INSERT INTO tAccount (AccountID, EmployerID, ResourceID, AccessLevelID, "
-            "AuthenTypeID, AccountStateID, KeyID, UserCode, Password, PassDescription, PassVersion, BeginDate, EndDate, "
+        sqlite3_stmt* s = prepare(
+            "INSERT INTO tAccount (AccountID, EmployerID, ResourceID, AccessLevelID, "
+            "AuthenTypeID, AccountStateID, KeyID, UserCode, Password, PassDescription, PassVersion, BeginDate, "
+            "EndDate, "
             "ChangeNumber, PrintTemplate, PrintInDoc, LockGen, AccessReason, Description, _UserCode, _UserDateTime) "
             "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
         sqlite3_stmt* h = prepare("INSERT INTO tAccountHistory (AccountID, AccountStateID, ChangeNumber, Description, "
-            "_UserCode, _UserDateTime) VALUES (?,?,?,?,?,?)");
+                                  "_UserCode, _UserDateTime) VALUES (?,?,?,?,?,?)");
         // Account j belongs to employee j mod n; its k-th account lies in resource (7e + 13k) mod r, so one
         // employee never holds two accounts of a resource while k stays below the resource count.
         for (int j = 0; j < sizes_.accounts; ++j) {
@@ -430,10 +454,11 @@ private:
             std::string code = employeeFam_[size_t(e)] + num(e + 1);
             if (k > 0)
                 code += "_" + num(k);
-            insert(s, {id, qint64(101 + e), qint64(101 + r), level, qint64(byKey ? 20 : 10), state,
-                          byKey ? keyOf_[size_t(e)] : qint64(0), code, password(8 + random_.below(5)), std::string(),
-                          qint64(0), begin, begin + 90, change, std::string("<Пароль>"), qint64(1), qint64(0),
-                          std::string(), std::string(), std::string("Администратор"), someMoment()});
+            insert(s,
+                {id, qint64(101 + e), qint64(101 + r), level, qint64(byKey ? 20 : 10), state,
+                    byKey ? keyOf_[size_t(e)] : qint64(0), code, password(8 + random_.below(5)), std::string(),
+                    qint64(0), begin, begin + 90, change, std::string("<Пароль>"), qint64(1), qint64(0), std::string(),
+                    std::string(), std::string("Администратор"), someMoment()});
             insert(h, {id, state, change, std::string("Смена пароля"), std::string("Администратор"), someMoment()});
         }
     }
@@ -441,22 +466,25 @@ private:
     void persons()
     {
         sqlite3_stmt* s = prepare("INSERT INTO tPerson (DivisionID, DataTemplate, FIO, Post, Description) "
-            "VALUES (?,?,?,?,?)");
+                                  "VALUES (?,?,?,?,?)");
         for (size_t i = 0; i < territorial_.size(); i += 10)
-            insert(s, {territorial_[i], std::string("РукФил"), std::string(random_.pick(kMaleFam)) + " А.А.",
-                          std::string("Директор филиала"), std::string("Руководитель филиала")});
+            insert(s,
+                {territorial_[i], std::string("РукФил"), std::string(random_.pick(kMaleFam)) + " А.А.",
+                    std::string("Директор филиала"), std::string("Руководитель филиала")});
     }
 
     void documents()
     {
-        sqlite3_stmt* s = prepare("INSERT INTO tDoc (DocTypeID, DocTemplateID, DataTypeID, DataID, Name, FileName, "
-            "Number, NumberFull, DateTime, _UserCode, _UserDateTime) VALUES (?,?,?,?,?,?,?,?,?,?,?)");
+        sqlite3_stmt* s =
+            prepare("INSERT INTO tDoc (DocTypeID, DocTemplateID, DataTypeID, DataID, Name, FileName, "
+                    "Number, NumberFull, DateTime, _UserCode, _UserDateTime) VALUES (?,?,?,?,?,?,?,?,?,?,?)");
         const int count = std::max(1, sizes_.employees / 100);
         for (int i = 0; i < count; ++i) {
             const double at = someMoment();
-            insert(s, {qint64(20), qint64(101), qint64(40), qint64(101 + random_.below(sizes_.employees)),
-                          std::string("Парольная карточка"), "2011-01/PassCard_" + num(i + 1) + ".xls", qint64(i + 1),
-                          num(i + 1), at, std::string("Администратор"), at});
+            insert(s,
+                {qint64(20), qint64(101), qint64(40), qint64(101 + random_.below(sizes_.employees)),
+                    std::string("Парольная карточка"), "2011-01/PassCard_" + num(i + 1) + ".xls", qint64(i + 1),
+                    num(i + 1), at, std::string("Администратор"), at});
         }
     }
 
@@ -464,27 +492,32 @@ private:
     void imports()
     {
         sqlite3_stmt* scheme = prepare("INSERT INTO tImportSchemePass (ImportSchemePassID, Name, DateFormat, "
-            "Description) VALUES (?,?,?,?)");
+                                       "Description) VALUES (?,?,?,?)");
         insert(scheme, {qint64(101), std::string("Схема по умолчанию"), std::string("dd.mm.yyyy"), std::string()});
         sqlite3_stmt* s = prepare("INSERT INTO tImport (ImportID, ImportTypeID, SchemeParams, Number, Name, Date, "
-            "ImportCount, TotalCount, DataFilePath, Description, _UserCode, _UserDateTime) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
-        sqlite3_stmt* p = prepare("INSERT INTO tImportPass (ImportID, ImportStateID, ResourceID, AccessLevelID, Number, "
-            "MsgCodes, ErrorCount, WarningCount, Resource, AccessLevel, UserCode, Password, PassDescription, BeginDate, "
-            "EndDate, _UserCode, _UserDateTime) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+                                  "ImportCount, TotalCount, DataFilePath, Description, _UserCode, _UserDateTime) "
+                                  "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
+        sqlite3_stmt* p =
+            prepare("INSERT INTO tImportPass (ImportID, ImportStateID, ResourceID, AccessLevelID, Number, "
+                    "MsgCodes, ErrorCount, WarningCount, Resource, AccessLevel, UserCode, Password, PassDescription, "
+                    "BeginDate, "
+                    "EndDate, _UserCode, _UserDateTime) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
         const int perImport = std::max(1, sizes_.accounts / sizes_.resources / 10);
         for (int i = 0; i < 3; ++i) {
             const qint64 id = 101 + i;
             const int r = i % sizes_.resources;
             const double day = someDay();
-            insert(s, {id, qint64(10), std::string(), qint64(i + 1), "Импорт " + num(i + 1), day, qint64(perImport),
-                          qint64(perImport), "/home/admin/import/res" + num(r + 1) + ".txt", std::string(),
-                          std::string("Администратор"), day + 0.5});
+            insert(s,
+                {id, qint64(10), std::string(), qint64(i + 1), "Импорт " + num(i + 1), day, qint64(perImport),
+                    qint64(perImport), "/home/admin/import/res" + num(r + 1) + ".txt", std::string(),
+                    std::string("Администратор"), day + 0.5});
             for (int n = 0; n < perImport; ++n) {
                 const auto& levels = levelsOf_[size_t(r)];
-                insert(p, {id, qint64(200), qint64(101 + r), levels.empty() ? qint64(0) : levels.front(),
-                              qint64(n + 1), std::string(), qint64(0), qint64(0), "RES" + num(r + 1, 3),
-                              std::string(kLevelNames[0]), "import" + num(n + 1), password(8), std::string(), day,
-                              day + 90, std::string("Администратор"), day + 0.5});
+                insert(p,
+                    {id, qint64(200), qint64(101 + r), levels.empty() ? qint64(0) : levels.front(), qint64(n + 1),
+                        std::string(), qint64(0), qint64(0), "RES" + num(r + 1, 3), std::string(kLevelNames[0]),
+                        "import" + num(n + 1), password(8), std::string(), day, day + 90, std::string("Администратор"),
+                        day + 0.5});
             }
         }
     }

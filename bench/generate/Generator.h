@@ -21,8 +21,8 @@ struct GenerateSizes {
 };
 
 struct GenerateCounts {
-    qint64 rows = 0;       // rows written in all tables
-    double seconds = 0.0;  // time taken
+    qint64 rows = 0; // rows written in all tables
+    double seconds = 0.0; // time taken
 };
 
 // Makes a new database at path (never replacing an existing file) and fills it in one transaction.

@@ -23,7 +23,7 @@ double bareSeconds(qint64 rows)
     QElapsedTimer timer;
     timer.start();
     sqlite3_exec(db, "PRAGMA synchronous=OFF; CREATE TABLE t (a INTEGER PRIMARY KEY, b INTEGER, c TEXT, d REAL); BEGIN",
-                 nullptr, nullptr, nullptr);
+        nullptr, nullptr, nullptr);
     sqlite3_stmt* s = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO t (b, c, d) VALUES (?, ?, ?)", -1, &s, nullptr);
     const QByteArray text = QStringLiteral("Иванов Иван Иванович").toUtf8();

@@ -27,8 +27,8 @@ QTextStream out(stdout);
 // The account list with eight columns shown.
 std::unique_ptr<TTableView> AccountView()
 {
-    auto v = std::make_unique<TTableView>(QStringLiteral("vAccount"), QStringLiteral("Учетные записи"),
-                                          QStringLiteral("AccountID"));
+    auto v = std::make_unique<TTableView>(
+        QStringLiteral("vAccount"), QStringLiteral("Учетные записи"), QStringLiteral("AccountID"));
     v->AddField(QStringLiteral("AccountStateName"), QStringLiteral("Состояние"), tvftList, 80, taCenter, 1);
     v->AddField(QStringLiteral("EmployerTabNum"), QStringLiteral("Табельный номер"), tvftString, 80, taCenter, 1);
     v->AddField(QStringLiteral("EmployerFIO"), QStringLiteral("Ф.И.О."), tvftString, 140, taCenter, 1);
@@ -95,8 +95,8 @@ int main(int argc, char** argv)
 {
     vt::bench::preferOffscreenPlatform();
     QApplication app(argc, argv);
-    const QString path = vt::bench::benchDatabase(argc, argv, QStringLiteral("vortelin-bench-grid.db"),
-                                                     vt::GenerateSizes::scaled(0.5));
+    const QString path =
+        vt::bench::benchDatabase(argc, argv, QStringLiteral("vortelin-bench-grid.db"), vt::GenerateSizes::scaled(0.5));
     auto db = vt::Database::openFile(path);
     const int total = db->scalar(QStringLiteral("SELECT Count(*) FROM tAccount")).toInt();
     const int big = std::min(total, 200000);
@@ -119,7 +119,7 @@ int main(int argc, char** argv)
         return g;
     };
 
-    vt::bench::bareRead(db->sqlDatabase(), sqlFor(big));   // warm the page cache
+    vt::bench::bareRead(db->sqlDatabase(), sqlFor(big)); // warm the page cache
     const double bare = vt::bench::best(3, [&] { vt::bench::bareRead(db->sqlDatabase(), sqlFor(big)); });
     // A window's first load: a new grid, its rows read and the first screen painted.
     double load = 1e100;
@@ -147,13 +147,21 @@ int main(int argc, char** argv)
     }
     QCoreApplication::processEvents();
     out << QStringLiteral("load %1 rows x 8 columns + first screen: %2 ms   bare query: %3 ms   ratio %4 (limit 1.5)")
-               .arg(grid.RecordCount()).arg(load, 0, 'f', 1).arg(bare, 0, 'f', 1).arg(load / bare, 0, 'f', 2)
+               .arg(grid.RecordCount())
+               .arg(load, 0, 'f', 1)
+               .arg(bare, 0, 'f', 1)
+               .arg(load / bare, 0, 'f', 2)
         << Qt::endl;
     out << QStringLiteral("reload of the same rows: %1 ms, ratio %2")
-               .arg(reload, 0, 'f', 1).arg(reload / bare, 0, 'f', 2) << Qt::endl;
+               .arg(reload, 0, 'f', 1)
+               .arg(reload / bare, 0, 'f', 2)
+        << Qt::endl;
     out << QStringLiteral("rows measured after the first screen: %1 of %2; rows painted: %3")
-               .arg(grid.MeasuredRowCount()).arg(grid.RecordCount()).arg(grid.LastPaintedRows())
-        << Qt::endl << Qt::endl;
+               .arg(grid.MeasuredRowCount())
+               .arg(grid.RecordCount())
+               .arg(grid.LastPaintedRows())
+        << Qt::endl
+        << Qt::endl;
 
     // The best of three rounds, so that a busy machine disturbs the figures less.
     auto bestOf = [&](TRDBDrawGrid& g) {
@@ -161,7 +169,7 @@ int main(int argc, char** argv)
         for (int round = 0; round < 3; ++round) {
             const Interaction r = Interact(g);
             best = {std::min(best.scroll, r.scroll), std::min(best.select, r.select), std::min(best.keys, r.keys),
-                    std::min(best.repaint, r.repaint)};
+                std::min(best.repaint, r.repaint)};
         }
         return best;
     };
@@ -172,14 +180,19 @@ int main(int argc, char** argv)
     const Interaction small = bestOf(grid);
     auto line = [&](const char* what, double a, double b) {
         out << QStringLiteral("%1 per operation: %2 ms at %3 rows, %4 ms at %5 rows, ratio %6")
-                   .arg(QLatin1String(what), -10).arg(a, 0, 'f', 3).arg(std::min(big, 10000)).arg(b, 0, 'f', 3)
-                   .arg(big).arg(b / a, 0, 'f', 2)
+                   .arg(QLatin1String(what), -10)
+                   .arg(a, 0, 'f', 3)
+                   .arg(std::min(big, 10000))
+                   .arg(b, 0, 'f', 3)
+                   .arg(big)
+                   .arg(b / a, 0, 'f', 2)
             << Qt::endl;
     };
     line("scroll", small.scroll, large.scroll);
     line("select", small.select, large.select);
     line("keys", small.keys, large.keys);
     line("repaint", small.repaint, large.repaint);
-    out << QStringLiteral("rows measured after the last round of operations on %1 rows: %2").arg(big).arg(measuredLarge) << Qt::endl;
+    out << QStringLiteral("rows measured after the last round of operations on %1 rows: %2").arg(big).arg(measuredLarge)
+        << Qt::endl;
     return 0;
 }

@@ -120,9 +120,10 @@ double directFill(const uno::Reference<frame::XDesktop2>& desktop, const QString
     asTemplate.Name = "AsTemplate";
     asTemplate.Value <<= true;
     const uno::Reference<frame::XComponentLoader> loader(desktop, uno::UNO_QUERY_THROW);
-    const auto component = loader->loadComponentFromURL(toOu(QUrl::fromLocalFile(file).toString()), "_blank", 0,
-                                                        sequenceOf({hidden, asTemplate}));
-    uno::Reference<beans::XPropertySet>(component, uno::UNO_QUERY_THROW)->setPropertyValue("IsUndoEnabled", uno::Any(false));
+    const auto component = loader->loadComponentFromURL(
+        toOu(QUrl::fromLocalFile(file).toString()), "_blank", 0, sequenceOf({hidden, asTemplate}));
+    uno::Reference<beans::XPropertySet>(component, uno::UNO_QUERY_THROW)
+        ->setPropertyValue("IsUndoEnabled", uno::Any(false));
     const uno::Reference<frame::XModel> model(component, uno::UNO_QUERY_THROW);
     const uno::Reference<sheet::XSpreadsheetView> view(model->getCurrentController(), uno::UNO_QUERY_THROW);
     const auto sheet = view->getActiveSheet();
@@ -139,7 +140,8 @@ double directFill(const uno::Reference<frame::XDesktop2>& desktop, const QString
         rows->insertByIndex(at, sectionRows);
         const auto cursor = sheet->createCursor();
         uno::Reference<sheet::XUsedAreaCursor>(cursor, uno::UNO_QUERY_THROW)->gotoEndOfUsedArea(false);
-        const int lastCol = uno::Reference<sheet::XCellRangeAddressable>(cursor, uno::UNO_QUERY_THROW)->getRangeAddress().EndColumn;
+        const int lastCol =
+            uno::Reference<sheet::XCellRangeAddressable>(cursor, uno::UNO_QUERY_THROW)->getRangeAddress().EndColumn;
         mover->copyRange(table::CellAddress(tab, 0, at), table::CellRangeAddress(tab, 0, 0, lastCol, sectionRows - 1));
         for (int i = 0; i < sectionRows; ++i) {
             const uno::Reference<beans::XPropertySet> src(rows->getByIndex(i), uno::UNO_QUERY_THROW);
@@ -150,7 +152,8 @@ double directFill(const uno::Reference<frame::XDesktop2>& desktop, const QString
                 dst->setPropertyValue("Height", src->getPropertyValue("Height"));
         }
     }
-    const uno::Reference<sheet::XCellRangeData> target(sheet->getCellRangeByPosition(0, 0, columns - 1, totalRows - 1), uno::UNO_QUERY_THROW);
+    const uno::Reference<sheet::XCellRangeData> target(
+        sheet->getCellRangeByPosition(0, 0, columns - 1, totalRows - 1), uno::UNO_QUERY_THROW);
     target->setDataArray(data);
     const double ms = timer.nsecsElapsed() / 1e6;
     uno::Reference<util::XCloseable>(component, uno::UNO_QUERY_THROW)->close(true);
@@ -184,7 +187,8 @@ double directStartQuit()
         }
     }
     const auto bridge = bridge::BridgeFactory::create(local)->createBridge(OUString(), "urp", link, {});
-    const uno::Reference<uno::XComponentContext> context(bridge->getInstance("StarOffice.ComponentContext"), uno::UNO_QUERY_THROW);
+    const uno::Reference<uno::XComponentContext> context(
+        bridge->getInstance("StarOffice.ComponentContext"), uno::UNO_QUERY_THROW);
     const auto desktop = frame::Desktop::create(context);
     try {
         desktop->terminate();

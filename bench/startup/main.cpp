@@ -35,7 +35,7 @@ namespace {
 QTextStream out(stdout);
 
 // Reads every row and column of a query with the bare driver and returns the milliseconds taken.
-double bareQuery(vt::Database &db, const QString &sql, int *rows = nullptr)
+double bareQuery(vt::Database& db, const QString& sql, int* rows = nullptr)
 {
     QElapsedTimer t;
     t.start();
@@ -46,7 +46,7 @@ double bareQuery(vt::Database &db, const QString &sql, int *rows = nullptr)
 }
 
 // The statements the start-up runs on the database before the tables are shown.
-double bareStartup(const QString &path, const QStringList &frameSQL)
+double bareStartup(const QString& path, const QStringList& frameSQL)
 {
     QElapsedTimer t;
     t.start();
@@ -64,7 +64,7 @@ double bareStartup(const QString &path, const QStringList &frameSQL)
         QStringLiteral("SELECT tDep.DepID, Count(*) AS EmployerCount FROM tEmployer INNER JOIN tDep ON "
                        "tEmployer.DepID = tDep.DepID GROUP BY tDep.DepID"),
     };
-    for (const QString &s : sql + frameSQL)
+    for (const QString& s : sql + frameSQL)
         bareQuery(*db, s);
     return t.nsecsElapsed() / 1e6;
 }
@@ -77,7 +77,7 @@ double median(QVector<double> v)
 
 } // namespace
 
-int main(int argc, char *argv[])
+int main(int argc, char* argv[])
 {
     const QString settings = QDir::temp().filePath(QStringLiteral("vortelin-bench-startup-settings"));
     QDir(settings).removeRecursively();
@@ -85,8 +85,8 @@ int main(int argc, char *argv[])
     vt::bench::preferOffscreenPlatform();
     TRApplication app(argc, argv);
 
-    const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                  : QDir::temp().filePath(QStringLiteral("vortelin-bench-startup.db"));
+    const QString path =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::temp().filePath(QStringLiteral("vortelin-bench-startup.db"));
     if (!QFile::exists(path)) {
         out << "generating " << path << " ..." << Qt::endl;
         const vt::GenerateCounts c = vt::generateDatabase(path, vt::GenerateSizes::large());
@@ -103,14 +103,14 @@ int main(int argc, char *argv[])
     int employees = 0, nodes = 0;
     QElapsedTimer clock;
     bool answered = false;
-    auto *driver = new QTimer;
+    auto* driver = new QTimer;
     QObject::connect(driver, &QTimer::timeout, driver, [&] {
-        TfUserLogin *form = UserLoginForm();
+        TfUserLogin* form = UserLoginForm();
         if (!answered && form && form->isVisible()) {
             answered = true;
-            auto *box = form->findChild<QComboBox *>("edtUserCode");
+            auto* box = form->findChild<QComboBox*>("edtUserCode");
             box->setCurrentIndex(box->findText(QStringLiteral("Администратор")));
-            form->findChild<QPushButton *>("btnExecute")->click();
+            form->findChild<QPushButton*>("btnExecute")->click();
             return;
         }
         if (!fMain || fMain->UserStatusText().isEmpty() || fMain->frEmployer->LoadCount() == 0
@@ -122,12 +122,12 @@ int main(int argc, char *argv[])
 
         // Refilter: a change of selection, then the timer's requery (its 200 ms wait left out).
         // Each node once: a second visit would find the SQL unchanged and load nothing.
-        QList<QTreeWidgetItem *> divisions;
+        QList<QTreeWidgetItem*> divisions;
         for (QTreeWidgetItemIterator it(fMain->trvControlTree); *it; ++it)
             if (TControlTreeView::NodeKind(*it) == nkDivision)
                 divisions << *it;
         nodes = int(divisions.size());
-        vt::Database &db = *DM->Connection();
+        vt::Database& db = *DM->Connection();
         QList<QStringList> refilterSQL;
         for (int i = 0; i < std::min<int>(40, int(divisions.size())); ++i) {
             fMain->trvControlTree->SelectNode(divisions[i * divisions.size() / 40]);
@@ -140,7 +140,7 @@ int main(int argc, char *argv[])
         }
         // The bare queries in a pass of their own, in the same order: each, like each refilter,
         // follows the reads of another division, not the same rows read a moment before.
-        for (const QStringList &sql : refilterSQL)
+        for (const QStringList& sql : refilterSQL)
             // the employee rows, then the accounts of the new current employee (the child table follows at once)
             bare << bareQuery(db, sql[0], &employees) + bareQuery(db, sql[1]);
         fMain->close();
@@ -156,8 +156,8 @@ int main(int argc, char *argv[])
         << " (the rest is window building and painting)" << Qt::endl;
     const double r = median(refilter), b = median(bare);
     out << "refilter after a tree selection (median of " << refilter.size() << ", last " << employees
-        << " rows): " << QString::number(r, 'f', 2) << " ms; bare query " << QString::number(b, 'f', 2)
-        << " ms; ratio " << QString::number(r / b, 'f', 2) << " (limit 2.00)" << Qt::endl;
+        << " rows): " << QString::number(r, 'f', 2) << " ms; bare query " << QString::number(b, 'f', 2) << " ms; ratio "
+        << QString::number(r / b, 'f', 2) << " (limit 2.00)" << Qt::endl;
     QDir(settings).removeRecursively();
     return 0;
 }

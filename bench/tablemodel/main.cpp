@@ -16,9 +16,8 @@
 
 namespace {
 
-const char* kSchema =
-    "CREATE TABLE tBench (BenchID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT COLLATE RUSSIAN, "
-    "Num INTEGER, Amount REAL, Flag INTEGER, Stamp REAL);";
+const char* kSchema = "CREATE TABLE tBench (BenchID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT COLLATE RUSSIAN, "
+                      "Num INTEGER, Amount REAL, Flag INTEGER, Stamp REAL);";
 
 const double kStamp = vt::toDayCount(QDateTime(QDate(2024, 5, 17), QTime(9, 30)));
 
@@ -56,8 +55,7 @@ struct Raw {
             std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
             std::exit(1);
         }
-        while (sqlite3_step(st) == SQLITE_ROW) {
-        }
+        while (sqlite3_step(st) == SQLITE_ROW) { }
         sqlite3_finalize(st);
     }
 
@@ -76,15 +74,15 @@ struct Raw {
 QString rawInsert(int i)
 {
     return QStringLiteral("INSERT INTO [tBench] ([Name], [Num], [Amount], [Flag], [Stamp]) VALUES (")
-           + QuotedSQL(nameOf(i)) + QStringLiteral(", ") + IntToSQL(i) + QStringLiteral(", ") + FloatToSQL(i * 0.25)
-           + QStringLiteral(", ") + BoolToSQL(i % 2 == 1) + QStringLiteral(", ") + FloatToSQL(kStamp + i / 86400.0)
-           + QStringLiteral(");");
+        + QuotedSQL(nameOf(i)) + QStringLiteral(", ") + IntToSQL(i) + QStringLiteral(", ") + FloatToSQL(i * 0.25)
+        + QStringLiteral(", ") + BoolToSQL(i % 2 == 1) + QStringLiteral(", ") + FloatToSQL(kStamp + i / 86400.0)
+        + QStringLiteral(");");
 }
 
 QString rawUpdate(int id)
 {
     return QStringLiteral("UPDATE [tBench] SET [Num]=") + IntToSQL(id * 2) + QStringLiteral(", [Amount]=")
-           + FloatToSQL(id * 0.5) + QStringLiteral(" WHERE [BenchID]=") + IntToSQL(id) + QStringLiteral(";");
+        + FloatToSQL(id * 0.5) + QStringLiteral(" WHERE [BenchID]=") + IntToSQL(id) + QStringLiteral(";");
 }
 
 struct RowValues {
@@ -109,12 +107,13 @@ double timeRaw(Raw& raw, int rows, int phase, qint64& check)
             raw.run(rawUpdate(id));
     } else {
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(raw.db, "SELECT [BenchID], [Name], [Num], [Amount], [Flag], [Stamp] FROM [tBench];", -1, &st,
-                           nullptr);
+        sqlite3_prepare_v2(
+            raw.db, "SELECT [BenchID], [Name], [Num], [Amount], [Flag], [Stamp] FROM [tBench];", -1, &st, nullptr);
         RowValues v;
         while (sqlite3_step(st) == SQLITE_ROW) {
             v.id = sqlite3_column_int64(st, 0);
-            v.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), sqlite3_column_bytes(st, 1));
+            v.name = QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), sqlite3_column_bytes(st, 1));
             v.num = sqlite3_column_int64(st, 2);
             v.amount = sqlite3_column_double(st, 3);
             v.flag = sqlite3_column_int(st, 4) != 0;

@@ -42,7 +42,8 @@ QString chooseDatabaseFile(QWidget* parent)
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(QStringLiteral("Файлы баз данных (*.db)"));
     dialog.setDefaultSuffix(QStringLiteral("db"));
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first() : QString();
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                   : QString();
 }
 
 }
@@ -130,8 +131,8 @@ TfParamConnection::TfParamConnection(QWidget* parent) : QDialog(parent), ChooseF
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pcMain);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);  // fixed dialog border
-    layout->activate();  // the fixed size is known before the placement
+    layout->setSizeConstraint(QLayout::SetFixedSize); // fixed dialog border
+    layout->activate(); // the fixed size is known before the placement
 
     for (QLineEdit* edit : {edtMSAccessDatabasePath, edtMSAccessPassword})
         edit->installEventFilter(this);
@@ -139,7 +140,7 @@ TfParamConnection::TfParamConnection(QWidget* parent) : QDialog(parent), ChooseF
     connect(rbtnMSAccessDriver, &QRadioButton::clicked, this, &TfParamConnection::ApplyType);
     connect(sbtnMSAccessDatabasePath, &QToolButton::clicked, this, &TfParamConnection::Browse);
     connect(sbtnPathTemplateProgramDir, &QToolButton::clicked, this,
-            [this] { InsertEditText(edtMSAccessDatabasePath, sbtnPathTemplateProgramDir->text()); });
+        [this] { InsertEditText(edtMSAccessDatabasePath, sbtnPathTemplateProgramDir->text()); });
     connect(btnMSAccessConnect, &QPushButton::clicked, this, &TfParamConnection::TestConnection);
     connect(btnExecute, &QPushButton::clicked, this, &TfParamConnection::accept);
     connect(btnClose, &QPushButton::clicked, this, &TfParamConnection::reject);
@@ -202,8 +203,9 @@ void TfParamConnection::TestConnection()
     DM->Connect(tested);
     if (!DM->IsConnected())
         return;
-    ShowMessageEx(QStringLiteral("База данных подключена"), QStringLiteral("Тест прошел успешно"), mkInformation, mbsOK);
-    Param.MSAccess = tested;  // the registry follows on OK or at the end of the program
+    ShowMessageEx(
+        QStringLiteral("База данных подключена"), QStringLiteral("Тест прошел успешно"), mkInformation, mbsOK);
+    Param.MSAccess = tested; // the registry follows on OK or at the end of the program
 }
 
 void TfParamConnection::accept()
@@ -252,7 +254,7 @@ TfParamConnection* EnsureParamConnectionForm()
     if (!paramConnectionForm) {
         paramConnectionForm = new TfParamConnection;
         FormControl().PlaceForm(paramConnectionForm);
-        qAddPostRoutine(freeParamConnectionForm);  // owned by the application: freed as it ends
+        qAddPostRoutine(freeParamConnectionForm); // owned by the application: freed as it ends
     }
     return paramConnectionForm;
 }

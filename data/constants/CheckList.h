@@ -8,7 +8,7 @@ class QListWidget;
 class QListWidgetItem;
 
 // The item data role under which an item carries its record identifier (its TListID).
-constexpr int ListIDRole = 0x0100 + 42;  // Qt::UserRole + 42
+constexpr int ListIDRole = 0x0100 + 42; // Qt::UserRole + 42
 
 void SetListID(QListWidgetItem* item, qint32 id);
 int CheckedCount(const QListWidget* list);

@@ -5,8 +5,8 @@
 #include <QString>
 
 struct TCodeText {
-  int Code;
-  QString Text;
+    int Code;
+    QString Text;
 };
 using TCodeTexts = QList<TCodeText>;
 
@@ -19,11 +19,23 @@ enum TAccountState { asInWork = 10, asLocked = 20 };
 enum TAuthenType { atPassword = 10, atKey = 20 };
 enum TDivisionType { dtTerritorial = 10, dtGroup = 20 };
 enum TEmployerState {
-  esWorking = 10, esDismissed = 20, esVacation = 110, esMaternityLeave = 120, esChildCareLeave = 130, esSickLeave = 210
+    esWorking = 10,
+    esDismissed = 20,
+    esVacation = 110,
+    esMaternityLeave = 120,
+    esChildCareLeave = 130,
+    esSickLeave = 210
 };
 enum TKeyState {
-  ksRegistered = 100, ksIssuedToDivision = 110, ksIssuedToEmployer = 120, ksReturned = 210, ksLost = 310,
-  ksDamaged = 320, ksWrittenOff = 330, ksWrittenOffLost = 340, ksWrittenOffDamaged = 350
+    ksRegistered = 100,
+    ksIssuedToDivision = 110,
+    ksIssuedToEmployer = 120,
+    ksReturned = 210,
+    ksLost = 310,
+    ksDamaged = 320,
+    ksWrittenOff = 330,
+    ksWrittenOffLost = 340,
+    ksWrittenOffDamaged = 350
 };
 enum TUserType { utAdministrator = 10, utUser = 20 };
 enum TDocFileType { dftLog = 10, dftExcel = 20, dftWord = 30 };
@@ -44,11 +56,24 @@ enum TControlTreeDataType { cdtDivisions = 0, cdtResources = 1, cdtAllEmployers 
 enum TControlTreeSortType { cstByName = 1, cstByCode = 2, cstByEmployerCount = 3 };
 enum TEmployerViewFilter { evfAll = 0, evfNotDismissed = 1, evfWorking = 2 };
 enum TControlTreeNodeKind {
-  nkDivisionGroup = 1, nkDivision = 2, nkDep = 3, nkResourceGroup = 4, nkResource = 5, nkAccessLevel = 6
+    nkDivisionGroup = 1,
+    nkDivision = 2,
+    nkDep = 3,
+    nkResourceGroup = 4,
+    nkResource = 5,
+    nkAccessLevel = 6
 };
 enum TFilterKind {
-  fkAll = 10, fkList = 20, fkEmployer = 30, fkDivision = 40, fkDep = 50, fkResource = 60, fkAccessLevel = 70,
-  fkDate = 80, fkDivisionList = 90, fkResourceList = 100
+    fkAll = 10,
+    fkList = 20,
+    fkEmployer = 30,
+    fkDivision = 40,
+    fkDep = 50,
+    fkResource = 60,
+    fkAccessLevel = 70,
+    fkDate = 80,
+    fkDivisionList = 90,
+    fkResourceList = 100
 };
 
 const TCodeTexts& ControlTreeDataTypeTexts();

@@ -6,80 +6,94 @@
 
 namespace {
 
-QString withCounts(QString text, bool show, qint32 own, qint32 total) {
-  if (!show || total <= 0) return text;
-  text += QStringLiteral(": %1").arg(own);
-  if (own < total) text += QStringLiteral(" (%1)").arg(total - own);
-  return text;
+QString withCounts(QString text, bool show, qint32 own, qint32 total)
+{
+    if (!show || total <= 0)
+        return text;
+    text += QStringLiteral(": %1").arg(own);
+    if (own < total)
+        text += QStringLiteral(" (%1)").arg(total - own);
+    return text;
 }
 
-template <class List> List sortByCount(const List& list) {
-  List out;
-  out.reserve(list.size());
-  QList<bool> placed(list.size(), false);
-  while (out.size() < list.size()) {
-    qint32 largest = 0;
-    bool any = false;
-    for (qsizetype i = 0; i < list.size(); ++i)
-      if (!placed[i] && (!any || list[i].EmployerCount > largest)) {
-        largest = list[i].EmployerCount;
-        any = true;
-      }
-    for (qsizetype i = 0; i < list.size(); ++i)
-      if (!placed[i] && list[i].EmployerCount == largest) {
-        out.append(list[i]);
-        placed[i] = true;
-      }
-  }
-  return out;
+template <class List> List sortByCount(const List& list)
+{
+    List out;
+    out.reserve(list.size());
+    QList<bool> placed(list.size(), false);
+    while (out.size() < list.size()) {
+        qint32 largest = 0;
+        bool any = false;
+        for (qsizetype i = 0; i < list.size(); ++i)
+            if (!placed[i] && (!any || list[i].EmployerCount > largest)) {
+                largest = list[i].EmployerCount;
+                any = true;
+            }
+        for (qsizetype i = 0; i < list.size(); ++i)
+            if (!placed[i] && list[i].EmployerCount == largest) {
+                out.append(list[i]);
+                placed[i] = true;
+            }
+    }
+    return out;
 }
 
-}  // namespace
+} // namespace
 
-QString ControlTreeDivisionNodeText(const TControlTreeDivisionNode& node, bool showDivisionCode,
-                                    bool viewShortName, bool showEmployerCount) {
-  QString text;
-  if (showDivisionCode && !node.CodeComplex.isEmpty()) text = node.CodeComplex + QStringLiteral(", ");
-  if (viewShortName)
-    text += node.ShortName;
-  else
-    text += IsBlank(node.FullName) ? node.ShortName : node.FullName;
-  return withCounts(text, showEmployerCount, node.EmployerCount, node.TotalCount);
+QString ControlTreeDivisionNodeText(
+    const TControlTreeDivisionNode& node, bool showDivisionCode, bool viewShortName, bool showEmployerCount)
+{
+    QString text;
+    if (showDivisionCode && !node.CodeComplex.isEmpty())
+        text = node.CodeComplex + QStringLiteral(", ");
+    if (viewShortName)
+        text += node.ShortName;
+    else
+        text += IsBlank(node.FullName) ? node.ShortName : node.FullName;
+    return withCounts(text, showEmployerCount, node.EmployerCount, node.TotalCount);
 }
 
-QString ControlTreeResourceNodeText(const TControlTreeResourceNode& node, bool viewCode, bool showEmployerCount) {
-  return withCounts(viewCode ? node.Code : node.Name, showEmployerCount, node.EmployerCount, node.TotalCount);
+QString ControlTreeResourceNodeText(const TControlTreeResourceNode& node, bool viewCode, bool showEmployerCount)
+{
+    return withCounts(viewCode ? node.Code : node.Name, showEmployerCount, node.EmployerCount, node.TotalCount);
 }
 
 TControlTreeDivision SortControlTreeDivision(const TControlTreeDivision& list) { return sortByCount(list); }
 TControlTreeResource SortControlTreeResource(const TControlTreeResource& list) { return sortByCount(list); }
 
-bool ControlTreeKindMatch(int savedKind, int nodeKind) {
-  switch (savedKind) {
+bool ControlTreeKindMatch(int savedKind, int nodeKind)
+{
+    switch (savedKind) {
     case 1:
-    case 2: return nodeKind == 1 || nodeKind == 2;
-    case 3: return nodeKind == 3;
+    case 2:
+        return nodeKind == 1 || nodeKind == 2;
+    case 3:
+        return nodeKind == 3;
     case 4:
-    case 5: return nodeKind == 4 || nodeKind == 5;
-    case 6: return nodeKind == 6;
-    default: return false;
-  }
+    case 5:
+        return nodeKind == 4 || nodeKind == 5;
+    case 6:
+        return nodeKind == 6;
+    default:
+        return false;
+    }
 }
 
 TParamControlTreeNodes ApplyControlTreeState(const TParamControlTreeNodes& remembered,
-                                             const QList<TControlTreeNodeRef>& nodes,
-                                             const std::function<void(qsizetype, bool)>& setExpanded) {
-  TParamControlTreeNodes result;
-  result.reserve(nodes.size());
-  for (qsizetype i = 0; i < nodes.size(); ++i) {
-    const TControlTreeNodeRef& node = nodes[i];
-    quint8 expanded = 0;
-    const auto found = std::find_if(remembered.begin(), remembered.end(), [&](const TParamControlTreeNode& e) {
-      return e.ID == node.ID && ControlTreeKindMatch(e.Kind, node.Kind);
-    });
-    if (found != remembered.end()) expanded = found->Expanded;
-    if (setExpanded) setExpanded(i, expanded != 0);
-    result.append({node.ID, node.Kind, expanded});
-  }
-  return result;
+    const QList<TControlTreeNodeRef>& nodes, const std::function<void(qsizetype, bool)>& setExpanded)
+{
+    TParamControlTreeNodes result;
+    result.reserve(nodes.size());
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        const TControlTreeNodeRef& node = nodes[i];
+        quint8 expanded = 0;
+        const auto found = std::find_if(remembered.begin(), remembered.end(),
+            [&](const TParamControlTreeNode& e) { return e.ID == node.ID && ControlTreeKindMatch(e.Kind, node.Kind); });
+        if (found != remembered.end())
+            expanded = found->Expanded;
+        if (setExpanded)
+            setExpanded(i, expanded != 0);
+        result.append({node.ID, node.Kind, expanded});
+    }
+    return result;
 }

@@ -7,26 +7,26 @@
 #include <functional>
 
 struct TControlTreeDivisionNode {
-  quint8 Kind = 0;  // TControlTreeNodeKind 1, 2 or 3
-  qint32 ID = 0;
-  qint32 ParentID = 0;
-  QString CodeComplex;
-  QString ShortName;
-  QString FullName;
-  QString Description;
-  qint32 EmployerCount = 0;  // on this node itself
-  qint32 TotalCount = 0;     // this node and every sub-division below it
+    quint8 Kind = 0; // TControlTreeNodeKind 1, 2 or 3
+    qint32 ID = 0;
+    qint32 ParentID = 0;
+    QString CodeComplex;
+    QString ShortName;
+    QString FullName;
+    QString Description;
+    qint32 EmployerCount = 0; // on this node itself
+    qint32 TotalCount = 0; // this node and every sub-division below it
 };
 
 struct TControlTreeResourceNode {
-  quint8 Kind = 0;  // 4, 5 or 6
-  qint32 ID = 0;
-  qint32 ParentID = 0;
-  QString Code;
-  QString Name;
-  QString Description;
-  qint32 EmployerCount = 0;
-  qint32 TotalCount = 0;
+    quint8 Kind = 0; // 4, 5 or 6
+    qint32 ID = 0;
+    qint32 ParentID = 0;
+    QString Code;
+    QString Name;
+    QString Description;
+    qint32 EmployerCount = 0;
+    qint32 TotalCount = 0;
 };
 
 using TControlTreeDivision = QList<TControlTreeDivisionNode>;
@@ -34,16 +34,16 @@ using TControlTreeResource = QList<TControlTreeResourceNode>;
 
 // One remembered node of the tree.
 struct TParamControlTreeNode {
-  qint32 ID = 0;
-  quint8 Kind = 0;
-  quint8 Expanded = 0;
-  bool operator==(const TParamControlTreeNode&) const = default;
+    qint32 ID = 0;
+    quint8 Kind = 0;
+    quint8 Expanded = 0;
+    bool operator==(const TParamControlTreeNode&) const = default;
 };
 using TParamControlTreeNodes = QList<TParamControlTreeNode>;
 
 // Captions with the tree settings given explicitly (the settings' own versions are in ParamHelpers.h).
-QString ControlTreeDivisionNodeText(const TControlTreeDivisionNode& node, bool showDivisionCode,
-                                    bool viewShortName, bool showEmployerCount);
+QString ControlTreeDivisionNodeText(
+    const TControlTreeDivisionNode& node, bool showDivisionCode, bool viewShortName, bool showEmployerCount);
 QString ControlTreeResourceNodeText(const TControlTreeResourceNode& node, bool viewCode, bool showEmployerCount);
 
 // By employee count, descending; ties keep their input order.
@@ -55,16 +55,15 @@ bool ControlTreeKindMatch(int savedKind, int nodeKind);
 
 // One node of a tree as ApplyControlTreeState sees it, in the tree's own order.
 struct TControlTreeNodeRef {
-  qint32 ID = 0;
-  quint8 Kind = 0;
+    qint32 ID = 0;
+    quint8 Kind = 0;
 };
 
 // Sets the expansion of every node from the remembered list (setExpanded receives the
 // node's index) and returns the new list: exactly the nodes of the tree.
 TParamControlTreeNodes ApplyControlTreeState(const TParamControlTreeNodes& remembered,
-                                             const QList<TControlTreeNodeRef>& nodes,
-                                             const std::function<void(qsizetype, bool)>& setExpanded);
+    const QList<TControlTreeNodeRef>& nodes, const std::function<void(qsizetype, bool)>& setExpanded);
 
 // Item data roles under which a tree widget's item carries its node's ID and kind.
-constexpr int ControlTreeIDRole = 0x0100 + 40;    // Qt::UserRole + 40
-constexpr int ControlTreeKindRole = 0x0100 + 41;  // Qt::UserRole + 41
+constexpr int ControlTreeIDRole = 0x0100 + 40; // Qt::UserRole + 40
+constexpr int ControlTreeKindRole = 0x0100 + 41; // Qt::UserRole + 41

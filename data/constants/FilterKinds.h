@@ -12,26 +12,32 @@ class QObject;
 // A set of filter-kind codes 0 to 103.
 class TFilterKinds {
 public:
-  static constexpr int MaxCode = 103;
-  TFilterKinds() = default;
-  TFilterKinds(std::initializer_list<int> codes) {
-    for (int c : codes) include(c);
-  }
-  bool contains(int code) const { return code >= 0 && code <= MaxCode && bits_.test(code); }
-  void include(int code) {
-    if (code >= 0 && code <= MaxCode) bits_.set(code);
-  }
-  void exclude(int code) {
-    if (code >= 0 && code <= MaxCode) bits_.reset(code);
-  }
-  void clear() { bits_.reset(); }
-  bool isEmpty() const { return bits_.none(); }
-  // Members in ascending order.
-  QList<int> members() const;
-  bool operator==(const TFilterKinds&) const = default;
+    static constexpr int MaxCode = 103;
+    TFilterKinds() = default;
+    TFilterKinds(std::initializer_list<int> codes)
+    {
+        for (int c : codes)
+            include(c);
+    }
+    bool contains(int code) const { return code >= 0 && code <= MaxCode && bits_.test(code); }
+    void include(int code)
+    {
+        if (code >= 0 && code <= MaxCode)
+            bits_.set(code);
+    }
+    void exclude(int code)
+    {
+        if (code >= 0 && code <= MaxCode)
+            bits_.reset(code);
+    }
+    void clear() { bits_.reset(); }
+    bool isEmpty() const { return bits_.none(); }
+    // Members in ascending order.
+    QList<int> members() const;
+    bool operator==(const TFilterKinds&) const = default;
 
 private:
-  std::bitset<MaxCode + 1> bits_;
+    std::bitset<MaxCode + 1> bits_;
 };
 
 // All ten kinds: the default filter set of each wizard.

@@ -2,7 +2,9 @@
 
 #include "foundation/core/RStrUtils.h"
 
-QString FormatTabNum(const QString& tabNum, int length) {
-  if (tabNum.isEmpty()) return tabNum;
-  return PadString(tabNum, length, u'0');
+QString FormatTabNum(const QString& tabNum, int length)
+{
+    if (tabNum.isEmpty())
+        return tabNum;
+    return PadString(tabNum, length, u'0');
 }

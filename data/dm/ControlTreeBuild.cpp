@@ -17,10 +17,7 @@ QString text(const vt::Rows& rows, int row, const QString& column)
     return v.isNull() ? QString() : v.toString();
 }
 
-int integer(const vt::Rows& rows, int row, const QString& column)
-{
-    return rows.value(row, column).toInt();
-}
+int integer(const vt::Rows& rows, int row, const QString& column) { return rows.value(row, column).toInt(); }
 
 // Runs a count query whose first column is the record's ID and whose last is the count.
 template <class List> void applyCounts(vt::Database& db, const QString& sql, List& list, const QSet<int>& kinds)
@@ -37,8 +34,8 @@ template <class List> void applyCounts(vt::Database& db, const QString& sql, Lis
 }
 
 template <class Node>
-std::vector<TControlTreeItem<Node>> build(const QList<Node>& records, const QSet<int>& parentKinds,
-                                          const QSet<int>& totalKinds)
+std::vector<TControlTreeItem<Node>> build(
+    const QList<Node>& records, const QSet<int>& parentKinds, const QSet<int>& totalKinds)
 {
     using Item = TControlTreeItem<Node>;
     // The records of each parent in list order, so that a large tree is built in one pass.
@@ -72,20 +69,27 @@ std::vector<TControlTreeItem<Node>> build(const QList<Node>& records, const QSet
 QString DivisionTreeOrder(int divisionSortType, bool viewShortName)
 {
     switch (divisionSortType) {
-    case cstByName: return viewShortName ? QStringLiteral(" ORDER BY ShortName") : QStringLiteral(" ORDER BY FullName");
-    case cstByCode: return QStringLiteral(" ORDER BY CodeComplex, ShortName");
-    case cstByEmployerCount: return QStringLiteral(" ORDER BY ShortName");
-    default: return {};
+    case cstByName:
+        return viewShortName ? QStringLiteral(" ORDER BY ShortName") : QStringLiteral(" ORDER BY FullName");
+    case cstByCode:
+        return QStringLiteral(" ORDER BY CodeComplex, ShortName");
+    case cstByEmployerCount:
+        return QStringLiteral(" ORDER BY ShortName");
+    default:
+        return {};
     }
 }
 
 QString ResourceTreeOrder(int resourceSortType)
 {
     switch (resourceSortType) {
-    case cstByName: return QStringLiteral(" ORDER BY Name");
+    case cstByName:
+        return QStringLiteral(" ORDER BY Name");
     case cstByCode:
-    case cstByEmployerCount: return QStringLiteral(" ORDER BY Code");
-    default: return {};
+    case cstByEmployerCount:
+        return QStringLiteral(" ORDER BY Code");
+    default:
+        return {};
     }
 }
 
@@ -94,9 +98,12 @@ QString EmployerCountFilter(int viewEmployerMainTable, bool filterCounts)
     if (!filterCounts)
         return {};
     switch (viewEmployerMainTable) {
-    case evfNotDismissed: return QStringLiteral("WHERE (tEmployer.EmployerStateID<>20) ");
-    case evfWorking: return QStringLiteral("WHERE (tEmployer.EmployerStateID=10) ");
-    default: return {};
+    case evfNotDismissed:
+        return QStringLiteral("WHERE (tEmployer.EmployerStateID<>20) ");
+    case evfWorking:
+        return QStringLiteral("WHERE (tEmployer.EmployerStateID=10) ");
+    default:
+        return {};
     }
 }
 
@@ -121,23 +128,24 @@ TControlTreeDivision LoadControlTreeDivision(vt::Database& db, bool withDeps, bo
 
     const vt::Rows divisions = db.query(QStringLiteral("SELECT * FROM vDivision") + order);
     for (int r = 0; r < divisions.rowCount(); ++r)
-        append(divisions, r, integer(divisions, r, QStringLiteral("DivisionTypeID")) == dtGroup ? nkDivisionGroup : nkDivision,
-               QStringLiteral("DivisionID"), QStringLiteral("UpDivisionID"));
+        append(divisions, r,
+            integer(divisions, r, QStringLiteral("DivisionTypeID")) == dtGroup ? nkDivisionGroup : nkDivision,
+            QStringLiteral("DivisionID"), QStringLiteral("UpDivisionID"));
     applyCounts(db,
-                QStringLiteral("SELECT tDivision.DivisionID, tDivision.UpDivisionID, Count(*) AS EmployerCount "
-                               "FROM tDivision INNER JOIN tEmployer ON tDivision.DivisionID = tEmployer.DivisionID ")
-                    + filter + QStringLiteral("GROUP BY tDivision.DivisionID, tDivision.UpDivisionID "),
-                list, {nkDivisionGroup, nkDivision});
+        QStringLiteral("SELECT tDivision.DivisionID, tDivision.UpDivisionID, Count(*) AS EmployerCount "
+                       "FROM tDivision INNER JOIN tEmployer ON tDivision.DivisionID = tEmployer.DivisionID ")
+            + filter + QStringLiteral("GROUP BY tDivision.DivisionID, tDivision.UpDivisionID "),
+        list, {nkDivisionGroup, nkDivision});
 
     if (withDeps) {
         const vt::Rows deps = db.query(QStringLiteral("SELECT * FROM vDep") + order);
         for (int r = 0; r < deps.rowCount(); ++r)
             append(deps, r, nkDep, QStringLiteral("DepID"), QStringLiteral("DivisionID"));
         applyCounts(db,
-                    QStringLiteral("SELECT tDep.DepID, Count(*) AS EmployerCount "
-                                   "FROM tEmployer INNER JOIN tDep ON tEmployer.DepID = tDep.DepID ")
-                        + filter + QStringLiteral("GROUP BY tDep.DepID "),
-                    list, {nkDep});
+            QStringLiteral("SELECT tDep.DepID, Count(*) AS EmployerCount "
+                           "FROM tEmployer INNER JOIN tDep ON tEmployer.DepID = tDep.DepID ")
+                + filter + QStringLiteral("GROUP BY tDep.DepID "),
+            list, {nkDep});
     }
     if (t.DivisionSortType == cstByEmployerCount && list.size() > 1)
         list = SortControlTreeDivision(list);
@@ -150,7 +158,8 @@ TControlTreeResource LoadControlTreeResource(vt::Database& db, bool withAccessLe
     const QString filter = EmployerCountFilter(Param.Common.ViewEmployerMainTable, filterCounts);
     TControlTreeResource list;
 
-    const vt::Rows resources = db.query(QStringLiteral("SELECT * FROM tResource ") + ResourceTreeOrder(t.ResourceSortType));
+    const vt::Rows resources =
+        db.query(QStringLiteral("SELECT * FROM tResource ") + ResourceTreeOrder(t.ResourceSortType));
     for (int r = 0; r < resources.rowCount(); ++r) {
         TControlTreeResourceNode n;
         n.Kind = nkResource;
@@ -163,11 +172,11 @@ TControlTreeResource LoadControlTreeResource(vt::Database& db, bool withAccessLe
     }
     // One count per account, whether or not its employee is still there.
     applyCounts(db,
-                QStringLiteral("SELECT tResource.ResourceID, tResource.UpResourceID, Count(*) AS EmployerCount "
-                               "FROM (tEmployer RIGHT JOIN tAccount ON tEmployer.EmployerID = tAccount.EmployerID) "
-                               "LEFT JOIN tResource ON tAccount.ResourceID = tResource.ResourceID ")
-                    + filter + QStringLiteral("GROUP BY tResource.ResourceID, tResource.UpResourceID "),
-                list, {nkResource});
+        QStringLiteral("SELECT tResource.ResourceID, tResource.UpResourceID, Count(*) AS EmployerCount "
+                       "FROM (tEmployer RIGHT JOIN tAccount ON tEmployer.EmployerID = tAccount.EmployerID) "
+                       "LEFT JOIN tResource ON tAccount.ResourceID = tResource.ResourceID ")
+            + filter + QStringLiteral("GROUP BY tResource.ResourceID, tResource.UpResourceID "),
+        list, {nkResource});
 
     if (withAccessLevels) {
         const vt::Rows levels = db.query(QStringLiteral("SELECT * FROM vAccessLevel ORDER BY Name"));
@@ -181,10 +190,10 @@ TControlTreeResource LoadControlTreeResource(vt::Database& db, bool withAccessLe
             list.append(n);
         }
         applyCounts(db,
-                    QStringLiteral("SELECT tAccount.AccessLevelID, Count(*) AS EmployerCount "
-                                   "FROM tEmployer RIGHT JOIN tAccount ON tEmployer.EmployerID = tAccount.EmployerID ")
-                        + filter + QStringLiteral("GROUP BY tAccount.AccessLevelID "),
-                    list, {nkAccessLevel});
+            QStringLiteral("SELECT tAccount.AccessLevelID, Count(*) AS EmployerCount "
+                           "FROM tEmployer RIGHT JOIN tAccount ON tEmployer.EmployerID = tAccount.EmployerID ")
+                + filter + QStringLiteral("GROUP BY tAccount.AccessLevelID "),
+            list, {nkAccessLevel});
     }
     if (t.ResourceSortType == cstByEmployerCount && list.size() > 1)
         list = SortControlTreeResource(list);

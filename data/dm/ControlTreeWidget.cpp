@@ -20,7 +20,9 @@ int imageOf(const TControlTreeDivisionNode& n)
 int imageOf(const TControlTreeResourceNode& n)
 {
     const TParamControlTree& t = Param.ControlTree;
-    return n.Kind == nkResourceGroup ? t.ResourceGroupImage : n.Kind == nkResource ? t.ResourceImage : t.AccessLevelImage;
+    return n.Kind == nkResourceGroup ? t.ResourceGroupImage
+        : n.Kind == nkResource       ? t.ResourceImage
+                                     : t.AccessLevelImage;
 }
 
 QString captionOf(const TControlTreeDivisionNode& n) { return ControlTreeDivisionNodeText(n); }
@@ -54,10 +56,7 @@ template <class Items> void fill(QTreeWidget* tree, const Items& items)
 
 }
 
-void SetControlTreeImages(std::function<QIcon(int)> images)
-{
-    treeImages = std::move(images);
-}
+void SetControlTreeImages(std::function<QIcon(int)> images) { treeImages = std::move(images); }
 
 void FillControlTreeWidget(QTreeWidget* tree, const TDivisionTreeItems& items) { fill(tree, items); }
 void FillControlTreeWidget(QTreeWidget* tree, const TResourceTreeItems& items) { fill(tree, items); }

@@ -15,8 +15,8 @@ Q_DECLARE_METATYPE(TControlTreeDivisionNode)
 Q_DECLARE_METATYPE(TControlTreeResourceNode)
 
 // Item data of column 0 besides ControlTreeIDRole and ControlTreeKindRole.
-constexpr int ControlTreeNodeRole = 0x0100 + 42;   // the node record
-constexpr int ControlTreeImageRole = 0x0100 + 43;  // the icon index of the settings
+constexpr int ControlTreeNodeRole = 0x0100 + 42; // the node record
+constexpr int ControlTreeImageRole = 0x0100 + 43; // the icon index of the settings
 
 // The icons of the tree's image list by index; unset, items carry only the index.
 void SetControlTreeImages(std::function<QIcon(int)> images);

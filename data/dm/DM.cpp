@@ -12,14 +12,11 @@ TDM* DM = nullptr;
 
 namespace {
 
-QString variantText(const QVariant& v)
-{
-    return v.isNull() || !v.isValid() ? QString() : v.toString();
-}
+QString variantText(const QVariant& v) { return v.isNull() || !v.isValid() ? QString() : v.toString(); }
 
 }
 
-TDM::TDM() : m_connection(std::make_unique<vt::Database>()) {}
+TDM::TDM() : m_connection(std::make_unique<vt::Database>()) { }
 
 TDM::~TDM() = default;
 
@@ -39,34 +36,31 @@ void TDM::Connect(const TParamMSAccess& settings)
         const QVariant version = TableExists(QStringLiteral("tInfo"))
             ? SelectValue(QStringLiteral("tInfo"), QStringLiteral("Version"), QStringLiteral("ID=0"))
             : SelectValue(QStringLiteral("tParam"), QStringLiteral("ParamValue"),
-                          QStringLiteral("ParamID=") + QuotedSQL(QStringLiteral("Version")));
+                QStringLiteral("ParamID=") + QuotedSQL(QStringLiteral("Version")));
         const QString found = variantText(version);
         if (found != DBVersion) {
             ShowMessageEx(QStringLiteral("Ошибка версии базы данных"),
-                          QStringLiteral("Требуется БД версии ") + DBVersion + QStringLiteral("; обнаружена БД версии ")
-                              + found + QStringLiteral(".\nБаза данных не подключена."),
-                          mkError, mbsOK);
+                QStringLiteral("Требуется БД версии ") + DBVersion + QStringLiteral("; обнаружена БД версии ") + found
+                    + QStringLiteral(".\nБаза данных не подключена."),
+                mkError, mbsOK);
             Disconnect();
         }
     } catch (const vt::DatabaseError&) {
         Disconnect();
         if (settings.ConnectionType == ctODBC)
             ShowMessageEx(QStringLiteral("Ошибка при подключении"),
-                          QStringLiteral("Проверьте наличие источника данных ") + settings.ODBCDataSource
-                              + QStringLiteral(" в ODBC"),
-                          mkError, mbsOK);
+                QStringLiteral("Проверьте наличие источника данных ") + settings.ODBCDataSource
+                    + QStringLiteral(" в ODBC"),
+                mkError, mbsOK);
         else if (settings.ConnectionType == ctMSAccess)
             ShowMessageEx(QStringLiteral("Ошибка при подключении к базе данных ") + path,
-                          QStringLiteral("Проверьте наличие файла базы данных по указанному пути и правильность "
-                                         "задания пароля"),
-                          mkError, mbsOK);
+                QStringLiteral("Проверьте наличие файла базы данных по указанному пути и правильность "
+                               "задания пароля"),
+                mkError, mbsOK);
     }
 }
 
-bool TDM::IsConnected() const
-{
-    return m_connection && m_connection->isOpen();
-}
+bool TDM::IsConnected() const { return m_connection && m_connection->isOpen(); }
 
 void TDM::Disconnect()
 {
@@ -100,32 +94,31 @@ int TDM::RecCount(const QString& table)
 int TDM::RecCountWhere(const QString& table, const QString& condition)
 {
     RequireConnection();
-    return m_connection->scalar(QStringLiteral("SELECT Count(*) AS RecCount FROM ") + table
-                                + QStringLiteral(" WHERE ") + condition)
+    return m_connection
+        ->scalar(QStringLiteral("SELECT Count(*) AS RecCount FROM ") + table + QStringLiteral(" WHERE ") + condition)
         .toInt();
 }
 
 QVariant TDM::SelectValue(const QString& table, const QString& field, const QString& condition)
 {
     RequireConnection();
-    const QVariant v = m_connection->scalar(QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") + table
-                                            + QStringLiteral(" WHERE ") + condition);
+    const QVariant v = m_connection->scalar(
+        QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + condition);
     return v.isNull() ? QVariant() : v;
 }
 
-void TDM::SetFieldValue(const QString& table, const QString& field, const QString& valueText,
-                        const QString& condition)
+void TDM::SetFieldValue(const QString& table, const QString& field, const QString& valueText, const QString& condition)
 {
     RequireConnection();
     m_connection->exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET [") + field + QStringLiteral("]=")
-                       + valueText + QStringLiteral(" WHERE ") + condition);
+        + valueText + QStringLiteral(" WHERE ") + condition);
 }
 
 void TDM::SelectByID(const QString& table, const QString& keyField, int id)
 {
     RequireConnection();
     m_ds = m_connection->query(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE [") + keyField
-                               + QStringLiteral("]=") + IntToSQL(id));
+        + QStringLiteral("]=") + IntToSQL(id));
 }
 
 void TDM::SelectWhere(const QString& table, const QString& condition)

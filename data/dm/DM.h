@@ -70,12 +70,12 @@ public:
 
     // ---- passwords
     bool GenerateAccountPassword(int accountID, double beginDate, double endDate, QString& logLine);
-    bool ModifyAccountPassword(int accountID, const QString& passTemplate, double beginDate, double endDate,
-                               QString& logLine);
+    bool ModifyAccountPassword(
+        int accountID, const QString& passTemplate, double beginDate, double endDate, QString& logLine);
     TPassData LoadPassGenerator(int passGeneratorID);
     // fieldList: ";"-separated vAccountExport columns in output order; protocol may be nullptr.
     bool ExportPasswords(const QString& fieldList, const TIntValues& accountIDs, const QString& fileName,
-                         QChar separator, QStringList* protocol);
+        QChar separator, QStringList* protocol);
 
     // ---- organisation requisites, user codes, conversions
     TParamOrg LoadParamOrg();
@@ -99,7 +99,7 @@ private:
     // Both password operations: load, make the password, write in one transaction, log line.
     enum class PassAction { Generate, Modify };
     bool ChangeAccountPassword(PassAction action, int accountID, const QString& passTemplate, double beginDate,
-                               double endDate, QString& logLine);
+        double endDate, QString& logLine);
 
     std::unique_ptr<vt::Database> m_connection;
     std::map<QString, std::unique_ptr<TTableEdit>> m_models;

@@ -28,8 +28,8 @@ QString errorText(const std::exception& e)
 
 bool isHistory(const QString& table)
 {
-    return SameText1251(table, QStringLiteral("tEmployerHistory")) || SameText1251(table, QStringLiteral("tAccountHistory"))
-           || SameText1251(table, QStringLiteral("tKeyHistory"));
+    return SameText1251(table, QStringLiteral("tEmployerHistory"))
+        || SameText1251(table, QStringLiteral("tAccountHistory")) || SameText1251(table, QStringLiteral("tKeyHistory"));
 }
 
 // The row goes through the model's delete, whose rules would delete or refuse what still hangs
@@ -45,8 +45,8 @@ void deleteRow(TTableEdit& model, int id)
             left << j->DependencyText().trimmed();
     }
     if (!left.isEmpty())
-        throw EConvert(QStringLiteral("Запись \"") + model.Caption + QStringLiteral("\" связана с данными:\n")
-                       + left.join(u'\n'));
+        throw EConvert(
+            QStringLiteral("Запись \"") + model.Caption + QStringLiteral("\" связана с данными:\n") + left.join(u'\n'));
     model.Delete(id);
 }
 
@@ -73,10 +73,7 @@ void set(TTableEdit& t, const char* field, const QVariant& v)
     t.FieldByName(QString::fromLatin1(field))->SetValue(v);
 }
 
-QString orOld(const QString& newName, const QString& old)
-{
-    return IsBlank(newName) ? old : newName;
-}
+QString orOld(const QString& newName, const QString& old) { return IsBlank(newName) ? old : newName; }
 
 // Runs the steps in one transaction; any error rolls back and is shown under errorTitle.
 int runConversion(vt::Database& db, const QString& errorTitle, const std::function<int()>& steps)
@@ -100,19 +97,23 @@ int TDM::ConvertDivisionToDep(int divisionID)
     RequireConnection();
     vt::Database& db = *m_connection;
     return runConversion(db, QStringLiteral("Ошибка преобразования подразделения в отдел"), [&] {
-        const vt::Rows d = db.query(QStringLiteral("SELECT ShortName, FullName, UpDivisionID FROM tDivision WHERE DivisionID=")
-                                    + IntToSQL(divisionID));
+        const vt::Rows d =
+            db.query(QStringLiteral("SELECT ShortName, FullName, UpDivisionID FROM tDivision WHERE DivisionID=")
+                + IntToSQL(divisionID));
         if (d.isEmpty())
             throw EConvert(QStringLiteral("Подразделение не найдено"));
         const QString shortName = d.value(0, 0).toString();
         const int parent = d.value(0, 2).toInt();
         // A department needs a territorial division above it.
-        if (parent <= 0 || db.scalar(QStringLiteral("SELECT DivisionTypeID FROM tDivision WHERE DivisionID=") + IntToSQL(parent)).toInt()
-                               != dtTerritorial)
+        if (parent <= 0
+            || db.scalar(QStringLiteral("SELECT DivisionTypeID FROM tDivision WHERE DivisionID=") + IntToSQL(parent))
+                    .toInt()
+                != dtTerritorial)
             throw EConvert(QStringLiteral("Родительское подразделение отсутствует или является группой подразделений"));
 
         TTableEdit& depName = Model(tDepName);
-        int depNameID = db.scalar(QStringLiteral("SELECT DepNameID FROM tDepName WHERE ShortName=") + QuotedSQL(shortName)).toInt();
+        int depNameID =
+            db.scalar(QStringLiteral("SELECT DepNameID FROM tDepName WHERE ShortName=") + QuotedSQL(shortName)).toInt();
         if (depNameID <= 0) {
             prepareNew(depName);
             set(depName, "ShortName", shortName);
@@ -123,11 +124,12 @@ int TDM::ConvertDivisionToDep(int divisionID)
         prepareNew(dep);
         set(dep, "DivisionID", parent);
         set(dep, "DepNameID", depNameID);
-        set(dep, "Description", QStringLiteral("Отдел преобразован из подразделения [") + shortName + QStringLiteral("]"));
+        set(dep, "Description",
+            QStringLiteral("Отдел преобразован из подразделения [") + shortName + QStringLiteral("]"));
         const int depID = insertRow(dep);
 
         db.exec(QStringLiteral("UPDATE tEmployer SET DivisionID=") + IntToSQL(parent) + QStringLiteral(", DepID=")
-                + IntToSQL(depID) + QStringLiteral(" WHERE DivisionID=") + IntToSQL(divisionID));
+            + IntToSQL(depID) + QStringLiteral(" WHERE DivisionID=") + IntToSQL(divisionID));
         db.exec(QStringLiteral("UPDATE tKey SET DivisionID=0 WHERE DivisionID=") + IntToSQL(divisionID));
         deleteRow(Model(tDivision), divisionID);
         return depID;
@@ -139,7 +141,8 @@ int TDM::ConvertDepToDivision(int depID, const QString& newShortName)
     RequireConnection();
     vt::Database& db = *m_connection;
     return runConversion(db, QStringLiteral("Ошибка преобразования отдела в подразделение"), [&] {
-        const vt::Rows d = db.query(QStringLiteral("SELECT DivisionID, ShortName, FullName FROM vDep WHERE DepID=") + IntToSQL(depID));
+        const vt::Rows d =
+            db.query(QStringLiteral("SELECT DivisionID, ShortName, FullName FROM vDep WHERE DepID=") + IntToSQL(depID));
         if (d.isEmpty())
             throw EConvert(QStringLiteral("Отдел не найден"));
         const QString shortName = d.value(0, 1).toString();
@@ -148,11 +151,12 @@ int TDM::ConvertDepToDivision(int depID, const QString& newShortName)
         set(division, "UpDivisionID", d.value(0, 0).toInt());
         set(division, "ShortName", orOld(newShortName, shortName));
         set(division, "FullName", d.value(0, 2).toString());
-        set(division, "Description", QStringLiteral("Подразделение преобразовано из отдела [") + shortName + QStringLiteral("]"));
+        set(division, "Description",
+            QStringLiteral("Подразделение преобразовано из отдела [") + shortName + QStringLiteral("]"));
         const int divisionID = insertRow(division);
 
         db.exec(QStringLiteral("UPDATE tEmployer SET DivisionID=") + IntToSQL(divisionID)
-                + QStringLiteral(", DepID=0 WHERE DepID=") + IntToSQL(depID));
+            + QStringLiteral(", DepID=0 WHERE DepID=") + IntToSQL(depID));
         deleteRow(Model(tDep), depID);
         return divisionID;
     });
@@ -163,8 +167,9 @@ int TDM::ConvertResourceToAccessLevel(int resourceID, const QString& newName)
     RequireConnection();
     vt::Database& db = *m_connection;
     return runConversion(db, QStringLiteral("Ошибка преобразования ресурса в уровень доступа"), [&] {
-        const vt::Rows r = db.query(QStringLiteral("SELECT Name, UserCodeTemplate, UpResourceID FROM tResource WHERE ResourceID=")
-                                    + IntToSQL(resourceID));
+        const vt::Rows r =
+            db.query(QStringLiteral("SELECT Name, UserCodeTemplate, UpResourceID FROM tResource WHERE ResourceID=")
+                + IntToSQL(resourceID));
         if (r.isEmpty())
             throw EConvert(QStringLiteral("Ресурс не найден"));
         const QString name = r.value(0, 0).toString();
@@ -172,7 +177,9 @@ int TDM::ConvertResourceToAccessLevel(int resourceID, const QString& newName)
         if (parent <= 0)
             throw EConvert(QStringLiteral("Ресурс не имеет родительского ресурса"));
         // Child resources would lose their parent and drop out of the tree.
-        const int children = db.scalar(QStringLiteral("SELECT Count(*) FROM tResource WHERE UpResourceID=") + IntToSQL(resourceID)).toInt();
+        const int children =
+            db.scalar(QStringLiteral("SELECT Count(*) FROM tResource WHERE UpResourceID=") + IntToSQL(resourceID))
+                .toInt();
         if (children > 0)
             throw EConvert(QStringLiteral("Ресурс имеет дочерние ресурсы: ") + QString::number(children));
 
@@ -181,11 +188,13 @@ int TDM::ConvertResourceToAccessLevel(int resourceID, const QString& newName)
         set(level, "ResourceID", parent);
         set(level, "Name", orOld(newName, name));
         set(level, "UserCodeTemplate", r.value(0, 1).toString());
-        set(level, "Description", QStringLiteral("Уровень доступа преобразован из ресурса [") + name + QStringLiteral("]"));
+        set(level, "Description",
+            QStringLiteral("Уровень доступа преобразован из ресурса [") + name + QStringLiteral("]"));
         const int levelID = insertRow(level);
 
-        db.exec(QStringLiteral("UPDATE tAccount SET ResourceID=") + IntToSQL(parent) + QStringLiteral(", AccessLevelID=")
-                + IntToSQL(levelID) + QStringLiteral(" WHERE ResourceID=") + IntToSQL(resourceID));
+        db.exec(QStringLiteral("UPDATE tAccount SET ResourceID=") + IntToSQL(parent)
+            + QStringLiteral(", AccessLevelID=") + IntToSQL(levelID) + QStringLiteral(" WHERE ResourceID=")
+            + IntToSQL(resourceID));
         deleteRow(Model(tResource), resourceID);
         return levelID;
     });
@@ -196,8 +205,9 @@ int TDM::ConvertAccessLevelToResource(int accessLevelID, const QString& newName)
     RequireConnection();
     vt::Database& db = *m_connection;
     return runConversion(db, QStringLiteral("Ошибка преобразования уровня доступа в ресурс"), [&] {
-        const vt::Rows l = db.query(QStringLiteral("SELECT ResourceID, Name, UserCodeTemplate FROM tAccessLevel WHERE AccessLevelID=")
-                                    + IntToSQL(accessLevelID));
+        const vt::Rows l =
+            db.query(QStringLiteral("SELECT ResourceID, Name, UserCodeTemplate FROM tAccessLevel WHERE AccessLevelID=")
+                + IntToSQL(accessLevelID));
         if (l.isEmpty())
             throw EConvert(QStringLiteral("Уровень доступа не найден"));
         const int parent = l.value(0, 0).toInt();
@@ -210,12 +220,14 @@ int TDM::ConvertAccessLevelToResource(int accessLevelID, const QString& newName)
         set(resource, "Name", resourceName);
         set(resource, "UserCodeTemplate", l.value(0, 2).toString());
         set(resource, "PassGeneratorID",
-            db.scalar(QStringLiteral("SELECT PassGeneratorID FROM tResource WHERE ResourceID=") + IntToSQL(parent)).toInt());
-        set(resource, "Description", QStringLiteral("Ресурс преобразован из уровня доступа [") + name + QStringLiteral("]"));
+            db.scalar(QStringLiteral("SELECT PassGeneratorID FROM tResource WHERE ResourceID=") + IntToSQL(parent))
+                .toInt());
+        set(resource, "Description",
+            QStringLiteral("Ресурс преобразован из уровня доступа [") + name + QStringLiteral("]"));
         const int resourceID = insertRow(resource);
 
         db.exec(QStringLiteral("UPDATE tAccount SET ResourceID=") + IntToSQL(resourceID)
-                + QStringLiteral(", AccessLevelID=0 WHERE AccessLevelID=") + IntToSQL(accessLevelID));
+            + QStringLiteral(", AccessLevelID=0 WHERE AccessLevelID=") + IntToSQL(accessLevelID));
         deleteRow(Model(tAccessLevel), accessLevelID);
         return resourceID;
     });

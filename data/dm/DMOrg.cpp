@@ -18,10 +18,7 @@ const TOrgField OrgFields[] = {
     {"OrgCodeEx", &TParamOrg::OrgCodeEx},
 };
 
-QString text(const QVariant& v)
-{
-    return v.isValid() && !v.isNull() ? v.toString() : QString();
-}
+QString text(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toString() : QString(); }
 
 }
 
@@ -32,7 +29,7 @@ TParamOrg TDM::LoadParamOrg()
         return org;
     for (const TOrgField& f : OrgFields)
         org.*f.Field = text(SelectValue(QStringLiteral("tParam"), QStringLiteral("ParamValue"),
-                                        QStringLiteral("ParamID=") + QuotedSQL(QString::fromLatin1(f.Name))));
+            QStringLiteral("ParamID=") + QuotedSQL(QString::fromLatin1(f.Name))));
     return org;
 }
 
@@ -42,24 +39,28 @@ void TDM::SaveParamOrg(const TParamOrg& org)
         return;
     for (const TOrgField& f : OrgFields)
         SetFieldValue(QStringLiteral("tParam"), QStringLiteral("ParamValue"), QuotedSQL(org.*f.Field),
-                      QStringLiteral("ParamID=") + QuotedSQL(QString::fromLatin1(f.Name)));
+            QStringLiteral("ParamID=") + QuotedSQL(QString::fromLatin1(f.Name)));
 }
 
 QString TDM::GenerateUserCode(int employerID, int resourceID, int accessLevelID, int accountID)
 {
     RequireConnection();
     vt::Database& db = *m_connection;
-    const vt::Rows employee = db.query(QStringLiteral("SELECT TabNum, Fam, Name, Otch, DivisionID, DepID FROM tEmployer "
-                                                      "WHERE EmployerID=") + IntToSQL(employerID));
+    const vt::Rows employee =
+        db.query(QStringLiteral("SELECT TabNum, Fam, Name, Otch, DivisionID, DepID FROM tEmployer "
+                                "WHERE EmployerID=")
+            + IntToSQL(employerID));
     const auto field = [](const vt::Rows& rows, const char* column) {
         return rows.isEmpty() ? QString() : text(rows.value(0, QString::fromLatin1(column)));
     };
 
     QString codeTemplate = text(SelectValue(QStringLiteral("tResource"), QStringLiteral("UserCodeTemplate"),
-                                            QStringLiteral("ResourceID=") + IntToSQL(resourceID)));
+        QStringLiteral("ResourceID=") + IntToSQL(resourceID)));
     if (accessLevelID >= 1) {
-        const vt::Rows level = db.query(QStringLiteral("SELECT UserCodeTemplate, MergeUserCodeTemplate FROM tAccessLevel "
-                                                       "WHERE AccessLevelID=") + IntToSQL(accessLevelID));
+        const vt::Rows level =
+            db.query(QStringLiteral("SELECT UserCodeTemplate, MergeUserCodeTemplate FROM tAccessLevel "
+                                    "WHERE AccessLevelID=")
+                + IntToSQL(accessLevelID));
         const QString levelTemplate = field(level, "UserCodeTemplate");
         if (!level.isEmpty() && level.value(0, QStringLiteral("MergeUserCodeTemplate")).toInt() != 0)
             codeTemplate += levelTemplate;
@@ -68,7 +69,7 @@ QString TDM::GenerateUserCode(int employerID, int resourceID, int accessLevelID,
     }
     if (IsBlank(codeTemplate)) {
         ShowMessageBox(QStringLiteral("Невозможно сгенерировать код пользователя.\nШаблон кода пользователя пуст."),
-                       mkInformation, mbsOK);
+            mkInformation, mbsOK);
         return {};
     }
 
@@ -80,9 +81,11 @@ QString TDM::GenerateUserCode(int employerID, int resourceID, int accessLevelID,
     const TParamOrg org = LoadParamOrg();
     data.OrgCode = org.OrgCode;
     data.OrgCodeEx = org.OrgCodeEx;
-    const QString divisionID = IntToSQL(employee.isEmpty() ? 0 : employee.value(0, QStringLiteral("DivisionID")).toInt());
+    const QString divisionID =
+        IntToSQL(employee.isEmpty() ? 0 : employee.value(0, QStringLiteral("DivisionID")).toInt());
     const QString depID = IntToSQL(employee.isEmpty() ? 0 : employee.value(0, QStringLiteral("DepID")).toInt());
-    const vt::Rows division = db.query(QStringLiteral("SELECT Code, CodeEx FROM tDivision WHERE DivisionID=") + divisionID);
+    const vt::Rows division =
+        db.query(QStringLiteral("SELECT Code, CodeEx FROM tDivision WHERE DivisionID=") + divisionID);
     data.DivisionCode = field(division, "Code");
     data.DivisionCodeEx = field(division, "CodeEx");
     const vt::Rows dep = db.query(QStringLiteral("SELECT Code, CodeEx FROM vDep WHERE DepID=") + depID);
@@ -92,9 +95,9 @@ QString TDM::GenerateUserCode(int employerID, int resourceID, int accessLevelID,
     // Codes compare exactly: DISTINCT by the column's case-blind collation could hide one of
     // two codes that differ in case only.
     QSet<QString> existing;
-    const vt::Rows codes = db.query(QStringLiteral("SELECT DISTINCT UserCode COLLATE BINARY FROM tAccount WHERE (ResourceID=")
-                                    + IntToSQL(resourceID) + QStringLiteral(") AND (AccountID<>") + IntToSQL(accountID)
-                                    + QStringLiteral(")"));
+    const vt::Rows codes =
+        db.query(QStringLiteral("SELECT DISTINCT UserCode COLLATE BINARY FROM tAccount WHERE (ResourceID=")
+            + IntToSQL(resourceID) + QStringLiteral(") AND (AccountID<>") + IntToSQL(accountID) + QStringLiteral(")"));
     for (int r = 0; r < codes.rowCount(); ++r) {
         const QString code = text(codes.value(r, 0));
         if (!code.isEmpty())
@@ -105,9 +108,9 @@ QString TDM::GenerateUserCode(int employerID, int resourceID, int accessLevelID,
     if (result.Unique)
         return result.Code;
     ShowMessageEx(QStringLiteral("По заданному шаблону невозможно сгенерировать уникальный код пользователя"),
-                  QStringLiteral("Шаблон кода пользователя: ") + codeTemplate + QStringLiteral("\nСгенерированный код: ")
-                      + result.Code
-                      + QStringLiteral("\n\nДля устранения этой проблемы необходимо изменить шаблон в параметрах ресурса."),
-                  mkInformation, mbsOK);
+        QStringLiteral("Шаблон кода пользователя: ") + codeTemplate + QStringLiteral("\nСгенерированный код: ")
+            + result.Code
+            + QStringLiteral("\n\nДля устранения этой проблемы необходимо изменить шаблон в параметрах ресурса."),
+        mkInformation, mbsOK);
     return {};
 }

@@ -15,20 +15,14 @@
 
 namespace {
 
-QVariant value(const TTableEdit& t, const char* field)
-{
-    return t.FieldByName(QString::fromLatin1(field))->Value;
-}
+QVariant value(const TTableEdit& t, const char* field) { return t.FieldByName(QString::fromLatin1(field))->Value; }
 
 void set(TTableEdit& t, const char* field, const QVariant& v)
 {
     t.FieldByName(QString::fromLatin1(field))->SetValue(v);
 }
 
-bool isValidEndDate(double date)
-{
-    return date > 0 && date < 1000000;
-}
+bool isValidEndDate(double date) { return date > 0 && date < 1000000; }
 
 }
 
@@ -36,18 +30,24 @@ TPassData TDM::LoadPassGenerator(int passGeneratorID)
 {
     RequireConnection();
     // The columns in the order of TPassData.
-    const vt::Rows rows = m_connection->query(QStringLiteral(
-        "SELECT PassGeneratorTypeID, PasswordLengthFrom, PasswordLengthTo, UserSet, NotRepeat, ExcludeSimilar, "
-        "RandomLetters, RandomDigits, RandomSpecial, RandomUpper, RandomLatin, Template, TemplateSet1, TemplateSet2, "
-        "TemplateSet3, MergeUpperLower, MergeLatinKiril, PhraseWordCount, PhraseLetterCount, PhraseUpper, "
-        "MainDictionaryPath, VerbDictionaryPath FROM tPassGenerator WHERE PassGeneratorID=") + IntToSQL(passGeneratorID));
+    const vt::Rows rows = m_connection->query(
+        QStringLiteral(
+            "SELECT PassGeneratorTypeID, PasswordLengthFrom, PasswordLengthTo, UserSet, NotRepeat, ExcludeSimilar, "
+            "RandomLetters, RandomDigits, RandomSpecial, RandomUpper, RandomLatin, Template, TemplateSet1, "
+            "TemplateSet2, "
+            "TemplateSet3, MergeUpperLower, MergeLatinKiril, PhraseWordCount, PhraseLetterCount, PhraseUpper, "
+            "MainDictionaryPath, VerbDictionaryPath FROM tPassGenerator WHERE PassGeneratorID=")
+        + IntToSQL(passGeneratorID));
     TPassData d;
     if (rows.isEmpty())
         return d;
     int c = 0;
     const auto i = [&] { return rows.value(0, c++).toInt(); };
     const auto b = [&] { return rows.value(0, c++).toInt() != 0; };
-    const auto s = [&] { const QVariant v = rows.value(0, c++); return v.isNull() ? QString() : v.toString(); };
+    const auto s = [&] {
+        const QVariant v = rows.value(0, c++);
+        return v.isNull() ? QString() : v.toString();
+    };
     d.PassGeneratorTypeID = i();
     d.PasswordLengthFrom = i();
     d.PasswordLengthTo = i();
@@ -78,28 +78,31 @@ bool TDM::GenerateAccountPassword(int accountID, double beginDate, double endDat
     return ChangeAccountPassword(PassAction::Generate, accountID, QString(), beginDate, endDate, logLine);
 }
 
-bool TDM::ModifyAccountPassword(int accountID, const QString& passTemplate, double beginDate, double endDate,
-                                QString& logLine)
+bool TDM::ModifyAccountPassword(
+    int accountID, const QString& passTemplate, double beginDate, double endDate, QString& logLine)
 {
     return ChangeAccountPassword(PassAction::Modify, accountID, passTemplate, beginDate, endDate, logLine);
 }
 
-bool TDM::ChangeAccountPassword(PassAction action, int accountID, const QString& passTemplate, double beginDate,
-                                double endDate, QString& logLine)
+bool TDM::ChangeAccountPassword(
+    PassAction action, int accountID, const QString& passTemplate, double beginDate, double endDate, QString& logLine)
 {
     RequireConnection();
     TTableEdit& account = Model(tAccount);
     TTableEdit& resource = Model(tResource);
     // Only the columns the operation reads: the row is loaded once per account of a run.
     const bool found = account.LoadFieldsByID(
-        QStringLiteral("[AccountID], [EmployerID], [ResourceID], [AccessLevelID], [Password], [ChangeNumber], [LockGen]"), accountID);
+        QStringLiteral(
+            "[AccountID], [EmployerID], [ResourceID], [AccessLevelID], [Password], [ChangeNumber], [LockGen]"),
+        accountID);
     if (!found)
-        account.ClearValues();  // no texts of an account loaded before
+        account.ClearValues(); // no texts of an account loaded before
     for (const char* f : {"EmployerID", "ResourceID", "AccessLevelID"})
         account.RefreshDisplayValue(QString::fromLatin1(f));
-    const bool resourceFound =
-        found && resource.LoadFieldsByID(QStringLiteral("[ResourceID], [PassGeneratorID], [PeriodTypeID], [PeriodByEndMonth], [LockGen]"),
-                                         value(account, "ResourceID").toInt());
+    const bool resourceFound = found
+        && resource.LoadFieldsByID(
+            QStringLiteral("[ResourceID], [PassGeneratorID], [PeriodTypeID], [PeriodByEndMonth], [LockGen]"),
+            value(account, "ResourceID").toInt());
     if (!resourceFound)
         resource.ClearValues();
     const bool accountLocked = found && value(account, "LockGen").toInt() != 0;
@@ -113,7 +116,8 @@ bool TDM::ChangeAccountPassword(PassAction action, int accountID, const QString&
             QString phrase;
             bool phraseMethod = false;
             if (action == PassAction::Generate) {
-                const TPassData generator = LoadPassGenerator(resourceFound ? value(resource, "PassGeneratorID").toInt() : 0);
+                const TPassData generator =
+                    LoadPassGenerator(resourceFound ? value(resource, "PassGeneratorID").toInt() : 0);
                 password = GeneratePassword(generator);
                 phraseMethod = generator.PassGeneratorTypeID == pgtPhrase;
                 phrase = PhraseWords();
@@ -124,8 +128,8 @@ bool TDM::ChangeAccountPassword(PassAction action, int accountID, const QString&
             if (!blank) {
                 const double end = isValidEndDate(endDate)
                     ? endDate
-                    : CalcPassEndDate(value(resource, "PeriodTypeID").toInt(), value(resource, "PeriodByEndMonth").toInt() != 0,
-                                      beginDate);
+                    : CalcPassEndDate(value(resource, "PeriodTypeID").toInt(),
+                        value(resource, "PeriodByEndMonth").toInt() != 0, beginDate);
                 const int changeNumber = value(account, "ChangeNumber").toInt() + 1;
                 account.BeginTrans();
                 try {
@@ -143,7 +147,8 @@ bool TDM::ChangeAccountPassword(PassAction action, int accountID, const QString&
                     const QString setList = password.isEmpty()
                         ? account.SetListSQL() + QStringLiteral(", [Password]=''")
                         : account.SetListSQL();
-                    account.ExecUpdate(account.TableName, QStringLiteral("[AccountID]=") + IntToSQL(accountID), setList);
+                    account.ExecUpdate(
+                        account.TableName, QStringLiteral("[AccountID]=") + IntToSQL(accountID), setList);
                     account.CommitTrans();
                     written = true;
                 } catch (...) {
@@ -152,7 +157,7 @@ bool TDM::ChangeAccountPassword(PassAction action, int accountID, const QString&
                 }
             }
         } catch (const std::exception&) {
-            written = false;  // rolled back; the status says so and the run goes on
+            written = false; // rolled back; the status says so and the run goes on
         }
     }
 
@@ -164,14 +169,15 @@ bool TDM::ChangeAccountPassword(PassAction action, int accountID, const QString&
     else if (blank)
         status = QStringLiteral("Пароль пустой: недостаточно данных для генерации");
     else if (written)
-        status = action == PassAction::Generate ? QStringLiteral("Пароль сгенерирован") : QStringLiteral("Пароль установлен");
+        status = action == PassAction::Generate ? QStringLiteral("Пароль сгенерирован")
+                                                : QStringLiteral("Пароль установлен");
     else
         status = QStringLiteral("Ошибка изменения учетной записи");
 
     const auto display = [&](const char* f) { return account.FieldByName(QString::fromLatin1(f))->DisplayValue(); };
     logLine = QStringLiteral("ID: ") + QString::number(accountID) + QStringLiteral(" - ") + status
-              + QStringLiteral(" (сотрудник: ") + display("EmployerID") + QStringLiteral("; ресурс: ")
-              + display("ResourceID") + QStringLiteral(", ") + display("AccessLevelID");
+        + QStringLiteral(" (сотрудник: ") + display("EmployerID") + QStringLiteral("; ресурс: ") + display("ResourceID")
+        + QStringLiteral(", ") + display("AccessLevelID");
     if (written)
         logLine += QStringLiteral("; № итерации: ") + QString::number(value(account, "ChangeNumber").toInt());
     logLine += QStringLiteral(")");
@@ -179,7 +185,7 @@ bool TDM::ChangeAccountPassword(PassAction action, int accountID, const QString&
 }
 
 bool TDM::ExportPasswords(const QString& fieldList, const TIntValues& accountIDs, const QString& fileName,
-                          QChar separator, QStringList* protocol)
+    QChar separator, QStringList* protocol)
 {
     QFile file(fileName);
     try {
@@ -207,15 +213,15 @@ bool TDM::ExportPasswords(const QString& fieldList, const TIntValues& accountIDs
                     return false;
                 if (protocol)
                     protocol->append(QStringLiteral("ID: ") + value(view, "AccountID").toString()
-                                     + QStringLiteral(" - Пароль экспортирован (сотрудник: ")
-                                     + value(view, "EmployerTabNum").toString() + QStringLiteral(", ")
-                                     + value(view, "EmployerFIO").toString() + QStringLiteral("; ресурс: ")
-                                     + value(view, "ResourceName").toString() + QStringLiteral(")"));
+                        + QStringLiteral(" - Пароль экспортирован (сотрудник: ")
+                        + value(view, "EmployerTabNum").toString() + QStringLiteral(", ")
+                        + value(view, "EmployerFIO").toString() + QStringLiteral("; ресурс: ")
+                        + value(view, "ResourceName").toString() + QStringLiteral(")"));
             }
         }
         file.close();
         return file.error() == QFileDevice::NoError;
     } catch (const std::exception&) {
-        return false;  // what was written stays; the file closes with the object
+        return false; // what was written stays; the file closes with the object
     }
 }

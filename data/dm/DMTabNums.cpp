@@ -25,10 +25,11 @@ QString TDM::ReformatTabNums()
 {
     RequireConnection();
     TTableEdit& employer = Model(tEmployer);
-    employer.ShowMessages = false;  // uniqueness failures are counted, not shown
+    employer.ShowMessages = false; // uniqueness failures are counted, not shown
     SetTabNumUniqueRules(employer, Param.Common);
 
-    const vt::Rows rows = m_connection->query(QStringLiteral("SELECT EmployerID, TabNum, FIO FROM tEmployer ORDER BY TabNum, FIO"));
+    const vt::Rows rows =
+        m_connection->query(QStringLiteral("SELECT EmployerID, TabNum, FIO FROM tEmployer ORDER BY TabNum, FIO"));
     int changed = 0;
     int errors = 0;
     for (int r = 0; r < rows.rowCount(); ++r) {
@@ -36,10 +37,10 @@ QString TDM::ReformatTabNums()
         const QString old = rows.value(r, 1).toString();
         const QString stripped = withoutLeadingZeros(old);
         Progress(int(qint64(r + 1) * 100 / rows.rowCount()),
-                 QStringLiteral("Сотрудник: ") + stripped + QStringLiteral(", ") + rows.value(r, 2).toString());
+            QStringLiteral("Сотрудник: ") + stripped + QStringLiteral(", ") + rows.value(r, 2).toString());
         const QString formatted = FormatTabNum(stripped);
         if (formatted == old)
-            continue;  // nothing to change, nothing to count
+            continue; // nothing to change, nothing to count
         if (!employer.LoadByID(id))
             continue;
         employer.SetAssigned(false);
@@ -52,6 +53,6 @@ QString TDM::ReformatTabNums()
         }
     }
     return QStringLiteral("Результат выполнения операции:") + MsgDetailSeparator + QStringLiteral("Всего сотрудников: ")
-           + QString::number(rows.rowCount()) + QStringLiteral("\nИзменено табельных номеров: ") + QString::number(changed)
-           + QStringLiteral("\nОшибок уникальности табельных номеров: ") + QString::number(errors);
+        + QString::number(rows.rowCount()) + QStringLiteral("\nИзменено табельных номеров: ") + QString::number(changed)
+        + QStringLiteral("\nОшибок уникальности табельных номеров: ") + QString::number(errors);
 }

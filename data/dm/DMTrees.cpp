@@ -26,7 +26,8 @@ void TDM::FillDivisionTree(QTreeWidget* tree, bool withDeps, bool filterCounts)
 void TDM::FillResourceTree(QTreeWidget* tree, bool withAccessLevels, bool filterCounts)
 {
     RequireConnection();
-    FillControlTreeWidget(tree, BuildResourceTree(LoadControlTreeResource(*m_connection, withAccessLevels, filterCounts)));
+    FillControlTreeWidget(
+        tree, BuildResourceTree(LoadControlTreeResource(*m_connection, withAccessLevels, filterCounts)));
 }
 
 QString TDM::GetDivisionTreeFilter(int divisionID)
@@ -34,7 +35,7 @@ QString TDM::GetDivisionTreeFilter(int divisionID)
     RequireConnection();
     const vt::Rows rows = m_connection->query(QStringLiteral("SELECT * FROM tDivision ORDER BY ShortName"));
     return SubtreeFilter(QStringLiteral("DivisionID"),
-                         CollectSubtree(links(rows, QStringLiteral("DivisionID"), QStringLiteral("UpDivisionID")), divisionID));
+        CollectSubtree(links(rows, QStringLiteral("DivisionID"), QStringLiteral("UpDivisionID")), divisionID));
 }
 
 QString TDM::GetResourceTreeFilter(int resourceID)
@@ -42,5 +43,5 @@ QString TDM::GetResourceTreeFilter(int resourceID)
     RequireConnection();
     const vt::Rows rows = m_connection->query(QStringLiteral("SELECT * FROM tResource ORDER BY Code, Name"));
     return SubtreeFilter(QStringLiteral("ResourceID"),
-                         CollectSubtree(links(rows, QStringLiteral("ResourceID"), QStringLiteral("UpResourceID")), resourceID));
+        CollectSubtree(links(rows, QStringLiteral("ResourceID"), QStringLiteral("UpResourceID")), resourceID));
 }

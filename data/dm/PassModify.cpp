@@ -16,15 +16,9 @@ int digitAt(const QString& t, int i)
     return c >= u'1' && c <= u'9' ? c.digitValue() : 0;
 }
 
-bool isClassLetter(QChar c)
-{
-    return c == u'Z' || c == u'z' || c == u'Я' || c == u'я' || c == u'9' || c == u'#';
-}
+bool isClassLetter(QChar c) { return c == u'Z' || c == u'z' || c == u'Я' || c == u'я' || c == u'9' || c == u'#'; }
 
-bool isRestLetter(QChar c)
-{
-    return c == u'P' || c == u'p' || c == u'П' || c == u'п';
-}
+bool isRestLetter(QChar c) { return c == u'P' || c == u'p' || c == u'П' || c == u'п'; }
 
 // The bracketed text from position i (just after the opening bracket) to the first closing
 // bracket that is not doubled; a doubled one stands for itself, the end of the template closes.
@@ -79,7 +73,7 @@ TPassModifyOps ParsePassModifyTemplate(const QString& t)
             continue;
         }
         if (i + 1 >= t.size())
-            break;  // a trailing "%" is ignored
+            break; // a trailing "%" is ignored
         const QChar c = t[i + 1];
         if (c == u'%') {
             ops.append({TPassModifyOp::Literal, QStringLiteral("%"), {}, 0});
@@ -93,7 +87,7 @@ TPassModifyOps ParsePassModifyTemplate(const QString& t)
         } else if (c == u'=' || c == u'^') {
             if (const int n = digitAt(t, i + 2))
                 ops.append({c == u'=' ? TPassModifyOp::Take : TPassModifyOp::Skip, {}, {}, n});
-            i += 3;  // without a digit the three characters are dropped
+            i += 3; // without a digit the three characters are dropped
         } else if (c == u'(') {
             i += 2;
             int split = npos;
@@ -112,7 +106,7 @@ TPassModifyOps ParsePassModifyTemplate(const QString& t)
             }
             i += add ? 3 : 2;
             if (i >= t.size() || (t[i] != u'(' && t[i] != u'['))
-                break;  // consumes the rest of the template
+                break; // consumes the rest of the template
             const bool classes = t[i] == u'(';
             ++i;
             const QString text = bracketText(t, i, classes ? u')' : u']').trimmed();
@@ -123,7 +117,7 @@ TPassModifyOps ParsePassModifyTemplate(const QString& t)
             else
                 ops.append({classes ? TPassModifyOp::RemoveClasses : TPassModifyOp::RemoveSet, text, {}, 0});
         } else {
-            i += 2;  // unknown: both characters dropped
+            i += 2; // unknown: both characters dropped
         }
     }
     return ops;

@@ -8,16 +8,16 @@
 
 struct TPassModifyOp {
     enum Kind {
-        Literal,        // Text: append it, drop one character of the old password
-        ClassChar,      // Text: one class letter; append one character of that class
-        RestOfOld,      // the result becomes what is left of the old password
-        Take,           // Count: append the first Count characters of the old password and drop them
-        Skip,           // Count: drop Count characters of the old password
-        Replace,        // Text by NewText everywhere in the result (case-sensitive)
-        AddClasses,     // Count characters of the classes named by Text
-        AddSet,         // Count characters of the set Text (similar characters allowed)
-        RemoveClasses,  // remove from the result every character of the classes named by Text
-        RemoveSet,      // remove from the result every character of Text
+        Literal, // Text: append it, drop one character of the old password
+        ClassChar, // Text: one class letter; append one character of that class
+        RestOfOld, // the result becomes what is left of the old password
+        Take, // Count: append the first Count characters of the old password and drop them
+        Skip, // Count: drop Count characters of the old password
+        Replace, // Text by NewText everywhere in the result (case-sensitive)
+        AddClasses, // Count characters of the classes named by Text
+        AddSet, // Count characters of the set Text (similar characters allowed)
+        RemoveClasses, // remove from the result every character of the classes named by Text
+        RemoveSet, // remove from the result every character of Text
     };
     Kind Op = Literal;
     QString Text;

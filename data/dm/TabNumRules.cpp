@@ -10,9 +10,9 @@ void SetTabNumUniqueRules(TTableEdit& employer, const TParamCommon& settings)
         return;
     if (settings.CheckTabNumByOrg)
         employer.AddUnique(QStringLiteral("TabNum"), QString(), tesError,
-                           QStringLiteral("Табельный номер <TabNumDisplayValue> уже имеется в организации"));
+            QStringLiteral("Табельный номер <TabNumDisplayValue> уже имеется в организации"));
     if (settings.CheckTabNumByDivision)
         employer.AddUnique(QStringLiteral("TabNum;DivisionID"), QString(), tesError,
-                           QStringLiteral("Табельный номер <TabNumDisplayValue> уже имеется в подразделении "
-                                          "<DivisionIDDisplayValue>"));
+            QStringLiteral("Табельный номер <TabNumDisplayValue> уже имеется в подразделении "
+                           "<DivisionIDDisplayValue>"));
 }

@@ -21,37 +21,42 @@ QString capitalized(const QString& text)
 }
 
 // The last n characters, padded on the left with "0" to n.
-QString lastPadded(const QString& value, int n)
-{
-    return PadString(value.right(n), n, u'0');
-}
+QString lastPadded(const QString& value, int n) { return PadString(value.right(n), n, u'0'); }
 
-QString padCounter(int value, int width)
-{
-    return IntToStrPad(value, width, u'0');
-}
+QString padCounter(int value, int width) { return IntToStrPad(value, width, u'0'); }
 
 // The value of a name token; nothing when the name is no token.
 std::optional<QString> tokenValue(const TUserCodePart& part, const TUserCodeData& d)
 {
     const auto orUnderscore = [](const QString& s) { return s.isEmpty() ? QStringLiteral("_") : s; };
-    const QString fio = orUnderscore(firstCapital(d.Fam)) + orUnderscore(firstCapital(d.Name))
-                        + orUnderscore(firstCapital(d.Otch));
+    const QString fio =
+        orUnderscore(firstCapital(d.Fam)) + orUnderscore(firstCapital(d.Name)) + orUnderscore(firstCapital(d.Otch));
     const QString famIO = capitalized(d.Fam) + QStringLiteral("_") + firstCapital(d.Name) + firstCapital(d.Otch);
     const QString& n = part.Name;
-    if (n == QStringLiteral("ФИО")) return fio;
-    if (n == QStringLiteral("фио")) return LowerCase1251(fio);
-    if (n == QStringLiteral("FIO")) return Translit(fio);
-    if (n == QStringLiteral("fio")) return Translit(LowerCase1251(fio));
-    if (n == QStringLiteral("Фам_ИО")) return famIO;
-    if (n == QStringLiteral("фам_ио")) return LowerCase1251(famIO);
-    if (n == QStringLiteral("Fam_IO")) return Translit(famIO);
-    if (n == QStringLiteral("fam_io")) return Translit(LowerCase1251(famIO));
+    if (n == QStringLiteral("ФИО"))
+        return fio;
+    if (n == QStringLiteral("фио"))
+        return LowerCase1251(fio);
+    if (n == QStringLiteral("FIO"))
+        return Translit(fio);
+    if (n == QStringLiteral("fio"))
+        return Translit(LowerCase1251(fio));
+    if (n == QStringLiteral("Фам_ИО"))
+        return famIO;
+    if (n == QStringLiteral("фам_ио"))
+        return LowerCase1251(famIO);
+    if (n == QStringLiteral("Fam_IO"))
+        return Translit(famIO);
+    if (n == QStringLiteral("fam_io"))
+        return Translit(LowerCase1251(famIO));
 
     const QPair<QString, QString> codes[] = {
-        {QStringLiteral("ТабНом"), d.TabNum},         {QStringLiteral("КодОрг"), d.OrgCode},
-        {QStringLiteral("КодОргДоп"), d.OrgCodeEx},   {QStringLiteral("КодПодр"), d.DivisionCode},
-        {QStringLiteral("КодПодрДоп"), d.DivisionCodeEx}, {QStringLiteral("КодОтд"), d.DepCode},
+        {QStringLiteral("ТабНом"), d.TabNum},
+        {QStringLiteral("КодОрг"), d.OrgCode},
+        {QStringLiteral("КодОргДоп"), d.OrgCodeEx},
+        {QStringLiteral("КодПодр"), d.DivisionCode},
+        {QStringLiteral("КодПодрДоп"), d.DivisionCodeEx},
+        {QStringLiteral("КодОтд"), d.DepCode},
         {QStringLiteral("КодОтдДоп"), d.DepCodeEx},
     };
     for (const auto& [name, value] : codes)
@@ -86,9 +91,9 @@ TUserCodeResult MakeUserCode(const QString& codeTemplate, const TUserCodeData& d
 {
     const QList<TUserCodePart> parts = SplitUserCodeTemplate(codeTemplate);
     QStringList values;
-    QList<int> counterAt;      // part index of each counter
-    QList<int> counters;       // its current value
-    QList<int> widths;         // its current width
+    QList<int> counterAt; // part index of each counter
+    QList<int> counters; // its current value
+    QList<int> widths; // its current width
     for (int i = 0; i < parts.size(); ++i) {
         const TUserCodePart& p = parts[i];
         if (p.Name == Counter) {

@@ -8,7 +8,7 @@
 
 struct TUserCodePart {
     QString Name;
-    QString Spec;   // empty when the part had none or it was not a number >= 0
+    QString Spec; // empty when the part had none or it was not a number >= 0
     int N = 1;
 };
 QList<TUserCodePart> SplitUserCodeTemplate(const QString& codeTemplate);
@@ -22,8 +22,8 @@ struct TUserCodeData {
 };
 
 struct TUserCodeResult {
-    QString Code;          // the code made (also when it could not be used)
-    bool Unique = false;   // Code is not empty and not among the existing codes
+    QString Code; // the code made (also when it could not be used)
+    bool Unique = false; // Code is not empty and not among the existing codes
 };
 // Exact (case-sensitive) comparison with the existing codes.
 TUserCodeResult MakeUserCode(const QString& codeTemplate, const TUserCodeData& data, const QSet<QString>& existing);

@@ -8,32 +8,32 @@
 #include <QString>
 
 struct TImportSchemePass {
-  quint8 DataBeginMode = 0;  // 0 at a row number, 1 after a substring, 2 at a byte offset
-  quint16 DataBeginRowNumber = 0;
-  QString DataBeginSubStr;
-  quint16 DataBeginOffset = 0;
-  quint8 AccountMode = 0;  // 0 by a count of rows, 1 by a separator
-  quint8 AccountRowCount = 0;
-  QString AccountSep;
-  bool operator==(const TImportSchemePass&) const = default;
+    quint8 DataBeginMode = 0; // 0 at a row number, 1 after a substring, 2 at a byte offset
+    quint16 DataBeginRowNumber = 0;
+    QString DataBeginSubStr;
+    quint16 DataBeginOffset = 0;
+    quint8 AccountMode = 0; // 0 by a count of rows, 1 by a separator
+    quint8 AccountRowCount = 0;
+    QString AccountSep;
+    bool operator==(const TImportSchemePass&) const = default;
 };
 
 struct TImportSchemePassValue {
-  quint8 Position = 0;  // 1 upward; 0: not imported
-  quint8 Kind = 0;
-  quint8 FindMode = 0;  // 0 by a substring, 1 by an offset
-  QString FindSubStr;
-  quint16 FindOffset = 0;
-  quint8 FixedMode = 0;  // 0 at separators, 1 after a size
-  QString FixedSep;
-  quint8 FixedSize = 0;
-  bool operator==(const TImportSchemePassValue&) const = default;
+    quint8 Position = 0; // 1 upward; 0: not imported
+    quint8 Kind = 0;
+    quint8 FindMode = 0; // 0 by a substring, 1 by an offset
+    QString FindSubStr;
+    quint16 FindOffset = 0;
+    quint8 FixedMode = 0; // 0 at separators, 1 after a size
+    QString FixedSep;
+    quint8 FixedSize = 0;
+    bool operator==(const TImportSchemePassValue&) const = default;
 };
 using TImportSchemePassValues = QList<TImportSchemePassValue>;
 
 struct TImportSchemePassTexts {
-  QString DataBeginValue;
-  QString AccountValue;
+    QString DataBeginValue;
+    QString AccountValue;
 };
 
 // The most characters a text of the format holds.
@@ -43,7 +43,7 @@ constexpr int MaxImportSchemeText = 255;
 // the format (on reading). The message names the setting.
 class EImportSchemeValue : public Exception {
 public:
-  using Exception::Exception;
+    using Exception::Exception;
 };
 
 TImportSchemePassTexts EncodeImportSchemePass(const TImportSchemePass& scheme);

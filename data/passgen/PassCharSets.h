@@ -4,12 +4,12 @@
 #include "data/passgen/PassCharClass.h"
 
 struct TPassCharSets {
-  TPassCharClass LatinUpper, LatinLower, KirilUpper, KirilLower, Digits, Special;
-  // The same classes without the characters that are easy to mistake for others.
-  TPassCharClass DistinctLatinUpper, DistinctLatinLower, DistinctKirilUpper, DistinctKirilLower,
-      DistinctDigits, DistinctSpecial;
-  TPassCharClass LatinLetters, KirilLetters, Letters, UpperLetters, LowerLetters;
-  TPassCharClass AnyChars, DistinctChars, SimilarChars;
+    TPassCharClass LatinUpper, LatinLower, KirilUpper, KirilLower, Digits, Special;
+    // The same classes without the characters that are easy to mistake for others.
+    TPassCharClass DistinctLatinUpper, DistinctLatinLower, DistinctKirilUpper, DistinctKirilLower, DistinctDigits,
+        DistinctSpecial;
+    TPassCharClass LatinLetters, KirilLetters, Letters, UpperLetters, LowerLetters;
+    TPassCharClass AnyChars, DistinctChars, SimilarChars;
 };
 
 // The letters that may follow "%" in a generator template.

@@ -16,48 +16,56 @@ TPassDictionary verbDictionary;
 // Stored paths may use "\\"; a relative one lies in the program folder.
 QString fsPath(const QString& path) { return ResolveProgramPath(path); }
 
-void loadInto(TPassDictionary& dict, const QString& path) {
-  if (!dict.Path.isNull() && dict.Path == path) return;
-  dict.Words = LoadDictionary(path);
-  dict.Path = path;
+void loadInto(TPassDictionary& dict, const QString& path)
+{
+    if (!dict.Path.isNull() && dict.Path == path)
+        return;
+    dict.Words = LoadDictionary(path);
+    dict.Path = path;
 }
 
-}  // namespace
+} // namespace
 
-bool PassDictionaryExists(const QString& path) {
-  if (path.isEmpty()) return false;
-  const QFileInfo info(fsPath(path));
-  return info.exists() && info.isFile();
+bool PassDictionaryExists(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(fsPath(path));
+    return info.exists() && info.isFile();
 }
 
-QStringList LoadDictionary(const QString& fileName) {
-  QStringList words;
-  if (!PassDictionaryExists(fileName)) return words;
-  QFile file(fsPath(fileName));
-  if (!file.open(QIODevice::ReadOnly))
-    throw Exception(QStringLiteral("Не удается открыть файл \"%1\": %2")
-                                 .arg(fileName, file.errorString()));
-  const QByteArray data = file.readAll();
-  if (file.error() != QFileDevice::NoError)
-    throw Exception(QStringLiteral("Ошибка чтения файла \"%1\": %2")
-                                 .arg(fileName, file.errorString()));
-  // Lines end with CR LF, LF or CR.
-  qsizetype start = 0;
-  bool first = true;
-  const qsizetype n = data.size();
-  while (start <= n) {
-    qsizetype end = start;
-    while (end < n && data[end] != '\r' && data[end] != '\n') ++end;
-    if (start == n) break;
-    if (!first) {
-      const QString word = TrimBlanks(vt::fromCp1251(data.mid(start, end - start)));
-      if (!word.isEmpty()) words.append(word);
+QStringList LoadDictionary(const QString& fileName)
+{
+    QStringList words;
+    if (!PassDictionaryExists(fileName))
+        return words;
+    QFile file(fsPath(fileName));
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Не удается открыть файл \"%1\": %2").arg(fileName, file.errorString()));
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Exception(QStringLiteral("Ошибка чтения файла \"%1\": %2").arg(fileName, file.errorString()));
+    // Lines end with CR LF, LF or CR.
+    qsizetype start = 0;
+    bool first = true;
+    const qsizetype n = data.size();
+    while (start <= n) {
+        qsizetype end = start;
+        while (end < n && data[end] != '\r' && data[end] != '\n')
+            ++end;
+        if (start == n)
+            break;
+        if (!first) {
+            const QString word = TrimBlanks(vt::fromCp1251(data.mid(start, end - start)));
+            if (!word.isEmpty())
+                words.append(word);
+        }
+        first = false;
+        if (end < n && data[end] == '\r' && end + 1 < n && data[end + 1] == '\n')
+            ++end;
+        start = end + 1;
     }
-    first = false;
-    if (end < n && data[end] == '\r' && end + 1 < n && data[end + 1] == '\n') ++end;
-    start = end + 1;
-  }
-  return words;
+    return words;
 }
 
 void LoadMainDictionary(const QString& path) { loadInto(mainDictionary, path); }

@@ -6,9 +6,9 @@
 #include <QStringList>
 
 struct TPassDictionary {
-  QString Path;  // the path this list was loaded from
-  QStringList Words;
-  int count() const { return static_cast<int>(Words.size()); }
+    QString Path; // the path this list was loaded from
+    QStringList Words;
+    int count() const { return static_cast<int>(Words.size()); }
 };
 
 // The words of a dictionary file; an empty list when no file exists.

@@ -7,26 +7,26 @@
 
 // The settings of one password generator, named as the columns of tPassGenerator.
 struct TPassData {
-  qint32 PassGeneratorTypeID = 0;
-  qint32 PasswordLengthFrom = 0;
-  qint32 PasswordLengthTo = 0;
-  QString UserSet;
-  bool NotRepeat = false;
-  bool ExcludeSimilar = false;
-  qint32 RandomLetters = 0;
-  qint32 RandomDigits = 0;
-  qint32 RandomSpecial = 0;
-  qint32 RandomUpper = 0;
-  qint32 RandomLatin = 0;
-  QString Template;
-  QString TemplateSet1, TemplateSet2, TemplateSet3;
-  bool MergeUpperLower = false;
-  bool MergeLatinKiril = false;
-  qint32 PhraseWordCount = 0;
-  qint32 PhraseLetterCount = 0;
-  bool PhraseUpper = false;
-  QString MainDictionaryPath;
-  QString VerbDictionaryPath;
+    qint32 PassGeneratorTypeID = 0;
+    qint32 PasswordLengthFrom = 0;
+    qint32 PasswordLengthTo = 0;
+    QString UserSet;
+    bool NotRepeat = false;
+    bool ExcludeSimilar = false;
+    qint32 RandomLetters = 0;
+    qint32 RandomDigits = 0;
+    qint32 RandomSpecial = 0;
+    qint32 RandomUpper = 0;
+    qint32 RandomLatin = 0;
+    QString Template;
+    QString TemplateSet1, TemplateSet2, TemplateSet3;
+    bool MergeUpperLower = false;
+    bool MergeLatinKiril = false;
+    qint32 PhraseWordCount = 0;
+    qint32 PhraseLetterCount = 0;
+    bool PhraseUpper = false;
+    QString MainDictionaryPath;
+    QString VerbDictionaryPath;
 };
 
 // An empty or short password for an unusable record; a dictionary that exists
@@ -41,5 +41,5 @@ const QString& PhraseWords();
 QString ChangeWordEnding(const QString& word);
 
 // count characters drawn from set; with notRepeat the characters of used are kept out.
-QString RandomCharsFromSet(const TCharSet& charSet, int count, bool notRepeat, bool excludeSimilar,
-                           const QString& used);
+QString RandomCharsFromSet(
+    const TCharSet& charSet, int count, bool notRepeat, bool excludeSimilar, const QString& used);

@@ -4,10 +4,10 @@
 #include <QString>
 
 struct TPassTemplate {
-  // Equal lengths: at each position either a literal (Classes has a blank there)
-  // or a class letter (Literals has a blank there).
-  QString Literals;
-  QString Classes;
+    // Equal lengths: at each position either a literal (Classes has a blank there)
+    // or a class letter (Literals has a blank there).
+    QString Literals;
+    QString Classes;
 };
 
 TPassTemplate ParsePassTemplate(const QString& templ);

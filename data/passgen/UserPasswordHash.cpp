@@ -12,55 +12,66 @@ namespace {
 constexpr QChar HashMarker(0x7F);
 const QByteArray HashAlgorithm = QByteArrayLiteral(crypto_pwhash_argon2id_STRPREFIX);
 
-void ensureSodium() {
-  static const bool ready = sodium_init() >= 0;
-  if (!ready) throw std::runtime_error("libsodium could not be initialised");
+void ensureSodium()
+{
+    static const bool ready = sodium_init() >= 0;
+    if (!ready)
+        throw std::runtime_error("libsodium could not be initialised");
 }
 
 QByteArray hashText(const QString& stored) { return stored.mid(1).toLatin1(); }
 
-}  // namespace
+} // namespace
 
-bool IsUserPasswordHash(const QString& stored) {
-  return stored.size() > HashAlgorithm.size() && stored.at(0) == HashMarker &&
-         stored.mid(1, HashAlgorithm.size()) == QLatin1String(HashAlgorithm);
+bool IsUserPasswordHash(const QString& stored)
+{
+    return stored.size() > HashAlgorithm.size() && stored.at(0) == HashMarker
+        && stored.mid(1, HashAlgorithm.size()) == QLatin1String(HashAlgorithm);
 }
 
-QString MakeUserPasswordHash(const QString& plain) {
-  const QString s = TrimBlanks(plain);
-  if (s.isEmpty()) return {};
-  ensureSodium();
-  QByteArray secret = s.toUtf8();
-  char out[crypto_pwhash_STRBYTES];
-  const int rc = crypto_pwhash_argon2id_str(out, secret.constData(), static_cast<unsigned long long>(secret.size()),
-                                            crypto_pwhash_argon2id_OPSLIMIT_INTERACTIVE,
-                                            crypto_pwhash_argon2id_MEMLIMIT_INTERACTIVE);
-  sodium_memzero(secret.data(), static_cast<size_t>(secret.size()));
-  if (rc != 0) throw std::runtime_error("Недостаточно памяти для вычисления хэша пароля");
-  return HashMarker + QString::fromLatin1(out);
-}
-
-bool VerifyUserPassword(const QString& stored, const QString& typed) {
-  if (IsUserPasswordHash(stored)) {
+QString MakeUserPasswordHash(const QString& plain)
+{
+    const QString s = TrimBlanks(plain);
+    if (s.isEmpty())
+        return {};
     ensureSodium();
-    const QByteArray hash = hashText(stored);
-    QByteArray secret = typed.toUtf8();
-    const bool ok = crypto_pwhash_argon2id_str_verify(hash.constData(), secret.constData(),
-                                                      static_cast<unsigned long long>(secret.size())) == 0;
+    QByteArray secret = s.toUtf8();
+    char out[crypto_pwhash_STRBYTES];
+    const int rc = crypto_pwhash_argon2id_str(out, secret.constData(), static_cast<unsigned long long>(secret.size()),
+        crypto_pwhash_argon2id_OPSLIMIT_INTERACTIVE, crypto_pwhash_argon2id_MEMLIMIT_INTERACTIVE);
     sodium_memzero(secret.data(), static_cast<size_t>(secret.size()));
-    return ok;
-  }
-  const QString plain = DecodePassword(stored);
-  if (plain.size() != typed.size()) return false;
-  return plain.isEmpty() ||
-         sodium_memcmp(plain.constData(), typed.constData(), static_cast<size_t>(plain.size()) * sizeof(QChar)) == 0;
+    if (rc != 0)
+        throw std::runtime_error("Недостаточно памяти для вычисления хэша пароля");
+    return HashMarker + QString::fromLatin1(out);
 }
 
-bool UserPasswordNeedsRehash(const QString& stored) {
-  if (stored.isEmpty()) return false;
-  if (!IsUserPasswordHash(stored)) return true;
-  ensureSodium();
-  return crypto_pwhash_argon2id_str_needs_rehash(hashText(stored).constData(),
-                                                 crypto_pwhash_argon2id_OPSLIMIT_INTERACTIVE,
-                                                 crypto_pwhash_argon2id_MEMLIMIT_INTERACTIVE) != 0;
+bool VerifyUserPassword(const QString& stored, const QString& typed)
+{
+    if (IsUserPasswordHash(stored)) {
+        ensureSodium();
+        const QByteArray hash = hashText(stored);
+        QByteArray secret = typed.toUtf8();
+        const bool ok = crypto_pwhash_argon2id_str_verify(
+                            hash.constData(), secret.constData(), static_cast<unsigned long long>(secret.size()))
+            == 0;
+        sodium_memzero(secret.data(), static_cast<size_t>(secret.size()));
+        return ok;
+    }
+    const QString plain = DecodePassword(stored);
+    if (plain.size() != typed.size())
+        return false;
+    return plain.isEmpty()
+        || sodium_memcmp(plain.constData(), typed.constData(), static_cast<size_t>(plain.size()) * sizeof(QChar)) == 0;
+}
+
+bool UserPasswordNeedsRehash(const QString& stored)
+{
+    if (stored.isEmpty())
+        return false;
+    if (!IsUserPasswordHash(stored))
+        return true;
+    ensureSodium();
+    return crypto_pwhash_argon2id_str_needs_rehash(hashText(stored).constData(),
+               crypto_pwhash_argon2id_OPSLIMIT_INTERACTIVE, crypto_pwhash_argon2id_MEMLIMIT_INTERACTIVE)
+        != 0;
 }

@@ -10,7 +10,7 @@
 
 namespace vt {
 
-SchemaError::SchemaError(const QString& message) : std::runtime_error(message.toStdString()) {}
+SchemaError::SchemaError(const QString& message) : std::runtime_error(message.toStdString()) { }
 
 namespace {
 
@@ -29,11 +29,11 @@ const QList<KindInfo>& kinds()
         {DatabaseKind::Scheme1V11, "scheme1-1.1", {"fixtures/scheme1.sql", "fixtures/scheme1-version-1.1.sql"}},
         {DatabaseKind::Scheme1NoVersion, "scheme1-noversion", {"fixtures/scheme1.sql"}},
         {DatabaseKind::Scheme2V20, "scheme2-2.0",
-         {"schema.sql", "views.sql", "seed.sql", "fixtures/sample.sql", "fixtures/scheme2-version-2.0.sql"}},
+            {"schema.sql", "views.sql", "seed.sql", "fixtures/sample.sql", "fixtures/scheme2-version-2.0.sql"}},
         {DatabaseKind::Scheme2V21, "scheme2-2.1",
-         {"schema.sql", "views.sql", "seed.sql", "fixtures/sample.sql", "fixtures/scheme2-version-2.1.sql"}},
+            {"schema.sql", "views.sql", "seed.sql", "fixtures/sample.sql", "fixtures/scheme2-version-2.1.sql"}},
         {DatabaseKind::Scheme2NoVersion, "scheme2-noversion",
-         {"schema.sql", "views.sql", "seed.sql", "fixtures/sample.sql", "fixtures/scheme2-noversion.sql"}},
+            {"schema.sql", "views.sql", "seed.sql", "fixtures/sample.sql", "fixtures/scheme2-noversion.sql"}},
         {DatabaseKind::Zandor, "zandor", {"fixtures/zandor.sql"}},
     };
     return list;
@@ -57,10 +57,7 @@ QStringList scriptsOf(DatabaseKind kind)
 
 }
 
-QString databaseKindName(DatabaseKind kind)
-{
-    return QString::fromLatin1(infoOf(kind).name);
-}
+QString databaseKindName(DatabaseKind kind) { return QString::fromLatin1(infoOf(kind).name); }
 
 std::optional<DatabaseKind> databaseKindFromName(const QString& name)
 {
@@ -95,8 +92,8 @@ void makeDatabaseFromScripts(const QString& path, const QStringList& scriptTexts
         throw SchemaError(QStringLiteral("Cannot create the folder of ") + path);
 
     // Built beside the target under a name of its own, then renamed: the target appears whole or not at all.
-    const QString partial = target.absoluteFilePath() + QStringLiteral(".part-")
-        + QUuid::createUuid().toString(QUuid::Id128);
+    const QString partial =
+        target.absoluteFilePath() + QStringLiteral(".part-") + QUuid::createUuid().toString(QUuid::Id128);
     try {
         auto db = Database::createFile(partial);
         db->beginTrans();
@@ -122,10 +119,7 @@ void makeDatabaseFromScripts(const QString& path, const QStringList& scriptTexts
     }
 }
 
-void makeFixtureDatabase(DatabaseKind kind, const QString& path)
-{
-    makeDatabaseFromScripts(path, scriptsOf(kind));
-}
+void makeFixtureDatabase(DatabaseKind kind, const QString& path) { makeDatabaseFromScripts(path, scriptsOf(kind)); }
 
 bool makeDatabaseIfMissing(DatabaseKind kind, const QString& path)
 {

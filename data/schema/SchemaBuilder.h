@@ -14,15 +14,15 @@ public:
 };
 
 enum class DatabaseKind {
-    Shipped,          // version 2.2, empty: what the build places beside the program
-    Sample,           // version 2.2 with a small set of consistent rows in every table
-    Scheme1V10,       // scheme 1, version "1.0" in tInfo, with rows
-    Scheme1V11,       // scheme 1, version "1.1"
+    Shipped, // version 2.2, empty: what the build places beside the program
+    Sample, // version 2.2 with a small set of consistent rows in every table
+    Scheme1V10, // scheme 1, version "1.0" in tInfo, with rows
+    Scheme1V11, // scheme 1, version "1.1"
     Scheme1NoVersion, // scheme 1 whose tInfo holds no row
-    Scheme2V20,       // scheme 2, version "2.0" in tParam, with rows
-    Scheme2V21,       // scheme 2, version "2.1"
+    Scheme2V20, // scheme 2, version "2.0" in tParam, with rows
+    Scheme2V21, // scheme 2, version "2.1"
     Scheme2NoVersion, // scheme 2 whose tParam has no Version row
-    Zandor            // the source database of the older Zandor program
+    Zandor // the source database of the older Zandor program
 };
 
 QString databaseKindName(DatabaseKind kind);

@@ -21,7 +21,7 @@ void AddAuditColumns(TTableEdit& t, const QString& dateTimeCaption)
 }
 
 void AddReference(TTableEdit& t, const QString& name, const QString& caption, TTableEditLookupType lookup,
-                  const QString& lookupText, const QString& nullText)
+    const QString& lookupText, const QString& nullText)
 {
     t.AddField(name, caption, teftReference, 0);
     if (lookup != teltNone)

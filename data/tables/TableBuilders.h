@@ -14,7 +14,7 @@ void AddUserAuditColumns(TTableEdit& t, const QString& dateTimeCaption = QString
 
 // A reference column with its lookup and empty-choice text.
 void AddReference(TTableEdit& t, const QString& name, const QString& caption, TTableEditLookupType lookup,
-                  const QString& lookupText, const QString& nullText);
+    const QString& lookupText, const QString& nullText);
 
 // Plain columns in definition order: name, caption, type, size.
 struct TColumnSpec {

@@ -13,36 +13,35 @@ std::unique_ptr<TTableEdit> CreateResourceTable()
     auto t = MakeTable(QStringLiteral("tResource"), QStringLiteral("Ресурсы"), QStringLiteral("ResourceID"));
     // The lookup refresh appends "WHERE [UpResourceID]=<value>": the parent is found by its own key.
     AddReference(*t, QStringLiteral("UpResourceID"), QStringLiteral("Родительский ресурс"), teltSQL,
-                 QStringLiteral("SELECT Name FROM (SELECT ResourceID AS UpResourceID, Name FROM tResource)"),
-                 QStringLiteral("<нет родительского ресурса>"));
+        QStringLiteral("SELECT Name FROM (SELECT ResourceID AS UpResourceID, Name FROM tResource)"),
+        QStringLiteral("<нет родительского ресурса>"));
     AddReference(*t, QStringLiteral("PassGeneratorID"), QStringLiteral("Генератор паролей"), teltSQL, kGeneratorLookup,
-                 QStringLiteral("<нет генератора паролей>"));
+        QStringLiteral("<нет генератора паролей>"));
     AddReference(*t, QStringLiteral("PeriodTypeID"), QStringLiteral("Периодичность смены пароля"), teltList,
-                 CodeList(PeriodTypeTexts()), QStringLiteral("<нет периода>"));
+        CodeList(PeriodTypeTexts()), QStringLiteral("<нет периода>"));
     t->FieldByName(QStringLiteral("PeriodTypeID"))->SetDefaultValue(int(ptQuarter));
-    AddColumns(*t, {{"Code", "Код", teftTrimString, 80},
-                   {"Name", "Наименование", teftTrimString, 160},
-                   {"Priority", "Приоритет", teftInteger, 0},
-                   {"UserCodeTemplate", "Шаблон кода пользователя", teftTrimString, 120},
-                   {"PeriodByEndMonth", "Окончание периода привязывать к концу месяца", teftBoolean, 0}});
+    AddColumns(*t,
+        {{"Code", "Код", teftTrimString, 80}, {"Name", "Наименование", teftTrimString, 160},
+            {"Priority", "Приоритет", teftInteger, 0},
+            {"UserCodeTemplate", "Шаблон кода пользователя", teftTrimString, 120},
+            {"PeriodByEndMonth", "Окончание периода привязывать к концу месяца", teftBoolean, 0}});
     t->FieldByName(QStringLiteral("PeriodByEndMonth"))->SetDefaultValue(true);
-    AddColumns(*t, {{"IsMain", "Основной ресурс", teftBoolean, 0},
-                   {"PrintInDoc", "Выводить в документах", teftBoolean, 0}});
+    AddColumns(
+        *t, {{"IsMain", "Основной ресурс", teftBoolean, 0}, {"PrintInDoc", "Выводить в документах", teftBoolean, 0}});
     t->FieldByName(QStringLiteral("PrintInDoc"))->SetDefaultValue(true);
-    AddColumns(*t, {{"LockGen", "Запретить генерацию паролей", teftBoolean, 0},
-                   {"AccessLevelTemplateVersion", "Версия шаблона уровней доступа", teftString, 20},
-                   {"ServerName", "Сервер", teftTrimString, 80},
-                   {"ServerIP", "IP-адрес сервера", teftString, 40},
-                   {"Place", "Местонахождение сервера", teftString, 80},
-                   {"Description", "Примечание", teftString, 200}});
+    AddColumns(*t,
+        {{"LockGen", "Запретить генерацию паролей", teftBoolean, 0},
+            {"AccessLevelTemplateVersion", "Версия шаблона уровней доступа", teftString, 20},
+            {"ServerName", "Сервер", teftTrimString, 80}, {"ServerIP", "IP-адрес сервера", teftString, 40},
+            {"Place", "Местонахождение сервера", teftString, 80}, {"Description", "Примечание", teftString, 200}});
     AddAuditColumns(*t);
 
     t->AddCheck(QStringLiteral("Code"), kNotBlank, tectNotEqual, tesWarning, QString());
     t->AddCheck(QStringLiteral("Name"), kNotBlank, tectNotEqual, tesWarning, QString());
     t->AddUnique(QStringLiteral("Code"), QString(), tesError,
-                 QStringLiteral("Ресурс с кодом <DisplayValue> уже имеется в базе данных"));
+        QStringLiteral("Ресурс с кодом <DisplayValue> уже имеется в базе данных"));
     t->AddUnique(QStringLiteral("Name"), QString(), tesError,
-                 QStringLiteral("Ресурс с наименованием <DisplayValue> уже имеется в базе данных"));
+        QStringLiteral("Ресурс с наименованием <DisplayValue> уже имеется в базе данных"));
     t->AddJoin(QStringLiteral("tAccount"), QStringLiteral("Учетные записи"), tejkBlocked, tesError);
     t->AddJoin(QStringLiteral("tAccessLevel"), QStringLiteral("Уровни доступа"), tejkDeleteRows, tesWarningQuestion);
     return t;
@@ -50,19 +49,20 @@ std::unique_ptr<TTableEdit> CreateResourceTable()
 
 std::unique_ptr<TTableEdit> CreateAccessLevelTable()
 {
-    auto t = MakeTable(QStringLiteral("tAccessLevel"), QStringLiteral("Уровни доступа"), QStringLiteral("AccessLevelID"));
+    auto t =
+        MakeTable(QStringLiteral("tAccessLevel"), QStringLiteral("Уровни доступа"), QStringLiteral("AccessLevelID"));
     AddReference(*t, QStringLiteral("ResourceID"), QStringLiteral("Ресурс"), teltSQL, kResourceLookup, QString());
-    AddColumns(*t, {{"Name", "Наименование", teftTrimString, 80},
-                   {"Priority", "Приоритет", teftInteger, 0},
-                   {"UserCodeTemplate", "Шаблон кода пользователя", teftString, 120},
-                   {"MergeUserCodeTemplate", "Объединение шаблонов", teftBoolean, 0},
-                   {"Description", "Примечание", teftString, 200}});
+    AddColumns(*t,
+        {{"Name", "Наименование", teftTrimString, 80}, {"Priority", "Приоритет", teftInteger, 0},
+            {"UserCodeTemplate", "Шаблон кода пользователя", teftString, 120},
+            {"MergeUserCodeTemplate", "Объединение шаблонов", teftBoolean, 0},
+            {"Description", "Примечание", teftString, 200}});
     AddAuditColumns(*t);
 
     t->AddCheck(QStringLiteral("ResourceID"), 0, tectGreater, tesWarning, QString());
     t->AddCheck(QStringLiteral("Name"), kNotBlank, tectNotEqual, tesWarning, QString());
     t->AddUnique(QStringLiteral("Name;ResourceID"), QString(), tesWarningQuestion,
-                 QStringLiteral("Уровень доступа <DisplayValue> уже существует в ресурсе <ResourceIDDisplayValue>"));
+        QStringLiteral("Уровень доступа <DisplayValue> уже существует в ресурсе <ResourceIDDisplayValue>"));
     t->AddJoin(QStringLiteral("tAccount"), QStringLiteral("Учетные записи"), tejkClearLinks, tesWarningQuestion);
     return t;
 }
@@ -70,11 +70,10 @@ std::unique_ptr<TTableEdit> CreateAccessLevelTable()
 std::unique_ptr<TTableEdit> CreateAccessLevelNameTable()
 {
     auto t = MakeTable(QStringLiteral("tAccessLevelName"), QStringLiteral("Наименования уровней доступа"),
-                       QStringLiteral("AccessLevelNameID"));
-    AddColumns(*t, {{"Name", "Наименование", teftTrimString, 80},
-                   {"Description", "Примечание", teftString, 200}});
+        QStringLiteral("AccessLevelNameID"));
+    AddColumns(*t, {{"Name", "Наименование", teftTrimString, 80}, {"Description", "Примечание", teftString, 200}});
     AddRequiredName(*t, QStringLiteral("Name"), tesConfirmation,
-                    QStringLiteral("Наименование уровня доступа <DisplayValue> уже существует"));
+        QStringLiteral("Наименование уровня доступа <DisplayValue> уже существует"));
     return t;
 }
 
@@ -82,37 +81,36 @@ std::unique_ptr<TTableEdit> CreateAccountTable()
 {
     auto t = MakeTable(QStringLiteral("tAccount"), QStringLiteral("Учетные записи"), QStringLiteral("AccountID"));
     AddReference(*t, QStringLiteral("EmployerID"), QStringLiteral("Сотрудник"), teltSQL, kEmployerLookup,
-                 QStringLiteral("<нет сотрудника>"));
+        QStringLiteral("<нет сотрудника>"));
     AddReference(*t, QStringLiteral("ResourceID"), QStringLiteral("Ресурс"), teltSQL, kResourceLookup,
-                 QStringLiteral("<нет ресурса>"));
+        QStringLiteral("<нет ресурса>"));
     AddReference(*t, QStringLiteral("AccessLevelID"), QStringLiteral("Уровень доступа"), teltSQL,
-                 QStringLiteral("SELECT Name FROM tAccessLevel"), QStringLiteral("<нет уровня доступа>"));
+        QStringLiteral("SELECT Name FROM tAccessLevel"), QStringLiteral("<нет уровня доступа>"));
     AddReference(*t, QStringLiteral("AuthenTypeID"), QStringLiteral("Тип аутентификатора"), teltList,
-                 CodeList(AuthenTypeTexts()), QStringLiteral("<нет типа аутентификатора>"));
+        CodeList(AuthenTypeTexts()), QStringLiteral("<нет типа аутентификатора>"));
     t->FieldByName(QStringLiteral("AuthenTypeID"))->SetDefaultValue(int(atPassword));
     AddReference(*t, QStringLiteral("AccountStateID"), QStringLiteral("Состояние"), teltList,
-                 CodeList(AccountStateTexts()), QStringLiteral("<нет состояния>"));
+        CodeList(AccountStateTexts()), QStringLiteral("<нет состояния>"));
     t->FieldByName(QStringLiteral("AccountStateID"))->SetDefaultValue(int(asInWork));
     // The key shown by its type and serial number; "||" joins texts where Access wrote "+".
     AddReference(*t, QStringLiteral("KeyID"), QStringLiteral("Электронный ключ"), teltSQL,
-                 QStringLiteral("SELECT 'Тип: ' || KeyTypeName AS KeyTypeNameView, '№: ' || SerialNumber AS "
-                                "SerialNumberView FROM vKey"),
-                 QStringLiteral("<нет электронного ключа>"));
-    AddColumns(*t, {{"UserCode", "Код пользователя", teftString, 40},
-                   {"Password", "Пароль", teftString, 120},
-                   {"PassDescription", "Описание пароля", teftString, 80},
-                   {"PassVersion", "Версия пароля", teftInteger, 0},
-                   {"BeginDate", "Дата генерации", teftDate, 0},
-                   {"EndDate", "Дата окончания действия пароля", teftDate, 0},
-                   {"ChangeNumber", "Номер итерации учетной записи", teftInteger, 0}});
+        QStringLiteral("SELECT 'Тип: ' || KeyTypeName AS KeyTypeNameView, '№: ' || SerialNumber AS "
+                       "SerialNumberView FROM vKey"),
+        QStringLiteral("<нет электронного ключа>"));
+    AddColumns(*t,
+        {{"UserCode", "Код пользователя", teftString, 40}, {"Password", "Пароль", teftString, 120},
+            {"PassDescription", "Описание пароля", teftString, 80}, {"PassVersion", "Версия пароля", teftInteger, 0},
+            {"BeginDate", "Дата генерации", teftDate, 0}, {"EndDate", "Дата окончания действия пароля", teftDate, 0},
+            {"ChangeNumber", "Номер итерации учетной записи", teftInteger, 0}});
     t->FieldByName(QStringLiteral("ChangeNumber"))->SetDefaultValue(1);
     t->AddField(QStringLiteral("PrintTemplate"), QStringLiteral("Шаблон вывода на печать"), teftString, 120);
     t->FieldByName(QStringLiteral("PrintTemplate"))->SetDefaultValue(QStringLiteral("<Пароль>"));
     t->AddField(QStringLiteral("PrintInDoc"), QStringLiteral("Выводить в документах"), teftBoolean, 0);
     t->FieldByName(QStringLiteral("PrintInDoc"))->SetDefaultValue(true);
-    AddColumns(*t, {{"LockGen", "Запретить генерацию пароля", teftBoolean, 0},
-                   {"AccessReason", "Основание предоставления доступа", teftString, 120},
-                   {"Description", "Примечание", teftString, 200}});
+    AddColumns(*t,
+        {{"LockGen", "Запретить генерацию пароля", teftBoolean, 0},
+            {"AccessReason", "Основание предоставления доступа", teftString, 120},
+            {"Description", "Примечание", teftString, 200}});
     AddAuditColumns(*t);
 
     t->AddCheck(QStringLiteral("EmployerID"), 0, tectGreater, tesWarning, QString());
@@ -121,7 +119,7 @@ std::unique_ptr<TTableEdit> CreateAccountTable()
     t->AddCheck(QStringLiteral("AuthenTypeID"), 0, tectGreater, tesWarning, QString());
     t->AddCheck(QStringLiteral("AccountStateID"), 0, tectGreater, tesWarning, QString());
     t->AddUnique(QStringLiteral("ResourceID;UserCode"), QStringLiteral("(UserCode<>'')"), tesError,
-                 QStringLiteral("Учетная запись <UserCodeDisplayValue> уже существует в ресурсе <ResourceIDDisplayValue>"));
+        QStringLiteral("Учетная запись <UserCodeDisplayValue> уже существует в ресурсе <ResourceIDDisplayValue>"));
     t->AddJoin(QStringLiteral("tAccountHistory"), QStringLiteral("История учетных записей"), tejkDeleteRows, tesSilent);
     return t;
 }
@@ -129,11 +127,10 @@ std::unique_ptr<TTableEdit> CreateAccountTable()
 std::unique_ptr<TTableEdit> CreateAccountHistoryTable()
 {
     auto t = MakeTable(QStringLiteral("tAccountHistory"), QStringLiteral("История учетных записей"),
-                       QStringLiteral("AccountHistoryID"));
-    AddColumns(*t, {{"AccountID", "Учетная запись", teftReference, 0},
-                   {"AccountStateID", "Состояние", teftReference, 0},
-                   {"ChangeNumber", "Номер итерации", teftInteger, 0},
-                   {"Description", "Примечание", teftString, 60}});
+        QStringLiteral("AccountHistoryID"));
+    AddColumns(*t,
+        {{"AccountID", "Учетная запись", teftReference, 0}, {"AccountStateID", "Состояние", teftReference, 0},
+            {"ChangeNumber", "Номер итерации", teftInteger, 0}, {"Description", "Примечание", teftString, 60}});
     AddUserAuditColumns(*t);
     return t;
 }
@@ -142,18 +139,18 @@ std::unique_ptr<TTableEdit> CreateKeyTable()
 {
     auto t = MakeTable(QStringLiteral("tKey"), QStringLiteral("Электронные ключи"), QStringLiteral("KeyID"));
     AddReference(*t, QStringLiteral("KeyTypeID"), QStringLiteral("Тип электронного ключа"), teltSQL,
-                 QStringLiteral("SELECT Name FROM tKeyType"), QStringLiteral("<нет типа>"));
+        QStringLiteral("SELECT Name FROM tKeyType"), QStringLiteral("<нет типа>"));
     AddReference(*t, QStringLiteral("KeyStateID"), QStringLiteral("Состояние"), teltList, CodeList(KeyStateTexts()),
-                 QStringLiteral("<нет состояния>"));
+        QStringLiteral("<нет состояния>"));
     t->FieldByName(QStringLiteral("KeyStateID"))->SetDefaultValue(int(ksRegistered));
     AddReference(*t, QStringLiteral("DivisionID"), QStringLiteral("Подразделение"), teltSQL,
-                 QStringLiteral("SELECT ShortName FROM tDivision"), QStringLiteral("<нет подразделения>"));
+        QStringLiteral("SELECT ShortName FROM tDivision"), QStringLiteral("<нет подразделения>"));
     AddReference(*t, QStringLiteral("EmployerID"), QStringLiteral("Сотрудник"), teltSQL, kEmployerLookup,
-                 QStringLiteral("<нет сотрудника>"));
-    AddColumns(*t, {{"SerialNumber", "Серийный номер", teftTrimString, 40},
-                   {"AdminPass", "Пароль администратора", teftString, 120},
-                   {"PIN", "PIN-код пользователя", teftString, 120},
-                   {"IsMain", "Основной", teftBoolean, 0}});
+        QStringLiteral("<нет сотрудника>"));
+    AddColumns(*t,
+        {{"SerialNumber", "Серийный номер", teftTrimString, 40},
+            {"AdminPass", "Пароль администратора", teftString, 120}, {"PIN", "PIN-код пользователя", teftString, 120},
+            {"IsMain", "Основной", teftBoolean, 0}});
     t->FieldByName(QStringLiteral("IsMain"))->SetDefaultValue(true);
     t->AddField(QStringLiteral("Description"), QStringLiteral("Примечание"), teftString, 200);
     AddAuditColumns(*t);
@@ -162,49 +159,48 @@ std::unique_ptr<TTableEdit> CreateKeyTable()
     t->AddCheck(QStringLiteral("KeyStateID"), 0, tectGreater, tesWarning, QString());
     t->AddCheck(QStringLiteral("KeyTypeID"), 0, tectGreater, tesWarning, QString());
     t->AddUnique(QStringLiteral("SerialNumber;KeyTypeID"), QString(), tesError,
-                 QStringLiteral("Ключ с серийным номером <SerialNumberDisplayValue> и типом <KeyTypeIDDisplayValue> уже "
-                                "имеется в базе данных"));
+        QStringLiteral("Ключ с серийным номером <SerialNumberDisplayValue> и типом <KeyTypeIDDisplayValue> уже "
+                       "имеется в базе данных"));
     // One main key per employee. The record's own IsMain takes part in the search (as a rule field, so a
     // value not being written is read from the stored row): a key that is not main, or one without an
     // employee, finds nothing and passes.
     t->AddUnique(QStringLiteral("EmployerID;IsMain"), QStringLiteral("(IsMain<>0) AND (EmployerID>0)"), tesError,
-                 QStringLiteral("У сотрудника уже имеется основной электронный ключ"));
-    t->AddJoin(QStringLiteral("tKeyHistory"), QStringLiteral("История электронных ключей"), tejkDeleteRows,
-               tesConfirmation);
+        QStringLiteral("У сотрудника уже имеется основной электронный ключ"));
+    t->AddJoin(
+        QStringLiteral("tKeyHistory"), QStringLiteral("История электронных ключей"), tejkDeleteRows, tesConfirmation);
     return t;
 }
 
 std::unique_ptr<TTableEdit> CreateKeyHistoryTable()
 {
     auto t = MakeTable(QStringLiteral("tKeyHistory"), QString(), QStringLiteral("KeyHistoryID"));
-    AddColumns(*t, {{"KeyID", "Электронный ключ", teftReference, 0},
-                   {"KeyStateID", "Состояние", teftReference, 0},
-                   {"DivisionID", "Подразделение", teftReference, 0},
-                   {"EmployerID", "Сотрудник", teftReference, 0},
-                   {"Description", "Примечание", teftString, 60}});
+    AddColumns(*t,
+        {{"KeyID", "Электронный ключ", teftReference, 0}, {"KeyStateID", "Состояние", teftReference, 0},
+            {"DivisionID", "Подразделение", teftReference, 0}, {"EmployerID", "Сотрудник", teftReference, 0},
+            {"Description", "Примечание", teftString, 60}});
     AddUserAuditColumns(*t);
     return t;
 }
 
 std::unique_ptr<TTableEdit> CreateKeyTypeTable()
 {
-    auto t = MakeTable(QStringLiteral("tKeyType"), QStringLiteral("Типы электронных ключей"), QStringLiteral("KeyTypeID"));
+    auto t =
+        MakeTable(QStringLiteral("tKeyType"), QStringLiteral("Типы электронных ключей"), QStringLiteral("KeyTypeID"));
     AddReference(*t, QStringLiteral("PassGeneratorID"), QStringLiteral("Генератор паролей"), teltSQL, kGeneratorLookup,
-                 QStringLiteral("<нет генератора паролей>"));
-    AddColumns(*t, {{"Name", "Наименование", teftTrimString, 80},
-                   {"Description", "Примечание", teftString, 200}});
+        QStringLiteral("<нет генератора паролей>"));
+    AddColumns(*t, {{"Name", "Наименование", teftTrimString, 80}, {"Description", "Примечание", teftString, 200}});
     AddRequiredName(*t, QStringLiteral("Name"), tesError,
-                    QStringLiteral("Тип ключа с наименованием <DisplayValue> уже имеется в базе данных"));
+        QStringLiteral("Тип ключа с наименованием <DisplayValue> уже имеется в базе данных"));
     t->AddJoin(QStringLiteral("tKey"), QStringLiteral("Электронные ключи"), tejkBlocked, tesError);
     return t;
 }
 
 std::unique_ptr<TTableEdit> CreatePassGeneratorTable()
 {
-    auto t = MakeTable(QStringLiteral("tPassGenerator"), QStringLiteral("Генераторы паролей"),
-                       QStringLiteral("PassGeneratorID"));
+    auto t = MakeTable(
+        QStringLiteral("tPassGenerator"), QStringLiteral("Генераторы паролей"), QStringLiteral("PassGeneratorID"));
     AddReference(*t, QStringLiteral("PassGeneratorTypeID"), QStringLiteral("Тип генератора"), teltList,
-                 CodeList(PassGeneratorTypeTexts()), QString());
+        CodeList(PassGeneratorTypeTexts()), QString());
     t->FieldByName(QStringLiteral("PassGeneratorTypeID"))->SetDefaultValue(int(pgtRandom));
     struct Column {
         const char* name;
@@ -252,7 +248,7 @@ std::unique_ptr<TTableEdit> CreatePassGeneratorTable()
         t->AddCheck(QString::fromLatin1(length), 60, tectLessOrEqual, tesWarning, QString());
     }
     t->AddUnique(QStringLiteral("Name"), QString(), tesError,
-                 QStringLiteral("Генератор паролей с наименованием <DisplayValue> уже имеется в базе данных"));
+        QStringLiteral("Генератор паролей с наименованием <DisplayValue> уже имеется в базе данных"));
     t->AddJoin(QStringLiteral("tResource"), QStringLiteral("Ресурсы"), tejkClearLinks, tesConfirmation);
     t->AddJoin(QStringLiteral("tKeyType"), QStringLiteral("Типы электронных ключей"), tejkClearLinks, tesConfirmation);
     return t;

@@ -52,24 +52,40 @@ struct Definition {
     std::unique_ptr<TTableEdit> (*create)();
 };
 
-std::unique_ptr<TTableEdit> CreateFreeSQL()
-{
-    return std::make_unique<TTableEdit>();
-}
+std::unique_ptr<TTableEdit> CreateFreeSQL() { return std::make_unique<TTableEdit>(); }
 
 // The creation order of the definitions.
 const Definition kDefinitions[] = {
-    {&tAccessLevel, CreateAccessLevelTable}, {&tAccessLevelName, CreateAccessLevelNameTable},
-    {&tAccount, CreateAccountTable}, {&tAccountHistory, CreateAccountHistoryTable}, {&tDep, CreateDepTable},
-    {&tDepName, CreateDepNameTable}, {&tDivision, CreateDivisionTable}, {&tDoc, CreateDocTable},
-    {&tDocDataSort, CreateDocDataSortTable}, {&tDocTemplate, CreateDocTemplateTable}, {&tEmployer, CreateEmployerTable},
-    {&tEmployerHistory, CreateEmployerHistoryTable}, {&tEmployerStatus, CreateEmployerStatusTable},
-    {&tImport, CreateImportTable}, {&tImportState, CreateImportStateTable}, {&tImportPass, CreateImportPassTable},
-    {&tImportSchemePass, CreateImportSchemePassTable}, {&tKey, CreateKeyTable}, {&tKeyHistory, CreateKeyHistoryTable},
-    {&tKeyType, CreateKeyTypeTable}, {&tParam, CreateParamTable}, {&tPassGenerator, CreatePassGeneratorTable},
-    {&tPerson, CreatePersonTable}, {&tPost, CreatePostTable}, {&tResource, CreateResourceTable},
-    {&tUser, CreateUserTable}, {&vAccount, CreateAccountView}, {&vAccountExport, CreateAccountExportView},
-    {&vEmployer, CreateEmployerView}, {&FreeSQL, CreateFreeSQL},
+    {&tAccessLevel, CreateAccessLevelTable},
+    {&tAccessLevelName, CreateAccessLevelNameTable},
+    {&tAccount, CreateAccountTable},
+    {&tAccountHistory, CreateAccountHistoryTable},
+    {&tDep, CreateDepTable},
+    {&tDepName, CreateDepNameTable},
+    {&tDivision, CreateDivisionTable},
+    {&tDoc, CreateDocTable},
+    {&tDocDataSort, CreateDocDataSortTable},
+    {&tDocTemplate, CreateDocTemplateTable},
+    {&tEmployer, CreateEmployerTable},
+    {&tEmployerHistory, CreateEmployerHistoryTable},
+    {&tEmployerStatus, CreateEmployerStatusTable},
+    {&tImport, CreateImportTable},
+    {&tImportState, CreateImportStateTable},
+    {&tImportPass, CreateImportPassTable},
+    {&tImportSchemePass, CreateImportSchemePassTable},
+    {&tKey, CreateKeyTable},
+    {&tKeyHistory, CreateKeyHistoryTable},
+    {&tKeyType, CreateKeyTypeTable},
+    {&tParam, CreateParamTable},
+    {&tPassGenerator, CreatePassGeneratorTable},
+    {&tPerson, CreatePersonTable},
+    {&tPost, CreatePostTable},
+    {&tResource, CreateResourceTable},
+    {&tUser, CreateUserTable},
+    {&vAccount, CreateAccountView},
+    {&vAccountExport, CreateAccountExportView},
+    {&vEmployer, CreateEmployerView},
+    {&FreeSQL, CreateFreeSQL},
 };
 
 std::vector<std::unique_ptr<TTableEdit>>& owned()
@@ -116,11 +132,12 @@ void InitTables(vt::Database* connection)
     TablesKey = ProgramRegistryKey + QStringLiteral("\\Tables");
     ownedViews() = std::make_unique<TTableViewList>();
     TableViewList = ownedViews().get();
-    InitGridViews(*TableViewList,
-                  [](const TTableViewField&, const QVariant& value, QString& text) {
-                      text = FormatField->PasswordGetText(value);
-                  },
-                  TablesKey);
+    InitGridViews(
+        *TableViewList,
+        [](const TTableViewField&, const QVariant& value, QString& text) {
+            text = FormatField->PasswordGetText(value);
+        },
+        TablesKey);
 }
 
 void DoneTables()

@@ -219,10 +219,12 @@ struct ViewDef {
     const char* passwordColumns;
 };
 
-const QString kEmployerMainLayout = QStringLiteral(
-    "EmployerStateName 120; TabNum 80; FIO 140; Fam (100); Name (100); Otch (100); %1PostName 160; %2"
-    "DivisionName 160; DepName 160; EmployerStatusName (160); PhoneOrg (100); PhoneMobile (100); PhoneWork (100); "
-    "PhoneHome (100); BirthDate (100); Address (200 L); Description (200 L)") + QLatin1String(kAudit3);
+const QString kEmployerMainLayout =
+    QStringLiteral(
+        "EmployerStateName 120; TabNum 80; FIO 140; Fam (100); Name (100); Otch (100); %1PostName 160; %2"
+        "DivisionName 160; DepName 160; EmployerStatusName (160); PhoneOrg (100); PhoneMobile (100); PhoneWork (100); "
+        "PhoneHome (100); BirthDate (100); Address (200 L); Description (200 L)")
+    + QLatin1String(kAudit3);
 
 QString EmployerLayout(const char* state, const char* afterOtch, const char* afterPost)
 {
@@ -232,7 +234,8 @@ QString EmployerLayout(const char* state, const char* afterOtch, const char* aft
 
 QString AccountEditLayout(bool full)
 {
-    QString s = QStringLiteral("AccountStateName 80; ResourceName 160; AccessLevelName 160; UserCode 120; Password (120); ");
+    QString s =
+        QStringLiteral("AccountStateName 80; ResourceName 160; AccessLevelName 160; UserCode 120; Password (120); ");
     if (full)
         s += QStringLiteral("PassVersion (60); PassDescription (120); ");
     s += QStringLiteral("BeginDate 80; EndDate 80; ChangeNumber 100; AuthenTypeName 100; EmployerTabNum 80; "
@@ -245,17 +248,17 @@ QString AccountEditLayout(bool full)
 QString AccountPickLayout(bool doc)
 {
     return QStringLiteral("EmployerTabNum 80; EmployerFIO 140; ResourceName 160; AccessLevelName 160; UserCode 120; "
-                          "DivisionName (140); DepName (120); BeginDate 80; EndDate 80; ChangeNumber 100") +
-           (doc ? QStringLiteral("; PrintInDoc (120); LockGen (120); AccessReason (160 L)") : QString()) +
-           QLatin1String(kAudit3);
+                          "DivisionName (140); DepName (120); BeginDate 80; EndDate 80; ChangeNumber 100")
+        + (doc ? QStringLiteral("; PrintInDoc (120); LockGen (120); AccessReason (160 L)") : QString())
+        + QLatin1String(kAudit3);
 }
 
 QString KeyLayout(const char* dep, bool adminPass)
 {
     return QStringLiteral("KeyTypeName 80; SerialNumber 80; KeyStateName 140; EmployerTabNum 80; EmployerFIO 140; "
                           "DivisionName 160; DepName %1; PIN (120); %2IsMain (80); Description (200 L)")
-               .arg(QLatin1String(dep), adminPass ? QStringLiteral("AdminPass (120); ") : QString()) +
-           QLatin1String(kAudit3);
+               .arg(QLatin1String(dep), adminPass ? QStringLiteral("AdminPass (120); ") : QString())
+        + QLatin1String(kAudit3);
 }
 
 QString ResourceLayout(const char* name, const char* period, const char* generator)
@@ -263,13 +266,15 @@ QString ResourceLayout(const char* name, const char* period, const char* generat
     return QStringLiteral("Code 100; Name %1; PeriodTypeName %2; PassGeneratorName %3; PassGeneratorTypeName (100); "
                           "PasswordLength 100; UserCodeTemplate 140 L; IsMain (100); PrintInDoc (100); LockGen (100); "
                           "Description (200 L)")
-               .arg(QLatin1String(name), QLatin1String(period), QLatin1String(generator)) +
-           QLatin1String(kAudit3);
+               .arg(QLatin1String(name), QLatin1String(period), QLatin1String(generator))
+        + QLatin1String(kAudit3);
 }
 
 const QString kAccessLevelLayout =
-    QStringLiteral("ResourceCode (100); ResourceName (160 L); Name 120; UserCodeTemplate 140 L; MergeUserCodeTemplate 80; "
-                   "Description (200 L)") + QLatin1String(kAudit3);
+    QStringLiteral(
+        "ResourceCode (100); ResourceName (160 L); Name 120; UserCodeTemplate 140 L; MergeUserCodeTemplate 80; "
+        "Description (200 L)")
+    + QLatin1String(kAudit3);
 const QString kDivisionLayout = QStringLiteral("CodeComplex 100; ShortName 120; FullName 160 L; Description (200 L)");
 const QString kDepNameLayout = QStringLiteral("CodeComplex 100; ShortName 120; FullName 160 L");
 const QString kNameLayout = QStringLiteral("Name 120; Description (200 L)");
@@ -277,8 +282,8 @@ const QString kSchemeLayout = QStringLiteral("Name 160; Description (200 L)");
 const QString kPostLayout = QStringLiteral("ShortName 120; FullName 200 L; Description (200 L)");
 const QString kKeyTypeLayout = QStringLiteral(
     "Name 120; PassGeneratorName 240; PassGeneratorTypeName 120; PasswordLength (120); Description (200 L)");
-const QString kPassGeneratorLayout = QStringLiteral(
-    "Name 240; PassGeneratorTypeName:string 120; PasswordLength 100; Description (200 L)");
+const QString kPassGeneratorLayout =
+    QStringLiteral("Name 240; PassGeneratorTypeName:string 120; PasswordLength 100; Description (200 L)");
 const QString kAccountRecLayout = QStringLiteral("ResourceName:string 120; AccessLevelName:string 120; UserCode 120; "
                                                  "BeginDate 120; EndDate 120");
 const char* const kKeySearch = "SerialNumber;KeyTypeName;EmployerTabNum;EmployerFIO;DivisionName;IsMain";
@@ -289,131 +294,146 @@ QVector<ViewDef> Definitions()
 {
     return {
         {"EmployerMain", "vEmployer", "EmployerID", "Сотрудники", kEmployerSearch, kEmployer,
-         EmployerLayout("EmployerStateName 120", "", ""), ""},
+            EmployerLayout("EmployerStateName 120", "", ""), ""},
         {"EmployerAccountMain", "vEmployerAccount", "EmployerID", "Сотрудники", kEmployerSearch, kEmployer,
-         EmployerLayout("EmployerStateName 120", "ResourceName 160; AccessLevelName 160; ", ""), ""},
+            EmployerLayout("EmployerStateName 120", "ResourceName 160; AccessLevelName 160; ", ""), ""},
         {"AccountMain", "vAccount", "AccountID", "Учетные записи", "ResourceName;AccessLevelName;UserCode", kAccount,
-         QStringLiteral("AccountStateName 80; EmployerTabNum (80); EmployerFIO (140); ResourceName:string 160; "
-                        "AccessLevelName:string 160; UserCode 120; Password (120); PassVersion (60); "
-                        "PassDescription (120); BeginDate 120; EndDate 120; ChangeNumber (100); PrintInDoc (120); "
-                        "LockGen (120); AccessReason (160 L)") + QLatin1String(kAudit3),
-         "Password"},
-        {"EmployerEdit", "vEmployer", "EmployerID", "Сотрудники", "TabNum;DivisionName;FIO;EmployerStateName", kEmployer,
-         EmployerLayout("EmployerStateName (120)", "", ""), ""},
+            QStringLiteral("AccountStateName 80; EmployerTabNum (80); EmployerFIO (140); ResourceName:string 160; "
+                           "AccessLevelName:string 160; UserCode 120; Password (120); PassVersion (60); "
+                           "PassDescription (120); BeginDate 120; EndDate 120; ChangeNumber (100); PrintInDoc (120); "
+                           "LockGen (120); AccessReason (160 L)")
+                + QLatin1String(kAudit3),
+            "Password"},
+        {"EmployerEdit", "vEmployer", "EmployerID", "Сотрудники", "TabNum;DivisionName;FIO;EmployerStateName",
+            kEmployer, EmployerLayout("EmployerStateName (120)", "", ""), ""},
         {"EmployerFind", "vEmployer", "EmployerID", "Сотрудники", "TabNum;DivisionName;FIO", kEmployer,
-         QStringLiteral("TabNum 120; DivisionName 160; FIO 160"), ""},
+            QStringLiteral("TabNum 120; DivisionName 160; FIO 160"), ""},
         {"EmployerEditRecAccount", "vAccount", "AccountID", "Учетные записи", "", kAccountPick, kAccountRecLayout, ""},
         {"EmployerEditRecKey", "vKey", "KeyID", "Электронные ключи", "", kKey,
-         QStringLiteral("KeyTypeName 160; SerialNumber 120; KeyStateName 160; EmployerTabNum (80); "
-                        "EmployerFIO (140); DivisionName (160)"), ""},
+            QStringLiteral("KeyTypeName 160; SerialNumber 120; KeyStateName 160; EmployerTabNum (80); "
+                           "EmployerFIO (140); DivisionName (160)"),
+            ""},
         {"EmployerEditRecHistory", "vEmployerHistory", "EmployerHistoryID", "История сотрудников", "", kOther,
-         QStringLiteral("EmployerStateName 140; _UserCode (100); _UserDateTime 120"), ""},
+            QStringLiteral("EmployerStateName 140; _UserCode (100); _UserDateTime 120"), ""},
         {"KeyEdit", "vKey", "KeyID", "Электронные ключи", kKeySearch, kKey, KeyLayout("160", true), "PIN;AdminPass"},
         {"KeyFind", "vKey", "KeyID", "Электронные ключи", kKeySearch, kKey, KeyLayout("(160)", true), "PIN;AdminPass"},
         {"KeyEditRecAccount", "vAccount", "AccountID", "Учетные записи", "", kAccountPick, kAccountRecLayout, ""},
         {"KeyEditRecHistory", "vKeyHistory", "KeyID", "История электронных ключей", "", kOther,
-         QStringLiteral("KeyStateName 140; EmployerTabNum 80; EmployerFIO 120; DivisionName:list 160; "
-                        "Description (200 L); _UserCode (100); _UserDateTime 120"), ""},
+            QStringLiteral("KeyStateName 140; EmployerTabNum 80; EmployerFIO 120; DivisionName:list 160; "
+                           "Description (200 L); _UserCode (100); _UserDateTime 120"),
+            ""},
         {"ResourceEdit", "vResource", "ResourceID", "Ресурсы", "Code;Name;PeriodTypeName", kResource,
-         ResourceLayout("160 L", "100 L", "200 L"), ""},
+            ResourceLayout("160 L", "100 L", "200 L"), ""},
         {"ResourceFind", "vResource", "ResourceID", "Ресурсы", "Code;Name;PeriodTypeName", kResource,
-         ResourceLayout("160 L", "100", "200 L"), ""},
+            ResourceLayout("160 L", "100", "200 L"), ""},
         {"ResourceEditRecAccessLevel", "vAccessLevel", "AccessLevelID", "Уровни доступа", "", kAccessLevel,
-         QStringLiteral("Name 120; UserCodeTemplate 140 L; MergeUserCodeTemplate 80; Description (200 L); "
-                        "_UserCode:string (100); _UserDateTime (100)"), ""},
-        {"AccessLevelEdit", "vAccessLevel", "AccessLevelID", "Уровни доступа", "Name", kAccessLevel, kAccessLevelLayout, ""},
+            QStringLiteral("Name 120; UserCodeTemplate 140 L; MergeUserCodeTemplate 80; Description (200 L); "
+                           "_UserCode:string (100); _UserDateTime (100)"),
+            ""},
+        {"AccessLevelEdit", "vAccessLevel", "AccessLevelID", "Уровни доступа", "Name", kAccessLevel, kAccessLevelLayout,
+            ""},
         {"AccountEdit", "vAccount", "AccountID", "Учетные записи", kAccountSearch, kAccount, AccountEditLayout(true),
-         "Password"},
+            "Password"},
         {"AccountEditRecHistory", "vAccountHistory", "AccountHistoryID", "История учетных записей", "", kOther,
-         QStringLiteral("AccountStateName 100; ChangeNumber 120; Description (160 L); _UserCode (100); "
-                        "_UserDateTime 120"), ""},
+            QStringLiteral("AccountStateName 100; ChangeNumber 120; Description (160 L); _UserCode (100); "
+                           "_UserDateTime 120"),
+            ""},
         {"DivisionEdit", "vDivision", "DivisionID", "Подразделения", "ShortName", kDivision,
-         QStringLiteral("CodeComplex 100; ShortName 120; FullName (160 L); Priority 80; Description (200 L)"), ""},
+            QStringLiteral("CodeComplex 100; ShortName 120; FullName (160 L); Priority 80; Description (200 L)"), ""},
         {"DivisionFind", "vDivision", "DivisionID", "Подразделения", "ShortName", kDivision, kDivisionLayout, ""},
         {"DivisionEditRecPerson", "vPerson", "PersonID", "Ответственные лица", "ShortName", kOther,
-         QStringLiteral("DivisionName (120); DataTemplate 80; FIO 120; Post 120; Description 160 L"), ""},
+            QStringLiteral("DivisionName (120); DataTemplate 80; FIO 120; Post 120; Description 160 L"), ""},
         {"DivisionEditRecEmployer", "vEmployer", "EmployerID", "Сотрудники", "ShortName", kEmployer,
-         QStringLiteral("TabNum 80; FIO 140; PostName 160; DivisionName 160; DepName 160; EmployerStatusName (160)") +
-             QLatin1String(kAudit3), ""},
+            QStringLiteral("TabNum 80; FIO 140; PostName 160; DivisionName 160; DepName 160; EmployerStatusName (160)")
+                + QLatin1String(kAudit3),
+            ""},
         {"DepEdit", "vDep", "DepID", "Отделы", "ShortName", kDivision, kDivisionLayout, ""},
         {"DepFind", "vDep", "DepID", "Отделы", "ShortName", kDivision, kDivisionLayout, ""},
         {"PostEdit", "tPost", "PostID", "Должности", "ShortName", kOther, kPostLayout, ""},
         {"PostFind", "tPost", "PostID", "Должности", "ShortName", kOther, kPostLayout, ""},
-        {"EmployerStatusEdit", "tEmployerStatus", "EmployerStatusID", "Статусы сотрудников", "Name", kOther, kNameLayout, ""},
-        {"EmployerStatusFind", "tEmployerStatus", "EmployerStatusID", "Статусы сотрудников", "Name", kOther, kNameLayout, ""},
+        {"EmployerStatusEdit", "tEmployerStatus", "EmployerStatusID", "Статусы сотрудников", "Name", kOther,
+            kNameLayout, ""},
+        {"EmployerStatusFind", "tEmployerStatus", "EmployerStatusID", "Статусы сотрудников", "Name", kOther,
+            kNameLayout, ""},
         {"KeyTypeEdit", "vKeyType", "KeyTypeID", "Типы электронных ключей", "", kOther, kKeyTypeLayout, ""},
         {"KeyTypeFind", "vKeyType", "KeyTypeID", "Типы электронных ключей", "", kOther, kKeyTypeLayout, ""},
         {"DepNameEdit", "vDepName", "DepNameID", "Наименования отделов", "ShortName", kDivision, kDepNameLayout, ""},
         {"DepNameFind", "vDepName", "DepNameID", "Наименования отделов", "ShortName", kDivision, kDepNameLayout, ""},
         {"AccessLevelNameEdit", "tAccessLevelName", "AccessLevelNameID", "Наименования уровней доступа", "Name", kOther,
-         kNameLayout, ""},
+            kNameLayout, ""},
         {"AccessLevelNameFind", "tAccessLevelName", "AccessLevelNameID", "Наименования уровней доступа", "Name", kOther,
-         kNameLayout, ""},
+            kNameLayout, ""},
         {"PassGeneratorEdit", "vPassGenerator", "PassGeneratorID", "Генераторы паролей", "Name", kOther,
-         kPassGeneratorLayout, ""},
+            kPassGeneratorLayout, ""},
         {"PassGeneratorFind", "vPassGenerator", "PassGeneratorID", "Генераторы паролей", "Name", kOther,
-         kPassGeneratorLayout, ""},
+            kPassGeneratorLayout, ""},
         {"ImportSchemePassEdit", "tImportSchemePass", "ImportSchemePassID", "Схемы импорта паролей", "", kOther,
-         kSchemeLayout, ""},
+            kSchemeLayout, ""},
         {"ImportSchemePassFind", "tImportSchemePass", "ImportSchemePassID", "Схемы импорта паролей", "", kOther,
-         kSchemeLayout, ""},
+            kSchemeLayout, ""},
         {"PassGeneratorMasterAccount", "vAccount", "AccountID", "Учетные записи", "", kAccountPick,
-         AccountPickLayout(false), ""},
+            AccountPickLayout(false), ""},
         {"PassExportMasterAccount", "vAccount", "AccountID", "Учетные записи", "", kAccountPick,
-         AccountPickLayout(false), ""},
+            AccountPickLayout(false), ""},
         {"PassImportMasterImport", "vImport", "ImportID", "Предыдущие импорты паролей", "", kImport,
-         QStringLiteral("ImportTypeName (120); Number 40; Date 100; Name 240 L; CountInfo 100; TotalCount (80); "
-                        "DataFilePath 300 L; Description (160 L); _UserCode (100); _UserDateTime (120)"), ""},
+            QStringLiteral("ImportTypeName (120); Number 40; Date 100; Name 240 L; CountInfo 100; TotalCount (80); "
+                           "DataFilePath 300 L; Description (160 L); _UserCode (100); _UserDateTime (120)"),
+            ""},
         {"PassImportMasterImportPass", "vImportPass", "ImportPassID", "Загруженные парольные данные", "ImportStateName",
-         kImportPass,
-         QStringLiteral("Number 40; ImportStateName 120; ErrorCount 60; WarningCount 60; ResourceCode (100); "
-                        "ResourceName (140 L); AccessLevelName (140); Resource (120); AccessLevel (120); UserCode 120; "
-                        "Password 100; PassDescription 160 L; BeginDate 80; EndDate 80; _UserCode (100); "
-                        "_UserDateTime (120)"), "Password"},
+            kImportPass,
+            QStringLiteral(
+                "Number 40; ImportStateName 120; ErrorCount 60; WarningCount 60; ResourceCode (100); "
+                "ResourceName (140 L); AccessLevelName (140); Resource (120); AccessLevel (120); UserCode 120; "
+                "Password 100; PassDescription 160 L; BeginDate 80; EndDate 80; _UserCode (100); "
+                "_UserDateTime (120)"),
+            "Password"},
         {"ParamOrgPerson", "vPerson", "PersonID", "Ответственные лица", "ShortName", kOther,
-         QStringLiteral("DataTemplate 80; FIO 120; Post 120; Description (160 L)"), ""},
+            QStringLiteral("DataTemplate 80; FIO 120; Post 120; Description (160 L)"), ""},
         {"DocTemplateEdit", "vDocTemplate", "DocTemplateID", "Шаблоны документов", "Name", kDocTemplate,
-         QStringLiteral("Code 60; Name 200 L; NameDescription 160 L; DocTypeName (120); Priority 60; IsMain 80; "
-                        "IncludeInList (80); LastNumber (80); LastNumberFull (120 L); LastDateTime (120 L); "
-                        "FileTemplate 200 L; FileNameFormat (120 L); NumberFormat (120 L); MainDataType 120; "
-                        "FileDataType (120); DocDataType (120); GroupDataType (120); SubGroupDataType (120); "
-                        "TableDataType (120); Description (200 L)"), ""},
+            QStringLiteral("Code 60; Name 200 L; NameDescription 160 L; DocTypeName (120); Priority 60; IsMain 80; "
+                           "IncludeInList (80); LastNumber (80); LastNumberFull (120 L); LastDateTime (120 L); "
+                           "FileTemplate 200 L; FileNameFormat (120 L); NumberFormat (120 L); MainDataType 120; "
+                           "FileDataType (120); DocDataType (120); GroupDataType (120); SubGroupDataType (120); "
+                           "TableDataType (120); Description (200 L)"),
+            ""},
         {"UserEdit", "vUser", "UserID", "Пользователи", "Code", kOther,
-         QStringLiteral("Code 160; UserTypeName 120; FIO 160 L; Description (200 L)"), ""},
+            QStringLiteral("Code 160; UserTypeName 120; FIO 160 L; Description (200 L)"), ""},
         {"BuiltDocMasterDivision", "vDivision", "DivisionID", "Подразделения", "", kDivision, kDivisionLayout, ""},
         {"BuiltDocMasterDep", "vDep", "DepID", "Отделы", "", kDivision, kDivisionLayout, ""},
         {"BuiltDocMasterEmployer", "vEmployer", "EmployerID", "Сотрудники", "", kEmployer,
-         EmployerLayout("EmployerStateName (120)", "",
-                        "ResourceCode 120; ResourceName 160; AccessLevelName 160; UserCode (120); "), ""},
+            EmployerLayout("EmployerStateName (120)", "",
+                "ResourceCode 120; ResourceName 160; AccessLevelName 160; UserCode (120); "),
+            ""},
         {"BuiltDocMasterKey", "vKey", "KeyID", "Электронные ключи", "", kKey, KeyLayout("(160)", false), "PIN"},
         {"BuiltDocMasterResource", "vResource", "ResourceID", "Ресурсы", "", kResource,
-         ResourceLayout("160", "100", "200"), ""},
+            ResourceLayout("160", "100", "200"), ""},
         {"BuiltDocMasterAccessLevel", "vAccessLevel", "AccessLevelID", "Уровни доступа", "", kAccessLevel,
-         kAccessLevelLayout, ""},
-        {"BuiltDocMasterAccount", "vAccount", "AccountID", "Учетные записи", "", kAccountPick, AccountPickLayout(true), ""},
+            kAccessLevelLayout, ""},
+        {"BuiltDocMasterAccount", "vAccount", "AccountID", "Учетные записи", "", kAccountPick, AccountPickLayout(true),
+            ""},
         {"BuiltDocMasterDoc", "vDoc", "DocID", "Сформированные документы", "DateTime;DocTemplateCode;DocTemplateName",
-         kDoc,
-         QStringLiteral("DateTime 100; DocTemplateCode 80; DocTemplateName 200 L; DocTemplateNameDescription (160 L); "
-                        "Number 60; NumberFull 120; DocTypeName (100); FileName 240 L; _UserCode (100); "
-                        "_UserDateTime (120)"), ""},
-        {"ToolExpiredPass", "vAccount", "AccountID", "Учетные записи", kAccountSearch, kAccount, AccountEditLayout(false),
-         "Password"},
+            kDoc,
+            QStringLiteral(
+                "DateTime 100; DocTemplateCode 80; DocTemplateName 200 L; DocTemplateNameDescription (160 L); "
+                "Number 60; NumberFull 120; DocTypeName (100); FileName 240 L; _UserCode (100); "
+                "_UserDateTime (120)"),
+            ""},
+        {"ToolExpiredPass", "vAccount", "AccountID", "Учетные записи", kAccountSearch, kAccount,
+            AccountEditLayout(false), "Password"},
     };
 }
 
-int* const kIndexGlobals[] = {
-    &tvEmployerMain, &tvEmployerAccountMain, &tvAccountMain, &tvEmployerEdit, &tvEmployerFind,
+int* const kIndexGlobals[] = {&tvEmployerMain, &tvEmployerAccountMain, &tvAccountMain, &tvEmployerEdit, &tvEmployerFind,
     &tvEmployerEditRecAccount, &tvEmployerEditRecKey, &tvEmployerEditRecHistory, &tvKeyEdit, &tvKeyFind,
     &tvKeyEditRecAccount, &tvKeyEditRecHistory, &tvResourceEdit, &tvResourceFind, &tvResourceEditRecAccessLevel,
     &tvAccessLevelEdit, &tvAccountEdit, &tvAccountEditRecHistory, &tvDivisionEdit, &tvDivisionFind,
     &tvDivisionEditRecPerson, &tvDivisionEditRecEmployer, &tvDepEdit, &tvDepFind, &tvPostEdit, &tvPostFind,
     &tvEmployerStatusEdit, &tvEmployerStatusFind, &tvKeyTypeEdit, &tvKeyTypeFind, &tvDepNameEdit, &tvDepNameFind,
-    &tvAccessLevelNameEdit, &tvAccessLevelNameFind, &tvPassGeneratorEdit, &tvPassGeneratorFind,
-    &tvImportSchemePassEdit, &tvImportSchemePassFind, &tvPassGeneratorMasterAccount, &tvPassExportMasterAccount,
-    &tvPassImportMasterImport, &tvPassImportMasterImportPass, &tvParamOrgPerson, &tvDocTemplateEdit, &tvUserEdit,
-    &tvBuiltDocMasterDivision, &tvBuiltDocMasterDep, &tvBuiltDocMasterEmployer, &tvBuiltDocMasterKey,
-    &tvBuiltDocMasterResource, &tvBuiltDocMasterAccessLevel, &tvBuiltDocMasterAccount, &tvBuiltDocMasterDoc,
-    &tvToolExpiredPass};
+    &tvAccessLevelNameEdit, &tvAccessLevelNameFind, &tvPassGeneratorEdit, &tvPassGeneratorFind, &tvImportSchemePassEdit,
+    &tvImportSchemePassFind, &tvPassGeneratorMasterAccount, &tvPassExportMasterAccount, &tvPassImportMasterImport,
+    &tvPassImportMasterImportPass, &tvParamOrgPerson, &tvDocTemplateEdit, &tvUserEdit, &tvBuiltDocMasterDivision,
+    &tvBuiltDocMasterDep, &tvBuiltDocMasterEmployer, &tvBuiltDocMasterKey, &tvBuiltDocMasterResource,
+    &tvBuiltDocMasterAccessLevel, &tvBuiltDocMasterAccount, &tvBuiltDocMasterDoc, &tvToolExpiredPass};
 
 struct ColumnInfo {
     QString caption;
@@ -422,10 +442,10 @@ struct ColumnInfo {
 
 TTableViewFieldType TypeByName(const QString& name)
 {
-    static const QHash<QString, TTableViewFieldType> types = {
-        {QStringLiteral("string"), tvftString}, {QStringLiteral("list"), tvftList},
-        {QStringLiteral("integer"), tvftInteger}, {QStringLiteral("boolean"), tvftBoolean},
-        {QStringLiteral("date"), tvftDate}, {QStringLiteral("datetime"), tvftDateTime}};
+    static const QHash<QString, TTableViewFieldType> types = {{QStringLiteral("string"), tvftString},
+        {QStringLiteral("list"), tvftList}, {QStringLiteral("integer"), tvftInteger},
+        {QStringLiteral("boolean"), tvftBoolean}, {QStringLiteral("date"), tvftDate},
+        {QStringLiteral("datetime"), tvftDateTime}};
     Q_ASSERT(types.contains(name));
     return types.value(name, tvftString);
 }
@@ -457,7 +477,7 @@ void AddColumns(TTableView& view, const QHash<QString, ColumnInfo>& dict, const 
         spec.remove(QLatin1Char('(')).remove(QLatin1Char(')'));
         const bool left = spec.endsWith(QLatin1String(" L"));
         view.AddField(name, info.caption, type, spec.section(QLatin1Char(' '), 0, 0).toInt(),
-                      left ? taLeftJustify : taCenter, hidden ? 0 : 1);
+            left ? taLeftJustify : taCenter, hidden ? 0 : 1);
     }
 }
 

@@ -5,7 +5,7 @@
 
 #include <array>
 
-quint16 Crc16(const TByteValues &bytes, int lastIndex)
+quint16 Crc16(const TByteValues& bytes, int lastIndex)
 {
     const int last = qMin(lastIndex, int(bytes.size()) - 1);
     quint16 crc = 0;
@@ -17,7 +17,7 @@ quint16 Crc16(const TByteValues &bytes, int lastIndex)
     return crc ^ 0xFFFF;
 }
 
-const QByteArray &Text128Alphabet()
+const QByteArray& Text128Alphabet()
 {
     // Digits, Latin, Cyrillic А-Я and а-я (Windows-1251 0xC0-0xFF), "+" and "=".
     static const QByteArray alphabet = [] {
@@ -33,10 +33,9 @@ const QByteArray &Text128Alphabet()
 namespace {
 
 // The codec's own sequence: a 32-bit linear congruential generator, seeded per input.
-class CodecRandom
-{
+class CodecRandom {
 public:
-    explicit CodecRandom(quint32 seed) : m_seed(seed) {}
+    explicit CodecRandom(quint32 seed) : m_seed(seed) { }
     quint32 next(quint32 n)
     {
         m_seed = m_seed * 134775813u + 1u;
@@ -51,7 +50,7 @@ std::array<int, 256> symbolIndexes()
 {
     std::array<int, 256> index;
     index.fill(0); // characters outside the alphabet count as 0
-    const QByteArray &a = Text128Alphabet();
+    const QByteArray& a = Text128Alphabet();
     for (int k = 0; k < a.size(); ++k)
         index[quint8(a[k])] = k;
     return index;
@@ -59,11 +58,11 @@ std::array<int, 256> symbolIndexes()
 
 } // namespace
 
-QByteArray EncodeBytes128(const QByteArray &bytes)
+QByteArray EncodeBytes128(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         return {};
-    const QByteArray &alphabet = Text128Alphabet();
+    const QByteArray& alphabet = Text128Alphabet();
     CodecRandom random(Crc16(bytes, int(bytes.size()) - 1));
     const int tail = int(bytes.size() % 3);
     QByteArray padded = bytes;
@@ -76,9 +75,9 @@ QByteArray EncodeBytes128(const QByteArray &bytes)
     quint32 tag = quint32(tail);
     for (qsizetype g = 0; g < padded.size(); g += 3) {
         const quint32 v = ((quint32(quint8(padded[g])) << 16) | (quint32(quint8(padded[g + 1])) << 8)
-                           | quint32(quint8(padded[g + 2])))
-                              << 4
-                          | tag;
+                              | quint32(quint8(padded[g + 2])))
+                << 4
+            | tag;
         for (int piece = 0; piece < 4; ++piece)
             out.append(alphabet[int((v >> (7 * piece)) & 127)]);
         tag = random.next(16);
@@ -86,7 +85,7 @@ QByteArray EncodeBytes128(const QByteArray &bytes)
     return out;
 }
 
-QByteArray DecodeBytes128(const QByteArray &symbols)
+QByteArray DecodeBytes128(const QByteArray& symbols)
 {
     static const std::array<int, 256> index = symbolIndexes();
     QByteArray out;
@@ -112,17 +111,11 @@ QByteArray DecodeBytes128(const QByteArray &symbols)
     return out;
 }
 
-QString EncodeText128(const QString &text)
-{
-    return vt::fromCp1251(EncodeBytes128(vt::toCp1251(text)));
-}
+QString EncodeText128(const QString& text) { return vt::fromCp1251(EncodeBytes128(vt::toCp1251(text))); }
 
-QString DecodeText128(const QString &text)
-{
-    return vt::fromCp1251(DecodeBytes128(vt::toCp1251(text)));
-}
+QString DecodeText128(const QString& text) { return vt::fromCp1251(DecodeBytes128(vt::toCp1251(text))); }
 
-QByteArray ScrambleBytes(const QByteArray &bytes)
+QByteArray ScrambleBytes(const QByteArray& bytes)
 {
     QByteArray d;
     d.reserve(bytes.size() + 1);
@@ -139,7 +132,7 @@ QByteArray ScrambleBytes(const QByteArray &bytes)
     return d;
 }
 
-QByteArray UnscrambleBytes(const QByteArray &bytes)
+QByteArray UnscrambleBytes(const QByteArray& bytes)
 {
     QByteArray out;
     out.reserve(qMax<qsizetype>(0, bytes.size() - 1));
@@ -155,12 +148,6 @@ QByteArray UnscrambleBytes(const QByteArray &bytes)
     return out;
 }
 
-QString ScrambleText(const QString &text)
-{
-    return vt::fromCp1251(ScrambleBytes(vt::toCp1251(text)));
-}
+QString ScrambleText(const QString& text) { return vt::fromCp1251(ScrambleBytes(vt::toCp1251(text))); }
 
-QString UnscrambleText(const QString &text)
-{
-    return vt::fromCp1251(UnscrambleBytes(vt::toCp1251(text)));
-}
+QString UnscrambleText(const QString& text) { return vt::fromCp1251(UnscrambleBytes(vt::toCp1251(text))); }

@@ -15,10 +15,7 @@ void TByteArray::Clear()
     m_blockRead = 0;
 }
 
-void TByteArray::WriteByte(quint8 value)
-{
-    m_data.append(char(value));
-}
+void TByteArray::WriteByte(quint8 value) { m_data.append(char(value)); }
 
 void TByteArray::WriteWord(quint16 value)
 {
@@ -43,24 +40,18 @@ void TByteArray::WriteFloat(double value)
     m_data.append(b, 8);
 }
 
-void TByteArray::WriteDateTime(double dayCount)
-{
-    WriteFloat(dayCount);
-}
+void TByteArray::WriteDateTime(double dayCount) { WriteFloat(dayCount); }
 
-void TByteArray::WriteBoolean(bool value)
-{
-    WriteByte(value ? 1 : 0);
-}
+void TByteArray::WriteBoolean(bool value) { WriteByte(value ? 1 : 0); }
 
-void TByteArray::WriteString(const QString &value)
+void TByteArray::WriteString(const QString& value)
 {
     const QByteArray bytes = vt::toCp1251(value.left(255));
     WriteByte(quint8(bytes.size()));
     m_data.append(bytes);
 }
 
-const char *TByteArray::take(int n)
+const char* TByteArray::take(int n)
 {
     const qint64 start = m_readPos;
     m_readPos = int(qBound<qint64>(-1, start + n, qint64(INT_MAX)));
@@ -72,25 +63,25 @@ const char *TByteArray::take(int n)
 
 quint8 TByteArray::ReadByte()
 {
-    const char *p = take(1);
+    const char* p = take(1);
     return p ? quint8(*p) : 0;
 }
 
 quint16 TByteArray::ReadWord()
 {
-    const char *p = take(2);
+    const char* p = take(2);
     return p ? qFromLittleEndian<quint16>(p) : 0;
 }
 
 qint32 TByteArray::ReadInteger()
 {
-    const char *p = take(4);
+    const char* p = take(4);
     return p ? qFromLittleEndian<qint32>(p) : 0;
 }
 
 double TByteArray::ReadFloat()
 {
-    const char *p = take(8);
+    const char* p = take(8);
     if (!p)
         return 0.0;
     const quint64 bits = qFromLittleEndian<quint64>(p);
@@ -99,30 +90,21 @@ double TByteArray::ReadFloat()
     return value;
 }
 
-double TByteArray::ReadDateTime()
-{
-    return ReadFloat();
-}
+double TByteArray::ReadDateTime() { return ReadFloat(); }
 
-bool TByteArray::ReadBoolean()
-{
-    return ReadByte() != 0;
-}
+bool TByteArray::ReadBoolean() { return ReadByte() != 0; }
 
 QString TByteArray::ReadString()
 {
     const bool hadLength = m_readPos >= 0 && m_readPos < size();
     const int n = ReadByte();
-    const char *p = take(n);
+    const char* p = take(n);
     if (!hadLength || !p)
         return {};
     return vt::fromCp1251(QByteArray(p, n));
 }
 
-void TByteArray::Skip(int n)
-{
-    take(n);
-}
+void TByteArray::Skip(int n) { take(n); }
 
 bool TByteArray::PeekIs(quint8 value) const
 {
@@ -143,13 +125,13 @@ void TByteArray::EndBlock()
     m_blockRead = 0;
 }
 
-void TByteArray::SaveToBuffer(void *memory) const
+void TByteArray::SaveToBuffer(void* memory) const
 {
     if (memory && !m_data.isEmpty())
         std::memcpy(memory, m_data.constData(), size_t(m_data.size()));
 }
 
-void TByteArray::load(const QByteArray &bytes)
+void TByteArray::load(const QByteArray& bytes)
 {
     m_data = bytes;
     m_readPos = 0;
@@ -157,28 +139,22 @@ void TByteArray::load(const QByteArray &bytes)
     m_blockRead = 0;
 }
 
-void TByteArray::LoadFromBuffer(const void *memory, int n)
+void TByteArray::LoadFromBuffer(const void* memory, int n)
 {
     if (memory && n >= 0)
-        load(QByteArray(static_cast<const char *>(memory), n));
+        load(QByteArray(static_cast<const char*>(memory), n));
 }
 
-QString TByteArray::SaveToHex() const
-{
-    return BytesToHex(m_data);
-}
+QString TByteArray::SaveToHex() const { return BytesToHex(m_data); }
 
-void TByteArray::LoadFromHex(const QString &text)
-{
-    load(HexToBytes(text));
-}
+void TByteArray::LoadFromHex(const QString& text) { load(HexToBytes(text)); }
 
-void TByteArray::SaveToRegistry(const QString &key, const QString &name) const
+void TByteArray::SaveToRegistry(const QString& key, const QString& name) const
 {
     vt::Registry::writeBinary(key, name, m_data);
 }
 
-void TByteArray::LoadFromRegistry(const QString &key, const QString &name)
+void TByteArray::LoadFromRegistry(const QString& key, const QString& name)
 {
     Clear();
     bool found = false;

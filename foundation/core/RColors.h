@@ -6,7 +6,7 @@
 #include <QColor>
 #include <QPalette>
 
-QColor ColorToQColor(TColor color, const QPalette &palette = QPalette());
+QColor ColorToQColor(TColor color, const QPalette& palette = QPalette());
 // Always a plain 0x00BBGGRR value.
-TColor QColorToColor(const QColor &color);
+TColor QColorToColor(const QColor& color);
 bool IsSystemColor(TColor color);

@@ -8,12 +8,11 @@
 
 namespace {
 // Plain pointers keep the check on every draw cheap: a run draws millions of times.
-std::function<quint32(quint32)> *injected = nullptr;
+std::function<quint32(quint32)>* injected = nullptr;
 
 // A ChaCha20 keystream keyed afresh from the system's generator for every block: one
 // system request per 64 KiB of draws instead of one per draw (a run makes millions).
-class BulkSystemRandom
-{
+class BulkSystemRandom {
 public:
     BulkSystemRandom() : m_block(new quint32[BlockWords])
     {
@@ -53,8 +52,8 @@ private:
         quint32 key[crypto_stream_chacha20_KEYBYTES / sizeof(quint32)];
         const unsigned char nonce[crypto_stream_chacha20_NONCEBYTES] = {};
         QRandomGenerator::system()->fillRange(key);
-        crypto_stream_chacha20(reinterpret_cast<unsigned char *>(m_block.get()), BlockWords * sizeof(quint32),
-                               nonce, reinterpret_cast<const unsigned char *>(key));
+        crypto_stream_chacha20(reinterpret_cast<unsigned char*>(m_block.get()), BlockWords * sizeof(quint32), nonce,
+            reinterpret_cast<const unsigned char*>(key));
         sodium_memzero(key, sizeof key);
         m_pos = 0;
     }
@@ -63,7 +62,7 @@ private:
     int m_pos = BlockWords;
 };
 
-BulkSystemRandom *systemRandom = nullptr;
+BulkSystemRandom* systemRandom = nullptr;
 } // namespace
 
 quint32 RandomInt(quint32 n)
@@ -77,9 +76,7 @@ quint32 RandomInt(quint32 n)
     return systemRandom->bounded(n);
 }
 
-void Randomize()
-{
-}
+void Randomize() { }
 
 void SetRandomSource(std::function<quint32(quint32)> s)
 {

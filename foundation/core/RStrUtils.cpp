@@ -2,7 +2,7 @@
 
 #include "platform/text/Cp1251.h"
 
-TStrValues SplitByChars(const QString &text, const TCharSet &separators)
+TStrValues SplitByChars(const QString& text, const TCharSet& separators)
 {
     TStrValues out;
     QString piece;
@@ -26,7 +26,7 @@ QString IntToStrPad(qint64 number, int width, QChar pad)
     return digits.size() >= width ? digits : QString(width - digits.size(), pad) + digits;
 }
 
-QString PadString(const QString &text, int length, QChar pad)
+QString PadString(const QString& text, int length, QChar pad)
 {
     const int target = qAbs(length);
     if (text.size() >= target)
@@ -35,22 +35,13 @@ QString PadString(const QString &text, int length, QChar pad)
     return length > 0 ? fill + text : text + fill;
 }
 
-QChar UpCase1251(QChar c)
-{
-    return vt::upCase1251(c);
-}
+QChar UpCase1251(QChar c) { return vt::upCase1251(c); }
 
-QString UpperCase1251(const QString &text)
-{
-    return vt::upperCase1251(text);
-}
+QString UpperCase1251(const QString& text) { return vt::upperCase1251(text); }
 
-QString LowerCase1251(const QString &text)
-{
-    return vt::lowerCase1251(text);
-}
+QString LowerCase1251(const QString& text) { return vt::lowerCase1251(text); }
 
-bool SameText1251(const QString &a, const QString &b)
+bool SameText1251(const QString& a, const QString& b)
 {
     if (a.size() != b.size())
         return false;
@@ -60,7 +51,7 @@ bool SameText1251(const QString &a, const QString &b)
     return true;
 }
 
-bool IsBlank(const QString &text)
+bool IsBlank(const QString& text)
 {
     for (QChar c : text)
         if (c.unicode() > 32)
@@ -68,17 +59,11 @@ bool IsBlank(const QString &text)
     return true;
 }
 
-QString CutRight(const QString &text, int n)
-{
-    return n <= 0 ? text : text.left(qMax<qsizetype>(0, text.size() - n));
-}
+QString CutRight(const QString& text, int n) { return n <= 0 ? text : text.left(qMax<qsizetype>(0, text.size() - n)); }
 
-QString CutLeft(const QString &text, int n)
-{
-    return n <= 0 ? text : text.mid(qMin<qsizetype>(n, text.size()));
-}
+QString CutLeft(const QString& text, int n) { return n <= 0 ? text : text.mid(qMin<qsizetype>(n, text.size())); }
 
-int IndexOfText(const QString &text, const TStrValues &values)
+int IndexOfText(const QString& text, const TStrValues& values)
 {
     for (int i = 0; i < values.size(); ++i)
         if (SameText1251(text, values[i]))
@@ -86,15 +71,11 @@ int IndexOfText(const QString &text, const TStrValues &values)
     return -1;
 }
 
-bool ContainsText(const QString &text, const TStrValues &values)
-{
-    return IndexOfText(text, values) >= 0;
-}
+bool ContainsText(const QString& text, const TStrValues& values) { return IndexOfText(text, values) >= 0; }
 
 namespace {
 // The search goes on after each inserted text, so new text is never searched again.
-QString replaceFrom(const QString &text, const QString &oldText, const QString &newText, int start,
-                    bool ignoreCase)
+QString replaceFrom(const QString& text, const QString& oldText, const QString& newText, int start, bool ignoreCase)
 {
     if (oldText.isEmpty())
         return text;
@@ -113,43 +94,67 @@ QString replaceFrom(const QString &text, const QString &oldText, const QString &
 
 struct TranslitPair {
     char16_t capital;
-    const char *upper;
-    const char *lower;
+    const char* upper;
+    const char* lower;
 };
 
 // Capital letter, its Latin form in capitals and in small letters.
 constexpr TranslitPair kTranslit[] = {
-    {u'А', "A", "a"},   {u'Б', "B", "b"},   {u'В', "V", "v"},     {u'Г', "G", "g"},
-    {u'Д', "D", "d"},   {u'Е', "E", "e"},   {u'Ё', "E", "e"},     {u'Ж', "ZH", "zh"},
-    {u'З', "Z", "z"},   {u'И', "I", "i"},   {u'Й', "I'", "i'"},   {u'К', "K", "k"},
-    {u'Л', "L", "l"},   {u'М', "M", "m"},   {u'Н', "N", "n"},     {u'О', "O", "o"},
-    {u'П', "P", "p"},   {u'Р', "R", "r"},   {u'С', "S", "s"},     {u'Т', "T", "t"},
-    {u'У', "U", "u"},   {u'Ф', "F", "f"},   {u'Х', "H", "h"},     {u'Ц', "TS", "ts"},
-    {u'Ч', "CH", "ch"}, {u'Ш', "SH", "sh"}, {u'Щ', "SCH", "sch"}, {u'Ъ', "'", "'"},
-    {u'Ы', "Y", "y"},   {u'Ь', "'", "'"},   {u'Э', "E", "e"},     {u'Ю', "YU", "yu"},
+    {u'А', "A", "a"},
+    {u'Б', "B", "b"},
+    {u'В', "V", "v"},
+    {u'Г', "G", "g"},
+    {u'Д', "D", "d"},
+    {u'Е', "E", "e"},
+    {u'Ё', "E", "e"},
+    {u'Ж', "ZH", "zh"},
+    {u'З', "Z", "z"},
+    {u'И', "I", "i"},
+    {u'Й', "I'", "i'"},
+    {u'К', "K", "k"},
+    {u'Л', "L", "l"},
+    {u'М', "M", "m"},
+    {u'Н', "N", "n"},
+    {u'О', "O", "o"},
+    {u'П', "P", "p"},
+    {u'Р', "R", "r"},
+    {u'С', "S", "s"},
+    {u'Т', "T", "t"},
+    {u'У', "U", "u"},
+    {u'Ф', "F", "f"},
+    {u'Х', "H", "h"},
+    {u'Ц', "TS", "ts"},
+    {u'Ч', "CH", "ch"},
+    {u'Ш', "SH", "sh"},
+    {u'Щ', "SCH", "sch"},
+    {u'Ъ', "'", "'"},
+    {u'Ы', "Y", "y"},
+    {u'Ь', "'", "'"},
+    {u'Э', "E", "e"},
+    {u'Ю', "YU", "yu"},
     {u'Я', "YA", "ya"},
 };
 } // namespace
 
-QString ReplaceText(const QString &text, const QString &oldText, const QString &newText, int start)
+QString ReplaceText(const QString& text, const QString& oldText, const QString& newText, int start)
 {
     return replaceFrom(text, oldText, newText, start, true);
 }
 
-QString ReplaceString(const QString &text, const QString &oldText, const QString &newText, int start)
+QString ReplaceString(const QString& text, const QString& oldText, const QString& newText, int start)
 {
     return replaceFrom(text, oldText, newText, start, false);
 }
 
-QString Translit(const QString &text)
+QString Translit(const QString& text)
 {
     QString out;
     out.reserve(text.size() * 2);
     for (QChar c : text) {
         const char16_t upper = vt::upCase1251(c).unicode();
         const bool isCapital = upper == c.unicode();
-        const TranslitPair *hit = nullptr;
-        for (const TranslitPair &p : kTranslit)
+        const TranslitPair* hit = nullptr;
+        for (const TranslitPair& p : kTranslit)
             if (p.capital == upper)
                 hit = &p;
         if (hit && (isCapital || vt::lowCase1251(QChar(upper)) == c))
@@ -160,12 +165,12 @@ QString Translit(const QString &text)
     return out;
 }
 
-bool IsDoubledChar(const QString &text, int position)
+bool IsDoubledChar(const QString& text, int position)
 {
     return position >= 1 && position + 1 <= text.size() && text[position - 1] == text[position];
 }
 
-bool IsSingleCharInSet(const QString &text, int position, const TCharSet &set)
+bool IsSingleCharInSet(const QString& text, int position, const TCharSet& set)
 {
     if (position > text.size())
         return true;

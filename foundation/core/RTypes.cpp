@@ -7,7 +7,7 @@ ERIndexOutOfBounds::ERIndexOutOfBounds()
 {
 }
 
-ERIndexNotFound::ERIndexNotFound(const QString &name)
+ERIndexNotFound::ERIndexNotFound(const QString& name)
     : Exception(QStringLiteral("Неверное значение индекса: индекс \"%1\" не найден").arg(name))
 {
 }
@@ -26,10 +26,7 @@ TCharSet TCharSet::range(quint8 from, quint8 to)
     return s;
 }
 
-bool TCharSet::contains(QChar c) const
-{
-    return vt::hasCp1251Char(c) && contains(quint8(vt::toCp1251Char(c)));
-}
+bool TCharSet::contains(QChar c) const { return vt::hasCp1251Char(c) && contains(quint8(vt::toCp1251Char(c))); }
 
 void TCharSet::include(QChar c)
 {
@@ -37,38 +34,32 @@ void TCharSet::include(QChar c)
         include(quint8(vt::toCp1251Char(c)));
 }
 
-TCharSet TCharSet::operator+(const TCharSet &o) const
+TCharSet TCharSet::operator+(const TCharSet& o) const
 {
     TCharSet r;
     r.m_bits = m_bits | o.m_bits;
     return r;
 }
 
-TCharSet TCharSet::operator-(const TCharSet &o) const
+TCharSet TCharSet::operator-(const TCharSet& o) const
 {
     TCharSet r;
     r.m_bits = m_bits & ~o.m_bits;
     return r;
 }
 
-TCharSet TCharSet::operator*(const TCharSet &o) const
+TCharSet TCharSet::operator*(const TCharSet& o) const
 {
     TCharSet r;
     r.m_bits = m_bits & o.m_bits;
     return r;
 }
 
-TByteValues StrToBytes(const QString &text)
-{
-    return vt::toCp1251(text);
-}
+TByteValues StrToBytes(const QString& text) { return vt::toCp1251(text); }
 
-TCharSet StrToCharSet(const QString &text)
-{
-    return BytesToCharSet(StrToBytes(text));
-}
+TCharSet StrToCharSet(const QString& text) { return BytesToCharSet(StrToBytes(text)); }
 
-QString CharSetToStr(const TCharSet &set)
+QString CharSetToStr(const TCharSet& set)
 {
     QByteArray bytes;
     for (int b = 0; b < 256; ++b)
@@ -77,7 +68,7 @@ QString CharSetToStr(const TCharSet &set)
     return vt::fromCp1251(bytes);
 }
 
-TCharSet BytesToCharSet(const TByteValues &bytes)
+TCharSet BytesToCharSet(const TByteValues& bytes)
 {
     TCharSet s;
     for (char b : bytes)
@@ -87,7 +78,7 @@ TCharSet BytesToCharSet(const TByteValues &bytes)
 
 const QString HexDigits = QStringLiteral("0123456789ABCDEF");
 
-QString BytesToHex(const TByteValues &bytes)
+QString BytesToHex(const TByteValues& bytes)
 {
     QString out;
     out.reserve(bytes.size() * 2);
@@ -114,7 +105,7 @@ int hexDigitValue(QChar c)
 }
 } // namespace
 
-TByteValues HexToBytes(const QString &text)
+TByteValues HexToBytes(const QString& text)
 {
     TByteValues out;
     out.reserve(text.size() / 2);
@@ -124,17 +115,33 @@ TByteValues HexToBytes(const QString &text)
 }
 
 const QStringList MonthNames = {
-    QStringLiteral("Январь"), QStringLiteral("Февраль"), QStringLiteral("Март"),
-    QStringLiteral("Апрель"), QStringLiteral("Май"), QStringLiteral("Июнь"),
-    QStringLiteral("Июль"), QStringLiteral("Август"), QStringLiteral("Сентябрь"),
-    QStringLiteral("Октябрь"), QStringLiteral("Ноябрь"), QStringLiteral("Декабрь"),
+    QStringLiteral("Январь"),
+    QStringLiteral("Февраль"),
+    QStringLiteral("Март"),
+    QStringLiteral("Апрель"),
+    QStringLiteral("Май"),
+    QStringLiteral("Июнь"),
+    QStringLiteral("Июль"),
+    QStringLiteral("Август"),
+    QStringLiteral("Сентябрь"),
+    QStringLiteral("Октябрь"),
+    QStringLiteral("Ноябрь"),
+    QStringLiteral("Декабрь"),
 };
 
 const QStringList MonthNamesGenitive = {
-    QStringLiteral("января"), QStringLiteral("февраля"), QStringLiteral("марта"),
-    QStringLiteral("апреля"), QStringLiteral("мая"), QStringLiteral("июня"),
-    QStringLiteral("июля"), QStringLiteral("августа"), QStringLiteral("сентября"),
-    QStringLiteral("октября"), QStringLiteral("ноября"), QStringLiteral("декабря"),
+    QStringLiteral("января"),
+    QStringLiteral("февраля"),
+    QStringLiteral("марта"),
+    QStringLiteral("апреля"),
+    QStringLiteral("мая"),
+    QStringLiteral("июня"),
+    QStringLiteral("июля"),
+    QStringLiteral("августа"),
+    QStringLiteral("сентября"),
+    QStringLiteral("октября"),
+    QStringLiteral("ноября"),
+    QStringLiteral("декабря"),
 };
 
 TColor GridFirstRowColor = 0xD8FFFF;

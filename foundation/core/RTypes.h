@@ -28,33 +28,29 @@ enum TTableFieldAlignment : quint8 {
 using TColor = quint32;
 
 // The root of the program's own exceptions: carries a message only.
-class Exception : public std::exception
-{
+class Exception : public std::exception {
 public:
-    explicit Exception(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
-    const QString &Message() const { return m_message; }
-    const char *what() const noexcept override { return m_utf8.constData(); }
+    explicit Exception(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) { }
+    const QString& Message() const { return m_message; }
+    const char* what() const noexcept override { return m_utf8.constData(); }
 
 private:
     QString m_message;
     QByteArray m_utf8;
 };
 
-class ERIndexOutOfBounds : public Exception
-{
+class ERIndexOutOfBounds : public Exception {
 public:
     ERIndexOutOfBounds();
 };
 
-class ERIndexNotFound : public Exception
-{
+class ERIndexNotFound : public Exception {
 public:
-    explicit ERIndexNotFound(const QString &name);
+    explicit ERIndexNotFound(const QString& name);
 };
 
 // A set of the 256 byte values of Windows-1251.
-class TCharSet
-{
+class TCharSet {
 public:
     TCharSet() = default;
     TCharSet(std::initializer_list<char> members);
@@ -67,10 +63,10 @@ public:
     void exclude(quint8 b) { m_bits.reset(b); }
     bool isEmpty() const { return m_bits.none(); }
     int count() const { return int(m_bits.count()); }
-    TCharSet operator+(const TCharSet &o) const;
-    TCharSet operator-(const TCharSet &o) const;
-    TCharSet operator*(const TCharSet &o) const;
-    bool operator==(const TCharSet &o) const { return m_bits == o.m_bits; }
+    TCharSet operator+(const TCharSet& o) const;
+    TCharSet operator-(const TCharSet& o) const;
+    TCharSet operator*(const TCharSet& o) const;
+    bool operator==(const TCharSet& o) const { return m_bits == o.m_bits; }
 
 private:
     std::bitset<256> m_bits;
@@ -78,8 +74,7 @@ private:
 
 // A growable byte buffer with typed little-endian writes and reads: the carrier of every
 // binary settings format. Reading past the end yields 0, false and the empty string.
-class TByteArray
-{
+class TByteArray {
 public:
     TByteArray() = default;
 
@@ -92,7 +87,7 @@ public:
     void WriteDateTime(double dayCount);
     void WriteBoolean(bool value);
     // One length byte, then the Windows-1251 characters; longer texts keep their first 255.
-    void WriteString(const QString &value);
+    void WriteString(const QString& value);
 
     quint8 ReadByte();
     quint16 ReadWord();
@@ -108,14 +103,14 @@ public:
     void BeginBlock(int n);
     void EndBlock();
 
-    void SaveToBuffer(void *memory) const;
-    void LoadFromBuffer(const void *memory, int n);
+    void SaveToBuffer(void* memory) const;
+    void LoadFromBuffer(const void* memory, int n);
     QString SaveToHex() const;
-    void LoadFromHex(const QString &text);
-    void SaveToRegistry(const QString &key, const QString &name) const;
-    void LoadFromRegistry(const QString &key, const QString &name);
+    void LoadFromHex(const QString& text);
+    void SaveToRegistry(const QString& key, const QString& name) const;
+    void LoadFromRegistry(const QString& key, const QString& name);
 
-    const TByteValues &Data() const { return m_data; }
+    const TByteValues& Data() const { return m_data; }
     int Size() const { return size(); }
     int WritePos() const { return size() - 1; }
     int ReadPos() const { return m_readPos; }
@@ -124,9 +119,9 @@ public:
 
 private:
     int size() const { return int(m_data.size()); }
-    void load(const QByteArray &bytes);
+    void load(const QByteArray& bytes);
     // The next n bytes, or nullptr when they do not all lie inside the data; advances always.
-    const char *take(int n);
+    const char* take(int n);
 
     TByteValues m_data;
     int m_readPos = -1;
@@ -134,12 +129,12 @@ private:
     int m_blockRead = 0;
 };
 
-TByteValues StrToBytes(const QString &text);
-TCharSet StrToCharSet(const QString &text);
-QString CharSetToStr(const TCharSet &set);
-TCharSet BytesToCharSet(const TByteValues &bytes);
-QString BytesToHex(const TByteValues &bytes);
-TByteValues HexToBytes(const QString &text);
+TByteValues StrToBytes(const QString& text);
+TCharSet StrToCharSet(const QString& text);
+QString CharSetToStr(const TCharSet& set);
+TCharSet BytesToCharSet(const TByteValues& bytes);
+QString BytesToHex(const TByteValues& bytes);
+TByteValues HexToBytes(const QString& text);
 
 extern const QString HexDigits;
 extern const QStringList MonthNames;

@@ -18,13 +18,13 @@ namespace {
 // Backups and archives may hold passwords.
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-bool fail(QString &error, const QString &text)
+bool fail(QString& error, const QString& text)
 {
     error = text;
     return false;
 }
 
-QString withExtension(const QString &fileName, const QString &extension)
+QString withExtension(const QString& fileName, const QString& extension)
 {
     const QFileInfo info(fileName);
     QString base = info.fileName();
@@ -38,7 +38,7 @@ QString withExtension(const QString &fileName, const QString &extension)
 // the last committed state even while another connection writes, and a file that is not a
 // database is refused instead of copied. The target is made empty with the owner-only mode
 // before SQLite writes anything into it.
-bool backupSqliteFile(const QString &source, const QString &target)
+bool backupSqliteFile(const QString& source, const QString& target)
 {
     QFile made(target);
     if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly))
@@ -46,18 +46,18 @@ bool backupSqliteFile(const QString &source, const QString &target)
     made.setPermissions(kOwnerOnly);
     made.close();
 
-    sqlite3 *from = nullptr;
-    sqlite3 *to = nullptr;
+    sqlite3* from = nullptr;
+    sqlite3* to = nullptr;
     // Read-write (never create), so that a journal left by a crashed writer is rolled back
     // rather than its half-written pages copied; a write-protected file opens read-only.
     bool ok = sqlite3_open_v2(QFile::encodeName(source).constData(), &from, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
-              && sqlite3_open_v2(QFile::encodeName(target).constData(), &to, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+        && sqlite3_open_v2(QFile::encodeName(target).constData(), &to, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
     if (ok) {
         // A writer in the middle of its commit holds the file for a moment; wait as the program's
         // own connections do.
         sqlite3_busy_timeout(from, 5000);
         sqlite3_busy_timeout(to, 5000);
-        sqlite3_backup *backup = sqlite3_backup_init(to, "main", from, "main");
+        sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
         // All pages in one step: one read transaction on the source, so one consistent state.
         ok = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
         if (backup && sqlite3_backup_finish(backup) != SQLITE_OK)
@@ -74,29 +74,30 @@ bool backupSqliteFile(const QString &source, const QString &target)
 }
 } // namespace
 
-bool BackupDatabaseFile(const QString &databasePath, const QString &backupPattern)
+bool BackupDatabaseFile(const QString& databasePath, const QString& backupPattern)
 {
     LastBackupError.clear();
     LastBackupFileName.clear();
     // Relative names refer to the program folder; the process's current folder is never changed.
     const QString source = ResolveProgramPath(ExpandFileNameTemplate(databasePath, vt::nowDayCount()));
     const QString suffix = QFileInfo(source).suffix();
-    const QString target = MakeUniqueFileName(backupPattern, QString(),
-                                              QLatin1Char('.') + (suffix.isEmpty() ? QStringLiteral("db") : suffix), 1);
+    const QString target = MakeUniqueFileName(
+        backupPattern, QString(), QLatin1Char('.') + (suffix.isEmpty() ? QStringLiteral("db") : suffix), 1);
     if (target.isEmpty())
         return fail(LastBackupError, QStringLiteral("Ошибка при создании файла-копии базы данных"));
     if (!QFileInfo(source).isFile())
         return fail(LastBackupError, QStringLiteral("Файл базы данных не найден: ") + source);
     if (QFileInfo::exists(target))
-        return fail(LastBackupError, QStringLiteral("Резервная копия базы данных с именем [") + QFileInfo(target).fileName()
-                                         + QStringLiteral("] уже существует"));
+        return fail(LastBackupError,
+            QStringLiteral("Резервная копия базы данных с именем [") + QFileInfo(target).fileName()
+                + QStringLiteral("] уже существует"));
     LastBackupFileName = target;
     if (!backupSqliteFile(source, target))
         return fail(LastBackupError, QStringLiteral("Ошибка копирования файла базы данных"));
     return true;
 }
 
-bool CompressFile(const QString &fileName, bool deleteSource)
+bool CompressFile(const QString& fileName, bool deleteSource)
 {
     LastCompressError.clear();
     LastCompressedFileName.clear();
@@ -105,8 +106,9 @@ bool CompressFile(const QString &fileName, bool deleteSource)
         return fail(LastCompressError, QStringLiteral("Файл [") + source.fileName() + QStringLiteral("] не найден"));
     const QString archiver = vt::Archiver::find(ProgramDir());
     if (archiver.isEmpty())
-        return fail(LastCompressError, QStringLiteral("Файл программы архивации 7z не найден.\rФайл 7z должен находиться "
-                                                      "в каталоге программы или в одном из каталогов PATH."));
+        return fail(LastCompressError,
+            QStringLiteral("Файл программы архивации 7z не найден.\rФайл 7z должен находиться "
+                           "в каталоге программы или в одном из каталогов PATH."));
 
     const QString folder = source.absolutePath();
     const QString zip = withExtension(source.absoluteFilePath(), QStringLiteral(".zip"));
@@ -117,7 +119,8 @@ bool CompressFile(const QString &fileName, bool deleteSource)
     if (QFileInfo::exists(part) && !QFile::remove(part))
         return fail(LastCompressError, QStringLiteral("Ошибка сжатия файла"));
 
-    const vt::ArchiverRun run = vt::Archiver::run(archiver, vt::Archiver::zipArguments(partName, source.fileName()), folder);
+    const vt::ArchiverRun run =
+        vt::Archiver::run(archiver, vt::Archiver::zipArguments(partName, source.fileName()), folder);
     if (!run.started)
         return fail(LastCompressError, QStringLiteral("Процесс сжатия не был инициализирован"));
     if (!run.succeeded() || !QFileInfo(part).isFile()) {

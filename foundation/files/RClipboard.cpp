@@ -4,14 +4,14 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 
-void SetClipboardUnicode(const QString &text)
+void SetClipboardUnicode(const QString& text)
 {
-    if (text.isEmpty() || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+    if (text.isEmpty() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return;
     QGuiApplication::clipboard()->setText(text);
 }
 
-void InsertEditText(QLineEdit *edit, const QString &text)
+void InsertEditText(QLineEdit* edit, const QString& text)
 {
     if (!edit)
         return;

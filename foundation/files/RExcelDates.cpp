@@ -13,13 +13,13 @@ QString DateToLongText(double date)
     if (!(date > 0) || !IsValidDate(date))
         return {};
     const QDate d = vt::dateFromDayCount(date);
-    return QStringLiteral("%1 %2 %3 г.").arg(d.day()).arg(MonthNamesGenitive[d.month() - 1]).arg(d.year(), 4, 10, QLatin1Char('0'));
+    return QStringLiteral("%1 %2 %3 г.")
+        .arg(d.day())
+        .arg(MonthNamesGenitive[d.month() - 1])
+        .arg(d.year(), 4, 10, QLatin1Char('0'));
 }
 
-bool IsValidDate(double dateTime)
-{
-    return dateTime > 0 && dateTime < 1000000;
-}
+bool IsValidDate(double dateTime) { return dateTime > 0 && dateTime < 1000000; }
 
 QString ExcelColumnName(int n)
 {
@@ -40,12 +40,12 @@ QString ExcelCellRef(int col, int row, int col2, int row2)
     return out;
 }
 
-double ExcelColumnWidth(int pixels, const QString &fontName, double fontSize)
+double ExcelColumnWidth(int pixels, const QString& fontName, double fontSize)
 {
     QFont font(fontName);
     font.setPixelSize(qMax(1, int(std::lround(fontSize * 96.0 / 72.0))));
     int z = 7;
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         z = qMax(1, QFontMetrics(font).horizontalAdvance(QLatin1Char('0')));
     int p = z + 2 * ((z + 3) / 4) + 1;
     int c = 1;

@@ -10,23 +10,20 @@ const QString ProgramDirTemplate = QStringLiteral("<Программа Vortelin>
 
 namespace {
 
-TFileNameTemplates &templates()
+TFileNameTemplates& templates()
 {
     static TFileNameTemplates list;
     return list;
 }
 
-QString two(int n)
-{
-    return IntToStrPad(n, 2, QLatin1Char('0'));
-}
+QString two(int n) { return IntToStrPad(n, 2, QLatin1Char('0')); }
 
 // Longest file name the file systems take, in bytes.
 constexpr qsizetype kMaxNameBytes = 255;
 
 } // namespace
 
-QString ExpandFileNameTemplate(const QString &pattern, double dateTime)
+QString ExpandFileNameTemplate(const QString& pattern, double dateTime)
 {
     const bool valid = IsValidDate(dateTime);
     const QDateTime dt = valid ? vt::dateTimeFromDayCount(dateTime) : QDateTime();
@@ -50,29 +47,20 @@ QString ExpandFileNameTemplate(const QString &pattern, double dateTime)
         {QStringLiteral("<Секунда>"), valid ? two(t.second()) : QString()},
     };
     QString out = pattern;
-    for (const auto &[name, value] : builtIn)
+    for (const auto& [name, value] : builtIn)
         out = ReplaceText(out, name, value, 1);
-    for (const TFileNameTemplate &tpl : templates())
+    for (const TFileNameTemplate& tpl : templates())
         out = ReplaceText(out, tpl.Name, tpl.Value, 1);
     return out;
 }
 
-void AddFileNameTemplate(const QString &name, const QString &value)
-{
-    templates().append({name, value});
-}
+void AddFileNameTemplate(const QString& name, const QString& value) { templates().append({name, value}); }
 
-void ClearFileNameTemplates()
-{
-    templates().clear();
-}
+void ClearFileNameTemplates() { templates().clear(); }
 
-const TFileNameTemplates &FileNameTemplates()
-{
-    return templates();
-}
+const TFileNameTemplates& FileNameTemplates() { return templates(); }
 
-QString MakeUniqueFileName(const QString &pattern, const QString &prefix, const QString &extension, int number)
+QString MakeUniqueFileName(const QString& pattern, const QString& prefix, const QString& extension, int number)
 {
     const QString expanded = ExpandFileNameTemplate(pattern.trimmed(), vt::nowDayCount());
     // A pattern that ends in a separator names a folder, not a file.

@@ -8,7 +8,7 @@
 
 namespace {
 
-QString &programDirOverride()
+QString& programDirOverride()
 {
     static QString dir;
     return dir;
@@ -17,17 +17,14 @@ QString &programDirOverride()
 // Refused in folder and file names ("/" and "\" are separators here).
 const QString kRefused = QStringLiteral("\"*:<>?[]|");
 
-QString withSlashes(const QString &path)
+QString withSlashes(const QString& path)
 {
     QString out = path;
     out.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return out;
 }
 
-bool endsInBlank(const QString &name)
-{
-    return !name.isEmpty() && name.back().unicode() <= 32;
-}
+bool endsInBlank(const QString& name) { return !name.isEmpty() && name.back().unicode() <= 32; }
 
 } // namespace
 
@@ -40,7 +37,7 @@ QString ProgramDir()
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
 }
 
-void SetProgramDir(const QString &dir)
+void SetProgramDir(const QString& dir)
 {
     QString d = withSlashes(dir);
     while (d.size() > 1 && d.endsWith(QLatin1Char('/')))
@@ -48,7 +45,7 @@ void SetProgramDir(const QString &dir)
     programDirOverride() = d;
 }
 
-bool IsValidPath(const QString &path)
+bool IsValidPath(const QString& path)
 {
     const QString p = withSlashes(path);
     if (IsBlank(p) || p.contains(QLatin1String("//")))
@@ -67,11 +64,11 @@ bool IsValidPath(const QString &path)
     return true;
 }
 
-QString NormalizePath(const QString &path)
+QString NormalizePath(const QString& path)
 {
     const QString p = withSlashes(path.trimmed());
     QStringList names;
-    for (const QString &raw : p.split(QLatin1Char('/'))) {
+    for (const QString& raw : p.split(QLatin1Char('/'))) {
         QString name;
         for (QChar c : raw)
             if (!kRefused.contains(c))
@@ -84,7 +81,7 @@ QString NormalizePath(const QString &path)
     return p.startsWith(QLatin1Char('/')) ? QLatin1Char('/') + joined : joined;
 }
 
-bool ForceDirectoryPath(const QString &path)
+bool ForceDirectoryPath(const QString& path)
 {
     const QString p = withSlashes(path.trimmed());
     if (!p.startsWith(QLatin1Char('/')))
@@ -94,7 +91,7 @@ bool ForceDirectoryPath(const QString &path)
     return QDir().mkpath(p) && QFileInfo(p).isDir();
 }
 
-QString IncludeBackslash(const QString &path)
+QString IncludeBackslash(const QString& path)
 {
     const QString t = path.trimmed();
     if (t.isEmpty() || path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\')))
@@ -102,7 +99,7 @@ QString IncludeBackslash(const QString &path)
     return path + QLatin1Char('/');
 }
 
-QString ResolveProgramPath(const QString &path)
+QString ResolveProgramPath(const QString& path)
 {
     const QString p = withSlashes(path);
     if (p.isEmpty() || p.startsWith(QLatin1Char('/')))

@@ -13,23 +13,22 @@ QString DateToLongText(double date);
 bool IsValidDate(double dateTime);
 QString ExcelColumnName(int n);
 QString ExcelCellRef(int col, int row, int col2 = 0, int row2 = 0);
-double ExcelColumnWidth(int pixels, const QString &fontName, double fontSize);
+double ExcelColumnWidth(int pixels, const QString& fontName, double fontSize);
 
 // ---- paths
 // The folder of the program's executable (without a trailing separator).
 QString ProgramDir();
 // For tests: the folder taken as the program's; empty restores the executable's.
-void SetProgramDir(const QString &dir);
-bool IsValidPath(const QString &path);
-QString NormalizePath(const QString &path);
-bool ForceDirectoryPath(const QString &path);
-QString IncludeBackslash(const QString &path);
+void SetProgramDir(const QString& dir);
+bool IsValidPath(const QString& path);
+QString NormalizePath(const QString& path);
+bool ForceDirectoryPath(const QString& path);
+QString IncludeBackslash(const QString& path);
 // Absolute as it stands; a relative path is taken inside the program folder.
-QString ResolveProgramPath(const QString &path);
+QString ResolveProgramPath(const QString& path);
 
 // ---- file-name templates
-struct TFileNameTemplate
-{
+struct TFileNameTemplate {
     QString Name;
     QString Value;
 };
@@ -37,13 +36,13 @@ using TFileNameTemplates = QList<TFileNameTemplate>;
 
 extern const QString ProgramDirTemplate; // "<Программа Vortelin>"
 
-QString ExpandFileNameTemplate(const QString &pattern, double dateTime);
-void AddFileNameTemplate(const QString &name, const QString &value);
+QString ExpandFileNameTemplate(const QString& pattern, double dateTime);
+void AddFileNameTemplate(const QString& name, const QString& value);
 void ClearFileNameTemplates();
-const TFileNameTemplates &FileNameTemplates();
+const TFileNameTemplates& FileNameTemplates();
 
 // A name that does not exist yet (its folder is created), or empty when none can be made.
-QString MakeUniqueFileName(const QString &pattern, const QString &prefix, const QString &extension, int number = 1);
+QString MakeUniqueFileName(const QString& pattern, const QString& prefix, const QString& extension, int number = 1);
 
 // ---- backup and compression; on failure the Last...Error text says why
 extern QString LastBackupError;
@@ -51,5 +50,5 @@ extern QString LastBackupFileName;
 extern QString LastCompressError;
 extern QString LastCompressedFileName;
 
-bool BackupDatabaseFile(const QString &databasePath, const QString &backupPattern);
-bool CompressFile(const QString &fileName, bool deleteSource);
+bool BackupDatabaseFile(const QString& databasePath, const QString& backupPattern);
+bool CompressFile(const QString& fileName, bool deleteSource);

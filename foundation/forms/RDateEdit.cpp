@@ -17,15 +17,9 @@ TRDateEdit::TRDateEdit(QWidget* parent) : QDateTimeEdit(parent)
     connect(this, &QDateTimeEdit::dateTimeChanged, this, &TRDateEdit::changed);
 }
 
-bool TRDateEdit::IsEmpty() const
-{
-    return dateTime() <= kEmpty;
-}
+bool TRDateEdit::IsEmpty() const { return dateTime() <= kEmpty; }
 
-double TRDateEdit::Date() const
-{
-    return IsEmpty() ? 0.0 : vt::toDayCount(dateTime());
-}
+double TRDateEdit::Date() const { return IsEmpty() ? 0.0 : vt::toDayCount(dateTime()); }
 
 void TRDateEdit::SetDate(double dayCount)
 {
@@ -36,7 +30,4 @@ void TRDateEdit::SetDate(double dayCount)
     setDateTime(vt::dateTimeFromDayCount(dayCount));
 }
 
-void TRDateEdit::Clear()
-{
-    setDateTime(kEmpty);
-}
+void TRDateEdit::Clear() { setDateTime(kEmpty); }

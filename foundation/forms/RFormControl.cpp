@@ -16,15 +16,9 @@ QSize& fixedScreen()
     return size;
 }
 
-bool isSizeable(const QWidget* form)
-{
-    return form->minimumSize() != form->maximumSize();
-}
+bool isSizeable(const QWidget* form) { return form->minimumSize() != form->maximumSize(); }
 
-quint16 word(const QByteArray& data, int at)
-{
-    return quint16(quint8(data[at])) | quint16(quint8(data[at + 1]) << 8);
-}
+quint16 word(const QByteArray& data, int at) { return quint16(quint8(data[at])) | quint16(quint8(data[at + 1]) << 8); }
 
 void putWord(QByteArray& data, int value)
 {
@@ -58,19 +52,21 @@ QSize TFormControl::ScreenSize()
     return {800, 600};
 }
 
-void TFormControl::SetScreenSize(const QSize& size)
-{
-    fixedScreen() = size;
-}
+void TFormControl::SetScreenSize(const QSize& size) { fixedScreen() = size; }
 
 QSize TFormControl::DefaultSize(int tag)
 {
     switch (tag) {
-    case 2: return {800, 600};
-    case 3: return {650, 350};
-    case 4: return {400, 600};
-    case 5: return {400, 400};
-    default: return {};
+    case 2:
+        return {800, 600};
+    case 3:
+        return {650, 350};
+    case 4:
+        return {400, 600};
+    case 5:
+        return {400, 400};
+    default:
+        return {};
     }
 }
 

@@ -10,15 +10,9 @@ std::function<int(QDialog*)>& modalRunner()
 }
 }
 
-int ComponentTag(const QObject* object)
-{
-    return object ? object->property("tag").toInt() : 0;
-}
+int ComponentTag(const QObject* object) { return object ? object->property("tag").toInt() : 0; }
 
-void SetComponentTag(QObject* object, int tag)
-{
-    object->setProperty("tag", tag);
-}
+void SetComponentTag(QObject* object, int tag) { object->setProperty("tag", tag); }
 
 int ExecModal(QDialog* dialog)
 {
@@ -27,21 +21,23 @@ int ExecModal(QDialog* dialog)
     return dialog->exec();
 }
 
-void SetModalRunner(std::function<int(QDialog*)> runner)
-{
-    modalRunner() = std::move(runner);
-}
+void SetModalRunner(std::function<int(QDialog*)> runner) { modalRunner() = std::move(runner); }
 
-TRBaseFormEditRec::TRBaseFormEditRec(QWidget* parent) : QDialog(parent) {}
+TRBaseFormEditRec::TRBaseFormEditRec(QWidget* parent) : QDialog(parent) { }
 
 int EditActionGlyphIndex(int action)
 {
     switch (action) {
-    case raAdd: return 0;
+    case raAdd:
+        return 0;
     case raEdit:
-    case raMultiEdit: return 1;
-    case raCopy: return 2;
-    case raDelete: return 3;
-    default: return -1;
+    case raMultiEdit:
+        return 1;
+    case raCopy:
+        return 2;
+    case raDelete:
+        return 3;
+    default:
+        return -1;
     }
 }

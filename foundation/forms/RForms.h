@@ -62,7 +62,13 @@ public:
 
 // Record-form actions.
 enum TRecordAction : quint8 {
-    raNone = 0, raCurrent = 1, raAdd = 2, raEdit = 3, raMultiEdit = 4, raDelete = 5, raCopy = 7
+    raNone = 0,
+    raCurrent = 1,
+    raAdd = 2,
+    raEdit = 3,
+    raMultiEdit = 4,
+    raDelete = 5,
+    raCopy = 7
 };
 
 // Index in the OK-button glyph strip for an action: add 0, edit and multi-edit 1, copy 2,

@@ -9,10 +9,7 @@ TRLookupCombo::TRLookupCombo(QWidget* parent) : QComboBox(parent)
     connect(this, &QComboBox::currentIndexChanged, this, &TRLookupCombo::keyValueChanged);
 }
 
-void TRLookupCombo::AddRow(int id, const QString& text)
-{
-    addItem(text, id);
-}
+void TRLookupCombo::AddRow(int id, const QString& text) { addItem(text, id); }
 
 void TRLookupCombo::FillFromSQL(vt::Database& db, const QString& sql)
 {

@@ -3,7 +3,9 @@
 // text, empty when no row is chosen; EmptyText is shown when nothing is chosen.
 #include <QComboBox>
 
-namespace vt { class Database; }
+namespace vt {
+class Database;
+}
 
 class TRLookupCombo : public QComboBox {
     Q_OBJECT

@@ -9,10 +9,7 @@
 namespace {
 const char* kCaptionProperty = "menuCaption";
 
-QString cssColor(TColor c)
-{
-    return ColorToQColor(c).name();
-}
+QString cssColor(TColor c) { return ColorToQColor(c).name(); }
 }
 
 TMenuCaption ParseMenuCaption(const QString& caption)
@@ -62,9 +59,10 @@ QAction* TRPopupMenu::AddItem(const QString& caption, std::function<void()> onCl
         auto* widgetAction = new QWidgetAction(this);
         auto* label = new QLabel(parts.Text);
         label->setFont(Title.Font);
-        label->setAlignment((Title.Alignment == 0 ? Qt::AlignLeft : Title.Alignment == 1 ? Qt::AlignRight
-                                                                                        : Qt::AlignHCenter)
-                            | Qt::AlignBottom);
+        label->setAlignment((Title.Alignment == 0          ? Qt::AlignLeft
+                                    : Title.Alignment == 1 ? Qt::AlignRight
+                                                           : Qt::AlignHCenter)
+            | Qt::AlignBottom);
         label->setContentsMargins(TextInset, 0, TextInset, 2);
         label->setAutoFillBackground(true);
         label->setStyleSheet(QStringLiteral("background:%1; border-bottom: 2px solid %2; color:%3;")
@@ -151,7 +149,7 @@ void TRPopupMenu::ApplyLook()
                           "QMenu::item:disabled:selected { background:%5; border:1px solid %6; }"
                           "QMenu::separator { height:1px; background:%6; margin:2px 2px 2px %7px; }")
                .arg(cssColor(SelectedColor), cssColor(SelectedFontColor), cssColor(SelectedBorderColor),
-                    cssColor(DisabledFontColor), cssColor(DisabledColor), cssColor(DisabledBorderColor))
+                   cssColor(DisabledFontColor), cssColor(DisabledColor), cssColor(DisabledBorderColor))
                .arg(TextInset);
     setStyleSheet(css);
 }

@@ -22,9 +22,9 @@ TMenuCaption ParseMenuCaption(const QString& caption);
 
 struct TMenuTitle {
     QString Caption;
-    int Alignment = 2;   // 0 left, 1 right, 2 centre
+    int Alignment = 2; // 0 left, 1 right, 2 centre
     TColor Color = 0xFFFFFF;
-    int Height = 0;      // 0: from the text
+    int Height = 0; // 0: from the text
     QFont Font;
     TColor FontColor = 0;
 };

@@ -5,15 +5,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-TRSplitter::TRSplitter(QWidget* parent) : QWidget(parent)
-{
-    setCursor(Qt::SplitHCursor);
-}
+TRSplitter::TRSplitter(QWidget* parent) : QWidget(parent) { setCursor(Qt::SplitHCursor); }
 
-int TRSplitter::GripDotCount(int length, int pointCount)
-{
-    return pointCount >= 1 ? pointCount : qMax(5, length / 40);
-}
+int TRSplitter::GripDotCount(int length, int pointCount) { return pointCount >= 1 ? pointCount : qMax(5, length / 40); }
 
 TColor TRSplitter::BlendColor(TColor from, TColor to, int i, int n)
 {

@@ -12,12 +12,12 @@ public:
     explicit TRSplitter(QWidget* parent = nullptr);
 
     int Margin = 0;
-    int PointCount = 0;          // below 1: from the bar's length
+    int PointCount = 0; // below 1: from the bar's length
     TColor PointColor = 8421504;
     TColor PointShadowColor = 15790320;
     TColor StartColor = 15790320;
     TColor FinishColor = 10526880;
-    bool Vertical = true;        // a bar between left and right neighbours
+    bool Vertical = true; // a bar between left and right neighbours
 
     void SetControl(QWidget* control, int minSize, int maxSize)
     {

@@ -16,10 +16,18 @@ void TRFrameEditTable::ExecuteAction(TTableViewAction action)
         if (m_available.Has(tvacRefresh))
             RefreshTable(0, 0);
         break;
-    case tvacAdd: Add(); break;
-    case tvacEdit: Edit(); break;
-    case tvacCopy: Copy(); break;
-    case tvacDelete: Delete(); break;
+    case tvacAdd:
+        Add();
+        break;
+    case tvacEdit:
+        Edit();
+        break;
+    case tvacCopy:
+        Copy();
+        break;
+    case tvacDelete:
+        Delete();
+        break;
     case tvacCheckedAll:
         if (m_available.Has(action))
             grdData->CheckAll();
@@ -58,9 +66,9 @@ void TRFrameEditTable::ClickButton(int action)
 {
     // A settings button whose editor is not part of the program opens its menu instead.
     const auto& hooks = FrameEditorHooks();
-    const bool noEditor = (action == tvacField && !hooks.FieldEditor) || (action == tvacSort && !hooks.CurrentSortEditor)
-                          || (action == tvacFilter && !hooks.CurrentFilterEditor)
-                          || (action == tvacColorScheme && !hooks.CurrentColorSchemeEditor);
+    const bool noEditor = (action == tvacField && !hooks.FieldEditor)
+        || (action == tvacSort && !hooks.CurrentSortEditor) || (action == tvacFilter && !hooks.CurrentFilterEditor)
+        || (action == tvacColorScheme && !hooks.CurrentColorSchemeEditor);
     if (noEditor) {
         Buttons[action]->showMenu();
         return;
@@ -108,8 +116,8 @@ void TRFrameEditTable::MarkModified()
 
 // ---- record actions
 
-void TRFrameEditTable::OpenRecordForm(TTableViewAction action, TRFormEditRec* form,
-                                      const std::function<void()>& prepare)
+void TRFrameEditTable::OpenRecordForm(
+    TTableViewAction action, TRFormEditRec* form, const std::function<void()>& prepare)
 {
     bool canExecute = true;
     form->OnRefreshTable = [this](quint8 kind, int id) { RefreshTable(kind, id); };
@@ -233,16 +241,26 @@ bool TRFrameEditTable::OnGridKey(QKeyEvent* e)
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
     switch (e->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: Edit(); return true;
-    case Qt::Key_Insert: Add(); return true;
-    case Qt::Key_Delete: Delete(); return true;
-    case Qt::Key_F5: Copy(); return true;
+    case Qt::Key_Enter:
+        Edit();
+        return true;
+    case Qt::Key_Insert:
+        Add();
+        return true;
+    case Qt::Key_Delete:
+        Delete();
+        return true;
+    case Qt::Key_F5:
+        Copy();
+        return true;
     case Qt::Key_S:
         if (!ctrl)
             return false;
         ExecuteAction(tvacUnload);
         return true;
-    case Qt::Key_F2: ExecuteAction(tvacField); return true;
+    case Qt::Key_F2:
+        ExecuteAction(tvacField);
+        return true;
     case Qt::Key_F3:
         if (m_available.Has(tvacSort))
             RunSortEditor(ctrl);

@@ -89,15 +89,9 @@ const TActionText kActionTexts[TableViewActionCount] = {
 };
 }
 
-QString TableViewActionHint(int action)
-{
-    return QString::fromUtf8(kActionTexts[action].hint);
-}
+QString TableViewActionHint(int action) { return QString::fromUtf8(kActionTexts[action].hint); }
 
-QString TableViewActionMenuCaption(int action)
-{
-    return QString::fromUtf8(kActionTexts[action].menu);
-}
+QString TableViewActionMenuCaption(int action) { return QString::fromUtf8(kActionTexts[action].menu); }
 
 TFrameEditorHooks& FrameEditorHooks()
 {
@@ -105,10 +99,7 @@ TFrameEditorHooks& FrameEditorHooks()
     return hooks;
 }
 
-bool TFrameDataSource::Connected() const
-{
-    return Connection && Connection->isOpen();
-}
+bool TFrameDataSource::Connected() const { return Connection && Connection->isOpen(); }
 
 // ---- grid
 
@@ -120,7 +111,7 @@ QString TFrameGrid::SelectionMark() const
     return mark;
 }
 
-TFrameGridMetrics::TFrameGridMetrics(TRDBDrawGrid* grid) : m_grid(grid), m_widget(grid) {}
+TFrameGridMetrics::TFrameGridMetrics(TRDBDrawGrid* grid) : m_grid(grid), m_widget(grid) { }
 
 namespace {
 constexpr qsizetype kMeasureCacheLimit = 50000;
@@ -142,7 +133,7 @@ int TFrameGridMetrics::Cached(const TMeasureKey& key, const std::function<int(bo
     if (m_cache.size() >= kMeasureCacheLimit)
         m_cache.clear();
     if (m_cache.capacity() < kMeasureCacheLimit)
-        m_cache.reserve(kMeasureCacheLimit);   // no rehashing while a screen of new rows is measured
+        m_cache.reserve(kMeasureCacheLimit); // no rehashing while a screen of new rows is measured
     const int h = measure(fits);
     m_cache.insert(key, {h, *fits});
     return h;
@@ -156,20 +147,19 @@ int TFrameGridMetrics::WrappedHeight(const QString& text, int width, const TGrid
         key.FontSize = field->FontSize;
         key.FontStyle = field->FontStyle;
     }
-    return Cached(key, [&](bool* f) { return m_widget.WrappedHeight(text, width, field, f); }, fits);
+    return Cached(
+        key, [&](bool* f) { return m_widget.WrappedHeight(text, width, field, f); }, fits);
 }
 
 int TFrameGridMetrics::TitleWrappedHeight(const QString& text, int width, bool* fits)
 {
     const TGridTitle& title = m_grid->Title;
-    return Cached({text, title.FontName, title.FontSize, title.FontStyle, width, true},
-                  [&](bool* f) { return m_widget.TitleWrappedHeight(text, width, f); }, fits);
+    return Cached(
+        {text, title.FontName, title.FontSize, title.FontStyle, width, true},
+        [&](bool* f) { return m_widget.TitleWrappedHeight(text, width, f); }, fits);
 }
 
-TFrameGrid::TFrameGrid(QWidget* parent) : TRDBDrawGrid(parent), m_metrics(this)
-{
-    SetMetrics(&m_metrics);
-}
+TFrameGrid::TFrameGrid(QWidget* parent) : TRDBDrawGrid(parent), m_metrics(this) { SetMetrics(&m_metrics); }
 
 void TFrameGrid::changeEvent(QEvent* e)
 {
@@ -178,10 +168,7 @@ void TFrameGrid::changeEvent(QEvent* e)
     TRDBDrawGrid::changeEvent(e);
 }
 
-void TFrameGrid::ResetSelectionMark()
-{
-    m_mark = SelectionMark();
-}
+void TFrameGrid::ResetSelectionMark() { m_mark = SelectionMark(); }
 
 void TFrameGrid::GridChanged()
 {
@@ -222,7 +209,7 @@ void TFrameGrid::mouseReleaseEvent(QMouseEvent* e)
 TTableViewActions TRFrameEditTable::DefaultButtonActions()
 {
     return {tvacRefresh, tvacAdd, tvacEdit, tvacCopy, tvacDelete, tvacUnload, tvacField, tvacSort, tvacFilter,
-            tvacColorScheme};
+        tvacColorScheme};
 }
 
 TRFrameEditTable::TRFrameEditTable(QWidget* parent) : QFrame(parent), m_tableEdit(std::make_unique<TTableEdit>())
@@ -267,7 +254,7 @@ TRFrameEditTable::TRFrameEditTable(QWidget* parent) : QFrame(parent), m_tableEdi
     qLayout->setContentsMargins(2, 2, 2, 2);
     qLayout->addLayout(qTop);
     for (QWidget* input : {static_cast<QWidget*>(edtQFilterString), static_cast<QWidget*>(edtQFilterStringList),
-                           static_cast<QWidget*>(edtQFilterDate), static_cast<QWidget*>(edtQFilterBoolean)}) {
+             static_cast<QWidget*>(edtQFilterDate), static_cast<QWidget*>(edtQFilterBoolean)}) {
         qLayout->addWidget(input);
         input->installEventFilter(this);
     }
@@ -318,8 +305,8 @@ TRFrameEditTable::TRFrameEditTable(QWidget* parent) : QFrame(parent), m_tableEdi
         connect(b, &QToolButton::clicked, this, [this, i] { ClickButton(i); });
     }
     // Drop-down buttons share pmMenu; the kind follows the button.
-    for (auto [action, kind] : {std::pair{tvacSubData, 7}, {tvacField, 3}, {tvacSort, 4}, {tvacFilter, 5},
-                                {tvacColorScheme, 6}}) {
+    for (auto [action, kind] :
+        {std::pair{tvacSubData, 7}, {tvacField, 3}, {tvacSort, 4}, {tvacFilter, 5}, {tvacColorScheme, 6}}) {
         QToolButton* b = Buttons[action];
         auto* proxy = new QMenu(b);
         b->setMenu(proxy);
@@ -451,15 +438,9 @@ void TRFrameEditTable::SetQFilterVisible(bool on)
     ArrangeToolBar();
 }
 
-bool TRFrameEditTable::CheckedTable() const
-{
-    return grdData->CheckedTable();
-}
+bool TRFrameEditTable::CheckedTable() const { return grdData->CheckedTable(); }
 
-void TRFrameEditTable::SetCheckedTable(bool on)
-{
-    grdData->SetCheckedTable(on);
-}
+void TRFrameEditTable::SetCheckedTable(bool on) { grdData->SetCheckedTable(on); }
 
 void TRFrameEditTable::SetFrameEditTableType(TFrameEditTableType type)
 {
@@ -525,10 +506,7 @@ void TRFrameEditTable::ArrangeToolBar()
 
 // ---- wiring
 
-void TRFrameEditTable::SetTableEdit(const TTableEdit& model)
-{
-    m_tableEdit->Assign(model);
-}
+void TRFrameEditTable::SetTableEdit(const TTableEdit& model) { m_tableEdit->Assign(model); }
 
 void TRFrameEditTable::SetEditForms(TRFormEditRec* form, TTableViewActions actions)
 {
@@ -564,10 +542,7 @@ void TRFrameEditTable::SetTableView(TTableView* view)
 
 // ---- loading
 
-int TRFrameEditTable::CurrentID() const
-{
-    return grdData->CurrentID();
-}
+int TRFrameEditTable::CurrentID() const { return grdData->CurrentID(); }
 
 void TRFrameEditTable::LocateID(int id)
 {
@@ -812,8 +787,8 @@ void TRFrameEditTable::SetupQFilterInputs()
     edtQFilterStringList->setVisible(type == tvftList);
     edtQFilterBoolean->setVisible(type == tvftBoolean);
     edtQFilterDate->setVisible(type == tvftDate || type == tvftDateTime);
-    edtQFilterString->setVisible(!edtQFilterStringList->isVisibleTo(plQFilter) && !edtQFilterBoolean->isVisibleTo(plQFilter)
-                                 && !edtQFilterDate->isVisibleTo(plQFilter));
+    edtQFilterString->setVisible(!edtQFilterStringList->isVisibleTo(plQFilter)
+        && !edtQFilterBoolean->isVisibleTo(plQFilter) && !edtQFilterDate->isVisibleTo(plQFilter));
     SetQFilterCaption(field ? field->Caption : QStringLiteral("Поле фильтра"));
     if (type == tvftList)
         FillQFilterList();
@@ -827,8 +802,7 @@ void TRFrameEditTable::FillQFilterList()
     const TTableViewField* field = m_view ? m_view->SearchField() : nullptr;
     if (field && field->FieldType == tvftList && DataSource && DataSource->Connected()) {
         const vt::Rows rows = DataSource->Connection->query(QStringLiteral("SELECT DISTINCT ") + field->FieldName
-                                                            + QStringLiteral(" FROM ") + m_view->Source
-                                                            + QStringLiteral(" ORDER BY ") + field->FieldName);
+            + QStringLiteral(" FROM ") + m_view->Source + QStringLiteral(" ORDER BY ") + field->FieldName);
         for (int r = 0; r < rows.rowCount(); ++r) {
             const QString v = rows.value(r, 0).toString();
             if (!v.isEmpty())
@@ -865,9 +839,9 @@ bool TRFrameEditTable::eventFilter(QObject* watched, QEvent* event)
     // The keypad's plus separates values; the main keyboard's "+" is typed as usual.
     if (key->key() == Qt::Key_Plus && (key->modifiers() & Qt::KeypadModifier)) {
         QLineEdit* edit = watched == edtQFilterString ? edtQFilterString
-                          : (watched == edtQFilterStringList || watched == edtQFilterStringList->lineEdit())
-                              ? edtQFilterStringList->lineEdit()
-                              : nullptr;
+            : (watched == edtQFilterStringList || watched == edtQFilterStringList->lineEdit())
+            ? edtQFilterStringList->lineEdit()
+            : nullptr;
         if (edit) {
             edit->setText(edit->text() + QStringLiteral("; "));
             edit->setCursorPosition(int(edit->text().size()));

@@ -35,8 +35,22 @@ class TRPopupMenu;
 class TRSplitter;
 
 enum TTableViewAction : quint8 {
-    tvacRefresh = 0, tvacAdd, tvacEdit, tvacCopy, tvacDelete, tvacCheckedAll, tvacCheckedClear, tvacUnload,
-    tvacSubData, tvacExecuteAction, tvacField, tvacSort, tvacFilter, tvacColorScheme, tvacMoveUp, tvacMoveDown
+    tvacRefresh = 0,
+    tvacAdd,
+    tvacEdit,
+    tvacCopy,
+    tvacDelete,
+    tvacCheckedAll,
+    tvacCheckedClear,
+    tvacUnload,
+    tvacSubData,
+    tvacExecuteAction,
+    tvacField,
+    tvacSort,
+    tvacFilter,
+    tvacColorScheme,
+    tvacMoveUp,
+    tvacMoveDown
 };
 constexpr int TableViewActionCount = 16;
 
@@ -49,13 +63,24 @@ public:
         for (auto a : actions)
             m_bits |= quint16(1u << a);
     }
-    static TTableViewActions All() { TTableViewActions s; s.m_bits = 0xFFFF; return s; }
+    static TTableViewActions All()
+    {
+        TTableViewActions s;
+        s.m_bits = 0xFFFF;
+        return s;
+    }
     bool Has(int a) const { return m_bits & (1u << a); }
     void Add(int a) { m_bits |= quint16(1u << a); }
     void Remove(int a) { m_bits &= quint16(~(1u << a)); }
-    TTableViewActions operator&(TTableViewActions o) const { TTableViewActions s; s.m_bits = m_bits & o.m_bits; return s; }
+    TTableViewActions operator&(TTableViewActions o) const
+    {
+        TTableViewActions s;
+        s.m_bits = m_bits & o.m_bits;
+        return s;
+    }
     bool operator==(const TTableViewActions&) const = default;
     quint16 Bits() const { return m_bits; }
+
 private:
     quint16 m_bits = 0;
 };
@@ -74,14 +99,14 @@ struct TFrameDataSource {
 
 // The forms of other parts of the program that the frame opens. Each returns true on OK.
 struct TFrameEditorHooks {
-    std::function<bool(TRFrameEditTable&)> FieldEditor;          // columns of the view
-    std::function<bool(TRFrameEditTable&)> CurrentSortEditor;    // edits and applies the current sort
-    std::function<bool(TRFrameEditTable&)> SortList;             // saved sorts
+    std::function<bool(TRFrameEditTable&)> FieldEditor; // columns of the view
+    std::function<bool(TRFrameEditTable&)> CurrentSortEditor; // edits and applies the current sort
+    std::function<bool(TRFrameEditTable&)> SortList; // saved sorts
     std::function<bool(TRFrameEditTable&)> CurrentFilterEditor;
     std::function<bool(TRFrameEditTable&)> FilterList;
     std::function<bool(TRFrameEditTable&)> CurrentColorSchemeEditor;
     std::function<bool(TRFrameEditTable&)> ColorSchemeList;
-    std::function<void(TRFrameEditTable&)> Export;               // the shown rows to a file
+    std::function<void(TRFrameEditTable&)> Export; // the shown rows to a file
 };
 TFrameEditorHooks& FrameEditorHooks();
 
@@ -131,7 +156,7 @@ class TFrameGrid : public TRDBDrawGrid {
 public:
     explicit TFrameGrid(QWidget* parent = nullptr);
     std::function<void()> OnSelectionMoved;
-    std::function<bool(QKeyEvent*)> OnKey;      // true: handled by the frame
+    std::function<bool(QKeyEvent*)> OnKey; // true: handled by the frame
     std::function<void()> OnLeftDown, OnLeftUp;
     bool Loading = false;
     void ResetSelectionMark();
@@ -288,7 +313,7 @@ private:
 
     TTableView* m_view = nullptr;
     std::unique_ptr<TTableEdit> m_tableEdit;
-    QPointer<TRFormEditRec> m_forms[5];   // by action 1..4
+    QPointer<TRFormEditRec> m_forms[5]; // by action 1..4
     QList<QPointer<TRFrameEditTable>> m_children;
     QPointer<TRFrameEditTable> m_master;
     TTableViewActions m_enabledActions = TTableViewActions::All();

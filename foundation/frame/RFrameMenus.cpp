@@ -9,10 +9,7 @@
 #include <QLineEdit>
 
 namespace {
-QString caption(int action)
-{
-    return TableViewActionMenuCaption(action);
-}
+QString caption(int action) { return TableViewActionMenuCaption(action); }
 }
 
 void TRFrameEditTable::BuildMenu(int kind)
@@ -23,13 +20,26 @@ void TRFrameEditTable::BuildMenu(int kind)
     if (!m_view)
         return;
     switch (kind) {
-    case 1: BuildTableMenu(); break;
-    case 2: BuildSearchMenu(); break;
-    case 3: BuildFieldMenu(); break;
-    case 4: BuildSortMenu(); break;
-    case 5: BuildFilterMenu(); break;
-    case 6: BuildColorSchemeMenu(); break;
-    default: break;
+    case 1:
+        BuildTableMenu();
+        break;
+    case 2:
+        BuildSearchMenu();
+        break;
+    case 3:
+        BuildFieldMenu();
+        break;
+    case 4:
+        BuildSortMenu();
+        break;
+    case 5:
+        BuildFilterMenu();
+        break;
+    case 6:
+        BuildColorSchemeMenu();
+        break;
+    default:
+        break;
     }
 }
 
@@ -37,11 +47,21 @@ void TRFrameEditTable::AddActionItem(int action, const QString& text)
 {
     QAction* item = pmMenu->AddItem(text, [this, action] {
         switch (action) {
-        case tvacField: RunFieldEditor(); break;
-        case tvacSort: RunSortEditor(true); break;
-        case tvacFilter: RunFilterEditor(true); break;
-        case tvacColorScheme: RunColorSchemeEditor(true); break;
-        default: ExecuteAction(TTableViewAction(action)); break;
+        case tvacField:
+            RunFieldEditor();
+            break;
+        case tvacSort:
+            RunSortEditor(true);
+            break;
+        case tvacFilter:
+            RunFilterEditor(true);
+            break;
+        case tvacColorScheme:
+            RunColorSchemeEditor(true);
+            break;
+        default:
+            ExecuteAction(TTableViewAction(action));
+            break;
         }
     });
     item->setEnabled(m_available.Has(action));
@@ -137,7 +157,7 @@ void TRFrameEditTable::BuildSearchMenu()
             m_view->SetSearchIndex(i);
             SetupQFilterInputs();
             for (QWidget* input : {static_cast<QWidget*>(edtQFilterString), static_cast<QWidget*>(edtQFilterStringList),
-                                   static_cast<QWidget*>(edtQFilterDate), static_cast<QWidget*>(edtQFilterBoolean)})
+                     static_cast<QWidget*>(edtQFilterDate), static_cast<QWidget*>(edtQFilterBoolean)})
                 if (input->isVisibleTo(plQFilter))
                     input->setFocus();
         });
@@ -246,7 +266,8 @@ void TRFrameEditTable::BuildFilterMenu()
             UpdateTable(0, 0);
         });
     if (FrameEditorHooks().FilterList)
-        pmMenu->AddItem(caption(tvacFilter), [this] { RunFilterEditor(true); })->setProperty("imageIndex", int(tvacFilter));
+        pmMenu->AddItem(caption(tvacFilter), [this] { RunFilterEditor(true); })
+            ->setProperty("imageIndex", int(tvacFilter));
 }
 
 void TRFrameEditTable::BuildColorSchemeMenu()

@@ -13,7 +13,7 @@ int TFixedGridMetrics::WrappedHeight(const QString& text, int width, const TGrid
     }
     int lines = 0;
     for (const QString& para : text.split(QLatin1Char('\n'))) {
-        int used = -1;   // characters on the current line, -1 = line not started
+        int used = -1; // characters on the current line, -1 = line not started
         ++lines;
         for (const QString& word : para.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             if (word.size() > perLine)

@@ -23,7 +23,7 @@ class TFixedGridMetrics : public TGridMetrics {
 public:
     int CharWidth = 6;
     int LineH = 13;
-    long MeasureCalls = 0;   // how many texts were word-wrapped
+    long MeasureCalls = 0; // how many texts were word-wrapped
 
     int LineHeight(const TGridField*) override { return LineH; }
     int WrappedHeight(const QString& text, int width, const TGridField*, bool* fits) override;

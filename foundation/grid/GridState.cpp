@@ -23,36 +23,33 @@ int IntOf(const QVariant& v)
     return v.toInt();
 }
 
-bool IsTextKind(uint8_t kind)
-{
-    return kind == gfkText || kind == gfkMemo;
-}
+bool IsTextKind(uint8_t kind) { return kind == gfkText || kind == gfkMemo; }
 
-template <typename T>
-bool CompareOrdered(const T& a, const T& b, uint8_t type)
+template <typename T> bool CompareOrdered(const T& a, const T& b, uint8_t type)
 {
     switch (type) {
-    case gctGreater: return a > b;
-    case gctLess: return a < b;
-    case gctEqual: return a == b;
-    case gctNotEqual: return a != b;
-    case gctGreaterOrEqual: return a >= b;
-    case gctLessOrEqual: return a <= b;
-    default: return false;
+    case gctGreater:
+        return a > b;
+    case gctLess:
+        return a < b;
+    case gctEqual:
+        return a == b;
+    case gctNotEqual:
+        return a != b;
+    case gctGreaterOrEqual:
+        return a >= b;
+    case gctLessOrEqual:
+        return a <= b;
+    default:
+        return false;
     }
 }
 
 } // namespace
 
-void InitGridField(TGridField& field)
-{
-    field = TGridField();
-}
+void InitGridField(TGridField& field) { field = TGridField(); }
 
-TGridState::TGridState() : m_ownMetrics(std::make_unique<TFixedGridMetrics>())
-{
-    m_metrics = m_ownMetrics.get();
-}
+TGridState::TGridState() : m_ownMetrics(std::make_unique<TFixedGridMetrics>()) { m_metrics = m_ownMetrics.get(); }
 
 TGridState::~TGridState() = default;
 
@@ -87,7 +84,10 @@ void TGridState::LoadData(int id)
     if (DataSource) {
         TGridDataSet& ds = *DataSource;
         ds.Open();
-        struct Source { int column; uint8_t kind; };
+        struct Source {
+            int column;
+            uint8_t kind;
+        };
         QVector<Source> map;
         map.reserve(m_fields.size());
         int idColumn = -1;
@@ -115,7 +115,8 @@ void TGridState::LoadData(int id)
                     const QVariant v = ds.Value(idColumn);
                     bool ok = false;
                     const int x = (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
-                        ? (ok = true, IntOf(v)) : v.toString().trimmed().toInt(&ok);
+                        ? (ok = true, IntOf(v))
+                        : v.toString().trimmed().toInt(&ok);
                     rec.ID = ok ? x : -1;
                 }
                 rec.Values.resize(n);
@@ -156,7 +157,7 @@ void TGridState::LoadData(int id)
     }
 
     m_heights.fill(0, m_records.size());
-    if (!DataSource)   // rows kept from before: their marks are restored below like loaded ones
+    if (!DataSource) // rows kept from before: their marks are restored below like loaded ones
         for (TGridRecord& r : m_records)
             r.Selected = r.Checked = false;
     m_selected.clear();
@@ -298,10 +299,7 @@ QString TGridState::GetCellText(int recordIndex, const QString& fieldName) const
 
 // ---------------------------------------------------------------- colours
 
-void TGridState::SetColorSets(const TGridColorSets& sets)
-{
-    m_colorSets = sets;
-}
+void TGridState::SetColorSets(const TGridColorSets& sets) { m_colorSets = sets; }
 
 void TGridState::RefreshColors()
 {
@@ -311,7 +309,7 @@ void TGridState::RefreshColors()
 
 void TGridState::RefreshLayout()
 {
-    RebuildSets();   // flags may have been set through RecordRef
+    RebuildSets(); // flags may have been set through RecordRef
     m_headerHeight = -1;
     InvalidateHeights();
     ApplyColorSets();
@@ -714,7 +712,7 @@ void TGridState::SetClientSize(int width, int height)
 
 void TGridState::InvalidateHeights()
 {
-    ResolveScroll();   // with the heights the move was made under
+    ResolveScroll(); // with the heights the move was made under
     m_heights.fill(0, m_records.size());
     m_maxTopRow = -1;
 }
@@ -813,10 +811,7 @@ int TGridState::MeasuredRowCount() const
     return int(std::count_if(m_heights.begin(), m_heights.end(), [](int h) { return h > 0; }));
 }
 
-int TGridState::DataHeight()
-{
-    return qMax(1, m_clientHeight - HeaderHeight());
-}
+int TGridState::DataHeight() { return qMax(1, m_clientHeight - HeaderHeight()); }
 
 int TGridState::MaxTopRow()
 {
@@ -833,10 +828,7 @@ int TGridState::MaxTopRow()
     return m_maxTopRow;
 }
 
-int TGridState::ScrollMax() const
-{
-    return m_maxTopRow >= 0 ? m_maxTopRow : qMax(0, RecordCount() - 1);
-}
+int TGridState::ScrollMax() const { return m_maxTopRow >= 0 ? m_maxTopRow : qMax(0, RecordCount() - 1); }
 
 int TGridState::MinRowPitch() const
 {
@@ -1197,15 +1189,9 @@ void TGridState::DoubleClick(int x, int y, Qt::MouseButton button)
         OnDblClick();
 }
 
-void TGridState::Wheel(int steps)
-{
-    SetTopRow(TopRow() - steps);
-}
+void TGridState::Wheel(int steps) { SetTopRow(TopRow() - steps); }
 
-void TGridState::Changed()
-{
-    GridChanged();
-}
+void TGridState::Changed() { GridChanged(); }
 
 void TGridState::SelectionChanged()
 {

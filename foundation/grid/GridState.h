@@ -28,8 +28,8 @@ using TFixedButtonEvent = std::function<void(int col, int row, bool& enabled)>;
 using TNotifyEvent = std::function<void()>;
 
 struct TGridCell {
-    int Col = -1;   // grid column: 0 indicator, then the check column, then data columns
-    int Row = -1;   // grid row: 0 header, record i in row i + 1
+    int Col = -1; // grid column: 0 indicator, then the check column, then data columns
+    int Row = -1; // grid row: 0 header, record i in row i + 1
 };
 
 class TGridState {
@@ -47,8 +47,8 @@ public:
     int SelectedColor = 0x80E080;
     int SelectedTextColor = 0;
     int GridLineColor = 0xC0C0C0;
-    int FontColor = int(0xFF000008);   // window text
-    int Color = 0xFFFFFF;              // background beyond the cells and of a disabled grid
+    int FontColor = int(0xFF000008); // window text
+    int Color = 0xFFFFFF; // background beyond the cells and of a disabled grid
     bool GridVertLine = true;
     bool GridHorizLine = true;
     bool TopFixedButtons = true;
@@ -79,7 +79,7 @@ public:
     TGridField GetField(int index) const;
     void SetField(int index, const TGridField& field);
     const TGridRecord& GetRecord(int index) const;
-    TGridRecord& RecordRef(int index);   // for filling rows by hand; call RefreshLayout after
+    TGridRecord& RecordRef(int index); // for filling rows by hand; call RefreshLayout after
     TGridRecord GetCurrentRecord() const;
     QString GetCellText(int recordIndex, const QString& fieldName) const;
     const TGridFields& Fields() const { return m_fields; }
@@ -119,7 +119,7 @@ public:
     QString LastStatus() const { return m_status; }
 
     // --- layout (lazy: a row is measured the first time it is laid out)
-    void SetMetrics(TGridMetrics* metrics);   // not owned; null = fixed-pitch estimate
+    void SetMetrics(TGridMetrics* metrics); // not owned; null = fixed-pitch estimate
     TGridMetrics* Metrics() const { return m_metrics; }
     void SetClientSize(int width, int height);
     int ClientWidth() const { return m_clientWidth; }
@@ -129,18 +129,22 @@ public:
     int RowCount() const { return 1 + qMax(1, RecordCount()); }
     int ColWidth(int gridCol) const;
     int HeaderHeight();
-    int RowHeight(int recordIndex);       // measures the row when not yet measured
+    int RowHeight(int recordIndex); // measures the row when not yet measured
     bool RowMeasured(int recordIndex) const;
     int MeasuredRowCount() const;
-    int TopRow() { ResolveScroll(); return m_topRow; }   // record index of the first row shown
+    int TopRow()
+    {
+        ResolveScroll();
+        return m_topRow;
+    } // record index of the first row shown
     void SetTopRow(int recordIndex);
-    int MaxTopRow();        // exact: measures the last screen of rows
+    int MaxTopRow(); // exact: measures the last screen of rows
     // The scroll range's end without measuring rows: exact once known, else the last record.
     int ScrollMax() const;
     int LeftCol() const { return m_leftCol; } // first data column shown after the fixed ones
     void SetLeftCol(int dataIndex);
     int MaxLeftCol() const;
-    int VisibleRowCount();                // rows fully shown from TopRow
+    int VisibleRowCount(); // rows fully shown from TopRow
     void ScrollToCurrent();
     // The first row brought into view after a move, when not done yet (done when anything reads
     // the layout: a move measures the screen of rows it scrolls to only once it is shown).
@@ -151,7 +155,7 @@ public:
     // Left edge of a grid column on screen, -1 when scrolled out.
     int ColumnLeft(int gridCol) const;
     TGridCell HitTest(int x, int y);
-    bool InSizingArea(int x, int y);   // the right border of a header cell
+    bool InSizingArea(int x, int y); // the right border of a header cell
     int PressedCol() const { return m_pressedCol; }
     bool CheckSortMark() const { return m_checkedToTop; }
     bool HeaderShowsMarker(int gridCol) const;
@@ -162,19 +166,19 @@ public:
     void MouseMove(int x, int y, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
     void MouseUp(int x, int y, Qt::MouseButton button);
     void DoubleClick(int x, int y, Qt::MouseButton button);
-    void Wheel(int steps);   // positive = up
+    void Wheel(int steps); // positive = up
     bool Sizing() const { return m_sizingCol >= 0; }
 
 protected:
     // Hooks for the painted grid.
-    virtual void GridChanged() {}             // repaint everything
-    virtual void LayoutChanged() {}           // scroll ranges changed
-    virtual void StatusChanged(const QString&) {}
+    virtual void GridChanged() { } // repaint everything
+    virtual void LayoutChanged() { } // scroll ranges changed
+    virtual void StatusChanged(const QString&) { }
     // The rows of the previous load; the painted grid frees them after the first screen is shown.
     virtual void DisposeRecords(TGridRecords&& old) { old = TGridRecords(); }
 
 private:
-    void ToggleChecks(int recordIndex);       // space / check column click
+    void ToggleChecks(int recordIndex); // space / check column click
     void SetSelected(int index, bool on);
     void ClearSelectedFlags();
     void SetCheckedFlag(int index, bool on);
@@ -187,13 +191,13 @@ private:
     int DataHeight();
     void MeasureRow(int index);
     int PageTarget(int from, int direction);
-    int MinRowPitch() const;   // no row is lower than this
+    int MinRowPitch() const; // no row is lower than this
     void Changed();
     void SelectionChanged();
 
     TGridFields m_fields;
     TGridRecords m_records;
-    QVector<int> m_heights;   // per record; 0 = not measured
+    QVector<int> m_heights; // per record; 0 = not measured
     TGridColorSets m_colorSets;
     std::set<int> m_selected; // record indices
     std::set<int> m_checked;
@@ -225,10 +229,10 @@ private:
         bool operator==(const THeaderInputs&) const = default;
     };
     THeaderInputs CurrentHeaderInputs() const;
-    int m_headerHeight = -1;   // -1 = not measured
+    int m_headerHeight = -1; // -1 = not measured
     THeaderInputs m_headerInputs;
-    int m_maxTopRow = -1;      // -1 = not computed
+    int m_maxTopRow = -1; // -1 = not computed
     int m_topRow = 0;
-    bool m_scrollPending = false;   // m_topRow does not yet show m_current
+    bool m_scrollPending = false; // m_topRow does not yet show m_current
     int m_leftCol = 0;
 };

@@ -11,8 +11,16 @@
 
 // Column kinds of the grid.
 enum : uint8_t {
-    gfkText = 0, gfkInteger = 1, gfkFloat = 2, gfkMemo = 3, gfkBoolean = 4,
-    gfkDateTime = 5, gfkDate = 6, gfkTime = 7, gfkImage = 8, gfkImageJoin = 9
+    gfkText = 0,
+    gfkInteger = 1,
+    gfkFloat = 2,
+    gfkMemo = 3,
+    gfkBoolean = 4,
+    gfkDateTime = 5,
+    gfkDate = 6,
+    gfkTime = 7,
+    gfkImage = 8,
+    gfkImageJoin = 9
 };
 
 // Font style bits of a column font.
@@ -26,7 +34,7 @@ struct TGridField {
     int Width = 80;
     TTableFieldAlignment Alignment = taCenter;
     bool Sorted = false;
-    uint8_t SortMark = 0;   // 1 ascending, 2 descending
+    uint8_t SortMark = 0; // 1 ascending, 2 descending
     bool Filtered = false;
     bool FontDefault = true;
     QString FontName = QStringLiteral("MS Sans Serif");
@@ -60,8 +68,14 @@ using TGridRecords = QVector<TGridRecord>;
 
 // Compare types of colour conditions (same numbering as the view's compare type).
 enum : uint8_t {
-    gctGreater = 0, gctLess = 1, gctEqual = 2, gctNotEqual = 3,
-    gctGreaterOrEqual = 4, gctLessOrEqual = 5, gctBeginStr = 6, gctSubStr = 7
+    gctGreater = 0,
+    gctLess = 1,
+    gctEqual = 2,
+    gctNotEqual = 3,
+    gctGreaterOrEqual = 4,
+    gctLessOrEqual = 5,
+    gctBeginStr = 6,
+    gctSubStr = 7
 };
 
 struct TGridColorSet {
@@ -91,7 +105,7 @@ using TGridImages = QVector<TGridImage>;
 struct TGridTitle {
     TTableFieldAlignment Alignment = taCenter;
     int MarkerColor = 0x808080;
-    int Color = int(0xFF00000F);   // button face
+    int Color = int(0xFF00000F); // button face
     int GridLineColor = 0x808080;
     int GradientColor = 0xFFFFFF;
     int Gradient = 80;

@@ -22,10 +22,14 @@ const QString kDefaultFont = QStringLiteral("MS Sans Serif");
 Qt::Alignment ToQtAlignment(TTableFieldAlignment a)
 {
     switch (a) {
-    case taLeftJustify: return Qt::AlignLeft;
-    case taRightJustify: return Qt::AlignRight;
-    case taCenter: return Qt::AlignHCenter;
-    default: return Qt::AlignLeft;
+    case taLeftJustify:
+        return Qt::AlignLeft;
+    case taRightJustify:
+        return Qt::AlignRight;
+    case taCenter:
+        return Qt::AlignHCenter;
+    default:
+        return Qt::AlignLeft;
     }
 }
 
@@ -57,7 +61,8 @@ bool WordsFit(const QFontMetrics& fm, const QString& text, int width)
 
 QString FontKey(const TGridField& f)
 {
-    return f.FontName + QLatin1Char('/') + QString::number(f.FontSize) + QLatin1Char('/') + QString::number(f.FontStyle);
+    return f.FontName + QLatin1Char('/') + QString::number(f.FontSize) + QLatin1Char('/')
+        + QString::number(f.FontStyle);
 }
 
 } // namespace
@@ -85,10 +90,7 @@ const QFontMetrics& TWidgetGridMetrics::MetricsOf(const TGridField* field)
     return *it;
 }
 
-int TWidgetGridMetrics::LineHeight(const TGridField* field)
-{
-    return MetricsOf(field).height();
-}
+int TWidgetGridMetrics::LineHeight(const TGridField* field) { return MetricsOf(field).height(); }
 
 int TWidgetGridMetrics::Wrapped(const QFontMetrics& fm, const QString& text, int width, bool* fits)
 {
@@ -149,10 +151,7 @@ TRDBDrawGrid::TRDBDrawGrid(QWidget* parent) : QAbstractScrollArea(parent), m_wid
     OnDblClick = [this] { emit doubleClicked(); };
 }
 
-TRDBDrawGrid::~TRDBDrawGrid()
-{
-    SetMetrics(nullptr);
-}
+TRDBDrawGrid::~TRDBDrawGrid() { SetMetrics(nullptr); }
 
 void TRDBDrawGrid::SetStatusLabel(QLabel* label)
 {
@@ -168,10 +167,7 @@ QFont TRDBDrawGrid::ColumnFont(const TGridField* field) const
     return MakeFont(font(), field->FontName, field->FontSize, field->FontStyle);
 }
 
-QFont TRDBDrawGrid::TitleFont() const
-{
-    return MakeFont(font(), Title.FontName, 0, Title.FontStyle);
-}
+QFont TRDBDrawGrid::TitleFont() const { return MakeFont(font(), Title.FontName, 0, Title.FontStyle); }
 
 void TRDBDrawGrid::DisposeRecords(TGridRecords&& old)
 {
@@ -179,10 +175,7 @@ void TRDBDrawGrid::DisposeRecords(TGridRecords&& old)
     QTimer::singleShot(0, this, [this] { m_disposed = TGridRecords(); });
 }
 
-void TRDBDrawGrid::GridChanged()
-{
-    viewport()->update();
-}
+void TRDBDrawGrid::GridChanged() { viewport()->update(); }
 
 void TRDBDrawGrid::LayoutChanged()
 {
@@ -211,7 +204,7 @@ void TRDBDrawGrid::SyncScrollBars()
 {
     if (m_syncing)
         return;
-    ResolveScroll();   // may change the layout once more: before the pending mark is cleared
+    ResolveScroll(); // may change the layout once more: before the pending mark is cleared
     m_syncPending = false;
     m_syncing = true;
     QScrollBar* v = verticalScrollBar();
@@ -240,10 +233,7 @@ void TRDBDrawGrid::changeEvent(QEvent* event)
     QAbstractScrollArea::changeEvent(event);
 }
 
-bool TRDBDrawGrid::viewportEvent(QEvent* event)
-{
-    return QAbstractScrollArea::viewportEvent(event);
-}
+bool TRDBDrawGrid::viewportEvent(QEvent* event) { return QAbstractScrollArea::viewportEvent(event); }
 
 void TRDBDrawGrid::paintEvent(QPaintEvent*)
 {
@@ -353,8 +343,8 @@ void TRDBDrawGrid::DrawMarkers(QPainter& p, int col, const QRect& rect)
     }
     if (filtered) {
         QPolygon funnel;
-        funnel << QPoint(4, 8) << QPoint(3, 8) << QPoint(3, 4) << QPoint(0, 1) << QPoint(0, 0)
-               << QPoint(8, 0) << QPoint(8, 1) << QPoint(5, 4) << QPoint(5, 8);
+        funnel << QPoint(4, 8) << QPoint(3, 8) << QPoint(3, 4) << QPoint(0, 1) << QPoint(0, 0) << QPoint(8, 0)
+               << QPoint(8, 1) << QPoint(5, 4) << QPoint(5, 8);
         funnel.translate(o + QPoint(0, (sortMark == 1 || sortMark == 2) ? 5 : 0));
         p.setPen(marker);
         p.setBrush(Qt::NoBrush);
@@ -373,11 +363,16 @@ void TRDBDrawGrid::DrawDataCell(QPainter& p, int col, int index, const QRect& re
     int first = FirstRowColor, second = SecondRowColor, selColor = SelectedColor;
     if (value && value->ColorSetIndex >= 0 && value->ColorSetIndex < ColorSets().size()) {
         const TGridColorSet& s = ColorSets()[value->ColorSetIndex];
-        if (s.TextColor != -1) textColor = s.TextColor;
-        if (s.SelectedTextColor != -1) selText = s.SelectedTextColor;
-        if (s.FirstRowColor != -1) first = s.FirstRowColor;
-        if (s.SecondRowColor != -1) second = s.SecondRowColor;
-        if (s.SelectedColor != -1) selColor = s.SelectedColor;
+        if (s.TextColor != -1)
+            textColor = s.TextColor;
+        if (s.SelectedTextColor != -1)
+            selText = s.SelectedTextColor;
+        if (s.FirstRowColor != -1)
+            first = s.FirstRowColor;
+        if (s.SecondRowColor != -1)
+            second = s.SecondRowColor;
+        if (s.SelectedColor != -1)
+            selColor = s.SelectedColor;
     }
     const bool selected = rec && rec->Selected;
     const int gridRow = (index >= 0 ? index : 0) + 1;
@@ -385,7 +380,7 @@ void TRDBDrawGrid::DrawDataCell(QPainter& p, int col, int index, const QRect& re
     if (col == 0) {
         const int c = selected ? Title.Color
                                : BlendColor(ResolveSysColor(Title.Color), ResolveSysColor(Title.GradientColor),
-                                            int(vt::roundHalfEven(Title.Gradient * 0.6)));
+                                   int(vt::roundHalfEven(Title.Gradient * 0.6)));
         p.fillRect(rect, WinColorToQColor(c));
         p.setPen(WinColorToQColor(Title.GridLineColor));
         p.drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());

@@ -15,20 +15,21 @@
 // Measures with the grid's fonts.
 class TWidgetGridMetrics : public TGridMetrics {
 public:
-    explicit TWidgetGridMetrics(class TRDBDrawGrid* grid) : m_grid(grid) {}
+    explicit TWidgetGridMetrics(class TRDBDrawGrid* grid) : m_grid(grid) { }
     int LineHeight(const TGridField* field) override;
     int WrappedHeight(const QString& text, int width, const TGridField* field, bool* fits) override;
     int TitleLineHeight() override;
     int TitleWrappedHeight(const QString& text, int width, bool* fits) override;
     void Reset();
+
 private:
     const QFontMetrics& MetricsOf(const TGridField* field);
     int Wrapped(const QFontMetrics& fm, const QString& text, int width, bool* fits);
     TRDBDrawGrid* m_grid;
     std::optional<QFontMetrics> m_gridMetrics;
     std::optional<QFontMetrics> m_titleMetrics;
-    QFont m_titleFont;   // the font m_titleMetrics measures
-    QHash<QString, QFontMetrics> m_columnMetrics;   // fonts of columns with a font of their own
+    QFont m_titleFont; // the font m_titleMetrics measures
+    QHash<QString, QFontMetrics> m_columnMetrics; // fonts of columns with a font of their own
 };
 
 class TRDBDrawGrid : public QAbstractScrollArea, public TGridState {
@@ -81,6 +82,6 @@ private:
     TGridRecords m_disposed;
     QPointer<QLabel> m_statusLabel;
     bool m_syncing = false;
-    bool m_syncPending = false;   // scroll bars to be set before they are next shown
+    bool m_syncPending = false; // scroll bars to be set before they are next shown
     int m_lastPaintedRows = 0;
 };

@@ -11,10 +11,7 @@
 
 namespace {
 
-int Channel(int color, int shift)
-{
-    return (color >> shift) & 0xFF;
-}
+int Channel(int color, int shift) { return (color >> shift) & 0xFF; }
 
 QPalette CurrentPalette()
 {
@@ -39,10 +36,7 @@ int BlendColor(int a, int b, int percent)
     return result;
 }
 
-int QColorToWinColor(const QColor& color)
-{
-    return int(QColorToColor(color));
-}
+int QColorToWinColor(const QColor& color) { return int(QColorToColor(color)); }
 
 int ResolveSysColor(int color)
 {
@@ -51,10 +45,7 @@ int ResolveSysColor(int color)
     return QColorToWinColor(ColorToQColor(TColor(color), CurrentPalette()));
 }
 
-QColor WinColorToQColor(int color)
-{
-    return ColorToQColor(TColor(color), CurrentPalette());
-}
+QColor WinColorToQColor(int color) { return ColorToQColor(TColor(color), CurrentPalette()); }
 
 void FillGradient(QPainter& painter, const QRect& rect, int topColor, int bottomColor)
 {

@@ -9,7 +9,7 @@ class QPainter;
 
 int BlendColor(int a, int b, int percent);
 int ResolveSysColor(int color);
-QColor WinColorToQColor(int color);   // resolves system colours first
+QColor WinColorToQColor(int color); // resolves system colours first
 int QColorToWinColor(const QColor& color);
 void FillGradient(QPainter& painter, const QRect& rect, int topColor, int bottomColor);
 void FillGradientRect(QPainter& painter, QRect rect, int topColor, int bottomColor);

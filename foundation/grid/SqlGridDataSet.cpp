@@ -26,12 +26,9 @@ QString DefaultDisplayText(const QVariant& value)
     }
 }
 
-TSqlGridDataSet::TSqlGridDataSet(const QSqlDatabase& db, const QString& sql) : m_db(db), m_sql(sql) {}
+TSqlGridDataSet::TSqlGridDataSet(const QSqlDatabase& db, const QString& sql) : m_db(db), m_sql(sql) { }
 
-TSqlGridDataSet::~TSqlGridDataSet()
-{
-    Close();
-}
+TSqlGridDataSet::~TSqlGridDataSet() { Close(); }
 
 void TSqlGridDataSet::SetTextFunc(const QString& fieldName, TGridTextFunc func)
 {

@@ -37,9 +37,9 @@ private:
     QSqlDatabase m_db;
     QString m_sql;
     QSqlQuery m_query;
-    sqlite3_stmt* m_statement = nullptr;         // while open on a SQLite connection
+    sqlite3_stmt* m_statement = nullptr; // while open on a SQLite connection
     QStringList m_names;
-    QHash<QString, TGridTextFunc> m_funcs;       // by upper-case name
+    QHash<QString, TGridTextFunc> m_funcs; // by upper-case name
     QVector<const TGridTextFunc*> m_columnFuncs; // per result column, while open
-    QVector<QVariant> m_row;                     // the current row's values
+    QVector<QVariant> m_row; // the current row's values
 };

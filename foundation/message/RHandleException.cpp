@@ -9,25 +9,23 @@
 #include <typeinfo>
 
 namespace {
-QList<TExceptionDescriber> &describers()
+QList<TExceptionDescriber>& describers()
 {
     static QList<TExceptionDescriber> list;
     return list;
 }
 } // namespace
 
-QString ExceptionClassName(const std::exception &e)
+QString ExceptionClassName(const std::exception& e)
 {
-    const char *mangled = typeid(e).name();
+    const char* mangled = typeid(e).name();
     int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), &std::free);
+    std::unique_ptr<char, decltype(&std::free)> name(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), &std::free);
     return QString::fromUtf8(status == 0 && name ? name.get() : mangled);
 }
 
-void THandleException::RegisterDescriber(TExceptionDescriber describer)
-{
-    describers().prepend(std::move(describer));
-}
+void THandleException::RegisterDescriber(TExceptionDescriber describer) { describers().prepend(std::move(describer)); }
 
 TExceptionInfo THandleException::Describe(std::exception_ptr error)
 {
@@ -36,12 +34,12 @@ TExceptionInfo THandleException::Describe(std::exception_ptr error)
         if (error)
             std::rethrow_exception(error);
         info.className = QStringLiteral("Exception");
-    } catch (const std::exception &e) {
-        for (const TExceptionDescriber &d : describers())
+    } catch (const std::exception& e) {
+        for (const TExceptionDescriber& d : describers())
             if (std::optional<TExceptionInfo> known = d(e))
                 return *known;
         info.className = ExceptionClassName(e);
-        if (const auto *ours = dynamic_cast<const Exception *>(&e))
+        if (const auto* ours = dynamic_cast<const Exception*>(&e))
             info.message = ours->Message();
         else
             info.message = QString::fromUtf8(e.what());
@@ -49,7 +47,7 @@ TExceptionInfo THandleException::Describe(std::exception_ptr error)
         // class is known by name.
         if (info.className == QLatin1String("vt::DatabaseError"))
             info.kind = TExceptionInfo::Database;
-        if (const auto *ole = dynamic_cast<const EOleException *>(&e)) {
+        if (const auto* ole = dynamic_cast<const EOleException*>(&e)) {
             info.kind = TExceptionInfo::Automation;
             info.code = ole->ErrorCode;
         }
@@ -60,33 +58,37 @@ TExceptionInfo THandleException::Describe(std::exception_ptr error)
     return info;
 }
 
-void THandleException::Texts(const TExceptionInfo &info, QString &mainText, QString &detail)
+void THandleException::Texts(const TExceptionInfo& info, QString& mainText, QString& detail)
 {
     switch (info.kind) {
-    case TExceptionInfo::Database: mainText = QStringLiteral("Ошибка базы данных"); break;
-    case TExceptionInfo::Automation: mainText = QStringLiteral("Ошибка OLE интерфейса"); break;
-    default: mainText = QStringLiteral("Ошибка выполнения"); break;
+    case TExceptionInfo::Database:
+        mainText = QStringLiteral("Ошибка базы данных");
+        break;
+    case TExceptionInfo::Automation:
+        mainText = QStringLiteral("Ошибка OLE интерфейса");
+        break;
+    default:
+        mainText = QStringLiteral("Ошибка выполнения");
+        break;
     }
     detail.clear();
     if (info.kind == TExceptionInfo::Automation)
         detail += QStringLiteral("Код: ") + QStringLiteral("%1").arg(info.code, 8, 16, QLatin1Char('0')).toUpper()
-                  + QLatin1Char('\r');
+            + QLatin1Char('\r');
     detail += QStringLiteral("Класс: ") + info.className + QLatin1Char('\r');
     detail += QStringLiteral("Сообщение: ") + info.message + QLatin1Char('\r');
 }
 
-void THandleException::HandleException(QObject *, std::exception_ptr error)
+void THandleException::HandleException(QObject*, std::exception_ptr error)
 {
     QString mainText, detail;
     Texts(Describe(error), mainText, detail);
     ShowMessageEx(mainText, detail, mkError, mbsOK);
 }
 
-TRApplication::TRApplication(int &argc, char **argv) : QApplication(argc, argv)
-{
-}
+TRApplication::TRApplication(int& argc, char** argv) : QApplication(argc, argv) { }
 
-bool TRApplication::notify(QObject *receiver, QEvent *event)
+bool TRApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);

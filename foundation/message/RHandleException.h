@@ -15,15 +15,13 @@
 #include <optional>
 
 // An error of the spreadsheet automation, with its error code.
-class EOleException : public Exception
-{
+class EOleException : public Exception {
 public:
-    EOleException(const QString &message, quint32 code) : Exception(message), ErrorCode(code) {}
+    EOleException(const QString& message, quint32 code) : Exception(message), ErrorCode(code) { }
     quint32 ErrorCode;
 };
 
-struct TExceptionInfo
-{
+struct TExceptionInfo {
     enum Kind { Runtime, Database, Automation };
     Kind kind = Runtime;
     QString className;
@@ -31,28 +29,26 @@ struct TExceptionInfo
     quint32 code = 0;
 };
 
-using TExceptionDescriber = std::function<std::optional<TExceptionInfo>(const std::exception &)>;
+using TExceptionDescriber = std::function<std::optional<TExceptionInfo>(const std::exception&)>;
 
-class THandleException
-{
+class THandleException {
 public:
     // The first describer that knows the exception wins; later registrations are asked first.
     static void RegisterDescriber(TExceptionDescriber describer);
     static TExceptionInfo Describe(std::exception_ptr error);
     // The box's main text and detail for an exception.
-    static void Texts(const TExceptionInfo &info, QString &mainText, QString &detail);
+    static void Texts(const TExceptionInfo& info, QString& mainText, QString& detail);
 
-    void HandleException(QObject *sender, std::exception_ptr error);
+    void HandleException(QObject* sender, std::exception_ptr error);
 };
 
 // The class name of an exception as the handler shows it.
-QString ExceptionClassName(const std::exception &e);
+QString ExceptionClassName(const std::exception& e);
 
-class TRApplication : public QApplication
-{
+class TRApplication : public QApplication {
 public:
-    TRApplication(int &argc, char **argv);
-    bool notify(QObject *receiver, QEvent *event) override;
+    TRApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
 
 private:
     THandleException m_handler;

@@ -9,19 +9,19 @@
 #include <cstdio>
 
 namespace {
-QString &applicationTitle()
+QString& applicationTitle()
 {
     static QString title = QStringLiteral("Vortelin 2.2");
     return title;
 }
 
-TMessageScript *&currentScript()
+TMessageScript*& currentScript()
 {
-    static TMessageScript *script = nullptr;
+    static TMessageScript* script = nullptr;
     return script;
 }
 
-TShownMessage describe(const QString &text, int kind, TMessageButtons buttons)
+TShownMessage describe(const QString& text, int kind, TMessageButtons buttons)
 {
     TShownMessage box;
     box.kind = kind;
@@ -35,11 +35,11 @@ TShownMessage describe(const QString &text, int kind, TMessageButtons buttons)
 }
 
 // Gives the dialog the scripted answer as a user would: the button, Esc or the title-bar close.
-int play(TfMessage &dialog, int answer)
+int play(TfMessage& dialog, int answer)
 {
     dialog.setResult(-1);
     dialog.show();
-    if (QPushButton *b = dialog.buttonWithResult(answer)) {
+    if (QPushButton* b = dialog.buttonWithResult(answer)) {
         b->click();
     } else if (answer == mrEsc) {
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -56,21 +56,15 @@ int play(TfMessage &dialog, int answer)
 }
 } // namespace
 
-QString MessageApplicationTitle()
-{
-    return applicationTitle();
-}
+QString MessageApplicationTitle() { return applicationTitle(); }
 
-void SetMessageApplicationTitle(const QString &title)
-{
-    applicationTitle() = title;
-}
+void SetMessageApplicationTitle(const QString& title) { applicationTitle() = title; }
 
-int ShowMessageBox(const QString &text, int kind, TMessageButtons buttons)
+int ShowMessageBox(const QString& text, int kind, TMessageButtons buttons)
 {
     TShownMessage box = describe(text, kind, buttons);
-    TMessageScript *script = TMessageScript::current();
-    const bool widgets = qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+    TMessageScript* script = TMessageScript::current();
+    const bool widgets = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 
     if (!widgets) {
         // No dialog can be shown: a script answers, else the text goes to the error stream.
@@ -99,15 +93,12 @@ int ShowMessageBox(const QString &text, int kind, TMessageButtons buttons)
     return box.result;
 }
 
-int ShowMessageEx(const QString &mainText, const QString &detail, int kind, TMessageButtons buttons)
+int ShowMessageEx(const QString& mainText, const QString& detail, int kind, TMessageButtons buttons)
 {
     return ShowMessageBox(detail.isEmpty() ? mainText : mainText + MsgDetailSeparator + detail, kind, buttons);
 }
 
-TMessageScript::TMessageScript() : m_previous(currentScript())
-{
-    currentScript() = this;
-}
+TMessageScript::TMessageScript() : m_previous(currentScript()) { currentScript() = this; }
 
 TMessageScript::~TMessageScript()
 {
@@ -115,15 +106,9 @@ TMessageScript::~TMessageScript()
         currentScript() = m_previous;
 }
 
-TMessageScript *TMessageScript::current()
-{
-    return currentScript();
-}
+TMessageScript* TMessageScript::current() { return currentScript(); }
 
-void TMessageScript::answer(int result)
-{
-    m_queue << result;
-}
+void TMessageScript::answer(int result) { m_queue << result; }
 
 void TMessageScript::answer(std::initializer_list<int> results)
 {
@@ -131,40 +116,19 @@ void TMessageScript::answer(std::initializer_list<int> results)
         m_queue << r;
 }
 
-void TMessageScript::setDefaultAnswer(int result)
-{
-    m_default = result;
-}
+void TMessageScript::setDefaultAnswer(int result) { m_default = result; }
 
-void TMessageScript::setHandler(std::function<int(const TShownMessage &)> handler)
-{
-    m_handler = std::move(handler);
-}
+void TMessageScript::setHandler(std::function<int(const TShownMessage&)> handler) { m_handler = std::move(handler); }
 
-int TMessageScript::pending() const
-{
-    return int(m_queue.size());
-}
+int TMessageScript::pending() const { return int(m_queue.size()); }
 
-int TMessageScript::count() const
-{
-    return int(m_shown.size());
-}
+int TMessageScript::count() const { return int(m_shown.size()); }
 
-const TShownMessage &TMessageScript::shown(int index) const
-{
-    return m_shown.at(index);
-}
+const TShownMessage& TMessageScript::shown(int index) const { return m_shown.at(index); }
 
-const TShownMessage &TMessageScript::last() const
-{
-    return m_shown.constLast();
-}
+const TShownMessage& TMessageScript::last() const { return m_shown.constLast(); }
 
-QList<TShownMessage> TMessageScript::all() const
-{
-    return m_shown;
-}
+QList<TShownMessage> TMessageScript::all() const { return m_shown; }
 
 void TMessageScript::clear()
 {
@@ -172,7 +136,7 @@ void TMessageScript::clear()
     m_queue.clear();
 }
 
-int TMessageScript::nextAnswer(const TShownMessage &box, bool *scripted)
+int TMessageScript::nextAnswer(const TShownMessage& box, bool* scripted)
 {
     *scripted = true;
     if (m_handler)
@@ -183,7 +147,4 @@ int TMessageScript::nextAnswer(const TShownMessage &box, bool *scripted)
     return m_default;
 }
 
-void TMessageScript::record(const TShownMessage &box)
-{
-    m_shown << box;
-}
+void TMessageScript::record(const TShownMessage& box) { m_shown << box; }

@@ -54,9 +54,9 @@ enum TMessageButton : quint8 {
 };
 
 using TMessageButtons = quint16;
-constexpr TMessageButtons mbsOK = 1u << mbOK;                                        // 4
-constexpr TMessageButtons mbsYesNo = (1u << mbYes) | (1u << mbNo);                    // 3
-constexpr TMessageButtons mbsYesNoCancel = mbsYesNo | (1u << mbCancel);               // 11
+constexpr TMessageButtons mbsOK = 1u << mbOK; // 4
+constexpr TMessageButtons mbsYesNo = (1u << mbYes) | (1u << mbNo); // 3
+constexpr TMessageButtons mbsYesNoCancel = mbsYesNo | (1u << mbCancel); // 11
 constexpr TMessageButtons mbsYesAllNoAllCancel = mbsYesNoCancel | (1u << mbYesToAll) | (1u << mbNoToAll); // 779
 
 // Results.
@@ -72,36 +72,34 @@ constexpr int mrYesToAll = 10;
 // Separator of main and detail text.
 inline const QString MsgDetailSeparator = QStringLiteral("$$");
 
-int ShowMessageBox(const QString &text, int kind, TMessageButtons buttons);
-int ShowMessageEx(const QString &mainText, const QString &detail, int kind, TMessageButtons buttons);
+int ShowMessageBox(const QString& text, int kind, TMessageButtons buttons);
+int ShowMessageEx(const QString& mainText, const QString& detail, int kind, TMessageButtons buttons);
 
 // The application title that starts every caption ("Vortelin 2.2" in the main program).
 QString MessageApplicationTitle();
-void SetMessageApplicationTitle(const QString &title);
+void SetMessageApplicationTitle(const QString& title);
 
 // What a box showed and how it was answered.
-struct TShownMessage
-{
+struct TShownMessage {
     int kind = 0;
     QString caption;
-    QString text;       // as passed to ShowMessageBox
+    QString text; // as passed to ShowMessageBox
     QString mainText;
     QString detailText;
     QStringList buttons; // captions in the order shown
     TMessageButtons buttonSet = 0;
     bool hasIcon = false;
-    QSize clientSize;    // empty when no dialog was built
+    QSize clientSize; // empty when no dialog was built
     int result = 0;
     bool unanswered = false;
 };
 
-class TMessageScript
-{
+class TMessageScript {
 public:
     TMessageScript();
     ~TMessageScript();
-    TMessageScript(const TMessageScript &) = delete;
-    TMessageScript &operator=(const TMessageScript &) = delete;
+    TMessageScript(const TMessageScript&) = delete;
+    TMessageScript& operator=(const TMessageScript&) = delete;
 
     // Queues the answer for the next box: a result of the table above, mrEsc or mrClosed.
     void answer(int result);
@@ -109,24 +107,24 @@ public:
     // Answer used when the queue is empty (mrEsc unless set).
     void setDefaultAnswer(int result);
     // Decides each box from what it shows; takes precedence over the queue while set.
-    void setHandler(std::function<int(const TShownMessage &)> handler);
+    void setHandler(std::function<int(const TShownMessage&)> handler);
     int pending() const;
 
     int count() const;
-    const TShownMessage &shown(int index) const;
-    const TShownMessage &last() const;
+    const TShownMessage& shown(int index) const;
+    const TShownMessage& last() const;
     QList<TShownMessage> all() const;
     void clear();
 
     // The script in force, or nullptr. Used by the message box.
-    static TMessageScript *current();
-    int nextAnswer(const TShownMessage &box, bool *scripted);
-    void record(const TShownMessage &box);
+    static TMessageScript* current();
+    int nextAnswer(const TShownMessage& box, bool* scripted);
+    void record(const TShownMessage& box);
 
 private:
     QList<int> m_queue;
     QList<TShownMessage> m_shown;
     int m_default = mrEsc;
-    std::function<int(const TShownMessage &)> m_handler;
-    TMessageScript *m_previous = nullptr;
+    std::function<int(const TShownMessage&)> m_handler;
+    TMessageScript* m_previous = nullptr;
 };

@@ -13,10 +13,9 @@
 
 namespace {
 
-struct ButtonKind
-{
+struct ButtonKind {
     TMessageButton bit;
-    const char *caption;
+    const char* caption;
     int result;
 };
 
@@ -44,7 +43,7 @@ QFont messageFont(bool bold)
     return f;
 }
 
-QString displayText(const QString &text)
+QString displayText(const QString& text)
 {
     QString out = text;
     out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -52,28 +51,33 @@ QString displayText(const QString &text)
     return out;
 }
 
-QSize measure(const QString &text, const QFont &font)
+QSize measure(const QString& text, const QFont& font)
 {
     const QFontMetrics fm(font);
-    const QRect r = fm.boundingRect(QRect(0, 0, kWrapWidth, 1000000), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
-                                    displayText(text));
+    const QRect r = fm.boundingRect(
+        QRect(0, 0, kWrapWidth, 1000000), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, displayText(text));
     return r.size();
 }
 
-QIcon kindIcon(int kind, QStyle *style)
+QIcon kindIcon(int kind, QStyle* style)
 {
     switch (kind) {
-    case mkWarning: return style->standardIcon(QStyle::SP_MessageBoxWarning);
-    case mkError: return style->standardIcon(QStyle::SP_MessageBoxCritical);
-    case mkInformation: return style->standardIcon(QStyle::SP_MessageBoxInformation);
-    case mkConfirmation: return style->standardIcon(QStyle::SP_MessageBoxQuestion);
-    default: return {};
+    case mkWarning:
+        return style->standardIcon(QStyle::SP_MessageBoxWarning);
+    case mkError:
+        return style->standardIcon(QStyle::SP_MessageBoxCritical);
+    case mkInformation:
+        return style->standardIcon(QStyle::SP_MessageBoxInformation);
+    case mkConfirmation:
+        return style->standardIcon(QStyle::SP_MessageBoxQuestion);
+    default:
+        return {};
     }
 }
 
-QLabel *textLabel(QWidget *parent, const char *name, const QString &text, bool bold)
+QLabel* textLabel(QWidget* parent, const char* name, const QString& text, bool bold)
 {
-    auto *l = new QLabel(displayText(text), parent);
+    auto* l = new QLabel(displayText(text), parent);
     l->setObjectName(QLatin1String(name));
     l->setFont(messageFont(bold));
     l->setWordWrap(true);
@@ -87,7 +91,7 @@ QLabel *textLabel(QWidget *parent, const char *name, const QString &text, bool b
 
 QString TfMessage::captionFor(int kind)
 {
-    static const char *const suffixes[] = {": предупреждение", ": ошибка", ": информация", ": подтверждение"};
+    static const char* const suffixes[] = {": предупреждение", ": ошибка", ": информация", ": подтверждение"};
     if (kind < 0 || kind > 3)
         return QStringLiteral("Vortelin:");
     return MessageApplicationTitle() + QString::fromUtf8(suffixes[kind]);
@@ -96,29 +100,30 @@ QString TfMessage::captionFor(int kind)
 QStringList TfMessage::buttonCaptions(TMessageButtons buttons)
 {
     QStringList out;
-    for (const ButtonKind &b : kButtonOrder)
+    for (const ButtonKind& b : kButtonOrder)
         if (buttons & (1u << b.bit))
             out << QString::fromUtf8(b.caption);
     return out;
 }
 
-void TfMessage::splitText(const QString &text, QString &mainText, QString &detailText)
+void TfMessage::splitText(const QString& text, QString& mainText, QString& detailText)
 {
     const qsizetype at = text.indexOf(MsgDetailSeparator);
     mainText = at < 0 ? text : text.left(at);
     detailText = at < 0 ? QString() : text.mid(at + MsgDetailSeparator.size());
 }
 
-TfMessage::TfMessage(const QString &text, int kind, TMessageButtons buttons, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint)
+TfMessage::TfMessage(const QString& text, int kind, TMessageButtons buttons, QWidget* parent)
+    : QDialog(parent,
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("fMessage"));
     setWindowTitle(captionFor(kind));
     splitText(text, MainText, DetailText);
 
     int n = 0;
-    for (const ButtonKind &b : kButtonOrder)
+    for (const ButtonKind& b : kButtonOrder)
         if (buttons & (1u << b.bit))
             ++n;
 
@@ -135,7 +140,7 @@ TfMessage::TfMessage(const QString &text, int kind, TMessageButtons buttons, QWi
     const int height = qMax(8 + mainHeight + 13 + detailHeight + kControlHeight + 13, 100);
     setFixedSize(width, height);
 
-    auto *plData = new QFrame(this);
+    auto* plData = new QFrame(this);
     plData->setObjectName(QStringLiteral("plData"));
     plData->setFrameShape(QFrame::Box);
     plData->setAutoFillBackground(true);
@@ -145,10 +150,10 @@ TfMessage::TfMessage(const QString &text, int kind, TMessageButtons buttons, QWi
     plData->setPalette(pal);
     plData->setGeometry(0, 0, width, height - kControlHeight);
 
-    auto *plImage = new QWidget(plData);
+    auto* plImage = new QWidget(plData);
     plImage->setObjectName(QStringLiteral("plImage"));
     plImage->setGeometry(0, 0, kImageWidth, plData->height());
-    auto *imgMessageType = new QLabel(plImage);
+    auto* imgMessageType = new QLabel(plImage);
     imgMessageType->setObjectName(QStringLiteral("imgMessageType"));
     imgMessageType->setGeometry(12, 8, 40, 40);
     const QIcon icon = kindIcon(kind, style());
@@ -156,21 +161,21 @@ TfMessage::TfMessage(const QString &text, int kind, TMessageButtons buttons, QWi
     if (m_hasIcon)
         imgMessageType->setPixmap(icon.pixmap(40, 40));
 
-    auto *plMessage = new QWidget(plData);
+    auto* plMessage = new QWidget(plData);
     plMessage->setObjectName(QStringLiteral("plMessage"));
     plMessage->setGeometry(kImageWidth, 0, width - kImageWidth, plData->height());
     const int labelWidth = plMessage->width() - 8;
-    auto *lbMessageMain = textLabel(plMessage, "lbMessageMain", MainText, true);
+    auto* lbMessageMain = textLabel(plMessage, "lbMessageMain", MainText, true);
     lbMessageMain->setGeometry(0, 8, labelWidth, mainHeight);
-    auto *lbMessageDetail = textLabel(plMessage, "lbMessageDetail", DetailText, false);
+    auto* lbMessageDetail = textLabel(plMessage, "lbMessageDetail", DetailText, false);
     lbMessageDetail->setGeometry(0, 8 + mainHeight + 13, labelWidth, detailHeight);
     lbMessageDetail->setVisible(hasDetail);
 
-    auto *plControl = new QWidget(this);
+    auto* plControl = new QWidget(this);
     plControl->setObjectName(QStringLiteral("plControl"));
     plControl->setGeometry(0, height - kControlHeight, width, kControlHeight);
 
-    auto *copy = new QToolButton(plControl);
+    auto* copy = new QToolButton(plControl);
     copy->setObjectName(QStringLiteral("sbtnCopyToClipboard"));
     copy->setGeometry(6, 6, 26, 26);
     copy->setAutoRaise(true);
@@ -180,10 +185,10 @@ TfMessage::TfMessage(const QString &text, int kind, TMessageButtons buttons, QWi
     connect(copy, &QToolButton::clicked, this, &TfMessage::copyToClipboard);
 
     int i = 0;
-    for (const ButtonKind &b : kButtonOrder) {
+    for (const ButtonKind& b : kButtonOrder) {
         if (!(buttons & (1u << b.bit)))
             continue;
-        auto *button = new QPushButton(QString::fromUtf8(b.caption), plControl);
+        auto* button = new QPushButton(QString::fromUtf8(b.caption), plControl);
         button->setObjectName(QStringLiteral("btnResult%1").arg(b.result));
         button->setProperty("result", b.result);
         button->setAutoDefault(false);
@@ -195,19 +200,19 @@ TfMessage::TfMessage(const QString &text, int kind, TMessageButtons buttons, QWi
         ++i;
     }
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
 
-QPushButton *TfMessage::buttonWithResult(int result) const
+QPushButton* TfMessage::buttonWithResult(int result) const
 {
-    for (QPushButton *b : Buttons)
+    for (QPushButton* b : Buttons)
         if (b->property("result").toInt() == result)
             return b;
     return nullptr;
 }
 
-void TfMessage::keyPressEvent(QKeyEvent *event)
+void TfMessage::keyPressEvent(QKeyEvent* event)
 {
     // Esc closes with 2 even without a Cancel button.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {

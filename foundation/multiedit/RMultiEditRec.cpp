@@ -20,10 +20,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString quoted(const QString& s)
-{
-    return u'"' + s + u'"';
-}
+QString quoted(const QString& s) { return u'"' + s + u'"'; }
 
 // With an ODBC data source the program has no database file of its own to copy.
 bool HasNoDatabaseFile(const TTableEdit* table)
@@ -32,10 +29,7 @@ bool HasNoDatabaseFile(const TTableEdit* table)
     return connection && connection->kind() == vt::Database::Kind::Odbc;
 }
 
-QString currentErrorText()
-{
-    return THandleException::Describe(std::current_exception()).message;
-}
+QString currentErrorText() { return THandleException::Describe(std::current_exception()).message; }
 
 // Runs body in its own transaction; on an exception rolls back and gives its text.
 bool inTransaction(TTableEdit& table, const std::function<void()>& body, QString& error)
@@ -125,10 +119,7 @@ void TfMultiActionRec::btnCloseClick()
         QDialog::reject();
 }
 
-void TfMultiActionRec::reject()
-{
-    btnCloseClick();
-}
+void TfMultiActionRec::reject() { btnCloseClick(); }
 
 void TfMultiActionRec::PrepareCommon(const TIntValues& ids)
 {
@@ -139,15 +130,9 @@ void TfMultiActionRec::PrepareCommon(const TIntValues& ids)
     m_savedLog.clear();
 }
 
-void TfMultiActionRec::AddLine(const QString& line)
-{
-    mProtocol->appendPlainText(line);
-}
+void TfMultiActionRec::AddLine(const QString& line) { mProtocol->appendPlainText(line); }
 
-QStringList TfMultiActionRec::ProtocolLines() const
-{
-    return mProtocol->toPlainText().split(u'\n');
-}
+QStringList TfMultiActionRec::ProtocolLines() const { return mProtocol->toPlainText().split(u'\n'); }
 
 QString TfMultiActionRec::TableCaptionLine() const
 {
@@ -156,8 +141,8 @@ QString TfMultiActionRec::TableCaptionLine() const
 
 int TfMultiActionRec::AskRule(int severity, const QString& text)
 {
-    const int answer = ShowMessageBox(text, severity == tesConfirmation ? mkConfirmation : mkWarning,
-                                      mbsYesAllNoAllCancel);
+    const int answer =
+        ShowMessageBox(text, severity == tesConfirmation ? mkConfirmation : mkWarning, mbsYesAllNoAllCancel);
     // A box closed without a button is no consent.
     return answer == mrClosed ? mrNo : answer;
 }
@@ -173,9 +158,10 @@ bool TfMultiActionRec::Backup(QStringList& lines)
                                                        "файла базы данных для резервного копирования нет")
                                       : LastBackupError;
         const int answer = ShowMessageEx(QStringLiteral("Резервная копия базы данных не создана"),
-                                         reason + QStringLiteral(".\r\rПродолжить редактирование без создания "
-                                                                          "резервной копии?"),
-                                         mkWarning, mbsYesNo);
+            reason
+                + QStringLiteral(".\r\rПродолжить редактирование без создания "
+                                 "резервной копии?"),
+            mkWarning, mbsYesNo);
         if (answer != mrYes)
             return false;
         lines << QStringLiteral("Резервная копия базы данных не создана.");
@@ -216,7 +202,7 @@ void TfMultiActionRec::Execute()
         head << QStringLiteral("Пользователь: ") + CurrentUserText;
     const QDateTime now = QDateTime::currentDateTime();
     head << QStringLiteral("Дата: ") + now.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("  Время: ")
-                + now.toString(QStringLiteral("hh:mm:ss"))
+            + now.toString(QStringLiteral("hh:mm:ss"))
          << QString();
     WriteHead(head);
     for (const QString& line : backupLines)
@@ -232,7 +218,8 @@ void TfMultiActionRec::Execute()
     int processed = 0;
     for (int i = 0; i < RecordIDs.size() && !Stopped; ++i) {
         const int id = RecordIDs[i];
-        QString line = QString::number(i + 1) + QStringLiteral(". ID: ") + QString::number(id) + QStringLiteral(" --- ");
+        QString line =
+            QString::number(i + 1) + QStringLiteral(". ID: ") + QString::number(id) + QStringLiteral(" --- ");
         if (!ProcessRecord(id, line))
             break;
         ++processed;
@@ -243,12 +230,12 @@ void TfMultiActionRec::Execute()
         AddLine(QString()), AddLine(QStringLiteral("Процесс остановлен пользователем"));
     AddLine(QString());
     AddLine(QStringLiteral("Обработано записей: ") + QString::number(processed) + QStringLiteral(" из ")
-            + QString::number(RecordIDs.size()));
+        + QString::number(RecordIDs.size()));
     AddLine(m_countWord + QString::number(m_written) + QStringLiteral(" (c предупреждениями: ")
-            + QString::number(m_writtenWithWarnings) + u')');
+        + QString::number(m_writtenWithWarnings) + u')');
     AddLine(QStringLiteral("Ошибок: ") + QString::number(m_errors));
     AddLine(QStringLiteral("Время выполнения операции: ") + QString::asprintf("%0.2f", elapsed.elapsed() / 1000.0)
-            + QStringLiteral(" с"));
+        + QStringLiteral(" с"));
     AddLine(QString());
     AddLine(QString(80, u'='));
 
@@ -301,8 +288,8 @@ void TfMultiEditRec::Prepare(const TIntValues& ids)
         if (!f->Assigned)
             continue;
         QString line = QStringLiteral("  ") + QString::number(++n) + QStringLiteral(". ") + f->Caption
-                       + QStringLiteral(": ")
-                       + (f->DisplayValue().isEmpty() ? QStringLiteral("<пустое значение>") : quoted(f->DisplayValue()));
+            + QStringLiteral(": ")
+            + (f->DisplayValue().isEmpty() ? QStringLiteral("<пустое значение>") : quoted(f->DisplayValue()));
         if (!f->Editable) {
             line += QStringLiteral(" (заблокировано)");
             locked << quoted(f->Caption);
@@ -366,7 +353,8 @@ bool TfMultiEditRec::ProcessRecord(int id, QString& line)
     }
     if (outcome == Passed || outcome == Warned) {
         QString failure;
-        if (inTransaction(t, [&] { t.Update(id); }, failure)) {
+        if (inTransaction(
+                t, [&] { t.Update(id); }, failure)) {
             line += QStringLiteral("Запись изменена");
             if (outcome == Warned) {
                 line += QStringLiteral(" с предупреждениями: ") + warnings;
@@ -443,18 +431,16 @@ bool TfMultiDeleteRec::ProcessRecord(int id, QString& line)
                 continue;
             }
             if (join->Kind == tejkBlocked) {
-                text = QStringLiteral("Ошибка: имеются заблокированные подчиненные данные. ")
-                       + blocked.join(QString());
+                text = QStringLiteral("Ошибка: имеются заблокированные подчиненные данные. ") + blocked.join(QString());
                 outcome = Blocked;
                 break;
             }
             if (join->Severity == tesConfirmation || join->Severity == tesWarningQuestion) {
                 const int answer = AskRule(join->Severity,
-                                           QStringLiteral("Обнаружены подчиненные данные") + MsgDetailSeparator
-                                               + QStringLiteral("Удаление записи повлечет изменение подчиненной "
-                                                                "таблицы:\r\n   ")
-                                               + join->DependencyText()
-                                               + QStringLiteral("\r\n\r\nПродолжить выполнение операции?"));
+                    QStringLiteral("Обнаружены подчиненные данные") + MsgDetailSeparator
+                        + QStringLiteral("Удаление записи повлечет изменение подчиненной "
+                                         "таблицы:\r\n   ")
+                        + join->DependencyText() + QStringLiteral("\r\n\r\nПродолжить выполнение операции?"));
                 Remember(join, answer);
                 if (answer == mrYes || answer == mrYesToAll) {
                     text = allText;
@@ -480,7 +466,8 @@ bool TfMultiDeleteRec::ProcessRecord(int id, QString& line)
         return true;
     }
     QString failure;
-    if (!inTransaction(t, [&] { t.Delete(id); }, failure)) {
+    if (!inTransaction(
+            t, [&] { t.Delete(id); }, failure)) {
         line += QStringLiteral("Ошибка: ") + quoted(failure);
         ++m_errors;
         return true;

@@ -24,7 +24,7 @@ class TfMultiActionRec : public QDialog {
 public:
     bool Stopped = false;
     TIntValues RecordIDs;
-    TTableEdit* TableEdit = nullptr;   // not owned
+    TTableEdit* TableEdit = nullptr; // not owned
     bool SaveProtocol = true;
     bool BackupDatabase = true;
     bool CompressBackup = true;

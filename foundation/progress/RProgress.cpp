@@ -38,15 +38,9 @@ TfProgress* fProgress()
     return form;
 }
 
-void TfProgress::SetClock(std::function<qint64()> c)
-{
-    clockOverride() = std::move(c);
-}
+void TfProgress::SetClock(std::function<qint64()> c) { clockOverride() = std::move(c); }
 
-qint64 TfProgress::Now()
-{
-    return clockOverride() ? clockOverride()() : monotonicMs();
-}
+qint64 TfProgress::Now() { return clockOverride() ? clockOverride()() : monotonicMs(); }
 
 TfProgress::TfProgress(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {

@@ -60,7 +60,7 @@ public:
     QTimer* Timer;
 
     // Only the caller's Finish hides the window (Esc does not).
-    void reject() override {}
+    void reject() override { }
 
 private:
     static qint64 Now();

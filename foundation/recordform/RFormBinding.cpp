@@ -25,10 +25,7 @@ QString ComponentPrefix(const QString& name)
     return name.left(i);
 }
 
-QString FieldNameOf(const QString& name)
-{
-    return name.mid(ComponentPrefix(name).size());
-}
+QString FieldNameOf(const QString& name) { return name.mid(ComponentPrefix(name).size()); }
 
 QString RoleSuffix(const QString& name)
 {
@@ -85,10 +82,7 @@ TBoundKind BoundKindOf(const QWidget* c)
     return TBoundKind::Other;
 }
 
-bool IsLabelKind(TBoundKind kind)
-{
-    return kind == TBoundKind::Label || kind == TBoundKind::Image;
-}
+bool IsLabelKind(TBoundKind kind) { return kind == TBoundKind::Label || kind == TBoundKind::Image; }
 
 void ShowFieldValue(QWidget* control, TTableEditField& f, const QImage& picture, const QImage& emptyPicture)
 {

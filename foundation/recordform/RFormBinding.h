@@ -26,8 +26,23 @@ TSplitName SplitComponentName(const QString& name);
 
 // What a bound control is, for showing and reading its value.
 enum class TBoundKind {
-    Edit, MaskedEdit, LookupCombo, DateEdit, SpinEdit, Memo, ComboDropDown, ComboList, ComboOther,
-    CheckBox, RadioButton, Slider, Image, Label, Button, GroupBox, Other
+    Edit,
+    MaskedEdit,
+    LookupCombo,
+    DateEdit,
+    SpinEdit,
+    Memo,
+    ComboDropDown,
+    ComboList,
+    ComboOther,
+    CheckBox,
+    RadioButton,
+    Slider,
+    Image,
+    Label,
+    Button,
+    GroupBox,
+    Other
 };
 TBoundKind BoundKindOf(const QWidget* control);
 bool IsLabelKind(TBoundKind kind);

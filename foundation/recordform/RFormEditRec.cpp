@@ -43,10 +43,7 @@ void setTextColor(QWidget* w, TColor color)
     w->setPalette(p);
 }
 
-QString quoted(const QString& s)
-{
-    return u'"' + s + u'"';
-}
+QString quoted(const QString& s) { return u'"' + s + u'"'; }
 }
 
 TRFormEditRec::TRFormEditRec(QWidget* parent) : TRBaseFormEditRec(parent), m_table(std::make_unique<::TTableEdit>())
@@ -165,15 +162,12 @@ TTableEditField* TRFormEditRec::SplitFieldOf(const QWidget* component) const
     return m_table->FindField(SplitComponentName(component->objectName()).FieldName);
 }
 
-void TRFormEditRec::AssignTableEdit(const ::TTableEdit& source)
-{
-    m_table->Assign(source);
-}
+void TRFormEditRec::AssignTableEdit(const ::TTableEdit& source) { m_table->Assign(source); }
 
 // ---- preparing
 
-void TRFormEditRec::Prepare(TRecordAction action, int id, const QString& suffix, const QString& okCaption, bool fill,
-                            bool assigned)
+void TRFormEditRec::Prepare(
+    TRecordAction action, int id, const QString& suffix, const QString& okCaption, bool fill, bool assigned)
 {
     FormCreate();
     RecordID = id;
@@ -204,7 +198,7 @@ void TRFormEditRec::PrepareMultiEdit(const TIntValues& ids)
 {
     RecordIDs = ids;
     Prepare(ids.isEmpty() ? raNone : raMultiEdit, ids.isEmpty() ? 0 : ids.first(),
-            QStringLiteral(": мультиредактирование"), QStringLiteral("Изменить"), false, false);
+        QStringLiteral(": мультиредактирование"), QStringLiteral("Изменить"), false, false);
 }
 
 void TRFormEditRec::PrepareDelete(int id)
@@ -239,7 +233,8 @@ void TRFormEditRec::InitComponents()
         if (tag == 1)
             PageControl->setTabVisible(i, RecordAction != raAdd && RecordAction != raMultiEdit);
         else if (tag == 2)
-            PageControl->setTabVisible(i, RecordAction != raAdd && RecordAction != raMultiEdit && RecordAction != raCopy);
+            PageControl->setTabVisible(
+                i, RecordAction != raAdd && RecordAction != raMultiEdit && RecordAction != raCopy);
         else if (tag == 0)
             PageControl->setTabVisible(i, true);
     }
@@ -456,19 +451,27 @@ void TRFormEditRec::UpdateStatus()
         color = 0x800000;
     } else {
         switch (RecordAction) {
-        case raAdd: text = QStringLiteral("Создание"); break;
+        case raAdd:
+            text = QStringLiteral("Создание");
+            break;
         case raEdit:
-        case raMultiEdit: text = QStringLiteral("Изменение"); break;
-        case raDelete: text = QStringLiteral("Удаление"); break;
-        case raCopy: text = QStringLiteral("Копирование"); break;
-        default: break;
+        case raMultiEdit:
+            text = QStringLiteral("Изменение");
+            break;
+        case raDelete:
+            text = QStringLiteral("Удаление");
+            break;
+        case raCopy:
+            text = QStringLiteral("Копирование");
+            break;
+        default:
+            break;
         }
     }
     lbExecute->setText(text);
     setTextColor(lbExecute, color);
-    lbRecID->setText(RecordAction == raMultiEdit
-                         ? QStringLiteral("ID: [") + QString::number(RecordIDs.size()) + u']'
-                         : QStringLiteral("ID: ") + QString::number(RecordID));
+    lbRecID->setText(RecordAction == raMultiEdit ? QStringLiteral("ID: [") + QString::number(RecordIDs.size()) + u']'
+                                                 : QStringLiteral("ID: ") + QString::number(RecordID));
 }
 
 // ---- focus
@@ -586,10 +589,7 @@ bool TRFormEditRec::DoDelete()
     });
 }
 
-void TRFormEditRec::FinishWith(int result)
-{
-    done(result);
-}
+void TRFormEditRec::FinishWith(int result) { done(result); }
 
 void TRFormEditRec::Execute()
 {
@@ -615,9 +615,9 @@ void TRFormEditRec::Execute()
     }
     if (action == raMultiEdit && !m_table->HasChanges(true)) {
         ShowMessageEx(QStringLiteral("Не заданы значения полей"),
-                      QStringLiteral("Для выполнения операции множественного редактирования необходимо задать "
-                                     "значение хотя бы одного поля"),
-                      mkInformation, mbsOK);
+            QStringLiteral("Для выполнения операции множественного редактирования необходимо задать "
+                           "значение хотя бы одного поля"),
+            mkInformation, mbsOK);
         return;
     }
     if (action == raDelete && (!m_table->CheckDelete(RecordID) || (OnCheckDelete && !OnCheckDelete())))

@@ -81,8 +81,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Prepare(TRecordAction action, int id, const QString& suffix, const QString& okCaption, bool fill,
-                 bool assigned);
+    void Prepare(
+        TRecordAction action, int id, const QString& suffix, const QString& okCaption, bool fill, bool assigned);
     void ApplyDefaultParams();
     void InitComponents();
     void SetComponentsState();

@@ -7,10 +7,7 @@
 #include <charconv>
 #include <cmath>
 
-QString IntToSQL(qint64 value)
-{
-    return QString::number(value);
-}
+QString IntToSQL(qint64 value) { return QString::number(value); }
 
 namespace {
 
@@ -45,10 +42,7 @@ QString QuotedSQL(const QString& text)
     return out;
 }
 
-QString BoolToSQL(bool value)
-{
-    return vt::SqlDialect::boolLiteral(value);
-}
+QString BoolToSQL(bool value) { return vt::SqlDialect::boolLiteral(value); }
 
 double VarToDayCount(const QVariant& value)
 {
@@ -63,20 +57,11 @@ double VarToDayCount(const QVariant& value)
 
 namespace {
 
-qint64 toInteger(const QVariant& v)
-{
-    return VarIsEmptyOrNull(v) ? 0 : v.toLongLong();
-}
+qint64 toInteger(const QVariant& v) { return VarIsEmptyOrNull(v) ? 0 : v.toLongLong(); }
 
-QString integerText(const QVariant& v)
-{
-    return VarIsInteger(v) ? QString::number(v.toLongLong()) : QString();
-}
+QString integerText(const QVariant& v) { return VarIsInteger(v) ? QString::number(v.toLongLong()) : QString(); }
 
-QString textOf(const QVariant& v)
-{
-    return VarIsEmptyOrNull(v) ? QString() : v.toString();
-}
+QString textOf(const QVariant& v) { return VarIsEmptyOrNull(v) ? QString() : v.toString(); }
 
 enum DayCountParts { kDate = 1, kTime = 2, kDateTime = 3 };
 
@@ -186,17 +171,25 @@ QString ValueToText(const QVariant& value, TTableEditFieldType type)
 QString ViewValueToText(const QVariant& value, int viewFieldType)
 {
     switch (viewFieldType) {
-    case 0: return integerText(value);
-    case 1: return VarIsFloat(value) ? generalFloat(value.toDouble()) : QString();
+    case 0:
+        return integerText(value);
+    case 1:
+        return VarIsFloat(value) ? generalFloat(value.toDouble()) : QString();
     case 2:
     case 3:
-    case 4: return textOf(value);
-    case 5: return boolText(value);
-    case 6: return dayCountText(value, kDateTime);
-    case 7: return dayCountText(value, kDate);
-    case 8: return dayCountText(value, kTime);
+    case 4:
+        return textOf(value);
+    case 5:
+        return boolText(value);
+    case 6:
+        return dayCountText(value, kDateTime);
+    case 7:
+        return dayCountText(value, kDate);
+    case 8:
+        return dayCountText(value, kTime);
     case 9:
-    case 10: return QString::number(toInteger(value));
+    case 10:
+        return QString::number(toInteger(value));
     }
     return {};
 }
@@ -223,10 +216,7 @@ QString JoinConditions(int mode, const TStrValues& conditions)
     return parts.join(QStringLiteral(" AND "));
 }
 
-bool IntValuesContains(const TIntValues& values, int value)
-{
-    return values.contains(value);
-}
+bool IntValuesContains(const TIntValues& values, int value) { return values.contains(value); }
 
 QVector<TIntValues> SplitIDBatches(const TIntValues& ids, int batchSize)
 {

@@ -1,19 +1,10 @@
 #include "foundation/sql/RVariant.h"
 
-bool VarIsUnassigned(const QVariant& v)
-{
-    return !v.isValid();
-}
+bool VarIsUnassigned(const QVariant& v) { return !v.isValid(); }
 
-bool VarIsNull(const QVariant& v)
-{
-    return v.isValid() && v.isNull();
-}
+bool VarIsNull(const QVariant& v) { return v.isValid() && v.isNull(); }
 
-bool VarIsEmptyOrNull(const QVariant& v)
-{
-    return VarIsUnassigned(v) || VarIsNull(v);
-}
+bool VarIsEmptyOrNull(const QVariant& v) { return VarIsUnassigned(v) || VarIsNull(v); }
 
 bool VarIsInteger(const QVariant& v)
 {
@@ -42,7 +33,4 @@ bool VarIsFloat(const QVariant& v)
     return !v.isNull() && (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float);
 }
 
-bool VarIsText(const QVariant& v)
-{
-    return v.typeId() == QMetaType::QString;
-}
+bool VarIsText(const QVariant& v) { return v.typeId() == QMetaType::QString; }

@@ -3,8 +3,8 @@
 // unassigned (no value at all), Null (a database NULL), integer, float, text.
 #include <QVariant>
 
-bool VarIsUnassigned(const QVariant& v);   // no value was ever given
-bool VarIsNull(const QVariant& v);         // a database NULL (a typed null variant)
+bool VarIsUnassigned(const QVariant& v); // no value was ever given
+bool VarIsNull(const QVariant& v); // a database NULL (a typed null variant)
 bool VarIsEmptyOrNull(const QVariant& v);
 bool VarIsInteger(const QVariant& v);
 bool VarIsFloat(const QVariant& v);

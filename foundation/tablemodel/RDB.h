@@ -65,7 +65,7 @@ public:
     QVariant Value;
     QVariant DefaultValue;
     bool HasDefault = false;
-    QImage Picture;              // image fields only
+    QImage Picture; // image fields only
     QString NullText;
     TTableEditLookupType LookupType = teltNone;
     TVariantValues LookupValues;
@@ -155,8 +155,8 @@ public:
     int AddKeyField();
     int AddField(const QString& name, const QString& caption, TTableEditFieldType type, int size);
     int AddJoin(const QString& spec, const QString& caption, quint8 kind, quint8 severity);
-    int AddCheck(const QString& fieldName, const QVariant& value, quint8 compareType, quint8 severity,
-                 const QString& message);
+    int AddCheck(
+        const QString& fieldName, const QVariant& value, quint8 compareType, quint8 severity, const QString& message);
     int AddUnique(const QString& fieldNames, const QString& condition, quint8 severity, const QString& message);
     void DeleteUnique(const QString& fieldName);
     void SetLookup(const QString& fieldName, TTableEditLookupType lookupType, const QString& text);
@@ -167,14 +167,14 @@ public:
     int JoinCount() const { return int(m_joins.size()); }
     int CheckCount() const { return int(m_checks.size()); }
     int UniqueCount() const { return int(m_uniques.size()); }
-    TTableEditField* FieldByName(const QString& name) const;   // ERIndexNotFound
-    TTableEditField* GetField(int index) const;                // ERIndexOutOfBounds
+    TTableEditField* FieldByName(const QString& name) const; // ERIndexNotFound
+    TTableEditField* GetField(int index) const; // ERIndexOutOfBounds
     TTableEditJoin* GetJoin(int index) const;
     TTableEditCheck* GetCheck(int index) const;
     TTableEditUnique* GetUnique(int index) const;
     int IndexOfField(const QString& name) const;
     bool FieldExists(const QString& name) const;
-    TTableEditField* FindField(const QString& name) const;     // nullptr when unknown
+    TTableEditField* FindField(const QString& name) const; // nullptr when unknown
 
     // --- values
     void SetAssigned(bool flag);
@@ -216,8 +216,8 @@ public:
     bool GetMaxValue(const QString& fieldName, const QString& condition, QVariant& value);
     bool SelectValue(const QString& tableName, const QString& fieldName, const QString& condition, QVariant& value);
     bool GetFieldValue(const QString& fieldName, int id, QVariant& value);
-    bool GetTableValue(const QString& tableName, const QString& fieldName, const QString& keyField, int id,
-                       QVariant& value);
+    bool GetTableValue(
+        const QString& tableName, const QString& fieldName, const QString& keyField, int id, QVariant& value);
     // The definition's own result, valid until its next statement; nullptr when not connected.
     // Its rows are also the current result that ReadRecord and NextRecord walk.
     const vt::Rows* SelectRows(const QString& tableName, const QString& columns, const QString& condition);
@@ -225,12 +225,12 @@ public:
     void SelectDistinctIDs(const QString& tableName, const QString& field, const QString& condition, TIntValues& ids);
     void SelectIDs(const QString& condition, TIntValues& ids);
     void SelectIDsIn(const QString& tableName, const QString& resultField, const QString& keyField,
-                     const TIntValues& ids, TIntValues& result);
+        const TIntValues& ids, TIntValues& result);
 
     // --- lookups
     void RefreshDisplayValue(const QString& fieldName);
     void FillLookupStrings(const QString& fieldName, const QString& tableName, const QString& textField,
-                           const QString& condition, QStringList& strings);
+        const QString& condition, QStringList& strings);
     void FillListStrings(const QString& fieldName, QStringList& strings);
 
     // --- transactions on the shared connection
@@ -239,8 +239,8 @@ public:
     void RollbackTrans();
 
     // --- SQL texts as the statements send them
-    QString InsertSQL() const;          // empty when nothing would be inserted
-    QString SetListSQL() const;         // empty when no field would be written
+    QString InsertSQL() const; // empty when nothing would be inserted
+    QString SetListSQL() const; // empty when no field would be written
     QString LoadSQL(const QString& condition, const QString& orderBy) const;
 
     // --- rules (checks, uniqueness, locked fields) and their messages
@@ -281,7 +281,7 @@ private:
     std::vector<std::unique_ptr<TTableEditCheck>> m_checks;
     std::vector<std::unique_ptr<TTableEditUnique>> m_uniques;
     vt::Database* m_connection = nullptr;
-    vt::Rows m_dataSet;                // the rows of OpenSQL, SelectRows and ExecSQL
-    std::unique_ptr<vt::Cursor> m_cursor;   // the result of the last read, at its current row
-    QVector<int> m_columnOfField;      // per field: its column in the result, or -1
+    vt::Rows m_dataSet; // the rows of OpenSQL, SelectRows and ExecSQL
+    std::unique_ptr<vt::Cursor> m_cursor; // the result of the last read, at its current row
+    QVector<int> m_columnOfField; // per field: its column in the result, or -1
 };

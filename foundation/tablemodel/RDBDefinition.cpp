@@ -4,8 +4,7 @@
 
 namespace {
 
-template <typename T>
-T* itemAt(const std::vector<std::unique_ptr<T>>& list, int index)
+template <typename T> T* itemAt(const std::vector<std::unique_ptr<T>>& list, int index)
 {
     if (index < 0 || index >= int(list.size()))
         throw ERIndexOutOfBounds();
@@ -40,10 +39,7 @@ void TTableEdit::CreateFor(const QString& tableName, const QString& caption, con
     AddKeyField();
 }
 
-int TTableEdit::AddKeyField()
-{
-    return AddField(KeyField, QString(), teftKey, 0);
-}
+int TTableEdit::AddKeyField() { return AddField(KeyField, QString(), teftKey, 0); }
 
 int TTableEdit::AddField(const QString& name, const QString& caption, TTableEditFieldType type, int size)
 {
@@ -93,8 +89,8 @@ int TTableEdit::AddJoin(const QString& spec, const QString& caption, quint8 kind
     return int(m_joins.size()) - 1;
 }
 
-int TTableEdit::AddCheck(const QString& fieldName, const QVariant& value, quint8 compareType, quint8 severity,
-                         const QString& message)
+int TTableEdit::AddCheck(
+    const QString& fieldName, const QVariant& value, quint8 compareType, quint8 severity, const QString& message)
 {
     if (!FieldExists(fieldName))
         return -1;
@@ -108,8 +104,7 @@ int TTableEdit::AddCheck(const QString& fieldName, const QVariant& value, quint8
     return int(m_checks.size()) - 1;
 }
 
-int TTableEdit::AddUnique(const QString& fieldNames, const QString& condition, quint8 severity,
-                          const QString& message)
+int TTableEdit::AddUnique(const QString& fieldNames, const QString& condition, quint8 severity, const QString& message)
 {
     if (fieldNames.isEmpty())
         return -1;
@@ -210,10 +205,7 @@ int TTableEdit::IndexOfField(const QString& name) const
     return -1;
 }
 
-bool TTableEdit::FieldExists(const QString& name) const
-{
-    return IndexOfField(name) >= 0;
-}
+bool TTableEdit::FieldExists(const QString& name) const { return IndexOfField(name) >= 0; }
 
 TTableEditField* TTableEdit::FindField(const QString& name) const
 {

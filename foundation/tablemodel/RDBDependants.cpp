@@ -36,8 +36,8 @@ void TTableEdit::WalkJoin(TTableEditJoin* join, const TIntValues& parents, Walk 
             if (!SameText1251(nested->ParentTable, join->ChildTable))
                 continue;
             TIntValues childIDs;
-            SelectDistinctIDs(join->ChildTable, nested->ParentField, IDListCondition(1, join->ChildField, batch),
-                              childIDs);
+            SelectDistinctIDs(
+                join->ChildTable, nested->ParentField, IDListCondition(1, join->ChildField, batch), childIDs);
             WalkJoin(nested.get(), childIDs, walk, state);
         }
     }
@@ -47,9 +47,9 @@ void TTableEdit::WalkJoin(TTableEditJoin* join, const TIntValues& parents, Walk 
         return;
     }
     const QString head = join->Kind == tejkDeleteRows
-                             ? QString(QStringLiteral("DELETE FROM [") + join->ChildTable + u']')
-                             : QString(QStringLiteral("UPDATE [") + join->ChildTable + QStringLiteral("] SET [")
-                                       + join->ChildField + QStringLiteral("]=0"));
+        ? QString(QStringLiteral("DELETE FROM [") + join->ChildTable + u']')
+        : QString(QStringLiteral("UPDATE [") + join->ChildTable + QStringLiteral("] SET [") + join->ChildField
+            + QStringLiteral("]=0"));
     for (const TIntValues& batch : batches)
         m_connection->exec(head + QStringLiteral(" WHERE ") + IDListCondition(1, join->ChildField, batch) + u';');
 }
@@ -91,10 +91,7 @@ void TTableEdit::CountDependantsByID(int id)
     WalkDirectJoins(QString(), &ids, Walk::Count);
 }
 
-void TTableEdit::CountDependantsWhere(const QString& condition)
-{
-    WalkDirectJoins(condition, nullptr, Walk::Count);
-}
+void TTableEdit::CountDependantsWhere(const QString& condition) { WalkDirectJoins(condition, nullptr, Walk::Count); }
 
 void TTableEdit::DeleteDependantsByID(int id)
 {
@@ -102,7 +99,4 @@ void TTableEdit::DeleteDependantsByID(int id)
     WalkDirectJoins(QString(), &ids, Walk::Delete);
 }
 
-void TTableEdit::DeleteDependantsWhere(const QString& condition)
-{
-    WalkDirectJoins(condition, nullptr, Walk::Delete);
-}
+void TTableEdit::DeleteDependantsWhere(const QString& condition) { WalkDirectJoins(condition, nullptr, Walk::Delete); }

@@ -221,5 +221,5 @@ QString TTableEditJoin::DependencyText() const
 {
     static const char* kinds[] = {" - удаление связей. ", " - удаление записей. ", " - заблокировано. "};
     return u'"' + Caption + QStringLiteral("\" (") + QString::number(Count) + u')'
-           + QString::fromUtf8(kinds[Kind <= tejkBlocked ? Kind : tejkBlocked]);
+        + QString::fromUtf8(kinds[Kind <= tejkBlocked ? Kind : tejkBlocked]);
 }

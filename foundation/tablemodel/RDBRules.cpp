@@ -20,16 +20,21 @@ const char* kCompareTexts[] = {
     "Значение поля должно быть меньше или равно ",
 };
 
-template <typename T>
-bool compareBy(const T& a, const T& b, int compareType)
+template <typename T> bool compareBy(const T& a, const T& b, int compareType)
 {
     switch (compareType) {
-    case tectGreater: return a > b;
-    case tectLess: return a < b;
-    case tectEqual: return a == b;
-    case tectNotEqual: return a != b;
-    case tectGreaterOrEqual: return a >= b;
-    case tectLessOrEqual: return a <= b;
+    case tectGreater:
+        return a > b;
+    case tectLess:
+        return a < b;
+    case tectEqual:
+        return a == b;
+    case tectNotEqual:
+        return a != b;
+    case tectGreaterOrEqual:
+        return a >= b;
+    case tectLessOrEqual:
+        return a <= b;
     }
     return true;
 }
@@ -280,7 +285,7 @@ bool TTableEdit::CheckDelete(int recordID)
         if (join->Count <= 0)
             continue;
         lines += QStringLiteral("   ") + QString::number(++n) + QStringLiteral(". ") + join->DependencyText()
-                 + QStringLiteral("\r\n");
+            + QStringLiteral("\r\n");
         blocked = blocked || join->Kind == tejkBlocked;
         severity = qMax(severity, int(join->Severity));
     }
@@ -315,8 +320,7 @@ bool TTableEdit::CheckLocked(int recordID)
     if (!IsConnected())
         return false;
     const vt::Rows rows = m_connection->query(QStringLiteral("SELECT ") + names.join(QStringLiteral(", "))
-                                              + QStringLiteral(" FROM [") + TableName + QStringLiteral("] WHERE ")
-                                              + KeyCondition(recordID) + u';');
+        + QStringLiteral(" FROM [") + TableName + QStringLiteral("] WHERE ") + KeyCondition(recordID) + u';');
     if (rows.isEmpty())
         return true;
     for (int i = 0; i < locked.size(); ++i) {

@@ -6,10 +6,7 @@
 
 namespace {
 
-QString bracket(const QString& name)
-{
-    return u'[' + name + u']';
-}
+QString bracket(const QString& name) { return u'[' + name + u']'; }
 
 QString where(const QString& condition)
 {
@@ -20,20 +17,11 @@ QString where(const QString& condition)
 
 // ---------------------------------------------------------------- connection
 
-void TTableEdit::SetConnection(vt::Database* connection)
-{
-    m_connection = connection;
-}
+void TTableEdit::SetConnection(vt::Database* connection) { m_connection = connection; }
 
-bool TTableEdit::IsConnected() const
-{
-    return m_connection && m_connection->isOpen();
-}
+bool TTableEdit::IsConnected() const { return m_connection && m_connection->isOpen(); }
 
-QString TTableEdit::KeyCondition(int id) const
-{
-    return bracket(KeyField) + u'=' + IntToSQL(id);
-}
+QString TTableEdit::KeyCondition(int id) const { return bracket(KeyField) + u'=' + IntToSQL(id); }
 
 bool TTableEdit::ExecSQL(const QString& text, bool execOnly)
 {
@@ -62,7 +50,7 @@ QString TTableEdit::InsertSQL() const
     columns.chop(2);
     values.chop(2);
     return QStringLiteral("INSERT INTO ") + bracket(TableName) + QStringLiteral(" (") + columns
-           + QStringLiteral(") VALUES (") + values + QStringLiteral(");");
+        + QStringLiteral(") VALUES (") + values + QStringLiteral(");");
 }
 
 QString TTableEdit::SetListSQL() const
@@ -84,7 +72,7 @@ QString TTableEdit::LoadSQL(const QString& condition, const QString& orderBy) co
     for (const auto& f : m_fields)
         names.append(bracket(f->Name));
     QString sql = QStringLiteral("SELECT ") + (names.isEmpty() ? QStringLiteral("*") : names.join(QStringLiteral(", ")))
-                  + QStringLiteral(" FROM ") + bracket(TableName) + where(condition);
+        + QStringLiteral(" FROM ") + bracket(TableName) + where(condition);
     if (!IsBlank(orderBy))
         sql += QStringLiteral(" ORDER BY ") + orderBy;
     return sql + u';';
@@ -105,10 +93,7 @@ int TTableEdit::Insert()
     return id;
 }
 
-void TTableEdit::Update(int id)
-{
-    UpdateWhere(KeyCondition(id));
-}
+void TTableEdit::Update(int id) { UpdateWhere(KeyCondition(id)); }
 
 void TTableEdit::UpdateWhere(const QString& condition)
 {
@@ -123,12 +108,12 @@ void TTableEdit::ExecUpdate(const QString& tableName, const QString& condition, 
     const QString set = setText.isEmpty() ? SetListSQL() : setText;
     if (set.isEmpty())
         return;
-    m_connection->exec(QStringLiteral("UPDATE ") + bracket(tableName) + QStringLiteral(" SET ") + set + where(condition)
-                       + u';');
+    m_connection->exec(
+        QStringLiteral("UPDATE ") + bracket(tableName) + QStringLiteral(" SET ") + set + where(condition) + u';');
 }
 
-void TTableEdit::ExecUpdateIn(const QString& tableName, const QString& keyField, const TIntValues& ids,
-                              const QString& setText)
+void TTableEdit::ExecUpdateIn(
+    const QString& tableName, const QString& keyField, const TIntValues& ids, const QString& setText)
 {
     for (const TIntValues& batch : SplitIDBatches(ids))
         ExecUpdate(tableName, IDListCondition(1, keyField, batch), setText);
@@ -168,10 +153,7 @@ void TTableEdit::DeleteWhere(const QString& condition)
     ExecDelete(TableName, condition);
 }
 
-bool TTableEdit::SaveImages(int id)
-{
-    return SaveImagesWhere(KeyCondition(id));
-}
+bool TTableEdit::SaveImages(int id) { return SaveImagesWhere(KeyCondition(id)); }
 
 bool TTableEdit::SaveImagesWhere(const QString& condition)
 {
@@ -190,8 +172,8 @@ bool TTableEdit::SaveImagesWhere(const QString& condition)
         return true;
     // Pictures travel as bound values, never as text inside the statement.
     m_connection->exec(QStringLiteral("UPDATE ") + bracket(TableName) + QStringLiteral(" SET ")
-                           + set.join(QStringLiteral(", ")) + where(condition) + u';',
-                       pictures);
+            + set.join(QStringLiteral(", ")) + where(condition) + u';',
+        pictures);
     return true;
 }
 
@@ -225,10 +207,7 @@ bool TTableEdit::StartRead(const QString& sql)
     return true;
 }
 
-bool TTableEdit::LoadByID(int id)
-{
-    return LoadWhere(KeyCondition(id), QString());
-}
+bool TTableEdit::LoadByID(int id) { return LoadWhere(KeyCondition(id), QString()); }
 
 bool TTableEdit::LoadWhere(const QString& condition, const QString& orderBy)
 {
@@ -242,7 +221,7 @@ bool TTableEdit::LoadFieldsByID(const QString& columns, int id)
     if (!IsConnected())
         return false;
     return StartRead(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + bracket(TableName)
-                     + QStringLiteral(" WHERE ") + KeyCondition(id) + u';');
+        + QStringLiteral(" WHERE ") + KeyCondition(id) + u';');
 }
 
 bool TTableEdit::NextRecord()
@@ -253,15 +232,9 @@ bool TTableEdit::NextRecord()
     return true;
 }
 
-bool TTableEdit::Eof() const
-{
-    return !m_cursor || !m_cursor->onRow();
-}
+bool TTableEdit::Eof() const { return !m_cursor || !m_cursor->onRow(); }
 
-int TTableEdit::RowCount() const
-{
-    return m_cursor ? m_cursor->rowCount() : 0;
-}
+int TTableEdit::RowCount() const { return m_cursor ? m_cursor->rowCount() : 0; }
 
 void TTableEdit::ReadRecord()
 {
@@ -280,8 +253,8 @@ int TTableEdit::CountRows(const QString& tableName, const QString& condition)
 {
     if (!IsConnected())
         return 0;
-    const vt::Rows rows = m_connection->query(QStringLiteral("SELECT Count(*) AS RecCount FROM ") + bracket(tableName)
-                                              + where(condition) + u';');
+    const vt::Rows rows = m_connection->query(
+        QStringLiteral("SELECT Count(*) AS RecCount FROM ") + bracket(tableName) + where(condition) + u';');
     return rows.value(0, QStringLiteral("RecCount")).toInt();
 }
 
@@ -293,15 +266,13 @@ int TTableEdit::CountRowsIn(const QString& tableName, const QString& field, cons
     return sum;
 }
 
-bool TTableEdit::MaxValue(const QString& tableName, const QString& fieldName, const QString& condition,
-                          QVariant& value)
+bool TTableEdit::MaxValue(const QString& tableName, const QString& fieldName, const QString& condition, QVariant& value)
 {
     value = QVariant();
     if (!IsConnected())
         return false;
     const vt::Rows rows = m_connection->query(QStringLiteral("SELECT Max(") + bracket(fieldName)
-                                              + QStringLiteral(") AS MaxValue FROM ") + bracket(tableName)
-                                              + where(condition) + u';');
+        + QStringLiteral(") AS MaxValue FROM ") + bracket(tableName) + where(condition) + u';');
     const QVariant v = rows.value(0, QStringLiteral("MaxValue"));
     if (!VarIsEmptyOrNull(v))
         value = v;
@@ -313,14 +284,14 @@ bool TTableEdit::GetMaxValue(const QString& fieldName, const QString& condition,
     return MaxValue(TableName, fieldName, condition, value);
 }
 
-bool TTableEdit::SelectValue(const QString& tableName, const QString& fieldName, const QString& condition,
-                             QVariant& value)
+bool TTableEdit::SelectValue(
+    const QString& tableName, const QString& fieldName, const QString& condition, QVariant& value)
 {
     value = QVariant();
     if (!IsConnected())
         return false;
     const vt::Rows rows = m_connection->query(QStringLiteral("SELECT ") + bracket(fieldName) + QStringLiteral(" FROM ")
-                                              + bracket(tableName) + where(condition) + u';');
+        + bracket(tableName) + where(condition) + u';');
     const QVariant v = rows.value(0, 0);
     if (!VarIsEmptyOrNull(v))
         value = v;
@@ -332,16 +303,16 @@ bool TTableEdit::GetFieldValue(const QString& fieldName, int id, QVariant& value
     return SelectValue(TableName, fieldName, KeyCondition(id), value);
 }
 
-bool TTableEdit::GetTableValue(const QString& tableName, const QString& fieldName, const QString& keyField, int id,
-                               QVariant& value)
+bool TTableEdit::GetTableValue(
+    const QString& tableName, const QString& fieldName, const QString& keyField, int id, QVariant& value)
 {
     return SelectValue(tableName, fieldName, bracket(keyField) + u'=' + IntToSQL(id), value);
 }
 
 const vt::Rows* TTableEdit::SelectRows(const QString& tableName, const QString& columns, const QString& condition)
 {
-    return OpenSQL(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + bracket(tableName) + where(condition)
-                   + u';');
+    return OpenSQL(
+        QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + bracket(tableName) + where(condition) + u';');
 }
 
 const vt::Rows* TTableEdit::OpenSQL(const QString& text)
@@ -352,14 +323,14 @@ const vt::Rows* TTableEdit::OpenSQL(const QString& text)
     return &m_dataSet;
 }
 
-void TTableEdit::SelectDistinctIDs(const QString& tableName, const QString& field, const QString& condition,
-                                   TIntValues& ids)
+void TTableEdit::SelectDistinctIDs(
+    const QString& tableName, const QString& field, const QString& condition, TIntValues& ids)
 {
     ids.clear();
     if (!IsConnected())
         return;
-    const vt::Rows rows = m_connection->query(QStringLiteral("SELECT DISTINCT ") + bracket(field) + QStringLiteral(" FROM ")
-                                              + bracket(tableName) + where(condition) + u';');
+    const vt::Rows rows = m_connection->query(QStringLiteral("SELECT DISTINCT ") + bracket(field)
+        + QStringLiteral(" FROM ") + bracket(tableName) + where(condition) + u';');
     ids.reserve(rows.rowCount());
     for (int r = 0; r < rows.rowCount(); ++r) {
         const QVariant v = rows.value(r, 0);
@@ -373,7 +344,7 @@ void TTableEdit::SelectIDs(const QString& condition, TIntValues& ids)
 }
 
 void TTableEdit::SelectIDsIn(const QString& tableName, const QString& resultField, const QString& keyField,
-                             const TIntValues& ids, TIntValues& result)
+    const TIntValues& ids, TIntValues& result)
 {
     result.clear();
     QSet<int> held;
@@ -399,8 +370,8 @@ void TTableEdit::RefreshDisplayValue(const QString& fieldName)
     if (f->LookupType == teltSQL && !f->LookupValues.isEmpty()) {
         if (!IsConnected())
             return;
-        const vt::Rows rows = m_connection->query(f->LookupValues[0].toString() + QStringLiteral(" WHERE ")
-                                                  + bracket(f->Name) + u'=' + f->ValueSQL());
+        const vt::Rows rows = m_connection->query(
+            f->LookupValues[0].toString() + QStringLiteral(" WHERE ") + bracket(f->Name) + u'=' + f->ValueSQL());
         if (rows.isEmpty())
             return;
         QStringList parts;
@@ -417,7 +388,7 @@ void TTableEdit::RefreshDisplayValue(const QString& fieldName)
 }
 
 void TTableEdit::FillLookupStrings(const QString& fieldName, const QString& tableName, const QString& textField,
-                                   const QString& condition, QStringList& strings)
+    const QString& condition, QStringList& strings)
 {
     strings.clear();
     const TTableEditField* f = FindField(fieldName);
@@ -426,7 +397,7 @@ void TTableEdit::FillLookupStrings(const QString& fieldName, const QString& tabl
     if (!IsConnected())
         return;
     const vt::Rows rows = m_connection->query(QStringLiteral("SELECT ") + textField + QStringLiteral(" FROM ")
-                                              + bracket(tableName) + where(condition) + u';');
+        + bracket(tableName) + where(condition) + u';');
     for (int r = 0; r < rows.rowCount(); ++r)
         strings.append(rows.value(r, 0).toString());
 }
@@ -445,10 +416,7 @@ void TTableEdit::FillListStrings(const QString& fieldName, QStringList& strings)
 
 // ---------------------------------------------------------------- transactions
 
-int TTableEdit::BeginTrans()
-{
-    return IsConnected() ? m_connection->beginTrans() : 0;
-}
+int TTableEdit::BeginTrans() { return IsConnected() ? m_connection->beginTrans() : 0; }
 
 void TTableEdit::CommitTrans()
 {

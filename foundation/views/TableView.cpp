@@ -9,8 +9,7 @@
 
 namespace {
 
-template <typename T>
-T* CheckedGet(const std::vector<std::unique_ptr<T>>& list, int index)
+template <typename T> T* CheckedGet(const std::vector<std::unique_ptr<T>>& list, int index)
 {
     CheckListIndex(list, index);
     return list[index].get();
@@ -21,25 +20,33 @@ T* CheckedGet(const std::vector<std::unique_ptr<T>>& list, int index)
 uint8_t GridKindOf(TTableViewFieldType type)
 {
     switch (type) {
-    case tvftInteger: return gfkInteger;
-    case tvftFloat: return gfkFloat;
+    case tvftInteger:
+        return gfkInteger;
+    case tvftFloat:
+        return gfkFloat;
     case tvftString:
     case tvftMemo:
-    case tvftList: return gfkMemo;
-    case tvftBoolean: return gfkBoolean;
-    case tvftDateTime: return gfkDateTime;
-    case tvftDate: return gfkDate;
-    case tvftTime: return gfkTime;
-    case tvftImage: return gfkImage;
-    case tvftImageJoin: return gfkImageJoin;
+    case tvftList:
+        return gfkMemo;
+    case tvftBoolean:
+        return gfkBoolean;
+    case tvftDateTime:
+        return gfkDateTime;
+    case tvftDate:
+        return gfkDate;
+    case tvftTime:
+        return gfkTime;
+    case tvftImage:
+        return gfkImage;
+    case tvftImageJoin:
+        return gfkImageJoin;
     }
     return gfkText;
 }
 
 TTableView::TTableView(const QString& source, const QString& caption, const QString& keyField)
-    : Source(source), Caption(caption), KeyField(keyField),
-      m_sort(std::make_unique<TTableViewSort>(this)), m_filter(std::make_unique<TTableViewFilter>(this)),
-      m_mainFilter(std::make_unique<TTableViewFilter>(this)),
+    : Source(source), Caption(caption), KeyField(keyField), m_sort(std::make_unique<TTableViewSort>(this)),
+      m_filter(std::make_unique<TTableViewFilter>(this)), m_mainFilter(std::make_unique<TTableViewFilter>(this)),
       m_colorScheme(std::make_unique<TTableViewColorScheme>(this))
 {
     m_mainFilter->Mode = ltOr;
@@ -52,7 +59,7 @@ TTableView::~TTableView() = default;
 // ---------------------------------------------------------------- columns
 
 int TTableView::AddField(const QString& fieldName, const QString& caption, TTableViewFieldType fieldType, int width,
-                         TTableFieldAlignment alignment, int flags)
+    TTableFieldAlignment alignment, int flags)
 {
     if (FieldExists(fieldName))
         return -1;
@@ -69,10 +76,7 @@ int TTableView::AddField(const QString& fieldName, const QString& caption, TTabl
     return FieldCount() - 1;
 }
 
-TTableViewField* TTableView::GetField(int index) const
-{
-    return CheckedGet(m_fields, index);
-}
+TTableViewField* TTableView::GetField(int index) const { return CheckedGet(m_fields, index); }
 
 int TTableView::IndexOfField(const QString& name) const
 {
@@ -107,16 +111,13 @@ int TTableView::VisibleFieldCount() const
 bool TTableView::CaptionExists(const QString& caption, const QString& exceptFieldName) const
 {
     for (const auto& f : m_fields)
-        if (f->FieldName.compare(exceptFieldName, Qt::CaseInsensitive) != 0 &&
-            f->Caption.compare(caption, Qt::CaseInsensitive) == 0)
+        if (f->FieldName.compare(exceptFieldName, Qt::CaseInsensitive) != 0
+            && f->Caption.compare(caption, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
 
-void TTableView::MoveField(int from, int to)
-{
-    MoveListItem(m_fields, from, to);
-}
+void TTableView::MoveField(int from, int to) { MoveListItem(m_fields, from, to); }
 
 // ---------------------------------------------------------------- quick filter
 
@@ -358,8 +359,8 @@ QString TTableView::GetSelectSQL()
     if (!where.isEmpty())
         where = QStringLiteral(" WHERE ") + where;
     const QString order = SortActive ? QStringLiteral(" ORDER BY ") + m_sort->GetOrderBy() : QString();
-    return (Distinct ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT ")) + columns +
-           QStringLiteral(" FROM ") + Source + where + order;
+    return (Distinct ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT ")) + columns
+        + QStringLiteral(" FROM ") + Source + where + order;
 }
 
 TGridFields TTableView::GetGridFields() const
@@ -458,10 +459,7 @@ int TTableViewList::Add(const QString& source, const QString& caption, const QSt
     return Count() - 1;
 }
 
-TTableView* TTableViewList::GetView(int index) const
-{
-    return CheckedGet(m_views, index);
-}
+TTableView* TTableViewList::GetView(int index) const { return CheckedGet(m_views, index); }
 
 TTableView* TTableViewList::FindView(const QString& settingsName) const
 {

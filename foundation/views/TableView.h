@@ -28,12 +28,12 @@ public:
     // --- columns
     int FieldCount() const { return int(m_fields.size()); }
     int AddField(const QString& fieldName, const QString& caption, TTableViewFieldType fieldType, int width,
-                 TTableFieldAlignment alignment, int flags);
+        TTableFieldAlignment alignment, int flags);
     TTableViewField* GetField(int index) const;
     TTableViewField* FieldByName(const QString& name) const;
     int IndexOfField(const QString& name) const;
     bool FieldExists(const QString& name) const { return IndexOfField(name) >= 0; }
-    TTableViewField* FindField(const QString& name) const;   // null when absent
+    TTableViewField* FindField(const QString& name) const; // null when absent
     TTableViewField* KeyViewField() const { return FindField(KeyField); }
     int VisibleFieldCount() const;
     bool CaptionExists(const QString& caption, const QString& exceptFieldName) const;
@@ -92,7 +92,7 @@ public:
     // --- stored settings
     void LoadSettings(const QString& keyPath);
     void SaveSettings(const QString& keyPath);
-    QByteArray SettingsValue() const;             // the tagged value as SaveSettings writes it
+    QByteArray SettingsValue() const; // the tagged value as SaveSettings writes it
     void ReadSettingsValue(const QByteArray& value);
 
 private:

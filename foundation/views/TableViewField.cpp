@@ -52,7 +52,7 @@ void TTableViewField::SetVisible(bool value)
 {
     if (!value && Visible && View && View->VisibleFieldCount() == 1) {
         ShowMessageEx(QStringLiteral("В таблице должно присутствовать хотя бы одно поле"),
-                      QStringLiteral("Таблица: \"%1\"\r\rДействие не выполнено").arg(View->Caption), mkWarning, mbsOK);
+            QStringLiteral("Таблица: \"%1\"\r\rДействие не выполнено").arg(View->Caption), mkWarning, mbsOK);
         return;
     }
     Visible = value;
@@ -66,10 +66,7 @@ bool TTableViewField::CheckCaption(const QString& text) const
     return !View || !View->CaptionExists(t, FieldName);
 }
 
-bool TTableViewField::IsKey() const
-{
-    return View && FieldName.compare(View->KeyField, Qt::CaseInsensitive) == 0;
-}
+bool TTableViewField::IsKey() const { return View && FieldName.compare(View->KeyField, Qt::CaseInsensitive) == 0; }
 
 void TTableViewField::Assign(const TTableViewField& other)
 {
@@ -96,7 +93,7 @@ QString TTableViewField::DisplayText(const QVariant& value) const
     if (OnInitField)
         return OnInitField(value);
     if (FieldType != tvftBoolean && FieldType != tvftTime)
-        return DefaultDisplayText(value);   // empty for a null value too
+        return DefaultDisplayText(value); // empty for a null value too
     if (value.isNull())
         return QString();
     if (FieldType == tvftBoolean)

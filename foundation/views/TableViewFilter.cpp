@@ -13,13 +13,19 @@ namespace {
 QString OperatorText(TTableViewCompareType op, TTableViewFieldType type, bool emptyList)
 {
     switch (op) {
-    case tvctGreater: return QStringLiteral(" > ");
-    case tvctLess: return QStringLiteral(" < ");
-    case tvctNotEqual: return emptyList ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" <> ");
-    case tvctGreaterOrEqual: return QStringLiteral(" >= ");
-    case tvctLessOrEqual: return QStringLiteral(" <= ");
+    case tvctGreater:
+        return QStringLiteral(" > ");
+    case tvctLess:
+        return QStringLiteral(" < ");
+    case tvctNotEqual:
+        return emptyList ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" <> ");
+    case tvctGreaterOrEqual:
+        return QStringLiteral(" >= ");
+    case tvctLessOrEqual:
+        return QStringLiteral(" <= ");
     case tvctBeginStr:
-    case tvctSubStr: return QStringLiteral(" LIKE ");
+    case tvctSubStr:
+        return QStringLiteral(" LIKE ");
     case tvctEqual:
     default:
         if (type == tvftList)
@@ -117,8 +123,8 @@ QString TTableViewFilterField::GetSQL() const
 
 // ---------------------------------------------------------------- filter
 
-int TTableViewFilter::Add(const QString& fieldName, TTableViewFieldType fieldType, const QVariant& value,
-                          TTableViewCompareType compareType)
+int TTableViewFilter::Add(
+    const QString& fieldName, TTableViewFieldType fieldType, const QVariant& value, TTableViewCompareType compareType)
 {
     auto c = std::make_unique<TTableViewFilterField>();
     c->FieldName = fieldName;
@@ -132,7 +138,7 @@ int TTableViewFilter::Add(const QString& fieldName, TTableViewFieldType fieldTyp
 }
 
 int TTableViewFilter::AddValues(const QString& fieldName, TTableViewFieldType fieldType,
-                                TTableViewCompareType compareType, const TStrValues& values)
+    TTableViewCompareType compareType, const TStrValues& values)
 {
     if (!IsTextFieldType(fieldType))
         return -1;
@@ -148,22 +154,22 @@ int TTableViewFilter::AddValues(const QString& fieldName, TTableViewFieldType fi
     return index;
 }
 
-int TTableViewFilter::AddValueList(const QString& fieldName, TTableViewFieldType fieldType, const QString& text,
-                                   TTableViewCompareType compareType)
+int TTableViewFilter::AddValueList(
+    const QString& fieldName, TTableViewFieldType fieldType, const QString& text, TTableViewCompareType compareType)
 {
     if (!IsTextFieldType(fieldType) || text.isEmpty())
         return -1;
     return AddValues(fieldName, fieldType, compareType, text.split(QLatin1Char(';')));
 }
 
-int TTableViewFilter::AddForField(const TTableViewField* field, const QVariant& value,
-                                  TTableViewCompareType compareType)
+int TTableViewFilter::AddForField(
+    const TTableViewField* field, const QVariant& value, TTableViewCompareType compareType)
 {
     return field ? Add(field->FieldName, field->FieldType, value, compareType) : -1;
 }
 
-int TTableViewFilter::AddValueListForField(const TTableViewField* field, const QString& text,
-                                           TTableViewCompareType compareType)
+int TTableViewFilter::AddValueListForField(
+    const TTableViewField* field, const QString& text, TTableViewCompareType compareType)
 {
     return field ? AddValueList(field->FieldName, field->FieldType, text, compareType) : -1;
 }
@@ -188,10 +194,7 @@ void TTableViewFilter::Delete(int index)
     m_fields.erase(m_fields.begin() + index);
 }
 
-void TTableViewFilter::Move(int from, int to)
-{
-    MoveListItem(m_fields, from, to);
-}
+void TTableViewFilter::Move(int from, int to) { MoveListItem(m_fields, from, to); }
 
 TTableViewFilterField& TTableViewFilter::GetField(int index)
 {

@@ -16,8 +16,7 @@ using TViewFieldGetTextEvent = std::function<void(const TTableViewField& field, 
 using TViewFieldInitEvent = std::function<QString(const QVariant& value)>;
 
 // Step-by-step move of an element inside a list (ERIndexOutOfBounds outside it).
-template <typename List>
-void MoveListItem(List& list, int from, int to)
+template <typename List> void MoveListItem(List& list, int from, int to)
 {
     const int n = int(list.size());
     if (from < 0 || from >= n || to < 0 || to >= n)
@@ -28,18 +27,16 @@ void MoveListItem(List& list, int from, int to)
         std::swap(list[i], list[i - 1]);
 }
 
-template <typename List>
-void CheckListIndex(const List& list, int index)
+template <typename List> void CheckListIndex(const List& list, int index)
 {
     if (index < 0 || index >= int(list.size()))
         throw ERIndexOutOfBounds();
 }
 
 // A named list of parts of a view (the fields of a sort, the rules of a colour scheme).
-template <typename Item>
-class TViewPartList {
+template <typename Item> class TViewPartList {
 public:
-    explicit TViewPartList(TTableView* view) : View(view) {}
+    explicit TViewPartList(TTableView* view) : View(view) { }
     TTableView* View;
     QString Caption;
     bool Checked = false;
@@ -86,7 +83,7 @@ protected:
 
 class TTableViewField {
 public:
-    explicit TTableViewField(TTableView* view = nullptr) : View(view) {}
+    explicit TTableViewField(TTableView* view = nullptr) : View(view) { }
 
     TTableView* View;
     QString FieldName;
@@ -125,12 +122,12 @@ public:
 
 struct TTableViewSortField {
     QString FieldName;
-    uint8_t Direction = 0;   // 0 ascending, 1 descending
+    uint8_t Direction = 0; // 0 ascending, 1 descending
 };
 
 class TTableViewSort : public TViewPartList<TTableViewSortField> {
 public:
-    explicit TTableViewSort(TTableView* view = nullptr) : TViewPartList(view) {}
+    explicit TTableViewSort(TTableView* view = nullptr) : TViewPartList(view) { }
     void Add(const QString& fieldName, uint8_t direction);
     void AddField(const TTableViewSortField& field);
     int IndexOf(const QString& fieldName) const;
@@ -166,7 +163,7 @@ private:
 
 class TTableViewFilter {
 public:
-    explicit TTableViewFilter(TTableView* view = nullptr) : View(view) {}
+    explicit TTableViewFilter(TTableView* view = nullptr) : View(view) { }
     TTableView* View;
     QString Caption;
     bool Checked = false;
@@ -176,11 +173,11 @@ public:
     int ConditionCount() const { return int(m_conditions.size()); }
     const TStrValues& Conditions() const { return m_conditions; }
     int Add(const QString& fieldName, TTableViewFieldType fieldType, const QVariant& value,
-            TTableViewCompareType compareType);
+        TTableViewCompareType compareType);
     int AddValues(const QString& fieldName, TTableViewFieldType fieldType, TTableViewCompareType compareType,
-                  const TStrValues& values);
+        const TStrValues& values);
     int AddValueList(const QString& fieldName, TTableViewFieldType fieldType, const QString& text,
-                     TTableViewCompareType compareType);
+        TTableViewCompareType compareType);
     int AddForField(const TTableViewField* field, const QVariant& value, TTableViewCompareType compareType);
     int AddValueListForField(const TTableViewField* field, const QString& text, TTableViewCompareType compareType);
     int AddField(const TTableViewFilterField& condition);
@@ -228,9 +225,8 @@ struct TTableViewColorSchemeField {
 
 class TTableViewColorScheme : public TViewPartList<TTableViewColorSchemeField> {
 public:
-    explicit TTableViewColorScheme(TTableView* view = nullptr) : TViewPartList(view) {}
+    explicit TTableViewColorScheme(TTableView* view = nullptr) : TViewPartList(view) { }
     int AddField(const TTableViewColorSchemeField& rule);
     void AddScheme(const TTableViewColorScheme* other);
     QString BuildName();
 };
-

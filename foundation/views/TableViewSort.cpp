@@ -2,15 +2,9 @@
 
 #include "foundation/core/RStrUtils.h"
 
-void TTableViewSort::Add(const QString& fieldName, uint8_t direction)
-{
-    m_fields.append({fieldName, direction});
-}
+void TTableViewSort::Add(const QString& fieldName, uint8_t direction) { m_fields.append({fieldName, direction}); }
 
-void TTableViewSort::AddField(const TTableViewSortField& field)
-{
-    m_fields.append(field);
-}
+void TTableViewSort::AddField(const TTableViewSortField& field) { m_fields.append(field); }
 
 int TTableViewSort::IndexOf(const QString& fieldName) const
 {
@@ -27,8 +21,8 @@ QString TTableViewSort::GetOrderBy() const
         TTableViewField* vf = View ? View->FindField(f.FieldName) : nullptr;
         if (!vf || !vf->Enabled || vf->FieldType == tvftImage)
             continue;
-        parts << QLatin1Char('[') + vf->FieldName + QLatin1Char(']') +
-                     (f.Direction == 0 ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+        parts << QLatin1Char('[') + vf->FieldName + QLatin1Char(']')
+                + (f.Direction == 0 ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
         vf->InSort = true;
     }
     if (parts.isEmpty())

@@ -45,16 +45,32 @@ void WriteFont(TByteArray& b, const TTableViewFont& font)
 void WriteValueItem(TByteArray& b, TTableViewFieldType type, const QVariant& v)
 {
     switch (type) {
-    case tvftInteger: b.WriteByte(0x20); b.WriteInteger(v.toInt()); break;
-    case tvftFloat: b.WriteByte(0x21); b.WriteFloat(v.toDouble()); break;
+    case tvftInteger:
+        b.WriteByte(0x20);
+        b.WriteInteger(v.toInt());
+        break;
+    case tvftFloat:
+        b.WriteByte(0x21);
+        b.WriteFloat(v.toDouble());
+        break;
     case tvftString:
     case tvftMemo:
-    case tvftList: b.WriteByte(0x22); b.WriteString(v.toString()); break;
-    case tvftBoolean: b.WriteByte(0x23); b.WriteBoolean(v.toBool()); break;
+    case tvftList:
+        b.WriteByte(0x22);
+        b.WriteString(v.toString());
+        break;
+    case tvftBoolean:
+        b.WriteByte(0x23);
+        b.WriteBoolean(v.toBool());
+        break;
     case tvftDateTime:
     case tvftDate:
-    case tvftTime: b.WriteByte(0x24); b.WriteDateTime(VarToDayCount(v)); break;   // a QDate too
-    default: break;
+    case tvftTime:
+        b.WriteByte(0x24);
+        b.WriteDateTime(VarToDayCount(v));
+        break; // a QDate too
+    default:
+        break;
     }
 }
 
@@ -62,16 +78,22 @@ void WriteValueItem(TByteArray& b, TTableViewFieldType type, const QVariant& v)
 QVariant ReadUntaggedValue(TByteArray& b, quint8 type)
 {
     switch (type) {
-    case tvftInteger: return b.ReadInteger();
-    case tvftFloat: return b.ReadFloat();
+    case tvftInteger:
+        return b.ReadInteger();
+    case tvftFloat:
+        return b.ReadFloat();
     case tvftString:
     case tvftMemo:
-    case tvftList: return b.ReadString();
-    case tvftBoolean: return b.ReadBoolean();
+    case tvftList:
+        return b.ReadString();
+    case tvftBoolean:
+        return b.ReadBoolean();
     case tvftDateTime:
     case tvftDate:
-    case tvftTime: return b.ReadDateTime();
-    default: return QVariant();
+    case tvftTime:
+        return b.ReadDateTime();
+    default:
+        return QVariant();
     }
 }
 
@@ -79,12 +101,23 @@ QVariant ReadUntaggedValue(TByteArray& b, quint8 type)
 bool ReadValueItem(TByteArray& b, quint8 tag, QVariant& value)
 {
     switch (tag) {
-    case 0x20: value = b.ReadInteger(); return true;
-    case 0x21: value = b.ReadFloat(); return true;
-    case 0x22: value = b.ReadString(); return true;
-    case 0x23: value = b.ReadBoolean(); return true;
-    case 0x24: value = b.ReadDateTime(); return true;
-    default: return false;
+    case 0x20:
+        value = b.ReadInteger();
+        return true;
+    case 0x21:
+        value = b.ReadFloat();
+        return true;
+    case 0x22:
+        value = b.ReadString();
+        return true;
+    case 0x23:
+        value = b.ReadBoolean();
+        return true;
+    case 0x24:
+        value = b.ReadDateTime();
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -92,18 +125,9 @@ TTableFieldAlignment AlignmentOf(quint8 v, TTableFieldAlignment def)
 {
     return v <= taWidthJustify ? TTableFieldAlignment(v) : def;
 }
-TTableViewCompareType CompareOf(quint8 v)
-{
-    return v <= tvctSubStr ? TTableViewCompareType(v) : tvctEqual;
-}
-TFilterValueKind KindOf(quint8 v)
-{
-    return v <= fvkTime ? TFilterValueKind(v) : fvkValue;
-}
-TLinkType LinkOf(quint8 v)
-{
-    return v == ltOr ? ltOr : ltAnd;
-}
+TTableViewCompareType CompareOf(quint8 v) { return v <= tvctSubStr ? TTableViewCompareType(v) : tvctEqual; }
+TFilterValueKind KindOf(quint8 v) { return v <= fvkTime ? TFilterValueKind(v) : fvkValue; }
+TLinkType LinkOf(quint8 v) { return v == ltOr ? ltOr : ltAnd; }
 
 // One column as stored; only what the value holds is applied.
 struct StoredField {
@@ -124,14 +148,14 @@ struct StoredField {
 
 class TViewSettingsReader {
 public:
-    TViewSettingsReader(TTableView& view, TByteArray& buffer, bool apply) : v(view), b(buffer), m_apply(apply) {}
+    TViewSettingsReader(TTableView& view, TByteArray& buffer, bool apply) : v(view), b(buffer), m_apply(apply) { }
 
     // True when the value ended where its blocks said and nothing was read past its end.
     bool Complete() const { return !m_cut && b.ReadPos() <= b.Size(); }
 
     void ReadTagged()
     {
-        b.ReadByte();   // format mark
+        b.ReadByte(); // format mark
         while (!b.Eof() && !b.PeekIs(kEnd)) {
             if (b.ReadByte() == 0x40)
                 ReadViewBlock();
@@ -262,8 +286,12 @@ private:
     {
         while (!AtEnd()) {
             switch (b.ReadByte()) {
-            case 0x01: b.Skip(1); break;
-            case 0x03: SetSearch(b.ReadByte()); break;
+            case 0x01:
+                b.Skip(1);
+                break;
+            case 0x03:
+                SetSearch(b.ReadByte());
+                break;
             case 0x50: {
                 TTableViewFont font = v.Font;
                 ReadFont(font);
@@ -271,11 +299,20 @@ private:
                     v.Font = font;
                 break;
             }
-            case 0x41: ReadFieldBlock(); break;
-            case 0x43: ReadSortBlock(); break;
-            case 0x44: ReadFilterBlock(); break;
-            case 0x45: ReadSchemeBlock(); break;
-            default: break;
+            case 0x41:
+                ReadFieldBlock();
+                break;
+            case 0x43:
+                ReadSortBlock();
+                break;
+            case 0x44:
+                ReadFilterBlock();
+                break;
+            case 0x45:
+                ReadSchemeBlock();
+                break;
+            default:
+                break;
             }
         }
     }
@@ -284,10 +321,17 @@ private:
     {
         while (!AtEnd()) {
             switch (b.ReadByte()) {
-            case 0x02: font.SetNameIndex(b.ReadByte()); break;
-            case 0x03: font.Size = b.ReadByte(); break;
-            case 0x04: font.SetStyle(b.ReadByte()); break;
-            default: break;
+            case 0x02:
+                font.SetNameIndex(b.ReadByte());
+                break;
+            case 0x03:
+                font.Size = b.ReadByte();
+                break;
+            case 0x04:
+                font.SetStyle(b.ReadByte());
+                break;
+            default:
+                break;
             }
         }
     }
@@ -297,17 +341,40 @@ private:
         StoredField f;
         while (!AtEnd()) {
             switch (b.ReadByte()) {
-            case 0x01: f.FieldName = b.ReadString(); break;
-            case 0x02: f.Caption = b.ReadString(); f.HasCaption = true; break;
-            case 0x03: f.Visible = b.ReadBoolean(); break;
-            case 0x04: f.Width = b.ReadWord(); break;
-            case 0x05: f.Width = b.ReadByte() * 10; break;
-            case 0x06: f.Alignment = b.ReadByte(); break;
-            case 0x07: f.FontDefault = b.ReadBoolean() ? 1 : 0; break;
-            case 0x50: ReadFont(f.Font); f.HasFont = true; break;
-            case 0x10: f.Flags10 = b.ReadByte(); break;
-            case 0x11: f.Flags11 = b.ReadByte(); break;
-            default: break;
+            case 0x01:
+                f.FieldName = b.ReadString();
+                break;
+            case 0x02:
+                f.Caption = b.ReadString();
+                f.HasCaption = true;
+                break;
+            case 0x03:
+                f.Visible = b.ReadBoolean();
+                break;
+            case 0x04:
+                f.Width = b.ReadWord();
+                break;
+            case 0x05:
+                f.Width = b.ReadByte() * 10;
+                break;
+            case 0x06:
+                f.Alignment = b.ReadByte();
+                break;
+            case 0x07:
+                f.FontDefault = b.ReadBoolean() ? 1 : 0;
+                break;
+            case 0x50:
+                ReadFont(f.Font);
+                f.HasFont = true;
+                break;
+            case 0x10:
+                f.Flags10 = b.ReadByte();
+                break;
+            case 0x11:
+                f.Flags11 = b.ReadByte();
+                break;
+            default:
+                break;
             }
         }
         ApplyField(f);
@@ -318,22 +385,32 @@ private:
         TTableViewSort s(&v);
         while (!AtEnd()) {
             switch (b.ReadByte()) {
-            case 0x01: s.Caption = b.ReadString(); break;
-            case 0x02: s.Checked = b.ReadBoolean(); break;
+            case 0x01:
+                s.Caption = b.ReadString();
+                break;
+            case 0x02:
+                s.Checked = b.ReadBoolean();
+                break;
             case 0x51: {
                 TTableViewSortField f;
                 while (!AtEnd()) {
                     switch (b.ReadByte()) {
-                    case 0x01: f.FieldName = b.ReadString(); break;
-                    case 0x02: f.Direction = b.ReadByte() ? 1 : 0; break;
-                    default: break;
+                    case 0x01:
+                        f.FieldName = b.ReadString();
+                        break;
+                    case 0x02:
+                        f.Direction = b.ReadByte() ? 1 : 0;
+                        break;
+                    default:
+                        break;
                     }
                 }
                 if (TTableViewField* vf = v.FindField(f.FieldName))
                     s.Add(vf->FieldName, f.Direction);
                 break;
             }
-            default: break;
+            default:
+                break;
             }
         }
         if (m_apply && s.FieldCount() > 0)
@@ -345,19 +422,33 @@ private:
         TTableViewFilter flt(&v);
         while (!AtEnd()) {
             switch (b.ReadByte()) {
-            case 0x01: flt.Caption = b.ReadString(); break;
-            case 0x02: flt.Mode = LinkOf(b.ReadByte()); break;
+            case 0x01:
+                flt.Caption = b.ReadString();
+                break;
+            case 0x02:
+                flt.Mode = LinkOf(b.ReadByte());
+                break;
             case 0x52: {
                 TTableViewFilterField c;
                 QVariant value;
                 while (!AtEnd()) {
                     const quint8 tag = b.ReadByte();
                     switch (tag) {
-                    case 0x01: c.FieldName = b.ReadString(); break;
-                    case 0x02: c.CompareType = CompareOf(b.ReadByte()); break;
-                    case 0x03: c.ValueKind = KindOf(b.ReadByte()); break;
-                    case 0x04: c.LinkType = LinkOf(b.ReadByte()); break;
-                    default: ReadValueItem(b, tag, value); break;
+                    case 0x01:
+                        c.FieldName = b.ReadString();
+                        break;
+                    case 0x02:
+                        c.CompareType = CompareOf(b.ReadByte());
+                        break;
+                    case 0x03:
+                        c.ValueKind = KindOf(b.ReadByte());
+                        break;
+                    case 0x04:
+                        c.LinkType = LinkOf(b.ReadByte());
+                        break;
+                    default:
+                        ReadValueItem(b, tag, value);
+                        break;
                     }
                 }
                 if (value.isValid())
@@ -365,7 +456,8 @@ private:
                 KeepCondition(flt, c);
                 break;
             }
-            default: break;
+            default:
+                break;
             }
         }
         if (m_apply && flt.FieldCount() > 0)
@@ -377,31 +469,60 @@ private:
         TTableViewColorScheme s(&v);
         while (!AtEnd()) {
             switch (b.ReadByte()) {
-            case 0x01: s.Caption = b.ReadString(); break;
-            case 0x02: s.Checked = b.ReadBoolean(); break;
+            case 0x01:
+                s.Caption = b.ReadString();
+                break;
+            case 0x02:
+                s.Checked = b.ReadBoolean();
+                break;
             case 0x53: {
                 TTableViewColorSchemeField r;
                 while (!AtEnd()) {
                     const quint8 tag = b.ReadByte();
                     switch (tag) {
-                    case 0x01: r.FieldName = b.ReadString(); break;
-                    case 0x02: r.UseCondition = b.ReadBoolean(); break;
-                    case 0x03: r.ApplyToRow = b.ReadBoolean(); break;
-                    case 0x04: r.ColorSetIndex = b.ReadByte(); break;
-                    case 0x05: r.TextColor = b.ReadInteger(); break;
-                    case 0x06: r.SelectedTextColor = b.ReadInteger(); break;
-                    case 0x07: r.FirstRowColor = b.ReadInteger(); break;
-                    case 0x08: r.SecondRowColor = b.ReadInteger(); break;
-                    case 0x09: r.SelectedColor = b.ReadInteger(); break;
-                    case 0x0A: r.CompareType = CompareOf(b.ReadByte()); break;
-                    case 0x0B: r.ValueKind = KindOf(b.ReadByte()); break;
-                    default: ReadValueItem(b, tag, r.Value); break;
+                    case 0x01:
+                        r.FieldName = b.ReadString();
+                        break;
+                    case 0x02:
+                        r.UseCondition = b.ReadBoolean();
+                        break;
+                    case 0x03:
+                        r.ApplyToRow = b.ReadBoolean();
+                        break;
+                    case 0x04:
+                        r.ColorSetIndex = b.ReadByte();
+                        break;
+                    case 0x05:
+                        r.TextColor = b.ReadInteger();
+                        break;
+                    case 0x06:
+                        r.SelectedTextColor = b.ReadInteger();
+                        break;
+                    case 0x07:
+                        r.FirstRowColor = b.ReadInteger();
+                        break;
+                    case 0x08:
+                        r.SecondRowColor = b.ReadInteger();
+                        break;
+                    case 0x09:
+                        r.SelectedColor = b.ReadInteger();
+                        break;
+                    case 0x0A:
+                        r.CompareType = CompareOf(b.ReadByte());
+                        break;
+                    case 0x0B:
+                        r.ValueKind = KindOf(b.ReadByte());
+                        break;
+                    default:
+                        ReadValueItem(b, tag, r.Value);
+                        break;
                     }
                 }
                 KeepRule(s, r);
                 break;
             }
-            default: break;
+            default:
+                break;
             }
         }
         if (m_apply && s.FieldCount() > 0)
@@ -413,7 +534,7 @@ private:
         TTableViewField* vf = v.FindField(c.FieldName);
         if (!vf)
             return;
-        c.FieldName = vf->FieldName;   // the view's own spelling goes into the SQL
+        c.FieldName = vf->FieldName; // the view's own spelling goes into the SQL
         c.FieldType = vf->FieldType;
         flt.AddField(c);
     }

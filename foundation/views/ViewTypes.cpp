@@ -9,16 +9,12 @@ namespace {
 const QStringList& FontNames()
 {
     static const QStringList names = {QString(), QStringLiteral("Arial"), QStringLiteral("Courier New"),
-                                      QStringLiteral("MS Sans Serif"), QStringLiteral("Tahoma"),
-                                      QStringLiteral("Times New Roman")};
+        QStringLiteral("MS Sans Serif"), QStringLiteral("Tahoma"), QStringLiteral("Times New Roman")};
     return names;
 }
 } // namespace
 
-uint8_t TTableViewFont::Style() const
-{
-    return uint8_t((Bold ? 1 : 0) | (Italic ? 2 : 0) | (Underline ? 4 : 0));
-}
+uint8_t TTableViewFont::Style() const { return uint8_t((Bold ? 1 : 0) | (Italic ? 2 : 0) | (Underline ? 4 : 0)); }
 
 void TTableViewFont::SetStyle(uint8_t bits)
 {

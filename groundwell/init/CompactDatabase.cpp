@@ -8,12 +8,13 @@ namespace {
 void restartEmptyCounters(TGroundwellDatabase& db)
 {
     if (db.value(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name='sqlite_sequence'"))
-            .toInt() == 0)
+            .toInt()
+        == 0)
         return;
     const QVariant names = db.value(QStringLiteral("SELECT group_concat(name, char(10)) FROM sqlite_sequence"));
     for (const QString& table : names.toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const QString bracketed = QLatin1Char('[') + QString(table).replace(QLatin1Char(']'), QStringLiteral("]]"))
-            + QLatin1Char(']');
+        const QString bracketed =
+            QLatin1Char('[') + QString(table).replace(QLatin1Char(']'), QStringLiteral("]]")) + QLatin1Char(']');
         if (db.value(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + bracketed + QLatin1Char(')')).toInt() == 0)
             db.exec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name=") + QuotedSQL(table));
     }

@@ -15,10 +15,7 @@ namespace {
 
 const QString kProtocolPrefix = QStringLiteral("Groundwell_");
 
-QString quoted(const QString& caption)
-{
-    return QLatin1Char('"') + caption + QLatin1Char('"');
-}
+QString quoted(const QString& caption) { return QLatin1Char('"') + caption + QLatin1Char('"'); }
 
 // A version date is text in scheme 2 and a date in scheme 1's tInfo.
 QString versionDateText(const QVariant& v)
@@ -33,54 +30,36 @@ QString versionDateText(const QVariant& v)
 
 } // namespace
 
-TGroundwell::TGroundwell(TGroundwellView* view)
-    : m_view(view ? view : &m_noView)
-{
-}
+TGroundwell::TGroundwell(TGroundwellView* view) : m_view(view ? view : &m_noView) { }
 
 QString TGroundwell::ProgramFolder() const
 {
     return m_programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_programFolder;
 }
 
-void TGroundwell::SetProgramFolder(const QString& folder)
-{
-    m_programFolder = folder;
-}
+void TGroundwell::SetProgramFolder(const QString& folder) { m_programFolder = folder; }
 
-void TGroundwell::SetClock(std::function<QDateTime()> clock)
-{
-    m_clock = std::move(clock);
-}
+void TGroundwell::SetClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
-QDateTime TGroundwell::Now() const
-{
-    return m_clock ? m_clock() : QDateTime::currentDateTime();
-}
+QDateTime TGroundwell::Now() const { return m_clock ? m_clock() : QDateTime::currentDateTime(); }
 
 // ---- statement operations
 
-void TGroundwell::ExecSQL(const QString& sql)
-{
-    m_db.exec(sql);
-}
+void TGroundwell::ExecSQL(const QString& sql) { m_db.exec(sql); }
 
 QVariant TGroundwell::GetValue(const QString& table, const QString& field, const QString& condition)
 {
-    const QVariant v = m_db.value(QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") + table
-                                  + QStringLiteral(" WHERE ") + condition);
+    const QVariant v = m_db.value(
+        QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + condition);
     return v.isNull() ? QVariant() : v;
 }
 
-void TGroundwell::ClearTable(const QString& table)
-{
-    ExecSQL(QStringLiteral("DELETE FROM ") + table);
-}
+void TGroundwell::ClearTable(const QString& table) { ExecSQL(QStringLiteral("DELETE FROM ") + table); }
 
 void TGroundwell::SeedCounter(const QString& table, const QString& keyField, int n)
 {
     ExecSQL(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + keyField + QStringLiteral(") VALUES (")
-            + QString::number(n) + QLatin1Char(')'));
+        + QString::number(n) + QLatin1Char(')'));
     ClearTable(table);
 }
 
@@ -103,22 +82,13 @@ int TGroundwell::GetRecCount(const QString& table)
     return m_db.value(QStringLiteral("SELECT COUNT(*) AS RecCount FROM ") + table).toInt();
 }
 
-void TGroundwell::LoadTableNames()
-{
-    m_tableNames = m_db.tableNames();
-}
+void TGroundwell::LoadTableNames() { m_tableNames = m_db.tableNames(); }
 
-bool TGroundwell::TableExists(const QString& name) const
-{
-    return m_tableNames.contains(name, Qt::CaseInsensitive);
-}
+bool TGroundwell::TableExists(const QString& name) const { return m_tableNames.contains(name, Qt::CaseInsensitive); }
 
 // ---- connection
 
-bool TGroundwell::IsConnected() const
-{
-    return m_db.isOpen();
-}
+bool TGroundwell::IsConnected() const { return m_db.isOpen(); }
 
 bool TGroundwell::ConnectDatabase(const QString& fileName, const QString& password)
 {
@@ -129,7 +99,7 @@ bool TGroundwell::ConnectDatabase(const QString& fileName, const QString& passwo
     }
     if (!QFileInfo(fileName).isFile()) {
         ShowMessageEx(QStringLiteral("Файл не найден"), QStringLiteral("Проверьте правильность задания пути файла."),
-                      mkError, mbsOK);
+            mkError, mbsOK);
         m_view->fileNameFocusRequested();
         return false;
     }
@@ -147,10 +117,10 @@ bool TGroundwell::ConnectDatabase(const QString& fileName, const QString& passwo
             date = GetValue(QStringLiteral("tInfo"), QStringLiteral("VersionDate"), QStringLiteral("ID=0"));
         } else {
             const QString where = QStringLiteral("ParamID=");
-            version = GetValue(QStringLiteral("tParam"), QStringLiteral("ParamValue"),
-                               where + QuotedSQL(QStringLiteral("Version")));
+            version = GetValue(
+                QStringLiteral("tParam"), QStringLiteral("ParamValue"), where + QuotedSQL(QStringLiteral("Version")));
             date = GetValue(QStringLiteral("tParam"), QStringLiteral("ParamValue"),
-                            where + QuotedSQL(QStringLiteral("VersionDate")));
+                where + QuotedSQL(QStringLiteral("VersionDate")));
         }
         m_version = version.toString().trimmed();
         if (m_version.isEmpty())
@@ -215,7 +185,7 @@ void TGroundwell::RunInitialisation()
         return;
     }
     if (ShowMessageEx(QStringLiteral("Внимание !!! Все данные из БД Vortelin будут удалены."),
-                      QStringLiteral("Выполнить инициализацию БД?"), mkWarning, mbsYesNo)
+            QStringLiteral("Выполнить инициализацию БД?"), mkWarning, mbsYesNo)
         != mrYes)
         return;
 
@@ -348,36 +318,36 @@ bool TGroundwell::CompactDatabase()
 
 void TGroundwell::ResetDocNumbers()
 {
-    UpdateTable(QStringLiteral("tDocType"), {{QStringLiteral("LastNumber"), QStringLiteral("0")},
-                                             {QStringLiteral("LastDate"), DateToSQL(0)},
-                                             {QStringLiteral("Description"), QStringLiteral("''")}});
+    UpdateTable(QStringLiteral("tDocType"),
+        {{QStringLiteral("LastNumber"), QStringLiteral("0")}, {QStringLiteral("LastDate"), DateToSQL(0)},
+            {QStringLiteral("Description"), QStringLiteral("''")}});
 }
 
 void TGroundwell::ResetParamsV1()
 {
     TSQLParams org;
     for (const char* name : {"OrgName", "OrgNameRP", "OrgAddress", "OrgMainFIO", "OrgMainPost", "OrgCode", "OrgCodeEx",
-                             "OrgProtectMainFIO", "OrgProtectMainPost", "OrgProtectAdminFIO", "OrgProtectAdminPost"})
+             "OrgProtectMainFIO", "OrgProtectMainPost", "OrgProtectAdminFIO", "OrgProtectAdminPost"})
         org.append({QString::fromLatin1(name), QStringLiteral("''")});
     UpdateTable(QStringLiteral("tParam"), org);
     Add(QStringLiteral("Сброс параметров организации"));
 
-    UpdateTable(QStringLiteral("tInfo"), {{QStringLiteral("DateTime"), DateToSQL(0)},
-                                          {QStringLiteral("FileName"), QStringLiteral("''")}});
+    UpdateTable(QStringLiteral("tInfo"),
+        {{QStringLiteral("DateTime"), DateToSQL(0)}, {QStringLiteral("FileName"), QStringLiteral("''")}});
     Add(QStringLiteral("Сброс параметров БД"));
 
     CreateAdminUserV1();
     Add(QStringLiteral("Создание пользователя ") + quoted(AdminUserCode));
 
     UpdateTableWhere(QStringLiteral("tUser"), QStringLiteral("Code=") + QuotedSQL(AdminUserCode),
-                     {{QStringLiteral("Password"), QStringLiteral("''")}, {QStringLiteral("FIO"), QStringLiteral("''")}});
+        {{QStringLiteral("Password"), QStringLiteral("''")}, {QStringLiteral("FIO"), QStringLiteral("''")}});
     Add(QStringLiteral("Сброс пароля Администратора"));
 }
 
 void TGroundwell::CreateAdminUserV1()
 {
-    ExecSQL(InsertSQL(QStringLiteral("tUser"), {{QStringLiteral("Code"), QuotedSQL(AdminUserCode)},
-                                                {QStringLiteral("Right"), QStringLiteral("1")}}));
+    ExecSQL(InsertSQL(QStringLiteral("tUser"),
+        {{QStringLiteral("Code"), QuotedSQL(AdminUserCode)}, {QStringLiteral("Right"), QStringLiteral("1")}}));
 }
 
 // ---- scheme 2
@@ -426,16 +396,16 @@ void TGroundwell::ResetParamsV2()
 {
     for (const char* name : {"ArchiveDate", "OrgAddress", "OrgCode", "OrgCodeEx", "OrgName"}) {
         UpdateTableWhere(QStringLiteral("tParam"), QStringLiteral("[ParamID]=") + QuotedSQL(QString::fromLatin1(name)),
-                         {{QStringLiteral("ParamValue"), QStringLiteral("''")}});
+            {{QStringLiteral("ParamValue"), QStringLiteral("''")}});
     }
     Add(QStringLiteral("Сброс параметров организации"));
 
     for (const TPersonRow& p : InitialPersons()) {
-        ExecSQL(InsertSQL(QStringLiteral("tPerson"), {{QStringLiteral("DivisionID"), QStringLiteral("0")},
-                                                      {QStringLiteral("DataTemplate"), QuotedSQL(p.DataTemplate)},
-                                                      {QStringLiteral("FIO"), QStringLiteral("''")},
-                                                      {QStringLiteral("Post"), QStringLiteral("''")},
-                                                      {QStringLiteral("Description"), QuotedSQL(p.Description)}}));
+        ExecSQL(InsertSQL(QStringLiteral("tPerson"),
+            {{QStringLiteral("DivisionID"), QStringLiteral("0")},
+                {QStringLiteral("DataTemplate"), QuotedSQL(p.DataTemplate)},
+                {QStringLiteral("FIO"), QStringLiteral("''")}, {QStringLiteral("Post"), QStringLiteral("''")},
+                {QStringLiteral("Description"), QuotedSQL(p.Description)}}));
     }
     Add(QStringLiteral("Инициализация списка ответственных лиц организации"));
 

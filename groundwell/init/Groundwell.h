@@ -15,12 +15,12 @@
 class TGroundwellView {
 public:
     virtual ~TGroundwellView() = default;
-    virtual void protocolCleared() {}
+    virtual void protocolCleared() { }
     virtual void protocolLineAdded(const QString& line) { Q_UNUSED(line); }
     virtual void runningChanged(bool running) { Q_UNUSED(running); }
     virtual void connectionChanged(bool connected) { Q_UNUSED(connected); }
     virtual void tableCountsChanged(const QStringList& lines) { Q_UNUSED(lines); }
-    virtual void fileNameFocusRequested() {}
+    virtual void fileNameFocusRequested() { }
 };
 
 // The logic of the window: connection, version, table counts and the initialisation run.

@@ -2,10 +2,7 @@
 
 #include "platform/database/Database.h"
 
-TGroundwellError::TGroundwellError(const QString& message)
-    : std::runtime_error(message.toStdString())
-{
-}
+TGroundwellError::TGroundwellError(const QString& message) : std::runtime_error(message.toStdString()) { }
 
 QString ErrorText(const std::exception& e)
 {
@@ -24,15 +21,9 @@ void TGroundwellDatabase::open(const QString& fileName, const QString& password)
     m_db = vt::Database::openFile(fileName); // never creates; fails on a file that is no database
 }
 
-void TGroundwellDatabase::close()
-{
-    m_db.reset();
-}
+void TGroundwellDatabase::close() { m_db.reset(); }
 
-bool TGroundwellDatabase::isOpen() const
-{
-    return m_db != nullptr;
-}
+bool TGroundwellDatabase::isOpen() const { return m_db != nullptr; }
 
 vt::Database& TGroundwellDatabase::db()
 {
@@ -41,10 +32,7 @@ vt::Database& TGroundwellDatabase::db()
     return *m_db;
 }
 
-void TGroundwellDatabase::exec(const QString& sql)
-{
-    db().exec(sql);
-}
+void TGroundwellDatabase::exec(const QString& sql) { db().exec(sql); }
 
 QVariant TGroundwellDatabase::value(const QString& sql)
 {
@@ -52,20 +40,11 @@ QVariant TGroundwellDatabase::value(const QString& sql)
     return v.isNull() ? QVariant() : v;
 }
 
-QStringList TGroundwellDatabase::tableNames()
-{
-    return db().tableNames();
-}
+QStringList TGroundwellDatabase::tableNames() { return db().tableNames(); }
 
-void TGroundwellDatabase::beginTrans()
-{
-    db().beginTrans();
-}
+void TGroundwellDatabase::beginTrans() { db().beginTrans(); }
 
-void TGroundwellDatabase::commitTrans()
-{
-    db().commitTrans();
-}
+void TGroundwellDatabase::commitTrans() { db().commitTrans(); }
 
 void TGroundwellDatabase::rollbackTrans()
 {

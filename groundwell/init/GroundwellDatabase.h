@@ -7,7 +7,9 @@
 #include <memory>
 #include <stdexcept>
 
-namespace vt { class Database; }
+namespace vt {
+class Database;
+}
 
 // A failure of Groundwell's own making (no connection, a compaction step); database failures
 // arrive as vt::DatabaseError. Both are std::exception, which is what the run catches.

@@ -77,9 +77,12 @@ const QVector<TTableInfo>& SchemeTables(TTableScheme scheme)
     static const QVector<TTableInfo> v2 = makeV2();
     static const QVector<TTableInfo> none;
     switch (scheme) {
-    case TTableScheme::V1: return v1;
-    case TTableScheme::V2: return v2;
-    default: return none;
+    case TTableScheme::V1:
+        return v1;
+    case TTableScheme::V2:
+        return v2;
+    default:
+        return none;
     }
 }
 
@@ -93,26 +96,26 @@ const QVector<TDocTemplateRow>& InitialDocTemplates()
     const QString number = QStringLiteral("<ПорНомДок>");
     static const QVector<TDocTemplateRow> rows = {
         {QStringLiteral("Д10"), 1, QStringLiteral("Парольная карточка"), QString(), true, true, true,
-         QStringLiteral("PassCard.xlt"), QStringLiteral("<Год>-<Месяц>\\PassCard_<Дата/Время>"),
-         QStringLiteral("<ТабНом>/<ПорНомДок>"), 40, 20, 40, 0, 0, 80, 2, false},
-        {QStringLiteral("Д20"), 2, QStringLiteral("Ведомость выдачи парольной документации"), QString(), true, true, true,
-         QStringLiteral("PassCardList.xlt"), QStringLiteral("<Год>-<Месяц>\\PassCardList_<Дата/Время>"),
-         divNumber, 40, 20, 20, 0, 0, 40, 1, true},
+            QStringLiteral("PassCard.xlt"), QStringLiteral("<Год>-<Месяц>\\PassCard_<Дата/Время>"),
+            QStringLiteral("<ТабНом>/<ПорНомДок>"), 40, 20, 40, 0, 0, 80, 2, false},
+        {QStringLiteral("Д20"), 2, QStringLiteral("Ведомость выдачи парольной документации"), QString(), true, true,
+            true, QStringLiteral("PassCardList.xlt"), QStringLiteral("<Год>-<Месяц>\\PassCardList_<Дата/Время>"),
+            divNumber, 40, 20, 20, 0, 0, 40, 1, true},
         {QStringLiteral("Д30"), 3, resourceTable, general, true, true, false,
-         QStringLiteral("AccessTableResourceMain.xlt"), QStringLiteral("<Год>-<Месяц>\\AccessTableResource_<Дата/Время>"),
-         divNumber, 80, 60, 60, 20, 0, 80, 1, true},
+            QStringLiteral("AccessTableResourceMain.xlt"),
+            QStringLiteral("<Год>-<Месяц>\\AccessTableResource_<Дата/Время>"), divNumber, 80, 60, 60, 20, 0, 80, 1,
+            true},
         {QStringLiteral("Д31"), 4, resourceTable, additions, true, true, false,
-         QStringLiteral("AccessTableResourceAdd.xlt"), QStringLiteral("<Год>-<Месяц>\\AccessTableResource_<Дата/Время>"),
-         divNumber, 80, 60, 60, 20, 0, 80, 1, true},
-        {QStringLiteral("Д40"), 5, accessTable, general, true, true, false,
-         QStringLiteral("AccessTableMain.xlt"), QStringLiteral("<Год>-<Месяц>\\AccessTable_<Дата/Время>"),
-         number, 80, 10, 10, 20, 0, 80, 1, true},
-        {QStringLiteral("Д41"), 6, accessTable, additions, true, true, false,
-         QStringLiteral("AccessTableAdd.xlt"), QStringLiteral("<Год>-<Месяц>\\AccessTable_<Дата/Время>"),
-         number, 80, 10, 10, 20, 0, 80, 1, true},
+            QStringLiteral("AccessTableResourceAdd.xlt"),
+            QStringLiteral("<Год>-<Месяц>\\AccessTableResource_<Дата/Время>"), divNumber, 80, 60, 60, 20, 0, 80, 1,
+            true},
+        {QStringLiteral("Д40"), 5, accessTable, general, true, true, false, QStringLiteral("AccessTableMain.xlt"),
+            QStringLiteral("<Год>-<Месяц>\\AccessTable_<Дата/Время>"), number, 80, 10, 10, 20, 0, 80, 1, true},
+        {QStringLiteral("Д41"), 6, accessTable, additions, true, true, false, QStringLiteral("AccessTableAdd.xlt"),
+            QStringLiteral("<Год>-<Месяц>\\AccessTable_<Дата/Время>"), number, 80, 10, 10, 20, 0, 80, 1, true},
         {QStringLiteral("Сп10"), 7, QStringLiteral("Список защищаемых ресурсов"), QString(), true, false, false,
-         QStringLiteral("ResourceList.xlt"), QStringLiteral("<Год>-<Месяц>\\Resource_<Дата/Время>"),
-         number, 60, 10, 10, 0, 0, 60, 1, true},
+            QStringLiteral("ResourceList.xlt"), QStringLiteral("<Год>-<Месяц>\\Resource_<Дата/Время>"), number, 60, 10,
+            10, 0, 0, 60, 1, true},
     };
     return rows;
 }

@@ -13,7 +13,7 @@ TTableScheme SchemeOfVersion(const QString& version);
 struct TTableInfo {
     QString Table;
     QString KeyField;
-    QString Caption;      // caption of the clearing and seeding lines
+    QString Caption; // caption of the clearing and seeding lines
     QString CountCaption; // caption of the table-count line
     int Seed;
 };

@@ -13,10 +13,7 @@ QString DateToSQL(double dateTime)
 
 namespace {
 
-bool usable(const TSQLParam& p)
-{
-    return !p.FieldName.isEmpty() && !p.Value.isEmpty();
-}
+bool usable(const TSQLParam& p) { return !p.FieldName.isEmpty() && !p.Value.isEmpty(); }
 
 } // namespace
 

@@ -51,9 +51,8 @@ QLabel* boldLabel(const QString& name)
 } // namespace
 
 TfMain::TfMain(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_groundwell(this)
-    , m_chooser(chooseDatabaseFile)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_groundwell(this), m_chooser(chooseDatabaseFile)
 {
     setObjectName(QStringLiteral("fMain"));
     setWindowTitle(GroundwellTitle);
@@ -175,10 +174,7 @@ QGroupBox* TfMain::makeDatabaseGroup()
     return gbxDatabase;
 }
 
-void TfMain::SetFileChooser(std::function<QString(QWidget*)> chooser)
-{
-    m_chooser = std::move(chooser);
-}
+void TfMain::SetFileChooser(std::function<QString(QWidget*)> chooser) { m_chooser = std::move(chooser); }
 
 void TfMain::sbtnBrowseClick()
 {
@@ -198,10 +194,7 @@ void TfMain::sbtnConnectClick()
     }
 }
 
-void TfMain::btnGroundwellClick()
-{
-    m_groundwell.RunInitialisation();
-}
+void TfMain::btnGroundwellClick() { m_groundwell.RunInitialisation(); }
 
 void TfMain::closeEvent(QCloseEvent* event)
 {
@@ -212,10 +205,7 @@ void TfMain::closeEvent(QCloseEvent* event)
         event->accept();
 }
 
-void TfMain::protocolCleared()
-{
-    mProtocol->clear();
-}
+void TfMain::protocolCleared() { mProtocol->clear(); }
 
 void TfMain::protocolLineAdded(const QString& line)
 {
@@ -247,7 +237,4 @@ void TfMain::tableCountsChanged(const QStringList& lines)
     lbxTables->addItems(lines);
 }
 
-void TfMain::fileNameFocusRequested()
-{
-    edtDBFileName->setFocus();
-}
+void TfMain::fileNameFocusRequested() { edtDBFileName->setFocus(); }

@@ -43,8 +43,8 @@ QByteArray runTool(const QString& program, const QStringList& arguments)
     }
     const QByteArray out = process.readAllStandardOutput();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        throw vt::DatabaseError(program + QStringLiteral(": ")
-                                + QString::fromUtf8(process.readAllStandardError()).trimmed());
+        throw vt::DatabaseError(
+            program + QStringLiteral(": ") + QString::fromUtf8(process.readAllStandardError()).trimmed());
     return out;
 }
 
@@ -73,7 +73,7 @@ TMdbTable ParseMdbCsv(const QByteArray& csv)
     QVariantList row;
     QString field;
     bool quoted = false;
-    bool any = false;     // the current line has content
+    bool any = false; // the current line has content
     auto endField = [&] {
         row << (quoted ? QVariant(field) : unquotedValue(field));
         field.clear();
@@ -140,19 +140,20 @@ void CopyMdbToSqlite(const QString& mdbFile, const QString& target)
             wanted = wanted || name.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
         if (!wanted)
             continue;
-        const TMdbTable table = ParseMdbCsv(runTool(QStringLiteral("mdb-export"),
-            {QStringLiteral("-D"), QStringLiteral("%Y-%m-%d %H:%M:%S"), mdbFile, name}));
+        const TMdbTable table = ParseMdbCsv(runTool(
+            QStringLiteral("mdb-export"), {QStringLiteral("-D"), QStringLiteral("%Y-%m-%d %H:%M:%S"), mdbFile, name}));
         QStringList columns;
         for (const QString& c : table.Columns)
             columns << identifier(c) + QStringLiteral(" COLLATE RUSSIAN");
         // Untyped columns keep each value as mdb-export wrote it: quoted text stays text.
-        db->exec(QStringLiteral("CREATE TABLE ") + identifier(name) + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QLatin1Char(')'));
+        db->exec(QStringLiteral("CREATE TABLE ") + identifier(name) + QStringLiteral(" (")
+            + columns.join(QStringLiteral(", ")) + QLatin1Char(')'));
         for (const QVariantList& row : table.Rows) {
             QStringList values;
             for (const QVariant& v : row)
                 values << valueLiteral(v);
             db->exec(QStringLiteral("INSERT INTO ") + identifier(name) + QStringLiteral(" VALUES (")
-                    + values.join(QStringLiteral(", ")) + QLatin1Char(')'));
+                + values.join(QStringLiteral(", ")) + QLatin1Char(')'));
         }
     }
     db->commitTrans();

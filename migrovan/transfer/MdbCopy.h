@@ -9,8 +9,7 @@
 
 // One table as mdb-export writes it in CSV: text fields are quoted, numbers are not,
 // and an empty unquoted field is Null.
-struct TMdbTable
-{
+struct TMdbTable {
     QStringList Columns;
     QVector<QVariantList> Rows;
 };

@@ -35,10 +35,7 @@ QString TTransfer::Record::detail(bool trailingSpace) const
     return text + (trailingSpace ? QStringLiteral("#0; ") : QStringLiteral("#0;"));
 }
 
-TTransfer::TTransfer(TTransferDb& source, TTransferDb& dest)
-    : Source(source), Dest(dest)
-{
-}
+TTransfer::TTransfer(TTransferDb& source, TTransferDb& dest) : Source(source), Dest(dest) { }
 
 void TTransfer::add(const QString& line)
 {
@@ -47,20 +44,11 @@ void TTransfer::add(const QString& line)
         OnLine(line);
 }
 
-QString TTransfer::prepared(const QVariant& v) const
-{
-    return PrepareText(v.toString(), Options.Prepare);
-}
+QString TTransfer::prepared(const QVariant& v) const { return PrepareText(v.toString(), Options.Prepare); }
 
-QString TTransfer::tabNum(qint64 n) const
-{
-    return TabNumText(n, Options.TabNumMaxLength);
-}
+QString TTransfer::tabNum(qint64 n) const { return TabNumText(n, Options.TabNumMaxLength); }
 
-QString TTransfer::nowSQL() const
-{
-    return DateTimeToSQL(vt::nowDayCount());
-}
+QString TTransfer::nowSQL() const { return DateTimeToSQL(vt::nowDayCount()); }
 
 void TTransfer::run(const TTransferOptions& options)
 {
@@ -79,25 +67,26 @@ void TTransfer::run(const TTransferOptions& options)
     add(QStringLiteral("Источник: ") + Options.SourceFile);
     add(QStringLiteral("Получатель: ") + Options.DestFile);
     add(QString());
-    add(QStringLiteral("Дата: ") + StartTime.date().toString(QStringLiteral("dd.MM.yyyy"))
-        + QStringLiteral("  Время: ") + StartTime.time().toString(QStringLiteral("hh:mm:ss")));
+    add(QStringLiteral("Дата: ") + StartTime.date().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("  Время: ")
+        + StartTime.time().toString(QStringLiteral("hh:mm:ss")));
 
     try {
         clearDestTables();
-        copyStage(2, QStringLiteral("SELECT * FROM Deps ORDER BY [Dep]"), false,
-                  [this](Record& r) { copyDivision(r); });
-        copyStage(3, QStringLiteral("SELECT * FROM Posts ORDER BY [Post]"), false,
-                  [this](Record& r) { copyPost(r); });
-        copyStage(4, QStringLiteral("SELECT * FROM Users ORDER BY [TabNum]"), false,
-                  [this](Record& r) { copyEmployer(r); });
-        copyStage(5, QStringLiteral("SELECT * FROM Resurses ORDER BY Resurs"), false,
-                  [this](Record& r) { copyResource(r); });
-        copyStage(6, QStringLiteral("SELECT DISTINCT [Resurs], [AccessLevel] FROM UserResurses ORDER BY [Resurs], [AccessLevel]"), true,
-                  [this](Record& r) { copyAccessLevel(r); });
+        copyStage(
+            2, QStringLiteral("SELECT * FROM Deps ORDER BY [Dep]"), false, [this](Record& r) { copyDivision(r); });
+        copyStage(3, QStringLiteral("SELECT * FROM Posts ORDER BY [Post]"), false, [this](Record& r) { copyPost(r); });
+        copyStage(
+            4, QStringLiteral("SELECT * FROM Users ORDER BY [TabNum]"), false, [this](Record& r) { copyEmployer(r); });
+        copyStage(
+            5, QStringLiteral("SELECT * FROM Resurses ORDER BY Resurs"), false, [this](Record& r) { copyResource(r); });
+        copyStage(6,
+            QStringLiteral(
+                "SELECT DISTINCT [Resurs], [AccessLevel] FROM UserResurses ORDER BY [Resurs], [AccessLevel]"),
+            true, [this](Record& r) { copyAccessLevel(r); });
         copyStage(7, QStringLiteral("SELECT * FROM AccessLevels ORDER BY [AccessLevel]"), true,
-                  [this](Record& r) { copyAccessLevelName(r); });
+            [this](Record& r) { copyAccessLevelName(r); });
         copyStage(8, QStringLiteral("SELECT * FROM UserResurses ORDER BY [TabNum], [Resurs], [AccessLevel]"), true,
-                  [this](Record& r) { copyAccount(r); });
+            [this](Record& r) { copyAccount(r); });
     } catch (const std::exception& e) {
         add(QStringLiteral(">>> Ошибка : [ ") + ErrorText(e) + QStringLiteral(" ]"));
         ErrorFlag = true;
@@ -118,8 +107,7 @@ void TTransfer::run(const TTransferOptions& options)
         }
     }
     add(QString());
-    add(QStringLiteral("Время выполнения операции: ")
-        + QString::asprintf("%0.2f", double(Elapsed.elapsed()) / 1000.0));
+    add(QStringLiteral("Время выполнения операции: ") + QString::asprintf("%0.2f", double(Elapsed.elapsed()) / 1000.0));
     add(QString());
     add(QString());
 }
@@ -154,13 +142,13 @@ void TTransfer::clearDestTables()
 }
 
 namespace {
-struct StageText
-{
+struct StageText {
     const char* Table;
     const char* Noun;
 };
 const StageText Stages[9] = {
-    {}, {},
+    {},
+    {},
     {"Подразделения", "подразделений"},
     {"Должности", "должностей"},
     {"Сотрудники", "сотрудников"},
@@ -212,7 +200,9 @@ void TTransfer::copyStage(int stage, const QString& sql, bool trailingSpace, con
         add(QStringLiteral("Всего перенесено ") + QString::fromUtf8(Stages[stage].Noun) + QStringLiteral(": ")
             + QString::number(inserted) + QStringLiteral(" из ") + QString::number(rows.rowCount()));
         add(QStringLiteral("Ошибок переноса данных: %1 (критических: %2; ошибок данных: %3)")
-                .arg(critical + data).arg(critical).arg(data));
+                .arg(critical + data)
+                .arg(critical)
+                .arg(data));
     } catch (const std::exception& e) {
         if (Options.LogDetails && r.Rows)
             add(r.detail(trailingSpace));
@@ -282,5 +272,6 @@ int TTransfer::sourceTabNumDigits(TTransferDb& source)
 int TTransfer::destTabNumDigits(TTransferDb& dest)
 {
     return dest.query(QStringLiteral("SELECT MAX(Len([TabNum])) AS MaxTabNum FROM tEmployer"))
-        .value(0, QStringLiteral("MaxTabNum")).toInt();
+        .value(0, QStringLiteral("MaxTabNum"))
+        .toInt();
 }

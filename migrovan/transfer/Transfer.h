@@ -14,8 +14,7 @@ QString ErrorText(const std::exception& e);
 
 struct TNamedStage;
 
-struct TTransferOptions
-{
+struct TTransferOptions {
     TTransferMode Mode = tmReplace;
     QString ModeText;
     int TabNumMaxLength = 4;
@@ -26,8 +25,7 @@ struct TTransferOptions
 };
 
 // Copies the Zandor tables into the destination and keeps the protocol of the run.
-class TTransfer
-{
+class TTransfer {
 public:
     TTransfer(TTransferDb& source, TTransferDb& dest);
 

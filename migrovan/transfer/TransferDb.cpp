@@ -49,10 +49,7 @@ void TTransferDb::close()
     TempFolder.reset();
 }
 
-bool TTransferDb::connected() const
-{
-    return Db && Db->isOpen();
-}
+bool TTransferDb::connected() const { return Db && Db->isOpen(); }
 
 vt::Rows TTransferDb::query(const QString& sql)
 {
@@ -70,8 +67,8 @@ void TTransferDb::exec(const QString& sql)
 
 int TTransferDb::getID(const QString& table, const QString& field, const QString& condition)
 {
-    const vt::Rows rows = query(QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") + table
-                                + QStringLiteral(" WHERE ") + condition);
+    const vt::Rows rows = query(
+        QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + condition);
     return rows.isEmpty() ? 0 : rows.value(0, 0).toInt();
 }
 
@@ -82,8 +79,8 @@ int TTransferDb::recCount(const QString& table)
 
 QVariant TTransferDb::getValue(const QString& table, const QString& field, const QString& condition)
 {
-    const vt::Rows rows = query(QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") + table
-                                + QStringLiteral(" WHERE ") + condition);
+    const vt::Rows rows = query(
+        QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + condition);
     if (rows.isEmpty() || rows.value(0, 0).isNull())
         return {};
     return rows.value(0, 0);

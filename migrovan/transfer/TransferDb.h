@@ -8,14 +8,15 @@
 
 #include <memory>
 
-namespace vt { class Database; }
+namespace vt {
+class Database;
+}
 
 // A typed ODBC connection string rather than a file name.
 bool IsDataSourceText(const QString& text);
 
 // One connection of the transfer (source or destination) over the database layer.
-class TTransferDb
-{
+class TTransferDb {
 public:
     TTransferDb();
     ~TTransferDb();
@@ -38,5 +39,5 @@ public:
 
 private:
     std::unique_ptr<vt::Database> Db;
-    std::unique_ptr<QTemporaryDir> TempFolder;   // holds the SQLite copy of an Access source
+    std::unique_ptr<QTemporaryDir> TempFolder; // holds the SQLite copy of an Access source
 };

@@ -3,15 +3,14 @@
 #include "Transfer.h"
 
 // The state of one copied record: its result mark, texts and the steps it reached.
-struct TTransfer::Record
-{
+struct TTransfer::Record {
     const vt::Rows* Rows = nullptr;
     int Row = 0;
     int N = 0;
     QString Text;
     QString Messages;
     QStringList Steps;
-    char Mark = 0;          // '>' inserted, '=' present, 'E' critical
+    char Mark = 0; // '>' inserted, '=' present, 'E' critical
     bool DataError = false;
 
     QVariant value(const QString& column) const { return Rows->value(Row, column); }

@@ -5,15 +5,9 @@
 #include "foundation/core/RStrUtils.h"
 #include "foundation/sql/RSql.h"
 
-static QString num(qint64 n)
-{
-    return QString::number(n);
-}
+static QString num(qint64 n) { return QString::number(n); }
 
-static QString quoted(const QString& text)
-{
-    return QuotedSQL(text);
-}
+static QString quoted(const QString& text) { return QuotedSQL(text); }
 
 static QString nameCondition(const char* field, const QString& value)
 {
@@ -21,22 +15,21 @@ static QString nameCondition(const char* field, const QString& value)
 }
 
 // Divisions, posts and access-level names: a name and a description, checked by name.
-struct TNamedStage
-{
+struct TNamedStage {
     const char* Column;
-    const char* Noun;        // the record text's " Подразделение "
+    const char* Noun; // the record text's " Подразделение "
     const char* BlankText;
     const char* Table;
     const char* IDField;
-    const char* Condition;   // "ShortName=%1" or "(Name=%1)"
+    const char* Condition; // "ShortName=%1" or "(Name=%1)"
     const char* PresentText;
-    bool ShortAndFull;       // the name goes to ShortName and FullName, else to Name
+    bool ShortAndFull; // the name goes to ShortName and FullName, else to Name
 };
 
-static const TNamedStage DivisionStage = {"Dep", " Подразделение ", " Ошибка наименования подразделения.",
-    "tDivision", "DivisionID", "ShortName=%1", " Подразделение уже имеется в БД.", true};
-static const TNamedStage PostStage = {"Post", " Должность ", " Ошибка наименования должности.",
-    "tPost", "PostID", "ShortName=%1", " Должность уже имеется в БД.", true};
+static const TNamedStage DivisionStage = {"Dep", " Подразделение ", " Ошибка наименования подразделения.", "tDivision",
+    "DivisionID", "ShortName=%1", " Подразделение уже имеется в БД.", true};
+static const TNamedStage PostStage = {"Post", " Должность ", " Ошибка наименования должности.", "tPost", "PostID",
+    "ShortName=%1", " Должность уже имеется в БД.", true};
 static const TNamedStage AccessLevelNameStage = {"AccessLevel", " Наименование уровня доступа ",
     " Ошибка наименования уровня доступа.", "tAccessLevelName", "AccessLevelNameID", "(Name=%1)",
     " Наименование уровня доступа уже имеется в БД.", false};
@@ -55,7 +48,8 @@ void TTransfer::copyNamed(Record& r, const TNamedStage& stage)
     r.step(3, "Проверка");
     const QString table = QString::fromUtf8(stage.Table);
     if (Options.Mode == tmAppend
-        && Dest.getID(table, QString::fromUtf8(stage.IDField), QString::fromUtf8(stage.Condition).arg(quoted(name))) > 0) {
+        && Dest.getID(table, QString::fromUtf8(stage.IDField), QString::fromUtf8(stage.Condition).arg(quoted(name)))
+            > 0) {
         r.Mark = '=';
         r.Messages += QString::fromUtf8(stage.PresentText);
         return;
@@ -70,15 +64,9 @@ void TTransfer::copyNamed(Record& r, const TNamedStage& stage)
     insert(r, table, params);
 }
 
-void TTransfer::copyDivision(Record& r)
-{
-    copyNamed(r, DivisionStage);
-}
+void TTransfer::copyDivision(Record& r) { copyNamed(r, DivisionStage); }
 
-void TTransfer::copyPost(Record& r)
-{
-    copyNamed(r, PostStage);
-}
+void TTransfer::copyPost(Record& r) { copyNamed(r, PostStage); }
 
 void TTransfer::copyEmployer(Record& r)
 {
@@ -87,10 +75,10 @@ void TTransfer::copyEmployer(Record& r)
     const QString padded = tabNum(number);
     r.step(2, "Подразделение");
     const int divisionID = Dest.getID(QStringLiteral("tDivision"), QStringLiteral("DivisionID"),
-                                      nameCondition("ShortName", prepared(r.value(QStringLiteral("Dep")))));
+        nameCondition("ShortName", prepared(r.value(QStringLiteral("Dep")))));
     r.step(3, "Должность");
     const int postID = Dest.getID(QStringLiteral("tPost"), QStringLiteral("PostID"),
-                                  nameCondition("ShortName", prepared(r.value(QStringLiteral("Post")))));
+        nameCondition("ShortName", prepared(r.value(QStringLiteral("Post")))));
     r.step(4, "Фамилия");
     const QString fam = prepared(r.value(QStringLiteral("LastName")));
     r.step(5, "Имя");
@@ -114,8 +102,9 @@ void TTransfer::copyEmployer(Record& r)
     bool sameDivision = false;
     if (Options.Mode == tmAppend) {
         r.step(8, "Проверка");
-        const vt::Rows rows = Dest.query(QStringLiteral("SELECT TabNum, DivisionID FROM tEmployer WHERE (TabNum LIKE '%")
-                                        + num(number) + QStringLiteral("')"));
+        const vt::Rows rows =
+            Dest.query(QStringLiteral("SELECT TabNum, DivisionID FROM tEmployer WHERE (TabNum LIKE '%") + num(number)
+                + QStringLiteral("')"));
         for (int i = 0; i < rows.rowCount(); ++i) {
             r.step(9, "Проверка");
             const QString rowTabNum = rows.value(i, QStringLiteral("TabNum")).toString();
@@ -136,14 +125,10 @@ void TTransfer::copyEmployer(Record& r)
     } else {
         r.step(12, "Выполнение");
         insert(r, QStringLiteral("tEmployer"),
-               {{QStringLiteral("TabNum"), quoted(padded)},
-                {QStringLiteral("Fam"), quoted(fam)},
-                {QStringLiteral("Name"), quoted(name)},
-                {QStringLiteral("Otch"), quoted(otch)},
-                {QStringLiteral("FIO"), quoted(fio)},
-                {QStringLiteral("DivisionID"), num(divisionID)},
-                {QStringLiteral("PostID"), num(postID)},
-                {QStringLiteral("CardNumber"), QStringLiteral("1")},
+            {{QStringLiteral("TabNum"), quoted(padded)}, {QStringLiteral("Fam"), quoted(fam)},
+                {QStringLiteral("Name"), quoted(name)}, {QStringLiteral("Otch"), quoted(otch)},
+                {QStringLiteral("FIO"), quoted(fio)}, {QStringLiteral("DivisionID"), num(divisionID)},
+                {QStringLiteral("PostID"), num(postID)}, {QStringLiteral("CardNumber"), QStringLiteral("1")},
                 {QStringLiteral("CardDate"), nowSQL()}});
     }
 
@@ -174,7 +159,8 @@ void TTransfer::copyResource(Record& r)
     r.step(4, "Проверка");
     if (Options.Mode == tmAppend
         && Dest.getID(QStringLiteral("tResource"), QStringLiteral("ResourceID"),
-                      QLatin1Char('(') + nameCondition("Name", name) + QLatin1Char(')')) > 0) {
+               QLatin1Char('(') + nameCondition("Name", name) + QLatin1Char(')'))
+            > 0) {
         r.Mark = '=';
         r.Messages += QStringLiteral(" Ресурс уже имеется в БД.");
         return;
@@ -183,24 +169,19 @@ void TTransfer::copyResource(Record& r)
     QString code = name;
     code.remove(QLatin1Char('"'));
     insert(r, QStringLiteral("tResource"),
-           {{QStringLiteral("Code"), quoted(code.left(20))},
-            {QStringLiteral("Name"), quoted(name)},
-            {QStringLiteral("Description"), quoted(description)},
-            {QStringLiteral("PasswordLengthFrom"), length},
-            {QStringLiteral("PasswordLengthTo"), length},
-            {QStringLiteral("NotRepeat"), BoolToSQLDigit(true)},
+        {{QStringLiteral("Code"), quoted(code.left(20))}, {QStringLiteral("Name"), quoted(name)},
+            {QStringLiteral("Description"), quoted(description)}, {QStringLiteral("PasswordLengthFrom"), length},
+            {QStringLiteral("PasswordLengthTo"), length}, {QStringLiteral("NotRepeat"), BoolToSQLDigit(true)},
             {QStringLiteral("ExcludeSimilar"), BoolToSQLDigit(true)},
             {QStringLiteral("GeneratorType"), QStringLiteral("0")},
             {QStringLiteral("RandomLetters"), QStringLiteral("80")},
             {QStringLiteral("RandomDigits"), QStringLiteral("20")},
             {QStringLiteral("RandomSpecial"), QStringLiteral("0")},
             {QStringLiteral("RandomUpper"), QStringLiteral("100")},
-            {QStringLiteral("RandomLatin"), QStringLiteral("100")},
-            {QStringLiteral("ServerName"), quoted(QString())},
+            {QStringLiteral("RandomLatin"), QStringLiteral("100")}, {QStringLiteral("ServerName"), quoted(QString())},
             {QStringLiteral("PeriodType"), QStringLiteral("3")},
             {QStringLiteral("UserCodeTemplate"), quoted(QStringLiteral("<ПорНом:100>"))},
-            {QStringLiteral("IsMain"), BoolToSQLDigit(false)},
-            {QStringLiteral("PrintInCard"), BoolToSQLDigit(true)},
+            {QStringLiteral("IsMain"), BoolToSQLDigit(false)}, {QStringLiteral("PrintInCard"), BoolToSQLDigit(true)},
             {QStringLiteral("PrintInAccessTable"), BoolToSQLDigit(true)}});
 }
 
@@ -212,8 +193,8 @@ void TTransfer::copyAccessLevel(Record& r)
     const QString resource = prepared(r.value(QStringLiteral("Resurs")));
     r.Text = QStringLiteral(" Уровень доступа %1: [%2, %3] -----").arg(r.N).arg(resource, name);
     r.step(3, "Ресурс");
-    const int resourceID = Dest.getID(QStringLiteral("tResource"), QStringLiteral("ResourceID"),
-                                      nameCondition("Name", resource));
+    const int resourceID =
+        Dest.getID(QStringLiteral("tResource"), QStringLiteral("ResourceID"), nameCondition("Name", resource));
     if (IsBlank(name))
         r.critical(QStringLiteral(" Ошибка наименования уровня доступа."));
     if (resourceID == 0)
@@ -223,47 +204,46 @@ void TTransfer::copyAccessLevel(Record& r)
     r.step(4, "Проверка");
     if (Options.Mode == tmAppend
         && Dest.getID(QStringLiteral("tAccessLevel"), QStringLiteral("AccessLevelID"),
-                      QStringLiteral("(ResourceID=") + num(resourceID) + QStringLiteral(") AND (")
-                          + nameCondition("Name", name) + QLatin1Char(')')) > 0) {
+               QStringLiteral("(ResourceID=") + num(resourceID) + QStringLiteral(") AND (")
+                   + nameCondition("Name", name) + QLatin1Char(')'))
+            > 0) {
         r.Mark = '=';
         r.Messages += QStringLiteral(" Уровень доступа уже имеется в БД.");
         return;
     }
     r.step(5, "Выполнение");
     insert(r, QStringLiteral("tAccessLevel"),
-           {{QStringLiteral("Name"), quoted(name)}, {QStringLiteral("ResourceID"), num(resourceID)}});
+        {{QStringLiteral("Name"), quoted(name)}, {QStringLiteral("ResourceID"), num(resourceID)}});
 }
 
-void TTransfer::copyAccessLevelName(Record& r)
-{
-    copyNamed(r, AccessLevelNameStage);
-}
+void TTransfer::copyAccessLevelName(Record& r) { copyNamed(r, AccessLevelNameStage); }
 
 void TTransfer::copyAccount(Record& r)
 {
     r.step(1, "ТабНом");
     const qint64 number = r.value(QStringLiteral("TabNum")).toLongLong();
     r.step(2, "Подразделение");
-    const vt::Rows users = Source.query(QStringLiteral("SELECT [Dep] FROM Users WHERE (TabNum=") + num(number)
-                                       + QLatin1Char(')'));
+    const vt::Rows users =
+        Source.query(QStringLiteral("SELECT [Dep] FROM Users WHERE (TabNum=") + num(number) + QLatin1Char(')'));
     r.step(3, "Подразделение");
     const QString dep = prepared(users.value(0, QStringLiteral("Dep")));
     r.step(4, "Подразделение");
-    const int divisionID = Dest.getID(QStringLiteral("tDivision"), QStringLiteral("DivisionID"),
-                                      nameCondition("ShortName", dep));
+    const int divisionID =
+        Dest.getID(QStringLiteral("tDivision"), QStringLiteral("DivisionID"), nameCondition("ShortName", dep));
     r.step(5, "КодПольз");
     const QString rawCode = r.value(QStringLiteral("UserName")).toString();
     const QString code = Options.Prepare.DeleteSpace ? TrimText(rawCode) : rawCode;
     const QString resource = prepared(r.value(QStringLiteral("Resurs")));
     const QString level = prepared(r.value(QStringLiteral("AccessLevel")));
     r.Text = QStringLiteral(" Учетная запись %1: [%2, %3, %4, %5] -----")
-                 .arg(r.N).arg(tabNum(number), resource, level, TrimText(rawCode));
+                 .arg(r.N)
+                 .arg(tabNum(number), resource, level, TrimText(rawCode));
 
     r.step(6, "Сотрудник");
     int employerID = 0;
-    const vt::Rows employers = Dest.query(QStringLiteral("SELECT EmployerID, TabNum FROM tEmployer WHERE (TabNum LIKE '%")
-                                         + num(number) + QStringLiteral("') AND (DivisionID=") + num(divisionID)
-                                         + QStringLiteral(") ORDER BY [TabNum]"));
+    const vt::Rows employers =
+        Dest.query(QStringLiteral("SELECT EmployerID, TabNum FROM tEmployer WHERE (TabNum LIKE '%") + num(number)
+            + QStringLiteral("') AND (DivisionID=") + num(divisionID) + QStringLiteral(") ORDER BY [TabNum]"));
     for (int i = 0; i < employers.rowCount(); ++i) {
         r.step(7, "Сотрудник");
         bool ok = false;
@@ -271,12 +251,12 @@ void TTransfer::copyAccount(Record& r)
             employerID = employers.value(i, QStringLiteral("EmployerID")).toInt();
     }
     r.step(8, "Ресурс");
-    const int resourceID = Dest.getID(QStringLiteral("tResource"), QStringLiteral("ResourceID"),
-                                      nameCondition("Name", resource));
+    const int resourceID =
+        Dest.getID(QStringLiteral("tResource"), QStringLiteral("ResourceID"), nameCondition("Name", resource));
     r.step(9, "УрДоступа");
     const int levelID = Dest.getID(QStringLiteral("tAccessLevel"), QStringLiteral("AccessLevelID"),
-                                   QLatin1Char('(') + nameCondition("Name", level) + QStringLiteral(") AND (ResourceID=")
-                                       + num(resourceID) + QLatin1Char(')'));
+        QLatin1Char('(') + nameCondition("Name", level) + QStringLiteral(") AND (ResourceID=") + num(resourceID)
+            + QLatin1Char(')'));
     r.step(10, "Пароль");
     // Passwords go over exactly as read: the main program takes them as plain stored passwords.
     const QString password = r.value(QStringLiteral("Zandor")).toString();
@@ -291,27 +271,27 @@ void TTransfer::copyAccount(Record& r)
         r.step(11, "Проверка");
         if (Options.Mode == tmAppend
             && Dest.getID(QStringLiteral("tAccount"), QStringLiteral("AccountID"),
-                          QStringLiteral("(EmployerID=%1) AND (ResourceID=%2) AND (AccessLevelID=%3)")
-                              .arg(employerID).arg(resourceID).arg(levelID)) > 0) {
+                   QStringLiteral("(EmployerID=%1) AND (ResourceID=%2) AND (AccessLevelID=%3)")
+                       .arg(employerID)
+                       .arg(resourceID)
+                       .arg(levelID))
+                > 0) {
             r.Mark = '=';
             r.Messages += QStringLiteral(" Учетная запись уже имеется в БД.");
         } else {
             r.step(12, "Проверка");
             if (!IsBlank(code))
                 codeExists = Dest.getID(QStringLiteral("tAccount"), QStringLiteral("AccountID"),
-                                        QStringLiteral("(ResourceID=") + num(resourceID) + QStringLiteral(") AND (")
-                                            + nameCondition("UserCode", code) + QLatin1Char(')')) > 0;
+                                 QStringLiteral("(ResourceID=") + num(resourceID) + QStringLiteral(") AND (")
+                                     + nameCondition("UserCode", code) + QLatin1Char(')'))
+                    > 0;
             r.step(13, "Выполнение");
             insert(r, QStringLiteral("tAccount"),
-                   {{QStringLiteral("EmployerID"), num(employerID)},
-                    {QStringLiteral("ResourceID"), num(resourceID)},
-                    {QStringLiteral("AccessLevelID"), num(levelID)},
-                    {QStringLiteral("UserCode"), quoted(code)},
-                    {QStringLiteral("Password"), quoted(password)},
-                    {QStringLiteral("PassType"), QStringLiteral("1")},
+                {{QStringLiteral("EmployerID"), num(employerID)}, {QStringLiteral("ResourceID"), num(resourceID)},
+                    {QStringLiteral("AccessLevelID"), num(levelID)}, {QStringLiteral("UserCode"), quoted(code)},
+                    {QStringLiteral("Password"), quoted(password)}, {QStringLiteral("PassType"), QStringLiteral("1")},
                     {QStringLiteral("PrintTemplate"), quoted(QStringLiteral("<Пароль>"))},
-                    {QStringLiteral("ChangeNumber"), QStringLiteral("1")},
-                    {QStringLiteral("ChangeDate"), nowSQL()}});
+                    {QStringLiteral("ChangeNumber"), QStringLiteral("1")}, {QStringLiteral("ChangeDate"), nowSQL()}});
         }
     }
 

@@ -10,7 +10,4 @@ static const TTransferTable Tables[tkCount] = {
     {"tAccount", "Учетные записи", "SELECT Count(*) AS RecCount FROM [UserResurses]"},
 };
 
-const TTransferTable& TransferTable(int kind)
-{
-    return Tables[kind];
-}
+const TTransferTable& TransferTable(int kind) { return Tables[kind]; }

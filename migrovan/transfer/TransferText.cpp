@@ -60,10 +60,7 @@ QString DateTimeToSQL(double dayCount)
     return QString::number(dayCount, 'f', 8);
 }
 
-QString BoolToSQLDigit(bool value)
-{
-    return value ? QStringLiteral("1") : QStringLiteral("0");
-}
+QString BoolToSQLDigit(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
 
 QString InsertSQL(const QString& table, const TSQLParams& params)
 {
@@ -77,11 +74,8 @@ QString InsertSQL(const QString& table, const TSQLParams& params)
     }
     names.chop(1);
     values.chop(1);
-    return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names
-        + QStringLiteral(") VALUES (") + values + QLatin1Char(')');
+    return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names + QStringLiteral(") VALUES (") + values
+        + QLatin1Char(')');
 }
 
-QString TabNumText(qint64 tabNum, int width)
-{
-    return IntToStrPad(tabNum, width, QLatin1Char('0'));
-}
+QString TabNumText(qint64 tabNum, int width) { return IntToStrPad(tabNum, width, QLatin1Char('0')); }

@@ -5,8 +5,7 @@
 #include <QVector>
 
 // Field name and ready-made SQL literal of one INSERT column.
-struct TSQLParam
-{
+struct TSQLParam {
     QString Name;
     QString Value;
 };
@@ -15,8 +14,7 @@ using TSQLParams = QVector<TSQLParam>;
 enum TTransferMode : unsigned char { tmReplace = 0, tmAppend = 1 };
 
 // How copied text values are tidied before they are written.
-struct TPrepareOptions
-{
+struct TPrepareOptions {
     bool DeleteSpace = true;
     bool FirstUpperCase = true;
 };

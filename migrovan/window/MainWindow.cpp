@@ -24,16 +24,14 @@
 
 namespace {
 // Count labels in the order the window shows them.
-const int CountOrder[tkCount] = {tkDivision, tkPost, tkEmployer, tkResource, tkAccessLevel, tkAccount, tkAccessLevelName};
-const char* const CountCaption[tkCount] = {"Подразделения:", "Должности:", "Сотрудники:", "Ресурсы:",
-                                           "Уровни доступа:", "Наименования уровней:", "Учетные записи:"};
-const char* const CountName[tkCount] = {"Division", "Post", "Employer", "Resource",
-                                        "AccessLevel", "AccessLevelName", "Account"};
+const int CountOrder[tkCount] = {
+    tkDivision, tkPost, tkEmployer, tkResource, tkAccessLevel, tkAccount, tkAccessLevelName};
+const char* const CountCaption[tkCount] = {"Подразделения:", "Должности:", "Сотрудники:", "Ресурсы:", "Уровни доступа:",
+    "Наименования уровней:", "Учетные записи:"};
+const char* const CountName[tkCount] = {
+    "Division", "Post", "Employer", "Resource", "AccessLevel", "AccessLevelName", "Account"};
 
-QString countText(int n)
-{
-    return QStringLiteral("[ %1 ]").arg(n);
-}
+QString countText(int n) { return QStringLiteral("[ %1 ]").arg(n); }
 }
 
 TfMain::TfMain(QWidget* parent)
@@ -92,8 +90,8 @@ TfMain::TfMain(QWidget* parent)
     chbxDeleteSpace->setObjectName(QStringLiteral("chbxDeleteSpace"));
     chbxDeleteSpace->setChecked(true);
     pl->addWidget(chbxDeleteSpace, 1, 0, 1, 4);
-    chbxFirstUpperCase = new QCheckBox(
-        QStringLiteral("Делать первые буквы прописными (кроме паролей и имен пользователей)"), params);
+    chbxFirstUpperCase =
+        new QCheckBox(QStringLiteral("Делать первые буквы прописными (кроме паролей и имен пользователей)"), params);
     chbxFirstUpperCase->setObjectName(QStringLiteral("chbxFirstUpperCase"));
     chbxFirstUpperCase->setChecked(true);
     pl->addWidget(chbxFirstUpperCase, 2, 0, 1, 4);
@@ -142,8 +140,8 @@ QGroupBox* TfMain::makeSide(Side& side, bool source)
     side.Db = source ? &Source : &Dest;
     side.EmptyNameText = source ? QStringLiteral("Необходимо ввести имя файла базы данных источника")
                                 : QStringLiteral("Необходимо ввести имя файла базы данных получателя");
-    side.ConnectErrorText = source ? QStringLiteral("Ошибка подключения к источнику")
-                                   : QStringLiteral("Ошибка подключения к получателю");
+    side.ConnectErrorText =
+        source ? QStringLiteral("Ошибка подключения к источнику") : QStringLiteral("Ошибка подключения к получателю");
     side.NotConnectedText = source ? QStringLiteral("База данных источника не подключена")
                                    : QStringLiteral("База данных получателя не подключена");
     side.ReadErrorDetail = source ? QStringLiteral("Необходимо выбрать базу данных Zandor")
@@ -151,8 +149,9 @@ QGroupBox* TfMain::makeSide(Side& side, bool source)
     side.Group = new QGroupBox(side.Caption, this);
     side.Group->setObjectName(QStringLiteral("grb") + prefix);
     auto* l = new QGridLayout(side.Group);
-    l->addWidget(new QLabel(source ? QStringLiteral("База данных Zandor") : QStringLiteral("База данных Vortelin"),
-                            side.Group), 0, 0, 1, 3);
+    l->addWidget(
+        new QLabel(source ? QStringLiteral("База данных Zandor") : QStringLiteral("База данных Vortelin"), side.Group),
+        0, 0, 1, 3);
     side.File = new QLineEdit(side.Group);
     side.File->setObjectName(QStringLiteral("edt") + prefix + QStringLiteral("DB"));
     l->addWidget(side.File, 1, 0, 1, 2);
@@ -167,14 +166,15 @@ QGroupBox* TfMain::makeSide(Side& side, bool source)
     l->addWidget(side.Password, 2, 1);
     side.Connect = new QPushButton(QStringLiteral("Подключить"), side.Group);
     side.Connect->setObjectName(QStringLiteral("sbtnConnect") + prefix);
-    side.Connect->setToolTip(source ? QStringLiteral("Подключиться к источнику")
-                                    : QStringLiteral("Подключиться к получателю"));
+    side.Connect->setToolTip(
+        source ? QStringLiteral("Подключиться к источнику") : QStringLiteral("Подключиться к получателю"));
     l->addWidget(side.Connect, 2, 2);
     for (int i = 0; i < tkCount; ++i) {
         const int kind = CountOrder[i];
         l->addWidget(new QLabel(QString::fromUtf8(CountCaption[kind]), side.Group), 3 + i, 0);
         auto* count = new QLabel(countText(0), side.Group);
-        count->setObjectName(QStringLiteral("lb") + prefix + QString::fromLatin1(CountName[kind]) + QStringLiteral("Count"));
+        count->setObjectName(
+            QStringLiteral("lb") + prefix + QString::fromLatin1(CountName[kind]) + QStringLiteral("Count"));
         l->addWidget(count, 3 + i, 1);
         side.Counts[kind] = count;
     }
@@ -196,7 +196,7 @@ void TfMain::browse(Side& side)
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QStringLiteral("mdb"));
     dialog.setNameFilters({QStringLiteral("Файлы баз данных MS Access (*.mdb)"),
-                           QStringLiteral("Файлы баз данных (*.db *.mdb)"), QStringLiteral("Все файлы (*)")});
+        QStringLiteral("Файлы баз данных (*.db *.mdb)"), QStringLiteral("Все файлы (*)")});
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString file = dialog.selectedFiles().constFirst();
@@ -268,8 +268,8 @@ void TfMain::ConnectDest()
     const QString versionText = version.toString();
     if (!versionText.isEmpty() && versionText != QLatin1String("1.0")) {
         Ask::errorEx(QStringLiteral("Ошибка версии базы данных"),
-                     QStringLiteral("Требуется БД версии 1.0; обнаружена БД версии ") + versionText
-                         + QStringLiteral(".\nБаза данных не подключена."));
+            QStringLiteral("Требуется БД версии 1.0; обнаружена БД версии ") + versionText
+                + QStringLiteral(".\nБаза данных не подключена."));
         Dest.close();
         return;
     }
@@ -294,15 +294,9 @@ void TfMain::showCounts(Side& side, QVector<int> (*counts)(TTransferDb&))
     }
 }
 
-void TfMain::ShowSourceCounts()
-{
-    showCounts(Src, &TTransfer::sourceCounts);
-}
+void TfMain::ShowSourceCounts() { showCounts(Src, &TTransfer::sourceCounts); }
 
-void TfMain::ShowDestCounts()
-{
-    showCounts(Dst, &TTransfer::destCounts);
-}
+void TfMain::ShowDestCounts() { showCounts(Dst, &TTransfer::destCounts); }
 
 bool TfMain::CheckTabNumLength()
 {
@@ -315,7 +309,10 @@ bool TfMain::CheckTabNumLength()
                                           "Разрядность по получателю: %3\n\n"
                                           "Правильное значение разрядности табельного номера: %4\n\n"
                                           "Продолжить выполнение операции со значением %1?")
-                               .arg(w).arg(s).arg(d).arg(qMax(s, d));
+                               .arg(w)
+                               .arg(s)
+                               .arg(d)
+                               .arg(qMax(s, d));
     return Ask::yesNo(QStringLiteral("Обнаружено несоответствие разрядности табельного номера"), detail);
 }
 
@@ -331,7 +328,7 @@ bool TfMain::ConfirmDestData()
         detail = QStringLiteral("Таблицы получателя пусты\n");
     } else {
         const char* const names[tkCount] = {"Подразделения: ", "Должности: ", "Сотрудники: ", "Ресурсы: ",
-                                            "Уровни доступа: ", "Наименования уровней доступа: ", "Учетные записи: "};
+            "Уровни доступа: ", "Наименования уровней доступа: ", "Учетные записи: "};
         for (int kind = 0; kind < tkCount; ++kind)
             detail += QString::fromUtf8(names[kind]) + QString::number(counts.at(kind)) + QLatin1Char('\n');
     }
@@ -346,7 +343,7 @@ void TfMain::transferClicked()
         return;
     }
     if (Engine.stopped())
-        return;   // a stop is already on its way
+        return; // a stop is already on its way
     if (Ask::confirm(QStringLiteral("Остановить процесс переноса данных?")))
         Engine.requestStop();
 }
@@ -443,7 +440,7 @@ void TfMain::closeEvent(QCloseEvent* event)
     event->ignore();
     if (!CloseAfterRun
         && Ask::warningYesNo(QStringLiteral("Выполняется перенос данных"),
-                             QStringLiteral("Вы действительно хотите прервать процесс переноса и закрыть программу?"))) {
+            QStringLiteral("Вы действительно хотите прервать процесс переноса и закрыть программу?"))) {
         CloseAfterRun = true;
         Engine.requestStop();
     }

@@ -15,8 +15,7 @@ class QSpinBox;
 class QToolButton;
 
 // The one window of the transfer program.
-class TfMain : public QWidget
-{
+class TfMain : public QWidget {
     Q_OBJECT
 public:
     explicit TfMain(QWidget* parent = nullptr);
@@ -39,8 +38,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    struct Side
-    {
+    struct Side {
         QGroupBox* Group = nullptr;
         QLineEdit* File = nullptr;
         QLineEdit* Password = nullptr;

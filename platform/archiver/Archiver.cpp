@@ -7,7 +7,7 @@
 
 namespace vt {
 
-QString Archiver::find(const QString &programDir)
+QString Archiver::find(const QString& programDir)
 {
     const QString name = QString::fromLatin1(programName);
     if (!programDir.isEmpty()) {
@@ -18,15 +18,15 @@ QString Archiver::find(const QString &programDir)
     return QStandardPaths::findExecutable(name);
 }
 
-QStringList Archiver::zipArguments(const QString &archive, const QString &file)
+QStringList Archiver::zipArguments(const QString& archive, const QString& file)
 {
     // "--" ends the switches, so a name starting with "-" stays a name.
     return {QStringLiteral("a"), QStringLiteral("-tzip"), QStringLiteral("-y"), QStringLiteral("-bd"),
-            QStringLiteral("--"), archive, file};
+        QStringLiteral("--"), archive, file};
 }
 
-ArchiverRun Archiver::run(const QString &program, const QStringList &arguments, const QString &workingDir,
-                          int timeoutMs)
+ArchiverRun Archiver::run(
+    const QString& program, const QStringList& arguments, const QString& workingDir, int timeoutMs)
 {
     ArchiverRun result;
     QProcess p;

@@ -6,8 +6,7 @@
 
 namespace vt {
 
-struct ArchiverRun
-{
+struct ArchiverRun {
     bool started = false;
     bool crashed = false;
     int exitCode = -1;
@@ -16,18 +15,17 @@ struct ArchiverRun
     bool succeeded() const { return started && !crashed && exitCode == 0; }
 };
 
-class Archiver
-{
+class Archiver {
 public:
-    static constexpr const char *programName = "7z";
+    static constexpr const char* programName = "7z";
 
     // The full name of the archiver, or empty when it is in neither place.
-    static QString find(const QString &programDir);
+    static QString find(const QString& programDir);
     // Arguments that put one file into a new zip archive.
-    static QStringList zipArguments(const QString &archive, const QString &file);
+    static QStringList zipArguments(const QString& archive, const QString& file);
     // Runs the archiver in workingDir and waits for it to end (no limit with -1).
-    static ArchiverRun run(const QString &program, const QStringList &arguments, const QString &workingDir,
-                           int timeoutMs = -1);
+    static ArchiverRun run(
+        const QString& program, const QStringList& arguments, const QString& workingDir, int timeoutMs = -1);
 };
 
 } // namespace vt

@@ -41,7 +41,8 @@ bool Cursor::next()
             m_onRow = true;
             return true;
         }
-        const QString error = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_stmt)));
+        const QString error =
+            rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_stmt)));
         release();
         m_onRow = false;
         if (!error.isEmpty())
@@ -116,16 +117,16 @@ double Cursor::real(int column) const
 QString Cursor::text(int column) const
 {
     if (m_stmt && m_bufferRow < 0)
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column)),
-                                 sqlite3_column_bytes(m_stmt, column));
+        return QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column)), sqlite3_column_bytes(m_stmt, column));
     return m_buffer.value(m_bufferRow, column).toString();
 }
 
 QByteArray Cursor::blob(int column) const
 {
     if (m_stmt && m_bufferRow < 0)
-        return QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, column)),
-                          sqlite3_column_bytes(m_stmt, column));
+        return QByteArray(
+            static_cast<const char*>(sqlite3_column_blob(m_stmt, column)), sqlite3_column_bytes(m_stmt, column));
     return m_buffer.value(m_bufferRow, column).toByteArray();
 }
 

@@ -52,11 +52,11 @@ private:
 
     Database* m_owner;
     sqlite3_stmt* m_stmt;
-    Rows m_buffer;          // rows read ahead (all of them on the ODBC kind)
-    int m_bufferRow = -1;   // current row inside m_buffer, when reading from it
-    int m_passed = 0;       // rows stepped over on the statement before buffering
+    Rows m_buffer; // rows read ahead (all of them on the ODBC kind)
+    int m_bufferRow = -1; // current row inside m_buffer, when reading from it
+    int m_passed = 0; // rows stepped over on the statement before buffering
     bool m_onRow = false;
-    QString m_error;        // a failure while buffering, raised when the reader gets there
+    QString m_error; // a failure while buffering, raised when the reader gets there
 };
 
 }

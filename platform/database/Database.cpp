@@ -44,19 +44,13 @@ bool run(QSqlQuery& q, const QString& text, const QVariantList& params)
     return q.exec();
 }
 
-QString savepointName(int level)
-{
-    return QStringLiteral("vt_sp%1").arg(level);
-}
+QString savepointName(int level) { return QStringLiteral("vt_sp%1").arg(level); }
 
 } // namespace
 
-Database::Database() : m_statements(std::make_unique<SqliteStatementCache>()) {}
+Database::Database() : m_statements(std::make_unique<SqliteStatementCache>()) { }
 
-Database::~Database()
-{
-    close();
-}
+Database::~Database() { close(); }
 
 std::unique_ptr<Database> Database::openFile(const QString& path)
 {
@@ -105,7 +99,7 @@ void Database::openSqlite(const QString& path, bool create)
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     // URI form so that mode=rw keeps SQLite from creating a missing file.
     const QString uri = QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(file, "/"))
-                        + (create ? QStringLiteral("?mode=rwc") : QStringLiteral("?mode=rw"));
+        + (create ? QStringLiteral("?mode=rwc") : QStringLiteral("?mode=rw"));
     m_db.setDatabaseName(uri);
     m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
     if (!m_db.open()) {
@@ -166,7 +160,7 @@ void Database::detectOdbcDialect()
         // Without our extension the schema's collation is unknown and every text query fails.
         if (!probe.exec(QStringLiteral("SELECT UCase('a');")))
             fail(QStringLiteral("Источник данных ODBC открыт без расширения SQLite vtsqlite (параметр LoadExt=")
-                 + sqliteExtensionPath() + u')');
+                + sqliteExtensionPath() + u')');
         return;
     }
     if (probe.exec(QStringLiteral("SELECT version();")) && probe.next()
@@ -198,10 +192,7 @@ void Database::close()
     m_connectionName.clear();
 }
 
-bool Database::isOpen() const
-{
-    return !m_connectionName.isEmpty() && m_db.isOpen();
-}
+bool Database::isOpen() const { return !m_connectionName.isEmpty() && m_db.isOpen(); }
 
 QStringList Database::tableNames() const
 {
@@ -215,10 +206,7 @@ void Database::requireOpen() const
         throw DatabaseError(QStringLiteral("Нет соединения с базой данных"));
 }
 
-void Database::fail(const QString& text, const QString& sql) const
-{
-    throw DatabaseError(text, sql);
-}
+void Database::fail(const QString& text, const QString& sql) const { throw DatabaseError(text, sql); }
 
 void Database::bufferCursors()
 {

@@ -69,9 +69,9 @@ public:
     // A result read as the caller moves through it (see Cursor.h).
     std::unique_ptr<Cursor> openCursor(const QString& sql);
 
-    int beginTrans();            // returns the new nesting level (1 = outermost)
+    int beginTrans(); // returns the new nesting level (1 = outermost)
     void commitTrans();
-    void rollbackTrans();        // at no level: nothing
+    void rollbackTrans(); // at no level: nothing
     int transLevel() const { return m_level; }
 
     QSqlDatabase sqlDatabase() const { return m_db; }
@@ -96,9 +96,9 @@ private:
     SqlDialect m_dialect;
     int m_level = 0;
     std::function<void(const QString&)> m_trace;
-    std::unique_ptr<SqliteStatementCache> m_statements;  // kept statements of m_sqlite
-    sqlite3* m_sqlite = nullptr;     // the file kind's handle: statements run on it directly
-    QSet<Cursor*> m_cursors;         // cursors still stepping a statement
+    std::unique_ptr<SqliteStatementCache> m_statements; // kept statements of m_sqlite
+    sqlite3* m_sqlite = nullptr; // the file kind's handle: statements run on it directly
+    QSet<Cursor*> m_cursors; // cursors still stepping a statement
     std::unique_ptr<QObject> m_idle; // context of the event-loop drain of cursors
     bool m_drainScheduled = false;
 };

@@ -17,10 +17,7 @@ QVariant Rows::value(int row, int column) const
     return at(row, column);
 }
 
-QVariant Rows::value(int row, const QString& column) const
-{
-    return value(row, columnIndex(column));
-}
+QVariant Rows::value(int row, const QString& column) const { return value(row, columnIndex(column)); }
 
 QVariantList Rows::row(int row) const
 {

@@ -11,7 +11,7 @@ class SqlDialect {
 public:
     enum class Kind { Sqlite, PostgreSql };
 
-    explicit SqlDialect(Kind kind = Kind::Sqlite) : m_kind(kind) {}
+    explicit SqlDialect(Kind kind = Kind::Sqlite) : m_kind(kind) { }
     Kind kind() const { return m_kind; }
 
     // Booleans are integers: "1" and "0" where Access wrote "-1" and "0"; any non-zero reads true.

@@ -73,8 +73,8 @@ QVariant sqliteColumnValue(sqlite3_stmt* st, int i)
     case SQLITE_FLOAT:
         return QVariant(sqlite3_column_double(st, i));
     case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                                          sqlite3_column_bytes(st, i)));
+        return QVariant(
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i)));
     case SQLITE_BLOB: {
         const auto* data = static_cast<const char*>(sqlite3_column_blob(st, i));
         return QVariant(QByteArray(data, sqlite3_column_bytes(st, i)));
@@ -94,7 +94,7 @@ sqlite3_stmt* prepareSqliteStatement(sqlite3* db, const QString& sql, const QVar
         *error = QString::fromUtf8(sqlite3_errmsg(db));
         return nullptr;
     }
-    if (!st) {  // blank text or a comment only
+    if (!st) { // blank text or a comment only
         *error = QStringLiteral("Пустой текст запроса");
         return nullptr;
     }
@@ -152,8 +152,8 @@ bool stepAll(sqlite3* db, sqlite3_stmt* st, Rows* rows, int* changes, QString* e
 
 } // namespace
 
-bool runSqliteStatement(sqlite3* db, const QString& sql, const QVariantList& params, Rows* rows, int* changes,
-                        QString* error)
+bool runSqliteStatement(
+    sqlite3* db, const QString& sql, const QVariantList& params, Rows* rows, int* changes, QString* error)
 {
     sqlite3_stmt* st = prepareSqliteStatement(db, sql, params, error);
     if (!st)
@@ -164,7 +164,7 @@ bool runSqliteStatement(sqlite3* db, const QString& sql, const QVariantList& par
 }
 
 bool runSqliteStatement(sqlite3* db, SqliteStatementCache& cache, const QString& sql, const QVariantList& params,
-                        Rows* rows, int* changes, QString* error)
+    Rows* rows, int* changes, QString* error)
 {
     sqlite3_stmt* st = cache.take(db, sql, params, error);
     if (!st)

@@ -24,8 +24,8 @@ QVariant sqliteColumnValue(sqlite3_stmt* statement, int column);
 // Prepares one statement with its bound values; nullptr with the message in error.
 sqlite3_stmt* prepareSqliteStatement(sqlite3* db, const QString& sql, const QVariantList& params, QString* error);
 
-bool runSqliteStatement(sqlite3* db, const QString& sql, const QVariantList& params, Rows* rows, int* changes,
-                        QString* error);
+bool runSqliteStatement(
+    sqlite3* db, const QString& sql, const QVariantList& params, Rows* rows, int* changes, QString* error);
 
 // Prepared statements of one connection kept for texts that come again (a transaction's BEGIN
 // and COMMIT, the same lookup or settings row read for every record of a run): preparing costs
@@ -42,11 +42,11 @@ public:
 
 private:
     static constexpr int Capacity = 64;
-    QList<QPair<QByteArray, sqlite3_stmt*>> m_kept;  // most recently given last
+    QList<QPair<QByteArray, sqlite3_stmt*>> m_kept; // most recently given last
 };
 
 // runSqliteStatement with the statements kept in cache.
 bool runSqliteStatement(sqlite3* db, SqliteStatementCache& cache, const QString& sql, const QVariantList& params,
-                        Rows* rows, int* changes, QString* error);
+    Rows* rows, int* changes, QString* error);
 
 }

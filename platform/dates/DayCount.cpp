@@ -7,7 +7,7 @@ namespace {
 constexpr double kMsPerDay = 86400000.0;
 
 // Splits a day count into its day and its millisecond of the day.
-bool split(double days, qint64 &day, qint64 &ms)
+bool split(double days, qint64& day, qint64& ms)
 {
     if (!std::isfinite(days) || std::fabs(days) > 3.0e6)
         return false;
@@ -21,12 +21,9 @@ bool split(double days, qint64 &day, qint64 &ms)
 }
 } // namespace
 
-double toDayCount(const QDate &date)
-{
-    return date.isValid() ? double(date.toJulianDay() - kDayZeroJulian) : 0.0;
-}
+double toDayCount(const QDate& date) { return date.isValid() ? double(date.toJulianDay() - kDayZeroJulian) : 0.0; }
 
-double toDayCount(const QDateTime &dateTime)
+double toDayCount(const QDateTime& dateTime)
 {
     if (!dateTime.isValid())
         return 0.0;
@@ -60,15 +57,9 @@ QTime timeFromDayCount(double days)
     return split(days, day, ms) ? QTime::fromMSecsSinceStartOfDay(int(ms)) : QTime();
 }
 
-double nowDayCount()
-{
-    return toDayCount(QDateTime::currentDateTime());
-}
+double nowDayCount() { return toDayCount(QDateTime::currentDateTime()); }
 
-double todayDayCount()
-{
-    return toDayCount(QDate::currentDate());
-}
+double todayDayCount() { return toDayCount(QDate::currentDate()); }
 
 double roundHalfEven(double value)
 {

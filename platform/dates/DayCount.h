@@ -10,8 +10,8 @@ namespace vt {
 
 constexpr qint64 kDayZeroJulian = 2415019; // 30 December 1899
 
-double toDayCount(const QDate &date);
-double toDayCount(const QDateTime &dateTime);
+double toDayCount(const QDate& date);
+double toDayCount(const QDateTime& dateTime);
 // Rounded to the millisecond; an invalid input gives an invalid result. Local time, except a
 // time the local clock skips, which comes back as UTC with the same date and time fields.
 QDateTime dateTimeFromDayCount(double days);

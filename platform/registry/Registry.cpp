@@ -14,7 +14,7 @@ namespace {
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 // "/" separates groups in QSettings and "%" is our escape, so both are escaped inside names.
-QString escapeName(const QString &name)
+QString escapeName(const QString& name)
 {
     if (name.isEmpty())
         return QStringLiteral("%Default");
@@ -24,7 +24,7 @@ QString escapeName(const QString &name)
     return out;
 }
 
-QString unescapeName(const QString &stored)
+QString unescapeName(const QString& stored)
 {
     if (stored == QLatin1String("%Default"))
         return {};
@@ -34,16 +34,16 @@ QString unescapeName(const QString &stored)
     return out;
 }
 
-QStringList keySegments(const QString &key)
+QStringList keySegments(const QString& key)
 {
     QStringList out;
-    for (const QString &s : key.split('\\', Qt::SkipEmptyParts))
+    for (const QString& s : key.split('\\', Qt::SkipEmptyParts))
         out << escapeName(s);
     return out;
 }
 
 // Writers make the folder and the file first, so that the file is never readable by others.
-void ensureFile(const QString &path)
+void ensureFile(const QString& path)
 {
     if (QFileInfo::exists(path))
         return;
@@ -54,11 +54,10 @@ void ensureFile(const QString &path)
 }
 
 // Inside a batch every call shares one open store, which reaches disk when the batch ends.
-QSettings *gBatchSettings = nullptr;
+QSettings* gBatchSettings = nullptr;
 int gBatchDepth = 0;
 
-class SettingsRef
-{
+class SettingsRef {
 public:
     explicit SettingsRef(bool forWriting)
     {
@@ -78,20 +77,17 @@ public:
             while (!m_s->group().isEmpty())
                 m_s->endGroup();
     }
-    QSettings *operator->() const { return m_s; }
-    QSettings &operator*() const { return *m_s; }
+    QSettings* operator->() const { return m_s; }
+    QSettings& operator*() const { return *m_s; }
 
 private:
-    QSettings *m_s = nullptr;
+    QSettings* m_s = nullptr;
     std::unique_ptr<QSettings> m_owned;
 };
 
-SettingsRef openSettings(bool forWriting = false)
-{
-    return SettingsRef(forWriting);
-}
+SettingsRef openSettings(bool forWriting = false) { return SettingsRef(forWriting); }
 
-void flush(QSettings &s)
+void flush(QSettings& s)
 {
     if (&s == gBatchSettings)
         return;
@@ -99,9 +95,9 @@ void flush(QSettings &s)
     QFile::setPermissions(s.fileName(), kOwnerOnly);
 }
 
-QString findNoCase(const QStringList &names, const QString &name)
+QString findNoCase(const QStringList& names, const QString& name)
 {
-    for (const QString &n : names)
+    for (const QString& n : names)
         if (n.compare(name, Qt::CaseInsensitive) == 0)
             return n;
     return {};
@@ -109,9 +105,9 @@ QString findNoCase(const QStringList &names, const QString &name)
 
 // Resolves the key's groups case-insensitively. With create, missing groups get the given
 // spelling; without it, a missing group gives false.
-bool enterKey(QSettings &s, const QString &key, bool create)
+bool enterKey(QSettings& s, const QString& key, bool create)
 {
-    for (const QString &segment : keySegments(key)) {
+    for (const QString& segment : keySegments(key)) {
         QString existing = findNoCase(s.childGroups(), segment);
         if (existing.isEmpty()) {
             if (!create)
@@ -124,12 +120,9 @@ bool enterKey(QSettings &s, const QString &key, bool create)
 }
 
 // The stored spelling of a value name in the current group, or empty when absent.
-QString storedName(QSettings &s, const QString &name)
-{
-    return findNoCase(s.childKeys(), escapeName(name));
-}
+QString storedName(QSettings& s, const QString& name) { return findNoCase(s.childKeys(), escapeName(name)); }
 
-QVariant readValue(const QString &key, const QString &name, bool *found)
+QVariant readValue(const QString& key, const QString& name, bool* found)
 {
     auto s = openSettings();
     QVariant v;
@@ -143,7 +136,7 @@ QVariant readValue(const QString &key, const QString &name, bool *found)
     return v;
 }
 
-bool writeValue(const QString &key, const QString &name, const QVariant &value)
+bool writeValue(const QString& key, const QString& name, const QVariant& value)
 {
     auto s = openSettings(true);
     enterKey(*s, key, true);
@@ -163,27 +156,27 @@ QString Registry::filePath()
     return base + QStringLiteral("/Vortelin/Vortelin.ini");
 }
 
-bool Registry::keyExists(const QString &key)
+bool Registry::keyExists(const QString& key)
 {
     auto s = openSettings();
     return enterKey(*s, key, false);
 }
 
-bool Registry::valueExists(const QString &key, const QString &name)
+bool Registry::valueExists(const QString& key, const QString& name)
 {
     bool found = false;
     readValue(key, name, &found);
     return found;
 }
 
-QString Registry::readString(const QString &key, const QString &name, const QString &def)
+QString Registry::readString(const QString& key, const QString& name, const QString& def)
 {
     bool found = false;
     const QVariant v = readValue(key, name, &found);
     return found ? v.toString() : def;
 }
 
-int Registry::readInteger(const QString &key, const QString &name, int def)
+int Registry::readInteger(const QString& key, const QString& name, int def)
 {
     bool found = false;
     const QVariant v = readValue(key, name, &found);
@@ -194,7 +187,7 @@ int Registry::readInteger(const QString &key, const QString &name, int def)
     return ok ? value : def;
 }
 
-QByteArray Registry::readBinary(const QString &key, const QString &name, bool *found)
+QByteArray Registry::readBinary(const QString& key, const QString& name, bool* found)
 {
     bool exists = false;
     const QVariant v = readValue(key, name, &exists);
@@ -203,22 +196,19 @@ QByteArray Registry::readBinary(const QString &key, const QString &name, bool *f
     return exists ? v.toByteArray() : QByteArray();
 }
 
-bool Registry::writeString(const QString &key, const QString &name, const QString &value)
+bool Registry::writeString(const QString& key, const QString& name, const QString& value)
 {
     return writeValue(key, name, value);
 }
 
-bool Registry::writeInteger(const QString &key, const QString &name, int value)
+bool Registry::writeInteger(const QString& key, const QString& name, int value) { return writeValue(key, name, value); }
+
+bool Registry::writeBinary(const QString& key, const QString& name, const QByteArray& value)
 {
     return writeValue(key, name, value);
 }
 
-bool Registry::writeBinary(const QString &key, const QString &name, const QByteArray &value)
-{
-    return writeValue(key, name, value);
-}
-
-void Registry::deleteValue(const QString &key, const QString &name)
+void Registry::deleteValue(const QString& key, const QString& name)
 {
     auto s = openSettings();
     if (!enterKey(*s, key, false))
@@ -230,7 +220,7 @@ void Registry::deleteValue(const QString &key, const QString &name)
     flush(*s);
 }
 
-void Registry::deleteKey(const QString &key)
+void Registry::deleteKey(const QString& key)
 {
     auto s = openSettings();
     if (keySegments(key).isEmpty() || !enterKey(*s, key, false))
@@ -239,12 +229,12 @@ void Registry::deleteKey(const QString &key)
     flush(*s);
 }
 
-QStringList Registry::valueNames(const QString &key)
+QStringList Registry::valueNames(const QString& key)
 {
     auto s = openSettings();
     QStringList out;
     if (enterKey(*s, key, false))
-        for (const QString &n : s->childKeys())
+        for (const QString& n : s->childKeys())
             out << unescapeName(n);
     return out;
 }
@@ -262,18 +252,18 @@ Registry::Batch::~Batch()
 {
     if (--gBatchDepth > 0)
         return;
-    QSettings *s = gBatchSettings;
+    QSettings* s = gBatchSettings;
     gBatchSettings = nullptr;
     flush(*s);
     delete s;
 }
 
-QStringList Registry::keyNames(const QString &key)
+QStringList Registry::keyNames(const QString& key)
 {
     auto s = openSettings();
     QStringList out;
     if (enterKey(*s, key, false))
-        for (const QString &n : s->childGroups())
+        for (const QString& n : s->childGroups())
             out << unescapeName(n);
     return out;
 }

@@ -9,40 +9,38 @@
 
 namespace vt {
 
-class Registry
-{
+class Registry {
 public:
     static QString filePath();
 
-    static bool keyExists(const QString &key);
-    static bool valueExists(const QString &key, const QString &name);
+    static bool keyExists(const QString& key);
+    static bool valueExists(const QString& key, const QString& name);
 
-    static QString readString(const QString &key, const QString &name, const QString &def = {});
+    static QString readString(const QString& key, const QString& name, const QString& def = {});
     // A missing value or one that is not a whole number gives def.
-    static int readInteger(const QString &key, const QString &name, int def = 0);
-    static QByteArray readBinary(const QString &key, const QString &name, bool *found = nullptr);
+    static int readInteger(const QString& key, const QString& name, int def = 0);
+    static QByteArray readBinary(const QString& key, const QString& name, bool* found = nullptr);
 
     // Each write creates the key when missing and is on disk when it returns (inside a Batch:
     // when the outermost batch ends); false when the settings file cannot be written.
-    static bool writeString(const QString &key, const QString &name, const QString &value);
-    static bool writeInteger(const QString &key, const QString &name, int value);
-    static bool writeBinary(const QString &key, const QString &name, const QByteArray &value);
+    static bool writeString(const QString& key, const QString& name, const QString& value);
+    static bool writeInteger(const QString& key, const QString& name, int value);
+    static bool writeBinary(const QString& key, const QString& name, const QByteArray& value);
 
-    static void deleteValue(const QString &key, const QString &name);
+    static void deleteValue(const QString& key, const QString& name);
     // Removes the key with its values and subkeys.
-    static void deleteKey(const QString &key);
-    static QStringList valueNames(const QString &key);
-    static QStringList keyNames(const QString &key);
+    static void deleteKey(const QString& key);
+    static QStringList valueNames(const QString& key);
+    static QStringList keyNames(const QString& key);
 
     // Groups many reads and writes on one open store and writes the file once, at the end of
     // the outermost batch: saving hundreds of values one file write each is slow.
-    class Batch
-    {
+    class Batch {
     public:
         Batch();
         ~Batch();
-        Batch(const Batch &) = delete;
-        Batch &operator=(const Batch &) = delete;
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
     };
 };
 

@@ -33,9 +33,9 @@ beans::PropertyValue argument(const char* name, const uno::Any& value)
 
 } // namespace
 
-CalcApplication::CalcApplication(const CalcOptions& options) : m_session(std::make_shared<CalcSession>(options)) {}
+CalcApplication::CalcApplication(const CalcOptions& options) : m_session(std::make_shared<CalcSession>(options)) { }
 
-CalcApplication::CalcApplication() : CalcApplication(CalcOptions{}) {}
+CalcApplication::CalcApplication() : CalcApplication(CalcOptions{}) { }
 
 CalcApplication::~CalcApplication() = default;
 
@@ -47,7 +47,8 @@ QString CalcApplication::version()
         path.Name = "nodepath";
         path.Value <<= OUString("/org.openoffice.Setup/Product");
         const uno::Reference<container::XNameAccess> product(
-            provider->createInstanceWithArguments("com.sun.star.configuration.ConfigurationAccess", sequenceOf({uno::Any(path)})),
+            provider->createInstanceWithArguments(
+                "com.sun.star.configuration.ConfigurationAccess", sequenceOf({uno::Any(path)})),
             uno::UNO_QUERY_THROW);
         OUString text;
         product->getByName("ooSetupVersionAboutBox") >>= text;
@@ -81,7 +82,8 @@ std::unique_ptr<Workbook> CalcApplication::addWorkbook(const QString& templateFi
         }
         doc->open = true;
         // Nobody undoes in an office without a user; the undo records of row copies cost time and memory.
-        uno::Reference<beans::XPropertySet>(component, uno::UNO_QUERY_THROW)->setPropertyValue("IsUndoEnabled", uno::Any(false));
+        uno::Reference<beans::XPropertySet>(component, uno::UNO_QUERY_THROW)
+            ->setPropertyValue("IsUndoEnabled", uno::Any(false));
         doc->model.set(component, uno::UNO_QUERY_THROW);
         doc->controller = doc->model->getCurrentController();
         if (const uno::Reference<sheet::XSpreadsheetView> view{doc->controller, uno::UNO_QUERY}; view.is())
@@ -98,24 +100,12 @@ std::unique_ptr<Workbook> CalcApplication::addWorkbook(const QString& templateFi
     return workbook;
 }
 
-void CalcApplication::quit()
-{
-    m_session->quit();
-}
+void CalcApplication::quit() { m_session->quit(); }
 
-bool CalcApplication::isRunning() const
-{
-    return m_session->isRunning();
-}
+bool CalcApplication::isRunning() const { return m_session->isRunning(); }
 
-qint64 CalcApplication::processId() const
-{
-    return m_session->processId();
-}
+qint64 CalcApplication::processId() const { return m_session->processId(); }
 
-QString CalcApplication::profileDir() const
-{
-    return m_session->profileDir();
-}
+QString CalcApplication::profileDir() const { return m_session->profileDir(); }
 
 } // namespace vt

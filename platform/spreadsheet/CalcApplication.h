@@ -9,9 +9,9 @@
 namespace vt {
 
 struct CalcOptions {
-    QString program;            // soffice or soffice.bin; empty: the build's LibreOffice, then PATH
+    QString program; // soffice or soffice.bin; empty: the build's LibreOffice, then PATH
     int startTimeoutMs = 60000; // start and connect
-    int callTimeoutMs = 60000;  // any one call
+    int callTimeoutMs = 60000; // any one call
     int quitTimeoutMs = 15000;
 };
 

@@ -21,8 +21,7 @@ struct CalcDocument {
     css::uno::Reference<css::sheet::XSpreadsheet> sheet; // the active sheet
     bool open = false;
 
-    template <class F>
-    auto call(const char* what, F&& f) -> decltype(f())
+    template <class F> auto call(const char* what, F&& f) -> decltype(f())
     {
         if (!open)
             throw SpreadsheetError(QStringLiteral("The workbook is closed (%1)").arg(QLatin1String(what)));

@@ -24,11 +24,11 @@ namespace {
 
 struct PagePart {
     const char* content; // page style property of the right (or only) pages
-    const char* left;    // of the left pages, when they differ
+    const char* left; // of the left pages, when they differ
     const char* shared;
     const char* on;
     const char* dynamic; // height follows the texts
-    int part;            // 0 left, 1 centre, 2 right
+    int part; // 0 left, 1 centre, 2 right
 };
 
 PagePart pagePart(PageText which)
@@ -52,7 +52,8 @@ uno::Reference<beans::XPropertySet> CalcSheet::pageStyle() const
     OUString name;
     sheetProps->getPropertyValue("PageStyle") >>= name;
     const uno::Reference<style::XStyleFamiliesSupplier> families(m_doc->document, uno::UNO_QUERY_THROW);
-    const uno::Reference<container::XNameAccess> styles(families->getStyleFamilies()->getByName("PageStyles"), uno::UNO_QUERY_THROW);
+    const uno::Reference<container::XNameAccess> styles(
+        families->getStyleFamilies()->getByName("PageStyles"), uno::UNO_QUERY_THROW);
     return uno::Reference<beans::XPropertySet>(styles->getByName(name), uno::UNO_QUERY_THROW);
 }
 
@@ -128,8 +129,8 @@ void CalcSheet::setPageText(PageText which, const QString& text)
 
 void CalcSheet::removeHeaderAndFooter()
 {
-    for (auto which : {PageText::LeftHeader, PageText::CenterHeader, PageText::RightHeader,
-                       PageText::LeftFooter, PageText::CenterFooter, PageText::RightFooter})
+    for (auto which : {PageText::LeftHeader, PageText::CenterHeader, PageText::RightHeader, PageText::LeftFooter,
+             PageText::CenterFooter, PageText::RightFooter})
         setPageText(which, QString());
     m_doc->call("remove the page header and footer", [&] {
         const auto style = pageStyle();
@@ -184,15 +185,9 @@ QVector<int> CalcSheet::breakPositions(bool rows)
     });
 }
 
-QVector<int> CalcSheet::rowPageBreaks()
-{
-    return breakPositions(true);
-}
+QVector<int> CalcSheet::rowPageBreaks() { return breakPositions(true); }
 
-QVector<int> CalcSheet::columnPageBreaks()
-{
-    return breakPositions(false);
-}
+QVector<int> CalcSheet::columnPageBreaks() { return breakPositions(false); }
 
 void CalcSheet::moveRowPageBreak(int fromRow, int toRow)
 {

@@ -77,8 +77,7 @@ void sweepLeftovers()
 QString CalcProcess::findOffice(const QString& program)
 {
     if (!program.isEmpty()) {
-        const QString found = program.contains(QLatin1Char('/'))
-            ? program : QStandardPaths::findExecutable(program);
+        const QString found = program.contains(QLatin1Char('/')) ? program : QStandardPaths::findExecutable(program);
         const QString bin = found.isEmpty() ? QString() : officeBinary(found);
         if (bin.isEmpty())
             throw SpreadsheetError(QStringLiteral("LibreOffice not found: %1").arg(program));
@@ -89,8 +88,7 @@ QString CalcProcess::findOffice(const QString& program)
     if (const QString onPath = QStandardPaths::findExecutable(QStringLiteral("soffice")); !onPath.isEmpty())
         if (const QString bin = officeBinary(onPath); !bin.isEmpty())
             return bin;
-    throw SpreadsheetError(QStringLiteral(
-        "LibreOffice not found: install LibreOffice Calc (the soffice program)"));
+    throw SpreadsheetError(QStringLiteral("LibreOffice not found: install LibreOffice Calc (the soffice program)"));
 }
 
 CalcProcess::CalcProcess(const QString& program)
@@ -100,8 +98,8 @@ CalcProcess::CalcProcess(const QString& program)
     m_profile = std::make_unique<QTemporaryDir>(
         QStringLiteral("%1/vt-office-%2-XXXXXX").arg(QDir::tempPath()).arg(QCoreApplication::applicationPid()));
     if (!m_profile->isValid())
-        throw SpreadsheetError(QStringLiteral("Cannot create a LibreOffice profile folder: %1")
-                                   .arg(m_profile->errorString()));
+        throw SpreadsheetError(
+            QStringLiteral("Cannot create a LibreOffice profile folder: %1").arg(m_profile->errorString()));
     m_pipeName = QStringLiteral("vt_office_%1_%2_%3")
                      .arg(QCoreApplication::applicationPid())
                      .arg(pipeCounter.fetchAndAddRelaxed(1))
@@ -110,8 +108,12 @@ CalcProcess::CalcProcess(const QString& program)
     m_process = std::make_unique<QProcess>();
     m_process->setProgram(office);
     m_process->setArguments({
-        QStringLiteral("--headless"), QStringLiteral("--invisible"), QStringLiteral("--nologo"),
-        QStringLiteral("--norestore"), QStringLiteral("--nodefault"), QStringLiteral("--nolockcheck"),
+        QStringLiteral("--headless"),
+        QStringLiteral("--invisible"),
+        QStringLiteral("--nologo"),
+        QStringLiteral("--norestore"),
+        QStringLiteral("--nodefault"),
+        QStringLiteral("--nolockcheck"),
         QStringLiteral("--nofirststartwizard"),
         QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(m_profile->path()).toString(),
         QStringLiteral("--accept=pipe,name=%1;urp;StarOffice.ComponentContext").arg(m_pipeName),
@@ -148,10 +150,7 @@ bool CalcProcess::restartIfAsked()
     return true;
 }
 
-CalcProcess::~CalcProcess()
-{
-    stop(0);
-}
+CalcProcess::~CalcProcess() { stop(0); }
 
 bool CalcProcess::isAlive()
 {

@@ -29,15 +29,16 @@ uno::Reference<uno::XComponentContext> localContext()
         std::signal(SIGPIPE, SIG_IGN);
         // The office's own bootstrap file names its type libraries (types.rdb, offapi.rdb, ...).
         if (qEnvironmentVariableIsEmpty("URE_BOOTSTRAP"))
-            qputenv("URE_BOOTSTRAP", QByteArrayLiteral("vnd.sun.star.pathname:" VT_LIBREOFFICE_PROGRAM_DIR "/fundamentalrc"));
+            qputenv("URE_BOOTSTRAP",
+                QByteArrayLiteral("vnd.sun.star.pathname:" VT_LIBREOFFICE_PROGRAM_DIR "/fundamentalrc"));
         try {
             return cppu::defaultBootstrap_InitialComponentContext();
         } catch (const cppu::BootstrapException& e) {
-            throw SpreadsheetError(QStringLiteral("The LibreOffice UNO runtime cannot be used: %1")
-                                       .arg(fromOu(e.getMessage())));
+            throw SpreadsheetError(
+                QStringLiteral("The LibreOffice UNO runtime cannot be used: %1").arg(fromOu(e.getMessage())));
         } catch (const uno::Exception& e) {
-            throw SpreadsheetError(QStringLiteral("The LibreOffice UNO runtime cannot be used: %1")
-                                       .arg(fromOu(e.Message)));
+            throw SpreadsheetError(
+                QStringLiteral("The LibreOffice UNO runtime cannot be used: %1").arg(fromOu(e.Message)));
         }
     }();
     return context;
@@ -82,14 +83,14 @@ void CalcSession::connect()
         if (!m_process->isAlive() && restarts < 2 && m_process->restartIfAsked())
             ++restarts;
         if (!m_process->isAlive())
-            throw SpreadsheetError(QStringLiteral("LibreOffice ended before it could be reached: %1")
-                                       .arg(m_process->diagnostics()));
+            throw SpreadsheetError(
+                QStringLiteral("LibreOffice ended before it could be reached: %1").arg(m_process->diagnostics()));
         try {
             link = connector->connect(address);
         } catch (const connection::NoConnectException&) {
             if (std::chrono::steady_clock::now() > deadline)
-                throw SpreadsheetError(QStringLiteral("LibreOffice did not start within %1 s")
-                                           .arg(m_options.startTimeoutMs / 1000.0));
+                throw SpreadsheetError(
+                    QStringLiteral("LibreOffice did not start within %1 s").arg(m_options.startTimeoutMs / 1000.0));
             QThread::msleep(50);
         }
     }
@@ -147,9 +148,11 @@ void CalcSession::fail(const char* what, const QString& message, bool disposed)
     shutDown(timedOut ? 0 : 2000);
     if (timedOut)
         throw SpreadsheetError(QStringLiteral("LibreOffice did not answer within %1 s (%2) and was stopped")
-                                   .arg(m_options.callTimeoutMs / 1000.0).arg(QLatin1String(what)));
-    throw SpreadsheetError(QStringLiteral("LibreOffice ended unexpectedly (%1)%2")
-                               .arg(QLatin1String(what), diagnostics.isEmpty() ? QString() : QStringLiteral(": ") + diagnostics));
+                                   .arg(m_options.callTimeoutMs / 1000.0)
+                                   .arg(QLatin1String(what)));
+    throw SpreadsheetError(
+        QStringLiteral("LibreOffice ended unexpectedly (%1)%2")
+            .arg(QLatin1String(what), diagnostics.isEmpty() ? QString() : QStringLiteral(": ") + diagnostics));
 }
 
 } // namespace vt

@@ -33,8 +33,7 @@ public:
     const css::uno::Reference<css::frame::XDesktop2>& desktop() const { return m_desktop; }
 
     // Runs f under the call limit; UNO failures, time-outs and a dead office become SpreadsheetError.
-    template <class F>
-    auto call(const char* what, F&& f) -> decltype(f())
+    template <class F> auto call(const char* what, F&& f) -> decltype(f())
     {
         if (!m_running)
             throw SpreadsheetError(QStringLiteral("LibreOffice is not running (%1)").arg(QLatin1String(what)));

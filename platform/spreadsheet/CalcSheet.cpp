@@ -33,8 +33,7 @@ namespace vt {
 
 namespace {
 
-template <class T>
-T property(const uno::Reference<beans::XPropertySet>& props, const char* name)
+template <class T> T property(const uno::Reference<beans::XPropertySet>& props, const char* name)
 {
     T value{};
     props->getPropertyValue(OUString::createFromAscii(name)) >>= value;
@@ -128,7 +127,8 @@ uno::Reference<beans::XPropertySet> CalcSheet::columnProps(int col) const
 int CalcSheet::sheetIndex() const
 {
     if (m_sheetIndex < 0)
-        m_sheetIndex = uno::Reference<sheet::XCellRangeAddressable>(m_doc->sheet, uno::UNO_QUERY_THROW)->getRangeAddress().Sheet;
+        m_sheetIndex =
+            uno::Reference<sheet::XCellRangeAddressable>(m_doc->sheet, uno::UNO_QUERY_THROW)->getRangeAddress().Sheet;
     return m_sheetIndex;
 }
 
@@ -151,7 +151,8 @@ int CalcSheet::lastUsedColumn() const
 CellRange CalcSheet::wholeSheet()
 {
     return m_doc->call("read the sheet size", [&] {
-        const auto a = uno::Reference<sheet::XCellRangeAddressable>(m_doc->sheet, uno::UNO_QUERY_THROW)->getRangeAddress();
+        const auto a =
+            uno::Reference<sheet::XCellRangeAddressable>(m_doc->sheet, uno::UNO_QUERY_THROW)->getRangeAddress();
         return CellRange{1, 1, a.EndRow + 1, a.EndColumn + 1};
     });
 }
@@ -222,16 +223,14 @@ void CalcSheet::clearContents(const CellRange& r)
     m_doc->call("clear cells", [&] {
         const uno::Reference<sheet::XSheetOperation> op(range(r), uno::UNO_QUERY_THROW);
         op->clearContents(sheet::CellFlags::VALUE | sheet::CellFlags::DATETIME | sheet::CellFlags::STRING
-                          | sheet::CellFlags::FORMULA);
+            | sheet::CellFlags::FORMULA);
     });
 }
 
 void CalcSheet::deleteRows(int first, int count)
 {
     checkCount(first, count);
-    m_doc->call("delete rows", [&] {
-        sheetRows()->removeByIndex(first - 1, count);
-    });
+    m_doc->call("delete rows", [&] { sheetRows()->removeByIndex(first - 1, count); });
 }
 
 void CalcSheet::deleteColumns(int first, int count)
@@ -302,29 +301,34 @@ void CalcSheet::copyRange(const CellRange& source, int destRow, int destCol)
 
 double CalcSheet::columnWidth(int col)
 {
-    return m_doc->call("read a column width", [&] { return columnWidthFromCalc(property<sal_Int32>(columnProps(col), "Width")); });
+    return m_doc->call(
+        "read a column width", [&] { return columnWidthFromCalc(property<sal_Int32>(columnProps(col), "Width")); });
 }
 
 void CalcSheet::setColumnWidth(int col, double width)
 {
-    m_doc->call("set a column width", [&] { setProperty(columnProps(col), "Width", uno::Any(sal_Int32(columnWidthToCalc(width)))); });
+    m_doc->call("set a column width",
+        [&] { setProperty(columnProps(col), "Width", uno::Any(sal_Int32(columnWidthToCalc(width)))); });
 }
 
 double CalcSheet::rowHeight(int row)
 {
-    return m_doc->call("read a row height", [&] { return rowHeightFromCalc(property<sal_Int32>(rowProps(row), "Height")); });
+    return m_doc->call(
+        "read a row height", [&] { return rowHeightFromCalc(property<sal_Int32>(rowProps(row), "Height")); });
 }
 
 void CalcSheet::setRowHeight(int row, double points)
 {
-    m_doc->call("set a row height", [&] { setProperty(rowProps(row), "Height", uno::Any(sal_Int32(rowHeightToCalc(points)))); });
+    m_doc->call("set a row height",
+        [&] { setProperty(rowProps(row), "Height", uno::Any(sal_Int32(rowHeightToCalc(points)))); });
 }
 
 void CalcSheet::autoFitColumns(int first, int last)
 {
     m_doc->call("fit columns", [&] {
         const uno::Reference<table::XColumnRowRange> cols(range({1, first, 1, last}), uno::UNO_QUERY_THROW);
-        setProperty(uno::Reference<beans::XPropertySet>(cols->getColumns(), uno::UNO_QUERY_THROW), "OptimalWidth", uno::Any(true));
+        setProperty(uno::Reference<beans::XPropertySet>(cols->getColumns(), uno::UNO_QUERY_THROW), "OptimalWidth",
+            uno::Any(true));
     });
 }
 
@@ -332,7 +336,8 @@ void CalcSheet::autoFitRows(int first, int last)
 {
     m_doc->call("fit rows", [&] {
         const uno::Reference<table::XColumnRowRange> rows(range({first, 1, last, 1}), uno::UNO_QUERY_THROW);
-        setProperty(uno::Reference<beans::XPropertySet>(rows->getRows(), uno::UNO_QUERY_THROW), "OptimalHeight", uno::Any(true));
+        setProperty(uno::Reference<beans::XPropertySet>(rows->getRows(), uno::UNO_QUERY_THROW), "OptimalHeight",
+            uno::Any(true));
     });
 }
 
@@ -345,13 +350,13 @@ void CalcSheet::setFormat(const CellRange& r, const CellFormat& f)
         if (f.wrapText)
             setProperty(props, "IsTextWrapped", uno::Any(*f.wrapText));
         if (f.horizontal) {
-            static const table::CellHoriJustify justify[] = {table::CellHoriJustify_STANDARD, table::CellHoriJustify_LEFT,
-                                                             table::CellHoriJustify_CENTER, table::CellHoriJustify_RIGHT};
+            static const table::CellHoriJustify justify[] = {table::CellHoriJustify_STANDARD,
+                table::CellHoriJustify_LEFT, table::CellHoriJustify_CENTER, table::CellHoriJustify_RIGHT};
             setProperty(props, "HoriJustify", uno::Any(justify[int(*f.horizontal)]));
         }
         if (f.vertical) {
-            static const sal_Int32 justify[] = {table::CellVertJustify2::TOP, table::CellVertJustify2::CENTER,
-                                                table::CellVertJustify2::BOTTOM};
+            static const sal_Int32 justify[] = {
+                table::CellVertJustify2::TOP, table::CellVertJustify2::CENTER, table::CellVertJustify2::BOTTOM};
             setProperty(props, "VertJustify", uno::Any(justify[int(*f.vertical)]));
         }
         if (f.font) {
@@ -359,7 +364,8 @@ void CalcSheet::setFormat(const CellRange& r, const CellFormat& f)
             setProperty(props, "CharHeight", uno::Any(float(f.font->size)));
             setProperty(props, "CharWeight", uno::Any(f.font->bold ? awt::FontWeight::BOLD : awt::FontWeight::NORMAL));
             setProperty(props, "CharPosture", uno::Any(f.font->italic ? awt::FontSlant_ITALIC : awt::FontSlant_NONE));
-            setProperty(props, "CharUnderline", uno::Any(f.font->underline ? awt::FontUnderline::SINGLE : awt::FontUnderline::NONE));
+            setProperty(props, "CharUnderline",
+                uno::Any(f.font->underline ? awt::FontUnderline::SINGLE : awt::FontUnderline::NONE));
         }
         if (f.fillColorIndex) {
             setProperty(props, "CellBackColor", uno::Any(sal_Int32(paletteColor(*f.fillColorIndex))));
@@ -378,15 +384,29 @@ CellFormat CalcSheet::format(int row, int col)
         f.textFormat = property<OUString>(numberFormat, "FormatString") == "@";
         f.wrapText = property<bool>(props, "IsTextWrapped");
         switch (property<table::CellHoriJustify>(props, "HoriJustify")) {
-        case table::CellHoriJustify_LEFT: f.horizontal = HorizontalAlignment::Left; break;
-        case table::CellHoriJustify_CENTER: f.horizontal = HorizontalAlignment::Center; break;
-        case table::CellHoriJustify_RIGHT: f.horizontal = HorizontalAlignment::Right; break;
-        default: f.horizontal = HorizontalAlignment::General; break;
+        case table::CellHoriJustify_LEFT:
+            f.horizontal = HorizontalAlignment::Left;
+            break;
+        case table::CellHoriJustify_CENTER:
+            f.horizontal = HorizontalAlignment::Center;
+            break;
+        case table::CellHoriJustify_RIGHT:
+            f.horizontal = HorizontalAlignment::Right;
+            break;
+        default:
+            f.horizontal = HorizontalAlignment::General;
+            break;
         }
         switch (property<sal_Int32>(props, "VertJustify")) {
-        case table::CellVertJustify2::TOP: f.vertical = VerticalAlignment::Top; break;
-        case table::CellVertJustify2::CENTER: f.vertical = VerticalAlignment::Center; break;
-        default: f.vertical = VerticalAlignment::Bottom; break;
+        case table::CellVertJustify2::TOP:
+            f.vertical = VerticalAlignment::Top;
+            break;
+        case table::CellVertJustify2::CENTER:
+            f.vertical = VerticalAlignment::Center;
+            break;
+        default:
+            f.vertical = VerticalAlignment::Bottom;
+            break;
         }
         CellFont font;
         font.name = fromOu(property<OUString>(props, "CharFontName"));
@@ -420,16 +440,14 @@ CellBorders CalcSheet::borders(int row, int col)
 {
     return m_doc->call("read cell borders", [&] {
         const auto props = rangeProps({row, col, row, col});
-        return CellBorders{hasLine(props, "TopBorder2"), hasLine(props, "BottomBorder2"),
-                           hasLine(props, "LeftBorder2"), hasLine(props, "RightBorder2")};
+        return CellBorders{hasLine(props, "TopBorder2"), hasLine(props, "BottomBorder2"), hasLine(props, "LeftBorder2"),
+            hasLine(props, "RightBorder2")};
     });
 }
 
 void CalcSheet::merge(const CellRange& r)
 {
-    m_doc->call("merge cells", [&] {
-        uno::Reference<util::XMergeable>(range(r), uno::UNO_QUERY_THROW)->merge(true);
-    });
+    m_doc->call("merge cells", [&] { uno::Reference<util::XMergeable>(range(r), uno::UNO_QUERY_THROW)->merge(true); });
 }
 
 CellRange CalcSheet::mergeArea(int row, int col)

@@ -10,7 +10,7 @@ namespace vt {
 
 class CalcSheet : public Sheet {
 public:
-    explicit CalcSheet(std::shared_ptr<CalcDocument> doc) : m_doc(std::move(doc)) {}
+    explicit CalcSheet(std::shared_ptr<CalcDocument> doc) : m_doc(std::move(doc)) { }
 
     CellRange wholeSheet() override;
     QString cellText(int row, int col) override;

@@ -20,7 +20,7 @@ using namespace css;
 
 namespace vt {
 
-CalcWorkbook::CalcWorkbook(std::shared_ptr<CalcDocument> doc) : m_doc(doc), m_sheet(doc) {}
+CalcWorkbook::CalcWorkbook(std::shared_ptr<CalcDocument> doc) : m_doc(doc), m_sheet(doc) { }
 
 CalcWorkbook::~CalcWorkbook()
 {
@@ -41,7 +41,8 @@ void CalcWorkbook::saveAs(const QString& fileName)
         beans::PropertyValue overwrite;
         overwrite.Name = "Overwrite";
         overwrite.Value <<= true;
-        storable->storeAsURL(toOu(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)), sequenceOf({filter, overwrite}));
+        storable->storeAsURL(
+            toOu(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)), sequenceOf({filter, overwrite}));
     });
 }
 
@@ -70,7 +71,7 @@ void CalcWorkbook::setPageBreakView(bool on)
         const uno::Reference<frame::XDispatchProvider> frame(m_doc->controller->getFrame(), uno::UNO_QUERY_THROW);
         const auto helper = frame::DispatchHelper::create(m_doc->session->context());
         helper->executeDispatch(frame, on ? OUString(".uno:PagebreakMode") : OUString(".uno:NormalViewMode"),
-                                OUString(), 0, uno::Sequence<beans::PropertyValue>());
+            OUString(), 0, uno::Sequence<beans::PropertyValue>());
     });
 }
 
@@ -112,7 +113,8 @@ void CalcWorkbook::freezePanes(int row, int col)
 void CalcWorkbook::select(const CellRange& r)
 {
     m_doc->call("select cells", [&] {
-        const auto cells = m_doc->sheet->getCellRangeByPosition(r.firstCol - 1, r.firstRow - 1, r.lastCol - 1, r.lastRow - 1);
+        const auto cells =
+            m_doc->sheet->getCellRangeByPosition(r.firstCol - 1, r.firstRow - 1, r.lastCol - 1, r.lastRow - 1);
         const uno::Reference<view::XSelectionSupplier> view(m_doc->controller, uno::UNO_QUERY_THROW);
         view->select(uno::Any(cells));
     });

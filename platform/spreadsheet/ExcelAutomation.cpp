@@ -10,10 +10,7 @@ vt::SpreadsheetFactory factory;
 
 } // namespace
 
-void vt::setSpreadsheetFactory(SpreadsheetFactory f)
-{
-    factory = std::move(f);
-}
+void vt::setSpreadsheetFactory(SpreadsheetFactory f) { factory = std::move(f); }
 
 vt::SpreadsheetApp& Excel()
 {
@@ -22,10 +19,7 @@ vt::SpreadsheetApp& Excel()
     return *application;
 }
 
-bool ExcelRunning()
-{
-    return application && application->isRunning();
-}
+bool ExcelRunning() { return application && application->isRunning(); }
 
 void StartExcel()
 {
@@ -35,7 +29,8 @@ void StartExcel()
     bool ok = false;
     const int major = version.section(QLatin1Char('.'), 0, 0).toInt(&ok);
     if (!ok)
-        throw vt::SpreadsheetError(QStringLiteral("The spreadsheet application reports no version number: \"%1\"").arg(version));
+        throw vt::SpreadsheetError(
+            QStringLiteral("The spreadsheet application reports no version number: \"%1\"").arg(version));
     application = std::move(started);
     ExcelVersion = major;
 }

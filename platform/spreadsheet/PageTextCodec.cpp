@@ -64,10 +64,10 @@ const FieldKind* kindOf(QChar code)
 
 // One character of a page text: its code in the string form and what it is in the text object.
 struct Token {
-    QString code;              // as read: a character, "&&", "&P", ..., "\n"
+    QString code; // as read: a character, "&&", "&P", ..., "\n"
     const FieldKind* field = nullptr;
     bool paragraph = false;
-    QChar character;           // for plain characters
+    QChar character; // for plain characters
 };
 
 QVector<Token> readTokens(const uno::Reference<text::XText>& text)
@@ -80,7 +80,8 @@ QVector<Token> readTokens(const uno::Reference<text::XText>& text)
         if (!first)
             tokens.append({QStringLiteral("\n"), nullptr, true, {}});
         first = false;
-        const uno::Reference<container::XEnumerationAccess> portions(paragraphList->nextElement(), uno::UNO_QUERY_THROW);
+        const uno::Reference<container::XEnumerationAccess> portions(
+            paragraphList->nextElement(), uno::UNO_QUERY_THROW);
         const auto portionList = portions->createEnumeration();
         while (portionList->hasMoreElements()) {
             const uno::Reference<beans::XPropertySet> portion(portionList->nextElement(), uno::UNO_QUERY_THROW);
@@ -143,7 +144,7 @@ QString readPageText(const uno::Reference<text::XText>& text)
 }
 
 void writePageText(const uno::Reference<text::XText>& text, const QString& value,
-                   const uno::Reference<lang::XMultiServiceFactory>& fieldFactory)
+    const uno::Reference<lang::XMultiServiceFactory>& fieldFactory)
 {
     // Only what differs is rewritten: the unchanged start and end keep their fonts, and the new
     // text takes the font of the text before it, as a tag replaced in Excel's header would.
@@ -154,7 +155,7 @@ void writePageText(const uno::Reference<text::XText>& text, const QString& value
         ++head;
     qsizetype tail = 0;
     while (tail < old.size() - head && tail < wanted.size() - head
-           && old[old.size() - 1 - tail].code == wanted[wanted.size() - 1 - tail].code)
+        && old[old.size() - 1 - tail].code == wanted[wanted.size() - 1 - tail].code)
         ++tail;
     // Every token, a field or a paragraph end too, is one character of the text object.
     int position = int(head);

@@ -12,6 +12,6 @@ namespace vt {
 
 QString readPageText(const css::uno::Reference<css::text::XText>& text);
 void writePageText(const css::uno::Reference<css::text::XText>& text, const QString& value,
-                   const css::uno::Reference<css::lang::XMultiServiceFactory>& fieldFactory);
+    const css::uno::Reference<css::lang::XMultiServiceFactory>& fieldFactory);
 
 } // namespace vt

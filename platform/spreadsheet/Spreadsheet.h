@@ -15,7 +15,7 @@ namespace vt {
 
 class SpreadsheetError : public std::runtime_error {
 public:
-    explicit SpreadsheetError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    explicit SpreadsheetError(const QString& message) : std::runtime_error(message.toStdString()) { }
     QString text() const { return QString::fromStdString(what()); }
 };
 
@@ -46,7 +46,7 @@ struct CellFont {
 
 // Format of a range; unset members are left as they are.
 struct CellFormat {
-    std::optional<bool> textFormat;   // number format "@": contents are shown as typed
+    std::optional<bool> textFormat; // number format "@": contents are shown as typed
     std::optional<bool> wrapText;
     std::optional<HorizontalAlignment> horizontal;
     std::optional<VerticalAlignment> vertical;

@@ -12,8 +12,7 @@ namespace vt {
 
 using rtl::OUString;
 
-template <class E>
-css::uno::Sequence<E> sequenceOf(std::initializer_list<E> items)
+template <class E> css::uno::Sequence<E> sequenceOf(std::initializer_list<E> items)
 {
     return css::uno::Sequence<E>(items.begin(), sal_Int32(items.size()));
 }

@@ -8,8 +8,8 @@ namespace vt::jet {
 
 namespace {
 
-constexpr char32_t kCapitalIo = 0x0401;  // Ё
-constexpr char32_t kCapitalIe = 0x0415;  // Е
+constexpr char32_t kCapitalIo = 0x0401; // Ё
+constexpr char32_t kCapitalIe = 0x0415; // Е
 
 // Decodes one UTF-8 sequence; malformed bytes count as themselves.
 char32_t nextCodePoint(const unsigned char*& p, const unsigned char* end)
@@ -94,26 +94,29 @@ int rank(QChar c)
 struct Token {
     enum Kind { Literal, One, Any, Class };
 
-    Token(Kind k, QChar c = QChar()) : kind(k), ch(c) {}
+    Token(Kind k, QChar c = QChar()) : kind(k), ch(c) { }
 
     Kind kind;
     QChar ch;
-    QString members;              // class: single characters
+    QString members; // class: single characters
     QVector<QPair<QChar, QChar>> ranges;
     bool negated = false;
 
     bool matches(QChar c) const
     {
         switch (kind) {
-        case One: return true;
-        case Literal: return ch == c;
+        case One:
+            return true;
+        case Literal:
+            return ch == c;
         case Class: {
             bool in = members.contains(c);
             for (const auto& r : ranges)
                 in = in || (rank(r.first) <= rank(c) && rank(c) <= rank(r.second));
             return in != negated;
         }
-        case Any: return false;
+        case Any:
+            return false;
         }
         return false;
     }

@@ -79,8 +79,11 @@ int registerAll(sqlite3* db)
         void (*fn)(sqlite3_context*, int, sqlite3_value**);
     };
     const Function functions[] = {
-        {"UCase", 1, ucaseFunc}, {"LCase", 1, lcaseFunc}, {"Len", 1, lenFunc},
-        {"like", 2, likeFunc}, {"like", 3, likeFunc},
+        {"UCase", 1, ucaseFunc},
+        {"LCase", 1, lcaseFunc},
+        {"Len", 1, lenFunc},
+        {"like", 2, likeFunc},
+        {"like", 3, likeFunc},
     };
     for (const Function& f : functions) {
         const int rc = sqlite3_create_function_v2(db, f.name, f.args, pure, nullptr, f.fn, nullptr, nullptr, nullptr);
@@ -94,8 +97,8 @@ int registerAll(sqlite3* db)
 
 #ifdef VT_SQLITE_LOADABLE
 
-extern "C" __attribute__((visibility("default"))) int sqlite3_vtsqlite_init(sqlite3* db, char** errorMessage,
-                                                                          const sqlite3_api_routines* api)
+extern "C" __attribute__((visibility("default"))) int sqlite3_vtsqlite_init(
+    sqlite3* db, char** errorMessage, const sqlite3_api_routines* api)
 {
     SQLITE_EXTENSION_INIT2(api);
     (void)errorMessage;
@@ -106,10 +109,7 @@ extern "C" __attribute__((visibility("default"))) int sqlite3_vtsqlite_init(sqli
 
 namespace vt {
 
-int registerSqliteExtension(sqlite3* db)
-{
-    return registerAll(db);
-}
+int registerSqliteExtension(sqlite3* db) { return registerAll(db); }
 
 QString sqliteExtensionPath()
 {

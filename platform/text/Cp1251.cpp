@@ -7,14 +7,70 @@ namespace {
 
 // 0x80..0xBF; 0xC0..0xFF are U+0410..U+044F in order.
 constexpr char16_t kHigh[64] = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
-    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,
-    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,
-    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
-    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,
-    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
+    0x0402,
+    0x0403,
+    0x201A,
+    0x0453,
+    0x201E,
+    0x2026,
+    0x2020,
+    0x2021,
+    0x20AC,
+    0x2030,
+    0x0409,
+    0x2039,
+    0x040A,
+    0x040C,
+    0x040B,
+    0x040F,
+    0x0452,
+    0x2018,
+    0x2019,
+    0x201C,
+    0x201D,
+    0x2022,
+    0x2013,
+    0x2014,
+    0x0098,
+    0x2122,
+    0x0459,
+    0x203A,
+    0x045A,
+    0x045C,
+    0x045B,
+    0x045F,
+    0x00A0,
+    0x040E,
+    0x045E,
+    0x0408,
+    0x00A4,
+    0x0490,
+    0x00A6,
+    0x00A7,
+    0x0401,
+    0x00A9,
+    0x0404,
+    0x00AB,
+    0x00AC,
+    0x00AD,
+    0x00AE,
+    0x0407,
+    0x00B0,
+    0x00B1,
+    0x0406,
+    0x0456,
+    0x0491,
+    0x00B5,
+    0x00B6,
+    0x00B7,
+    0x0451,
+    0x2116,
+    0x0454,
+    0x00BB,
+    0x0458,
+    0x0405,
+    0x0455,
+    0x0457,
 };
 
 char16_t unicodeOf(unsigned b)
@@ -47,17 +103,11 @@ char toCp1251Char(QChar c)
     return b < 0 ? '?' : char(b);
 }
 
-QChar fromCp1251Char(unsigned char b)
-{
-    return QChar(unicodeOf(b));
-}
+QChar fromCp1251Char(unsigned char b) { return QChar(unicodeOf(b)); }
 
-bool hasCp1251Char(QChar c)
-{
-    return byteOf(c.unicode()) >= 0;
-}
+bool hasCp1251Char(QChar c) { return byteOf(c.unicode()) >= 0; }
 
-QByteArray toCp1251(const QString &text)
+QByteArray toCp1251(const QString& text)
 {
     QByteArray out(text.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i)
@@ -65,7 +115,7 @@ QByteArray toCp1251(const QString &text)
     return out;
 }
 
-QString fromCp1251(const QByteArray &bytes)
+QString fromCp1251(const QByteArray& bytes)
 {
     QString out(bytes.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < bytes.size(); ++i)
@@ -73,7 +123,7 @@ QString fromCp1251(const QByteArray &bytes)
     return out;
 }
 
-bool isCp1251(const QString &text)
+bool isCp1251(const QString& text)
 {
     for (QChar c : text)
         if (!hasCp1251Char(c))
@@ -101,18 +151,18 @@ QChar lowCase1251(QChar c)
     return c;
 }
 
-QString upperCase1251(const QString &text)
+QString upperCase1251(const QString& text)
 {
     QString out = text;
-    for (QChar &c : out)
+    for (QChar& c : out)
         c = upCase1251(c);
     return out;
 }
 
-QString lowerCase1251(const QString &text)
+QString lowerCase1251(const QString& text)
 {
     QString out = text;
-    for (QChar &c : out)
+    for (QChar& c : out)
         c = lowCase1251(c);
     return out;
 }

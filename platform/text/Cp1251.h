@@ -14,15 +14,15 @@ QChar fromCp1251Char(unsigned char b);
 bool hasCp1251Char(QChar c);
 
 // Whole texts; characters outside the code page become '?'.
-QByteArray toCp1251(const QString &text);
-QString fromCp1251(const QByteArray &bytes);
+QByteArray toCp1251(const QString& text);
+QString fromCp1251(const QByteArray& bytes);
 // True when every character of the text has a byte in the code page.
-bool isCp1251(const QString &text);
+bool isCp1251(const QString& text);
 
 // Case mapping of Latin A-Z/a-z, Cyrillic А-Я/а-я and Ё/ё only; never the locale's.
 QChar upCase1251(QChar c);
 QChar lowCase1251(QChar c);
-QString upperCase1251(const QString &text);
-QString lowerCase1251(const QString &text);
+QString upperCase1251(const QString& text);
+QString lowerCase1251(const QString& text);
 
 } // namespace vt

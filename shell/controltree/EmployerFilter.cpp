@@ -4,12 +4,12 @@
 #include "foundation/sql/RSql.h"
 #include "platform/database/SqlDialect.h"
 
-QString EmployerTreeCondition(int dataType, const QList<TControlTreeNodeRef> &selected)
+QString EmployerTreeCondition(int dataType, const QList<TControlTreeNodeRef>& selected)
 {
     if (dataType == cdtAllEmployers)
         return {};
     TIntValues groups, leaves;
-    for (const TControlTreeNodeRef &node : selected) {
+    for (const TControlTreeNodeRef& node : selected) {
         switch (node.Kind) {
         case nkDivisionGroup:
         case nkDivision:
@@ -27,8 +27,10 @@ QString EmployerTreeCondition(int dataType, const QList<TControlTreeNodeRef> &se
     }
     const bool resources = dataType == cdtResources;
     QStringList terms;
-    const QString first = IDListCondition(1, resources ? QStringLiteral("ResourceID") : QStringLiteral("DivisionID"), groups);
-    const QString second = IDListCondition(1, resources ? QStringLiteral("AccessLevelID") : QStringLiteral("DepID"), leaves);
+    const QString first =
+        IDListCondition(1, resources ? QStringLiteral("ResourceID") : QStringLiteral("DivisionID"), groups);
+    const QString second =
+        IDListCondition(1, resources ? QStringLiteral("AccessLevelID") : QStringLiteral("DepID"), leaves);
     if (!first.isEmpty())
         terms << first;
     if (!second.isEmpty())
@@ -53,7 +55,7 @@ QString EmployerStateCondition(int employerViewFilter)
     }
 }
 
-TStrValues EmployerMainConditions(int dataType, const QList<TControlTreeNodeRef> &selected, int employerViewFilter)
+TStrValues EmployerMainConditions(int dataType, const QList<TControlTreeNodeRef>& selected, int employerViewFilter)
 {
     TStrValues conditions;
     const QString tree = EmployerTreeCondition(dataType, selected);

@@ -18,16 +18,15 @@ constexpr int DblClickInterval = 500;
 constexpr TColor DisabledTextColor = 0x808080;
 
 // Hot-tracked nodes underlined; selection and text in the tree colours of the settings.
-class TControlTreeDelegate : public QStyledItemDelegate
-{
+class TControlTreeDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QStyleOptionViewItem opt(option);
         initStyleOption(&opt, index);
-        const TParamColors &c = Param.Colors;
+        const TParamColors& c = Param.Colors;
         const bool enabled = opt.state & QStyle::State_Enabled;
         const bool selected = opt.state & QStyle::State_Selected;
         QColor text = ColorToQColor(selected ? c.ControlTreeSelectedText : c.ControlTreeText, opt.palette);
@@ -52,8 +51,7 @@ public:
 
 } // namespace
 
-TControlTreeView::TControlTreeView(QWidget *parent)
-    : QTreeWidget(parent)
+TControlTreeView::TControlTreeView(QWidget* parent) : QTreeWidget(parent)
 {
     setObjectName(QStringLiteral("trvControlTree"));
     setHeaderHidden(true);
@@ -80,16 +78,16 @@ TControlTreeView::TControlTreeView(QWidget *parent)
     m_dblClickTimer.setInterval(DblClickInterval);
     connect(&m_dblClickTimer, &QTimer::timeout, this, &TControlTreeView::dblClickTimerFired);
     connect(this, &QTreeWidget::itemSelectionChanged, this, &TControlTreeView::NodeSelectionChanged);
-    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) { rememberExpansion(node, true); });
-    connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *node) { rememberExpansion(node, false); });
+    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) { rememberExpansion(node, true); });
+    connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* node) { rememberExpansion(node, false); });
 }
 
-int TControlTreeView::NodeID(const QTreeWidgetItem *node)
+int TControlTreeView::NodeID(const QTreeWidgetItem* node)
 {
     return node ? node->data(0, ControlTreeIDRole).toInt() : 0;
 }
 
-int TControlTreeView::NodeKind(const QTreeWidgetItem *node)
+int TControlTreeView::NodeKind(const QTreeWidgetItem* node)
 {
     return node ? node->data(0, ControlTreeKindRole).toInt() : 0;
 }
@@ -97,14 +95,14 @@ int TControlTreeView::NodeKind(const QTreeWidgetItem *node)
 QList<TControlTreeNodeRef> TControlTreeView::SelectedNodes() const
 {
     QList<TControlTreeNodeRef> nodes;
-    for (QTreeWidgetItem *item : SelectedItems())
+    for (QTreeWidgetItem* item : SelectedItems())
         nodes.append({NodeID(item), static_cast<quint8>(NodeKind(item))});
     return nodes;
 }
 
 namespace {
 // Child positions from the top level down: sorts nodes in tree order.
-QVector<int> treePath(const QTreeWidget *tree, QTreeWidgetItem *item)
+QVector<int> treePath(const QTreeWidget* tree, QTreeWidgetItem* item)
 {
     QVector<int> path;
     for (; item; item = item->parent())
@@ -113,58 +111,58 @@ QVector<int> treePath(const QTreeWidget *tree, QTreeWidgetItem *item)
 }
 } // namespace
 
-QList<QTreeWidgetItem *> TControlTreeView::SelectedItems() const
+QList<QTreeWidgetItem*> TControlTreeView::SelectedItems() const
 {
     // From the selection itself, not a walk over every node: the tree may hold many thousands.
-    QList<QTreeWidgetItem *> items = selectedItems();
+    QList<QTreeWidgetItem*> items = selectedItems();
     if (items.size() > 1) {
-        QList<QPair<QVector<int>, QTreeWidgetItem *>> keyed;
-        for (QTreeWidgetItem *item : items)
+        QList<QPair<QVector<int>, QTreeWidgetItem*>> keyed;
+        for (QTreeWidgetItem* item : items)
             keyed.append({treePath(this, item), item});
-        std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         items.clear();
-        for (const auto &k : keyed)
+        for (const auto& k : keyed)
             items.append(k.second);
     }
     return items;
 }
 
-QTreeWidgetItem *TControlTreeView::SelectedNode() const
+QTreeWidgetItem* TControlTreeView::SelectedNode() const
 {
     if (!isEnabled())
         return nullptr;
-    QTreeWidgetItem *current = currentItem();
+    QTreeWidgetItem* current = currentItem();
     if (current && current->isSelected())
         return current;
-    const QList<QTreeWidgetItem *> items = SelectedItems();
+    const QList<QTreeWidgetItem*> items = SelectedItems();
     return items.isEmpty() ? nullptr : items.first();
 }
 
 int TControlTreeView::SelectedParentID() const
 {
-    QTreeWidgetItem *node = SelectedNode();
+    QTreeWidgetItem* node = SelectedNode();
     return node ? NodeID(node->parent()) : 0;
 }
 
 int TControlTreeView::SelectedParentKind() const
 {
-    QTreeWidgetItem *node = SelectedNode();
+    QTreeWidgetItem* node = SelectedNode();
     return node ? NodeKind(node->parent()) : 0;
 }
 
-QTreeWidgetItem *TControlTreeView::FindNode(int id, int kind) const
+QTreeWidgetItem* TControlTreeView::FindNode(int id, int kind) const
 {
-    for (QTreeWidgetItemIterator it(const_cast<TControlTreeView *>(this)); *it; ++it)
+    for (QTreeWidgetItemIterator it(const_cast<TControlTreeView*>(this)); *it; ++it)
         if (NodeID(*it) == id && ControlTreeKindMatch(kind, NodeKind(*it)))
             return *it;
     return nullptr;
 }
 
-void TControlTreeView::SelectNode(QTreeWidgetItem *node)
+void TControlTreeView::SelectNode(QTreeWidgetItem* node)
 {
     if (!node)
         return;
-    for (QTreeWidgetItem *parent = node->parent(); parent; parent = parent->parent())
+    for (QTreeWidgetItem* parent = node->parent(); parent; parent = parent->parent())
         parent->setExpanded(true);
     setCurrentItem(node, 0, QItemSelectionModel::ClearAndSelect);
     scrollToItem(node);
@@ -188,7 +186,7 @@ void TControlTreeView::FullCollapse()
     setUpdatesEnabled(true);
 }
 
-bool TControlTreeView::onBranchIndicator(QTreeWidgetItem *node, const QPoint &pos) const
+bool TControlTreeView::onBranchIndicator(QTreeWidgetItem* node, const QPoint& pos) const
 {
     if (!node || node->childCount() == 0)
         return false;
@@ -196,9 +194,9 @@ bool TControlTreeView::onBranchIndicator(QTreeWidgetItem *node, const QPoint &po
     return pos.x() < rect.left() && pos.x() >= rect.left() - indentation();
 }
 
-void TControlTreeView::mousePressEvent(QMouseEvent *event)
+void TControlTreeView::mousePressEvent(QMouseEvent* event)
 {
-    QTreeWidgetItem *node = itemAt(event->position().toPoint());
+    QTreeWidgetItem* node = itemAt(event->position().toPoint());
     if (event->button() == Qt::RightButton) {
         if (node)
             SelectNode(node);
@@ -226,7 +224,7 @@ void TControlTreeView::mousePressEvent(QMouseEvent *event)
     QTreeWidget::mousePressEvent(event);
 }
 
-void TControlTreeView::mouseDoubleClickEvent(QMouseEvent *event)
+void TControlTreeView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {
         QTreeWidget::mouseDoubleClickEvent(event);
@@ -241,16 +239,16 @@ void TControlTreeView::dblClickTimerFired()
 {
     m_dblClickTimer.stop();
     if (!m_doubleClicked) {
-        if (QTreeWidgetItem *node = m_pendingExpand.isValid() ? itemFromIndex(m_pendingExpand) : nullptr)
+        if (QTreeWidgetItem* node = m_pendingExpand.isValid() ? itemFromIndex(m_pendingExpand) : nullptr)
             node->setExpanded(true);
-        if (QTreeWidgetItem *node = m_pendingCollapse.isValid() ? itemFromIndex(m_pendingCollapse) : nullptr)
+        if (QTreeWidgetItem* node = m_pendingCollapse.isValid() ? itemFromIndex(m_pendingCollapse) : nullptr)
             node->setExpanded(false);
     }
     m_pendingExpand = m_pendingCollapse = QPersistentModelIndex();
     m_doubleClicked = false;
 }
 
-void TControlTreeView::keyPressEvent(QKeyEvent *event)
+void TControlTreeView::keyPressEvent(QKeyEvent* event)
 {
     if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
         switch (event->key()) {
@@ -274,13 +272,13 @@ void TControlTreeView::keyPressEvent(QKeyEvent *event)
     QTreeWidget::keyPressEvent(event);
 }
 
-void TControlTreeView::rememberExpansion(QTreeWidgetItem *node, bool expanded)
+void TControlTreeView::rememberExpansion(QTreeWidgetItem* node, bool expanded)
 {
-    TParamControlTreeNodes &remembered = Param.ControlTree.DataType == cdtResources ? Param.ControlTree.ResourceNodes
-                                                                                   : Param.ControlTree.DivisionNodes;
+    TParamControlTreeNodes& remembered =
+        Param.ControlTree.DataType == cdtResources ? Param.ControlTree.ResourceNodes : Param.ControlTree.DivisionNodes;
     const int id = NodeID(node);
     const int kind = NodeKind(node);
-    for (TParamControlTreeNode &entry : remembered)
+    for (TParamControlTreeNode& entry : remembered)
         if (entry.ID == id && ControlTreeKindMatch(entry.Kind, kind))
             entry.Expanded = expanded ? 1 : 0;
 }

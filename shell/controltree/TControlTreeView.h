@@ -9,33 +9,32 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-class TControlTreeView : public QTreeWidget
-{
+class TControlTreeView : public QTreeWidget {
     Q_OBJECT
 public:
-    explicit TControlTreeView(QWidget *parent = nullptr);
+    explicit TControlTreeView(QWidget* parent = nullptr);
 
-    static int NodeID(const QTreeWidgetItem *node);
-    static int NodeKind(const QTreeWidgetItem *node);
+    static int NodeID(const QTreeWidgetItem* node);
+    static int NodeKind(const QTreeWidgetItem* node);
 
     // The selected nodes in tree order (top to bottom).
-    QList<QTreeWidgetItem *> SelectedItems() const;
+    QList<QTreeWidgetItem*> SelectedItems() const;
     QList<TControlTreeNodeRef> SelectedNodes() const;
     // The one selected node (the current one when several are), or nullptr; none while disabled.
-    QTreeWidgetItem *SelectedNode() const;
+    QTreeWidgetItem* SelectedNode() const;
     int SelectedNodeID() const { return NodeID(SelectedNode()); }
     int SelectedNodeKind() const { return NodeKind(SelectedNode()); }
     int SelectedParentID() const;
     int SelectedParentKind() const;
 
     // The first node from the top with that ID whose kind matches.
-    QTreeWidgetItem *FindNode(int id, int kind) const;
+    QTreeWidgetItem* FindNode(int id, int kind) const;
     // Makes node the only selected and current node.
-    void SelectNode(QTreeWidgetItem *node);
+    void SelectNode(QTreeWidgetItem* node);
     void FullExpand();
     void FullCollapse();
 
-    QTimer &DblClickTimer() { return m_dblClickTimer; }
+    QTimer& DblClickTimer() { return m_dblClickTimer; }
 
 signals:
     // The selection changed by the user or the program.
@@ -46,14 +45,14 @@ signals:
     void CopyRequested();
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void dblClickTimerFired();
-    void rememberExpansion(QTreeWidgetItem *node, bool expanded);
-    bool onBranchIndicator(QTreeWidgetItem *node, const QPoint &pos) const;
+    void rememberExpansion(QTreeWidgetItem* node, bool expanded);
+    bool onBranchIndicator(QTreeWidgetItem* node, const QPoint& pos) const;
 
     QTimer m_dblClickTimer;
     // Held by index: a rebuild of the tree while the timer runs must not leave them dangling.

@@ -2,7 +2,7 @@
 
 #include "data/constants/CodeTables.h"
 
-TTreeMenuItems ControlTreeMenuItems(bool connected, const QList<TControlTreeNodeRef> &selected)
+TTreeMenuItems ControlTreeMenuItems(bool connected, const QList<TControlTreeNodeRef>& selected)
 {
     if (!connected)
         return 0;

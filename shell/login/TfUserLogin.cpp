@@ -24,43 +24,42 @@ namespace {
 constexpr int MaxDropDownRows = 10;
 constexpr int MaxFailedCount = 3;
 
-TfUserLogin *g_form = nullptr;
+TfUserLogin* g_form = nullptr;
 
-QString text(const vt::Rows &rows, int row, const char *column)
+QString text(const vt::Rows& rows, int row, const char* column)
 {
     return rows.value(row, QLatin1String(column)).toString();
 }
 
 } // namespace
 
-TfUserLogin::TfUserLogin(TUserLoginSource *source, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
-    , m_source(source)
+TfUserLogin::TfUserLogin(TUserLoginSource* source, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_source(source)
 {
     setObjectName(QStringLiteral("fUserLogin"));
     SetComponentTag(this, 1);
     setProperty("screenCenter", true);
     setWindowTitle(ProgramName + QLatin1Char(' ') + ProgramVersion);
 
-    auto *lbLogin = new QLabel(QStringLiteral("   Вход в программу"), this);
+    auto* lbLogin = new QLabel(QStringLiteral("   Вход в программу"), this);
     lbLogin->setObjectName(QStringLiteral("lbLogin"));
     QFont heading = lbLogin->font();
     heading.setBold(true);
     heading.setPointSize(heading.pointSize() + 4);
     lbLogin->setFont(heading);
     lbLogin->setStyleSheet(QStringLiteral("background: white; padding: 8px;"));
-    auto *imgLogo = new QLabel(this);
+    auto* imgLogo = new QLabel(this);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
     imgLogo->setPixmap(style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(32, 32));
     imgLogo->setStyleSheet(QStringLiteral("background: white; padding: 8px;"));
 
-    auto *lbUserCode = new QLabel(QStringLiteral("Код пользователя"), this);
+    auto* lbUserCode = new QLabel(QStringLiteral("Код пользователя"), this);
     lbUserCode->setObjectName(QStringLiteral("lbUserCode"));
     edtUserCode = new QComboBox(this);
     edtUserCode->setObjectName(QStringLiteral("edtUserCode"));
-    auto *model = new QStandardItemModel(0, 2, edtUserCode);
+    auto* model = new QStandardItemModel(0, 2, edtUserCode);
     edtUserCode->setModel(model);
-    auto *view = new QTreeView(edtUserCode);
+    auto* view = new QTreeView(edtUserCode);
     view->setHeaderHidden(true);
     view->setRootIsDecorated(false);
     view->setAllColumnsShowFocus(true);
@@ -69,7 +68,7 @@ TfUserLogin::TfUserLogin(TUserLoginSource *source, QWidget *parent)
     edtUserCode->setMinimumWidth(220);
     lbUserCode->setBuddy(edtUserCode);
 
-    auto *lbPassword = new QLabel(QStringLiteral("Пароль"), this);
+    auto* lbPassword = new QLabel(QStringLiteral("Пароль"), this);
     lbPassword->setObjectName(QStringLiteral("lbPassword"));
     edtPassword = new QLineEdit(this);
     edtPassword->setObjectName(QStringLiteral("edtPassword"));
@@ -92,12 +91,12 @@ TfUserLogin::TfUserLogin(TUserLoginSource *source, QWidget *parent)
     btnClose = new QPushButton(QStringLiteral("Закрыть"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     connect(btnClose, &QPushButton::clicked, this, &TfUserLogin::reject);
-    auto *confirm = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
+    auto* confirm = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
     connect(confirm, &QShortcut::activated, this, &TfUserLogin::accept);
-    auto *confirmEnter = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), this);
+    auto* confirmEnter = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), this);
     connect(confirmEnter, &QShortcut::activated, this, &TfUserLogin::accept);
 
-    auto *grid = new QGridLayout(this);
+    auto* grid = new QGridLayout(this);
     grid->addWidget(lbLogin, 0, 0, 1, 3);
     grid->addWidget(imgLogo, 0, 3);
     grid->addWidget(lbUserCode, 1, 0);
@@ -118,7 +117,7 @@ int TfUserLogin::SelectedUserID() const
     return m_users.value(row, QStringLiteral("UserID")).toInt();
 }
 
-int TfUserLogin::findCode(const QString &code) const
+int TfUserLogin::findCode(const QString& code) const
 {
     for (int row = 0; row < m_users.rowCount(); ++row)
         if (text(m_users, row, "Code") == code)
@@ -130,7 +129,7 @@ void TfUserLogin::closeUserList()
 {
     m_listOpen = false;
     m_users = {};
-    auto *model = static_cast<QStandardItemModel *>(edtUserCode->model());
+    auto* model = static_cast<QStandardItemModel*>(edtUserCode->model());
     model->removeRows(0, model->rowCount());
     edtUserCode->setCurrentIndex(-1);
 }
@@ -145,13 +144,13 @@ void TfUserLogin::LoadUserList()
         return;
     m_users = m_source->UserList();
     m_listOpen = true;
-    auto *model = static_cast<QStandardItemModel *>(edtUserCode->model());
+    auto* model = static_cast<QStandardItemModel*>(edtUserCode->model());
     for (int row = 0; row < m_users.rowCount(); ++row)
         model->appendRow({new QStandardItem(text(m_users, row, "Code")), new QStandardItem(text(m_users, row, "FIO"))});
     edtUserCode->setCurrentIndex(findCode(shown));
     const int rows = m_users.rowCount();
     edtUserCode->setMaxVisibleItems(rows < MaxDropDownRows ? rows + 1 : MaxDropDownRows);
-    if (auto *view = qobject_cast<QTreeView *>(edtUserCode->view()))
+    if (auto* view = qobject_cast<QTreeView*>(edtUserCode->view()))
         view->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     // The last user who logged in on this account; a code no longer present chooses nobody.
     edtUserCode->setCurrentIndex(findCode(Param.User.Code));
@@ -161,7 +160,7 @@ void TfUserLogin::LoadUserList()
         edtUserCode->setFocus();
 }
 
-void TfUserLogin::showEvent(QShowEvent *event)
+void TfUserLogin::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (m_firstActivation)
@@ -183,7 +182,7 @@ void TfUserLogin::accept()
 {
     if (!m_source->IsConnected()) {
         ShowMessageEx(QStringLiteral("Невозможно зарегистрировать пользователя: база данных не подключена"),
-                      QStringLiteral("Проверьте правильность задания параметров подключения БД"), mkError, mbsOK);
+            QStringLiteral("Проверьте правильность задания параметров подключения БД"), mkError, mbsOK);
         return;
     }
     const int row = edtUserCode->currentIndex();
@@ -201,7 +200,7 @@ void TfUserLogin::accept()
             return;
         }
         ShowMessageEx(QStringLiteral("Пароль введен неверно три раза"), QStringLiteral("Программа будет закрыта"),
-                      mkError, mbsOK);
+            mkError, mbsOK);
         done(QDialog::Rejected);
         return;
     }
@@ -219,7 +218,7 @@ void TfUserLogin::done(int result)
     QDialog::done(result);
 }
 
-TfUserLogin *EnsureUserLoginForm(TUserLoginSource *source)
+TfUserLogin* EnsureUserLoginForm(TUserLoginSource* source)
 {
     if (!g_form) {
         g_form = new TfUserLogin(source);
@@ -230,10 +229,7 @@ TfUserLogin *EnsureUserLoginForm(TUserLoginSource *source)
     return g_form;
 }
 
-TfUserLogin *UserLoginForm()
-{
-    return g_form;
-}
+TfUserLogin* UserLoginForm() { return g_form; }
 
 void FreeUserLoginForm()
 {

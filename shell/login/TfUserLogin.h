@@ -11,10 +11,9 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-class TfUserLogin : public QDialog
-{
+class TfUserLogin : public QDialog {
 public:
-    explicit TfUserLogin(TUserLoginSource *source, QWidget *parent = nullptr);
+    explicit TfUserLogin(TUserLoginSource* source, QWidget* parent = nullptr);
 
     int FailedCount() const { return m_failedCount; }
     // The UserID of the chosen row, or 0.
@@ -26,29 +25,29 @@ public:
     void done(int result) override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void paramConnectionClick();
     void closeUserList();
-    int findCode(const QString &code) const;
+    int findCode(const QString& code) const;
 
-    TUserLoginSource *m_source;
+    TUserLoginSource* m_source;
     bool m_firstActivation = false;
     int m_failedCount = 0;
     bool m_listOpen = false;
     vt::Rows m_users;
 
-    QComboBox *edtUserCode;
-    QLineEdit *edtPassword;
-    QToolButton *sbtnParamConnection;
-    QPushButton *btnExecute;
-    QPushButton *btnClose;
+    QComboBox* edtUserCode;
+    QLineEdit* edtPassword;
+    QToolButton* sbtnParamConnection;
+    QPushButton* btnExecute;
+    QPushButton* btnClose;
 };
 
 // The dialog, created on first use and placed by the form-placement store.
-TfUserLogin *EnsureUserLoginForm(TUserLoginSource *source);
+TfUserLogin* EnsureUserLoginForm(TUserLoginSource* source);
 // The dialog made by EnsureUserLoginForm, or nullptr.
-TfUserLogin *UserLoginForm();
+TfUserLogin* UserLoginForm();
 // Deletes the dialog (the program's end; tests).
 void FreeUserLoginForm();

@@ -3,8 +3,7 @@
 // list, a connection attempt with the stored settings and the connection settings dialog.
 #include "platform/database/Rows.h"
 
-class TUserLoginSource
-{
+class TUserLoginSource {
 public:
     virtual ~TUserLoginSource() = default;
     virtual bool IsConnected() = 0;

@@ -10,14 +10,13 @@
 #include "foundation/message/RMessage.h"
 #include "foundation/sql/RSql.h"
 
-namespace
-{
+namespace {
 
 const QString MismatchText = QStringLiteral("Ошибка соответствия данных");
 const QString ContinueText = QStringLiteral("\n\nПродолжить выполнение операции?");
 
 // Refusals and questions hand the focus back to the tree.
-void refuse(const QString &detail)
+void refuse(const QString& detail)
 {
     ShowMessageEx(MismatchText, detail, mkInformation, mbsOK);
     if (fMain)
@@ -25,33 +24,30 @@ void refuse(const QString &detail)
 }
 
 // Anything but Yes stops the conversion.
-bool ask(const QString &mainText, const QString &detail, int kind)
+bool ask(const QString& mainText, const QString& detail, int kind)
 {
     return ShowMessageEx(mainText, detail + ContinueText, kind, mbsYesNo) == mrYes;
 }
 
-QString conditions(const QString &first, const QString &second)
+QString conditions(const QString& first, const QString& second)
 {
     return QStringLiteral("Для выполнения операции необходимо выполнение следующих условий:\n   ") + first
         + QStringLiteral("\n   ") + second;
 }
 
-QString text(const QString &table, const QString &field, const QString &keyField, int id)
+QString text(const QString& table, const QString& field, const QString& keyField, int id)
 {
     return DM->SelectValue(table, field, u'[' + keyField + QStringLiteral("]=") + IntToSQL(id)).toString();
 }
 
-bool exists(const QString &table, const QString &condition)
-{
-    return DM->RecCountWhere(table, condition) > 0;
-}
+bool exists(const QString& table, const QString& condition) { return DM->RecCountWhere(table, condition) > 0; }
 
 } // namespace
 
 void TfMain::finishConversion(int newID, int kind)
 {
     RefreshControlTree(0, 0);
-    if (QTreeWidgetItem *node = newID > 0 ? FindNode(newID, kind) : nullptr) {
+    if (QTreeWidgetItem* node = newID > 0 ? FindNode(newID, kind) : nullptr) {
         trvControlTree->SelectNode(node);
         treeSelectionChanged();
     }
@@ -60,7 +56,7 @@ void TfMain::finishConversion(int newID, int kind)
 
 void TfMain::ConvertDivisionToDep()
 {
-    QTreeWidgetItem *node = trvControlTree->SelectedNode();
+    QTreeWidgetItem* node = trvControlTree->SelectedNode();
     if (TControlTreeView::NodeKind(node) != nkDivision)
         return refuse(QStringLiteral("Выбранный узел дерева не является территориальным подразделением"));
     if (!node->parent() || node->childCount() > 0)
@@ -82,12 +78,12 @@ void TfMain::ConvertDivisionToDep()
 
 void TfMain::ConvertDepToDivision()
 {
-    QTreeWidgetItem *node = trvControlTree->SelectedNode();
+    QTreeWidgetItem* node = trvControlTree->SelectedNode();
     if (TControlTreeView::NodeKind(node) != nkDep)
         return refuse(QStringLiteral("Выбранный узел дерева не является отделом"));
     const int id = TControlTreeView::NodeID(node);
     const QString shortName = text(QStringLiteral("vDep"), QStringLiteral("ShortName"), QStringLiteral("DepID"), id);
-    const QString name = UniqueName(shortName, [](const QString &n) {
+    const QString name = UniqueName(shortName, [](const QString& n) {
         return exists(QStringLiteral("tDivision"), QStringLiteral("[ShortName]=") + QuotedSQL(n));
     });
     if (name != shortName
@@ -100,7 +96,7 @@ void TfMain::ConvertDepToDivision()
 
 void TfMain::ConvertResourceToAccessLevel()
 {
-    QTreeWidgetItem *node = trvControlTree->SelectedNode();
+    QTreeWidgetItem* node = trvControlTree->SelectedNode();
     if (TControlTreeView::NodeKind(node) != nkResource)
         return refuse(QStringLiteral("Выбранный узел дерева не является ресурсом"));
     if (TControlTreeView::NodeKind(node->parent()) != nkResource || node->childCount() > 0)
@@ -109,11 +105,11 @@ void TfMain::ConvertResourceToAccessLevel()
                            "предварительно удалить).")));
     const int id = TControlTreeView::NodeID(node);
     const int parentID = TControlTreeView::NodeID(node->parent());
-    const QString resourceName
-        = text(QStringLiteral("tResource"), QStringLiteral("Name"), QStringLiteral("ResourceID"), id);
-    const QString parentName
-        = text(QStringLiteral("tResource"), QStringLiteral("Name"), QStringLiteral("ResourceID"), parentID);
-    const QString name = UniqueName(resourceName, [parentID](const QString &n) {
+    const QString resourceName =
+        text(QStringLiteral("tResource"), QStringLiteral("Name"), QStringLiteral("ResourceID"), id);
+    const QString parentName =
+        text(QStringLiteral("tResource"), QStringLiteral("Name"), QStringLiteral("ResourceID"), parentID);
+    const QString name = UniqueName(resourceName, [parentID](const QString& n) {
         return exists(QStringLiteral("tAccessLevel"),
             QStringLiteral("([Name]=") + QuotedSQL(n) + QStringLiteral(") AND ([ResourceID]=") + IntToSQL(parentID)
                 + u')');
@@ -131,14 +127,14 @@ void TfMain::ConvertResourceToAccessLevel()
 
 void TfMain::ConvertAccessLevelToResource()
 {
-    QTreeWidgetItem *node = trvControlTree->SelectedNode();
+    QTreeWidgetItem* node = trvControlTree->SelectedNode();
     if (TControlTreeView::NodeKind(node) != nkAccessLevel)
         return refuse(QStringLiteral("Выбранный узел дерева не является уровнем доступа"));
     const int id = TControlTreeView::NodeID(node);
-    const QString levelName
-        = text(QStringLiteral("tAccessLevel"), QStringLiteral("Name"), QStringLiteral("AccessLevelID"), id);
+    const QString levelName =
+        text(QStringLiteral("tAccessLevel"), QStringLiteral("Name"), QStringLiteral("AccessLevelID"), id);
     const QString name = UniqueName(levelName,
-        [](const QString &n) { return exists(QStringLiteral("tResource"), QStringLiteral("[Name]=") + QuotedSQL(n)); });
+        [](const QString& n) { return exists(QStringLiteral("tResource"), QStringLiteral("[Name]=") + QuotedSQL(n)); });
     if (name != levelName
         && !ask(QStringLiteral("Ресурс [") + levelName + QStringLiteral("] уже имеется в таблице"),
             QStringLiteral("Будет создан ресурс с наименованием [") + name + QStringLiteral("]."), mkConfirmation))

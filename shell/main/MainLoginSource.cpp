@@ -5,27 +5,12 @@
 #include "data/params/Params.h"
 #include "foundation/forms/RForms.h"
 
-bool TMainLoginSource::IsConnected()
-{
-    return DM && DM->IsConnected();
-}
+bool TMainLoginSource::IsConnected() { return DM && DM->IsConnected(); }
 
-vt::Rows TMainLoginSource::UserList()
-{
-    return DM->qUserList();
-}
+vt::Rows TMainLoginSource::UserList() { return DM->qUserList(); }
 
-void TMainLoginSource::Connect()
-{
-    DM->Connect(Param.MSAccess);
-}
+void TMainLoginSource::Connect() { DM->Connect(Param.MSAccess); }
 
-bool TMainLoginSource::EditConnection()
-{
-    return ExecModal(EnsureParamConnectionForm()) == QDialog::Accepted;
-}
+bool TMainLoginSource::EditConnection() { return ExecModal(EnsureParamConnectionForm()) == QDialog::Accepted; }
 
-bool TMainLoginSource::HasConnectionDialog() const
-{
-    return true;
-}
+bool TMainLoginSource::HasConnectionDialog() const { return true; }

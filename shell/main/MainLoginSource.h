@@ -2,8 +2,7 @@
 // The login's view of the program's data module.
 #include "shell/login/UserLoginSource.h"
 
-class TMainLoginSource : public TUserLoginSource
-{
+class TMainLoginSource : public TUserLoginSource {
 public:
     bool IsConnected() override;
     vt::Rows UserList() override;

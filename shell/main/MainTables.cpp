@@ -15,21 +15,21 @@ namespace {
 
 TTableViewActions mainTableButtons()
 {
-    return {tvacRefresh, tvacAdd, tvacEdit, tvacCopy, tvacDelete, tvacUnload, tvacExecuteAction,
-            tvacField, tvacSort, tvacFilter, tvacColorScheme};
+    return {tvacRefresh, tvacAdd, tvacEdit, tvacCopy, tvacDelete, tvacUnload, tvacExecuteAction, tvacField, tvacSort,
+        tvacFilter, tvacColorScheme};
 }
 
 // The wizards these menus open are not part of this build: their items are shown disabled.
-QMenu *executeMenu(QWidget *parent, const char *name)
+QMenu* executeMenu(QWidget* parent, const char* name)
 {
-    auto *menu = new QMenu(parent);
+    auto* menu = new QMenu(parent);
     menu->setObjectName(QLatin1String(name));
     menu->addAction(QStringLiteral("Генерация паролей"))->setEnabled(false);
     menu->addAction(QStringLiteral("Формирование документов"))->setEnabled(false);
     return menu;
 }
 
-TMainEditKind editKind(TTableViewAction action, const TRFrameEditTable &frame)
+TMainEditKind editKind(TTableViewAction action, const TRFrameEditTable& frame)
 {
     switch (action) {
     case tvacAdd:
@@ -45,7 +45,7 @@ TMainEditKind editKind(TTableViewAction action, const TRFrameEditTable &frame)
 
 } // namespace
 
-TTableView *FindTableView(const QString &settingsName)
+TTableView* FindTableView(const QString& settingsName)
 {
     return TableViewList ? TableViewList->FindView(settingsName) : nullptr;
 }
@@ -58,7 +58,7 @@ void TfMain::buildTables()
     frAccount->setObjectName(QStringLiteral("frAccount"));
     pmExecuteEmployer = executeMenu(this, "pmExecuteEmployer");
     pmExecuteAccount = executeMenu(this, "pmExecuteAccount");
-    for (TRFrameEditTable *frame : {frEmployer, frAccount}) {
+    for (TRFrameEditTable* frame : {frEmployer, frAccount}) {
         frame->DataSource = &m_dataSource;
         frame->SetButtonActions(mainTableButtons());
         frame->grdData->MultiSelect = true;
@@ -68,33 +68,31 @@ void TfMain::buildTables()
     frAccount->SetExecutePopupMenu(pmExecuteAccount);
 }
 
-TTableView *TfMain::employerView() const
+TTableView* TfMain::employerView() const
 {
     return FindTableView(Param.ControlTree.DataType == cdtResources ? QStringLiteral("EmployerAccountMain")
-                                                                            : QStringLiteral("EmployerMain"));
+                                                                    : QStringLiteral("EmployerMain"));
 }
 
-TTreeSelection TfMain::treeSelection() const
-{
-    return {SelectedNodeKind(), SelectedNodeID(), SelectedParentID()};
-}
+TTreeSelection TfMain::treeSelection() const { return {SelectedNodeKind(), SelectedNodeID(), SelectedParentID()}; }
 
 void TfMain::wireTables()
 {
     m_dataSource.Connection = DM ? DM->Connection() : nullptr;
     if (!tEmployer || !tAccount)
         return;
-    frEmployer->OnFillMainFilter = [this](TTableViewFilter &filter) {
-        for (const QString &condition : EmployerMainConditions())
+    frEmployer->OnFillMainFilter = [this](TTableViewFilter& filter) {
+        for (const QString& condition : EmployerMainConditions())
             filter.AddCondition(condition);
     };
     frEmployer->OnFilterFieldGetSQL = TabNumFilterValue;
-    frEmployer->OnBeforeTableEdit = [this](TTableEdit &table, TTableViewAction action, bool &canExecute) {
-        canExecute = PrepareEmployerEdit(table, editKind(action, *frEmployer), Param.ControlTree.DataType, treeSelection());
+    frEmployer->OnBeforeTableEdit = [this](TTableEdit& table, TTableViewAction action, bool& canExecute) {
+        canExecute =
+            PrepareEmployerEdit(table, editKind(action, *frEmployer), Param.ControlTree.DataType, treeSelection());
     };
-    frAccount->OnBeforeTableEdit = [this](TTableEdit &table, TTableViewAction action, bool &) {
-        PrepareAccountEdit(table, editKind(action, *frAccount), Param.ControlTree.DataType, treeSelection(),
-                           frEmployer->CurrentID());
+    frAccount->OnBeforeTableEdit = [this](TTableEdit& table, TTableViewAction action, bool&) {
+        PrepareAccountEdit(
+            table, editKind(action, *frAccount), Param.ControlTree.DataType, treeSelection(), frEmployer->CurrentID());
     };
     frEmployer->SetTableEdit(*tEmployer);
     frAccount->SetTableEdit(*tAccount);

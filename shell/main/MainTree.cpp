@@ -21,24 +21,24 @@
 
 namespace {
 
-const char *const TreeItemProperty = "treeMenuItem";
-const char *const DataTypeCaptions[] = {"Структура организации", "Защищаемые ресурсы", "Все сотрудники"};
+const char* const TreeItemProperty = "treeMenuItem";
+const char* const DataTypeCaptions[] = {"Структура организации", "Защищаемые ресурсы", "Все сотрудники"};
 
 // The tree items this build can carry out; the others are shown disabled.
 constexpr TTreeMenuItems AvailableTreeItems = tmiRefresh | tmiConvertDown | tmiConvertUp;
 
-QAction *radio(QMenu *menu, QActionGroup *group, const QString &caption, std::function<void()> onClick)
+QAction* radio(QMenu* menu, QActionGroup* group, const QString& caption, std::function<void()> onClick)
 {
-    QAction *a = menu->addAction(caption);
+    QAction* a = menu->addAction(caption);
     a->setCheckable(true);
     group->addAction(a);
     QObject::connect(a, &QAction::triggered, menu, [onClick] { onClick(); });
     return a;
 }
 
-QAction *check(QMenu *menu, const QString &caption, std::function<void()> onClick)
+QAction* check(QMenu* menu, const QString& caption, std::function<void()> onClick)
 {
-    QAction *a = menu->addAction(caption);
+    QAction* a = menu->addAction(caption);
     a->setCheckable(true);
     QObject::connect(a, &QAction::triggered, menu, [onClick] { onClick(); });
     return a;
@@ -50,11 +50,11 @@ void TfMain::buildTreeMenus()
 {
     pmControlTreeDataType = new QMenu(this);
     pmControlTreeDataType->setObjectName(QStringLiteral("pmControlTreeDataType"));
-    auto *types = new QActionGroup(pmControlTreeDataType);
-    const char *names[] = {"NControlTreeDivision", "NControlTreeResource", "NControlTreeAllEmployers"};
+    auto* types = new QActionGroup(pmControlTreeDataType);
+    const char* names[] = {"NControlTreeDivision", "NControlTreeResource", "NControlTreeAllEmployers"};
     for (int tag = 0; tag < 3; ++tag) {
-        QAction *a = radio(pmControlTreeDataType, types, QString::fromUtf8(DataTypeCaptions[tag]),
-                           [this, tag] { dataTypeClick(tag); });
+        QAction* a = radio(pmControlTreeDataType, types, QString::fromUtf8(DataTypeCaptions[tag]),
+            [this, tag] { dataTypeClick(tag); });
         a->setObjectName(QLatin1String(names[tag]));
         a->setData(tag);
     }
@@ -62,41 +62,62 @@ void TfMain::buildTreeMenus()
     sbtnControlTreeDataType->setPopupMode(QToolButton::InstantPopup);
 
     auto build = [this](bool resources) {
-        auto *menu = new TRPopupMenu(this);
-        menu->setObjectName(resources ? QStringLiteral("pmControlTreeResource") : QStringLiteral("pmControlTreeDivision"));
-        auto add = [menu](const QString &caption, int item, std::function<void()> onClick = {}) {
-            QAction *a = menu->AddItem(caption, std::move(onClick));
+        auto* menu = new TRPopupMenu(this);
+        menu->setObjectName(
+            resources ? QStringLiteral("pmControlTreeResource") : QStringLiteral("pmControlTreeDivision"));
+        auto add = [menu](const QString& caption, int item, std::function<void()> onClick = {}) {
+            QAction* a = menu->AddItem(caption, std::move(onClick));
             a->setProperty(TreeItemProperty, item);
             return a;
         };
         add(QStringLiteral("Обновить"), tmiRefresh, [this] { RefreshControlTree(1, 0); });
         menu->AddSeparator();
-        QMenu *sort = menu->addMenu(QStringLiteral("Сортировка"));
-        auto *sorts = new QActionGroup(sort);
+        QMenu* sort = menu->addMenu(QStringLiteral("Сортировка"));
+        auto* sorts = new QActionGroup(sort);
         const QList<QPair<QString, int>> order = resources
-            ? QList<QPair<QString, int>>{{QStringLiteral("По коду"), cstByCode}, {QStringLiteral("По наименованию"), cstByName},
-                                          {QStringLiteral("По количеству сотрудников"), cstByEmployerCount}}
-            : QList<QPair<QString, int>>{{QStringLiteral("По наименованию"), cstByName}, {QStringLiteral("По коду"), cstByCode},
-                                          {QStringLiteral("По количеству сотрудников"), cstByEmployerCount}};
-        for (const auto &[caption, type] : order)
+            ? QList<QPair<QString, int>>{{QStringLiteral("По коду"), cstByCode},
+                {QStringLiteral("По наименованию"), cstByName},
+                {QStringLiteral("По количеству сотрудников"), cstByEmployerCount}}
+            : QList<QPair<QString, int>>{{QStringLiteral("По наименованию"), cstByName},
+                {QStringLiteral("По коду"), cstByCode},
+                {QStringLiteral("По количеству сотрудников"), cstByEmployerCount}};
+        for (const auto& [caption, type] : order)
             radio(sort, sorts, caption, [this, resources, type = type] { sortClick(resources, type); })->setData(type);
-        QMenu *view = menu->addMenu(QStringLiteral("Вид"));
-        auto *names = new QActionGroup(view);
-        TParamControlTree &t = Param.ControlTree;
+        QMenu* view = menu->addMenu(QStringLiteral("Вид"));
+        auto* names = new QActionGroup(view);
+        TParamControlTree& t = Param.ControlTree;
         if (resources) {
-            radio(view, names, QStringLiteral("Код ресурса"), [this, &t] { t.ResourceViewCode = true; RefreshNodeTexts(); });
-            radio(view, names, QStringLiteral("Наименование ресурса"), [this, &t] { t.ResourceViewCode = false; RefreshNodeTexts(); });
+            radio(view, names, QStringLiteral("Код ресурса"), [this, &t] {
+                t.ResourceViewCode = true;
+                RefreshNodeTexts();
+            });
+            radio(view, names, QStringLiteral("Наименование ресурса"), [this, &t] {
+                t.ResourceViewCode = false;
+                RefreshNodeTexts();
+            });
             view->addSeparator();
-            check(view, QStringLiteral("Отображать количество сотрудников"),
-                  [this, &t] { t.ResourceShowEmployerCount = !t.ResourceShowEmployerCount; RefreshNodeTexts(); });
+            check(view, QStringLiteral("Отображать количество сотрудников"), [this, &t] {
+                t.ResourceShowEmployerCount = !t.ResourceShowEmployerCount;
+                RefreshNodeTexts();
+            });
         } else {
-            radio(view, names, QStringLiteral("Сокращенные наименования"), [this, &t] { t.DivisionViewShortName = true; RefreshNodeTexts(); });
-            radio(view, names, QStringLiteral("Полные наименования"), [this, &t] { t.DivisionViewShortName = false; RefreshNodeTexts(); });
+            radio(view, names, QStringLiteral("Сокращенные наименования"), [this, &t] {
+                t.DivisionViewShortName = true;
+                RefreshNodeTexts();
+            });
+            radio(view, names, QStringLiteral("Полные наименования"), [this, &t] {
+                t.DivisionViewShortName = false;
+                RefreshNodeTexts();
+            });
             view->addSeparator();
-            check(view, QStringLiteral("Отображать код"),
-                  [this, &t] { t.DivisionShowDivisionCode = !t.DivisionShowDivisionCode; RefreshNodeTexts(); });
-            check(view, QStringLiteral("Отображать количество сотрудников"),
-                  [this, &t] { t.DivisionShowEmployerCount = !t.DivisionShowEmployerCount; RefreshNodeTexts(); });
+            check(view, QStringLiteral("Отображать код"), [this, &t] {
+                t.DivisionShowDivisionCode = !t.DivisionShowDivisionCode;
+                RefreshNodeTexts();
+            });
+            check(view, QStringLiteral("Отображать количество сотрудников"), [this, &t] {
+                t.DivisionShowEmployerCount = !t.DivisionShowEmployerCount;
+                RefreshNodeTexts();
+            });
         }
         menu->AddSeparator();
         add(QStringLiteral("Генерация паролей ..."), tmiGenerate);
@@ -114,11 +135,15 @@ void TfMain::buildTreeMenus()
         add(QStringLiteral("Удалить ...[Delete]"), tmiDelete);
         menu->AddSeparator();
         if (resources) {
-            add(QStringLiteral("Преобразовать ресурс в уровень доступа"), tmiConvertDown, [this] { ConvertResourceToAccessLevel(); });
-            add(QStringLiteral("Преобразовать уровень доступа в ресурс"), tmiConvertUp, [this] { ConvertAccessLevelToResource(); });
+            add(QStringLiteral("Преобразовать ресурс в уровень доступа"), tmiConvertDown,
+                [this] { ConvertResourceToAccessLevel(); });
+            add(QStringLiteral("Преобразовать уровень доступа в ресурс"), tmiConvertUp,
+                [this] { ConvertAccessLevelToResource(); });
         } else {
-            add(QStringLiteral("Преобразовать подразделение в отдел"), tmiConvertDown, [this] { ConvertDivisionToDep(); });
-            add(QStringLiteral("Преобразовать отдел в подразделение"), tmiConvertUp, [this] { ConvertDepToDivision(); });
+            add(QStringLiteral("Преобразовать подразделение в отдел"), tmiConvertDown,
+                [this] { ConvertDivisionToDep(); });
+            add(QStringLiteral("Преобразовать отдел в подразделение"), tmiConvertUp,
+                [this] { ConvertDepToDivision(); });
         }
         menu->OnPopup = [this, menu] { updateTreeMenu(menu); };
         return menu;
@@ -127,7 +152,7 @@ void TfMain::buildTreeMenus()
     pmControlTreeResource = build(true);
 }
 
-QMenu *TfMain::TreeMenu() const
+QMenu* TfMain::TreeMenu() const
 {
     switch (Param.ControlTree.DataType) {
     case cdtDivisions:
@@ -139,20 +164,20 @@ QMenu *TfMain::TreeMenu() const
     }
 }
 
-void TfMain::updateTreeMenu(TRPopupMenu *menu)
+void TfMain::updateTreeMenu(TRPopupMenu* menu)
 {
     const TTreeMenuItems allowed =
         ControlTreeMenuItems(DM && DM->IsConnected(), trvControlTree->SelectedNodes()) & AvailableTreeItems;
-    for (QAction *a : menu->actions()) {
+    for (QAction* a : menu->actions()) {
         if (a->menu() || a->isSeparator())
             continue;
         a->setEnabled(allowed & a->property(TreeItemProperty).toInt());
     }
 }
 
-void TfMain::treeContextMenu(const QPoint &pos)
+void TfMain::treeContextMenu(const QPoint& pos)
 {
-    auto *menu = static_cast<TRPopupMenu *>(TreeMenu());
+    auto* menu = static_cast<TRPopupMenu*>(TreeMenu());
     if (!menu)
         return;
     updateTreeMenu(menu);
@@ -161,33 +186,33 @@ void TfMain::treeContextMenu(const QPoint &pos)
 
 void TfMain::RestoreTreeMenus()
 {
-    const TParamControlTree &t = Param.ControlTree;
-    for (QAction *a : pmControlTreeDataType->actions())
+    const TParamControlTree& t = Param.ControlTree;
+    for (QAction* a : pmControlTreeDataType->actions())
         a->setChecked(a->data().toInt() == t.DataType);
     const int type = qBound(0, int(t.DataType), 2);
     lbControlTreeDataType->setText(QString::fromUtf8(DataTypeCaptions[type]));
-    auto restore = [this](QMenu *menu, int sortType, const QList<QPair<QString, bool>> &views) {
-        for (QAction *a : FindAction(QStringLiteral("Сортировка"), menu)->menu()->actions())
+    auto restore = [this](QMenu* menu, int sortType, const QList<QPair<QString, bool>>& views) {
+        for (QAction* a : FindAction(QStringLiteral("Сортировка"), menu)->menu()->actions())
             a->setChecked(a->data().toInt() == sortType);
-        for (const auto &[caption, on] : views)
+        for (const auto& [caption, on] : views)
             FindAction(caption, menu)->setChecked(on);
     };
     restore(pmControlTreeDivision, t.DivisionSortType,
-            {{QStringLiteral("Сокращенные наименования"), t.DivisionViewShortName},
-             {QStringLiteral("Полные наименования"), !t.DivisionViewShortName},
-             {QStringLiteral("Отображать код"), t.DivisionShowDivisionCode},
-             {QStringLiteral("Отображать количество сотрудников"), t.DivisionShowEmployerCount}});
+        {{QStringLiteral("Сокращенные наименования"), t.DivisionViewShortName},
+            {QStringLiteral("Полные наименования"), !t.DivisionViewShortName},
+            {QStringLiteral("Отображать код"), t.DivisionShowDivisionCode},
+            {QStringLiteral("Отображать количество сотрудников"), t.DivisionShowEmployerCount}});
     restore(pmControlTreeResource, t.ResourceSortType,
-            {{QStringLiteral("Код ресурса"), t.ResourceViewCode},
-             {QStringLiteral("Наименование ресурса"), !t.ResourceViewCode},
-             {QStringLiteral("Отображать количество сотрудников"), t.ResourceShowEmployerCount}});
+        {{QStringLiteral("Код ресурса"), t.ResourceViewCode},
+            {QStringLiteral("Наименование ресурса"), !t.ResourceViewCode},
+            {QStringLiteral("Отображать количество сотрудников"), t.ResourceShowEmployerCount}});
 }
 
 void TfMain::RefreshNodeTexts()
 {
-    const TParamControlTree &t = Param.ControlTree;
+    const TParamControlTree& t = Param.ControlTree;
     for (QTreeWidgetItemIterator it(trvControlTree); *it; ++it) {
-        QTreeWidgetItem *node = *it;
+        QTreeWidgetItem* node = *it;
         const QVariant record = node->data(0, ControlTreeNodeRole);
         int image = -1;
         switch (TControlTreeView::NodeKind(node)) {
@@ -222,7 +247,7 @@ void TfMain::RefreshNodeTexts()
 
 void TfMain::RefreshControlTree(int mode, int id)
 {
-    TControlTreeView *tree = trvControlTree;
+    TControlTreeView* tree = trvControlTree;
     if (!DM || !DM->IsConnected()) {
         tree->clear();
         RequeryEmployerTable();
@@ -237,17 +262,17 @@ void TfMain::RefreshControlTree(int mode, int id)
     tree->setUpdatesEnabled(false);
     int selectedID = 0, selectedKind = 0, neighbourID = 0, neighbourKind = 0;
     if (mode == 1 || mode == 2) {
-        if (QTreeWidgetItem *node = tree->SelectedNode()) {
+        if (QTreeWidgetItem* node = tree->SelectedNode()) {
             selectedID = TControlTreeView::NodeID(node);
             selectedKind = TControlTreeView::NodeKind(node);
-            QTreeWidgetItem *parent = node->parent();
+            QTreeWidgetItem* parent = node->parent();
             const int index = parent ? parent->indexOfChild(node) : tree->indexOfTopLevelItem(node);
-            auto sibling = [&](int i) -> QTreeWidgetItem * {
+            auto sibling = [&](int i) -> QTreeWidgetItem* {
                 if (i < 0)
                     return nullptr;
                 return parent ? parent->child(i) : tree->topLevelItem(i);
             };
-            QTreeWidgetItem *neighbour = sibling(index + 1);
+            QTreeWidgetItem* neighbour = sibling(index + 1);
             if (!neighbour)
                 neighbour = sibling(index - 1);
             if (!neighbour)
@@ -265,7 +290,7 @@ void TfMain::RefreshControlTree(int mode, int id)
     RefreshNodeTexts();
     ApplyControlTreeState(tree);
 
-    QTreeWidgetItem *chosen = nullptr;
+    QTreeWidgetItem* chosen = nullptr;
     if (mode == 0)
         chosen = tree->topLevelItem(0);
     else if (mode == 2 && id > 0 && NewNodeKind != 0)
@@ -304,16 +329,17 @@ TStrValues TfMain::EmployerMainConditions() const
 
 void TfMain::dataTypeClick(int dataType)
 {
-    TParamControlTree &t = Param.ControlTree;
+    TParamControlTree& t = Param.ControlTree;
     if (t.DataType == dataType) {
         RestoreTreeMenus();
         return;
     }
     t.DataType = static_cast<quint8>(dataType);
     RestoreTreeMenus();
-    const QString employerMain = QStringLiteral("EmployerMain"), employerAccountMain = QStringLiteral("EmployerAccountMain");
-    TTableView *from = FindTableView(dataType == cdtResources ? employerMain : employerAccountMain);
-    TTableView *to = FindTableView(dataType == cdtResources ? employerAccountMain : employerMain);
+    const QString employerMain = QStringLiteral("EmployerMain"),
+                  employerAccountMain = QStringLiteral("EmployerAccountMain");
+    TTableView* from = FindTableView(dataType == cdtResources ? employerMain : employerAccountMain);
+    TTableView* to = FindTableView(dataType == cdtResources ? employerAccountMain : employerMain);
     if (from && to) {
         to->SetSearchIndex(from->SearchIndex());
         to->SetSavedSearchIndex(from->SavedSearchIndex());
@@ -329,7 +355,7 @@ void TfMain::dataTypeClick(int dataType)
 
 void TfMain::sortClick(bool resources, int sortType)
 {
-    quint8 &current = resources ? Param.ControlTree.ResourceSortType : Param.ControlTree.DivisionSortType;
+    quint8& current = resources ? Param.ControlTree.ResourceSortType : Param.ControlTree.DivisionSortType;
     if (current == sortType)
         return;
     current = static_cast<quint8>(sortType);

@@ -8,14 +8,14 @@
 
 namespace {
 
-void setDefault(TTableEdit &table, const char *field, int value)
+void setDefault(TTableEdit& table, const char* field, int value)
 {
     table.FieldByName(QLatin1String(field))->SetDefaultValue(value);
 }
 
 } // namespace
 
-bool PrepareEmployerEdit(TTableEdit &employer, TMainEditKind kind, int dataType, const TTreeSelection &node)
+bool PrepareEmployerEdit(TTableEdit& employer, TMainEditKind kind, int dataType, const TTreeSelection& node)
 {
     employer.FieldByName(QStringLiteral("DivisionID"))->ClearDefaultValue();
     employer.FieldByName(QStringLiteral("DepID"))->ClearDefaultValue();
@@ -41,11 +41,11 @@ bool PrepareEmployerEdit(TTableEdit &employer, TMainEditKind kind, int dataType,
     return true;
 }
 
-void PrepareAccountEdit(TTableEdit &account, TMainEditKind kind, int dataType, const TTreeSelection &node,
-                        int currentEmployerID)
+void PrepareAccountEdit(
+    TTableEdit& account, TMainEditKind kind, int dataType, const TTreeSelection& node, int currentEmployerID)
 {
-    TTableEditField *employer = account.FieldByName(QStringLiteral("EmployerID"));
-    TTableEditField *resource = account.FieldByName(QStringLiteral("ResourceID"));
+    TTableEditField* employer = account.FieldByName(QStringLiteral("EmployerID"));
+    TTableEditField* resource = account.FieldByName(QStringLiteral("ResourceID"));
     employer->Editable = false;
     resource->Editable = false;
     employer->ClearDefaultValue();
@@ -70,10 +70,11 @@ void PrepareAccountEdit(TTableEdit &account, TMainEditKind kind, int dataType, c
     employer->SetDefaultValue(currentEmployerID);
 }
 
-void TabNumFilterValue(const QString &fieldName, TTableViewFieldType &, QVariant &value,
-                       TTableViewCompareType &compareType)
+void TabNumFilterValue(
+    const QString& fieldName, TTableViewFieldType&, QVariant& value, TTableViewCompareType& compareType)
 {
-    if (!SameText1251(fieldName, QStringLiteral("TabNum")) && !SameText1251(fieldName, QStringLiteral("EmployerTabNum")))
+    if (!SameText1251(fieldName, QStringLiteral("TabNum"))
+        && !SameText1251(fieldName, QStringLiteral("EmployerTabNum")))
         return;
     value = FormatTabNum(value.toString());
     compareType = tvctEqual;

@@ -19,16 +19,16 @@ struct TTreeSelection {
 // Employee table (tEmployer copy): clears the DivisionID and DepID defaults, then for an add or a
 // multi-edit in the organisation tree takes them from the selected division or department.
 // Adding to a group of divisions is refused with a message box: returns false.
-bool PrepareEmployerEdit(TTableEdit &employer, TMainEditKind kind, int dataType, const TTreeSelection &node);
+bool PrepareEmployerEdit(TTableEdit& employer, TMainEditKind kind, int dataType, const TTreeSelection& node);
 
 // Account table (tAccount copy): EmployerID and ResourceID locked with their defaults cleared;
 // in the resources tree an add or multi-edit takes the selected resource, or the selected access
 // level with its resource, and the current employee; otherwise an add leaves the resource free
 // and takes the current employee, a multi-edit takes the current employee.
-void PrepareAccountEdit(TTableEdit &account, TMainEditKind kind, int dataType, const TTreeSelection &node,
-                        int currentEmployerID);
+void PrepareAccountEdit(
+    TTableEdit& account, TMainEditKind kind, int dataType, const TTreeSelection& node, int currentEmployerID);
 
 // A filter value on a column named TabNum or EmployerTabNum (any letter case) is padded to the
 // tab-number length and compared by equality, whatever operator the filter holds.
-void TabNumFilterValue(const QString &fieldName, TTableViewFieldType &fieldType, QVariant &value,
-                       TTableViewCompareType &compareType);
+void TabNumFilterValue(
+    const QString& fieldName, TTableViewFieldType& fieldType, QVariant& value, TTableViewCompareType& compareType);

@@ -39,7 +39,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-TfMain *fMain = nullptr;
+TfMain* fMain = nullptr;
 
 namespace {
 
@@ -49,7 +49,7 @@ constexpr int AccountTableMinHeight = 120;
 constexpr int UserStatusMinWidth = 250;
 const QString HelpFileName = QStringLiteral("Руководство пользователя.pdf");
 
-QString plainCaption(const QAction *action)
+QString plainCaption(const QAction* action)
 {
     QString text = action->text();
     const int tab = text.indexOf(u'\t');
@@ -60,7 +60,7 @@ QString plainCaption(const QAction *action)
 
 } // namespace
 
-template <class F> void TfMain::step(F &&f)
+template <class F> void TfMain::step(F&& f)
 {
     try {
         f();
@@ -69,8 +69,7 @@ template <class F> void TfMain::step(F &&f)
     }
 }
 
-TfMain::TfMain()
-    : m_loginSource(std::make_unique<TMainLoginSource>())
+TfMain::TfMain() : m_loginSource(std::make_unique<TMainLoginSource>())
 {
     setObjectName(QStringLiteral("fMain"));
     SetComponentTag(this, 1);
@@ -103,19 +102,19 @@ TfMain::~TfMain()
 
 void TfMain::buildLayout()
 {
-    auto *central = new QWidget(this);
-    auto *row = new QHBoxLayout(central);
+    auto* central = new QWidget(this);
+    auto* row = new QHBoxLayout(central);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
     plLeft = new QWidget(central);
     plLeft->setObjectName(QStringLiteral("plLeft"));
-    auto *left = new QVBoxLayout(plLeft);
+    auto* left = new QVBoxLayout(plLeft);
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(0);
     plTreeType = new QWidget(plLeft);
     plTreeType->setObjectName(QStringLiteral("plTreeType"));
-    auto *heading = new QHBoxLayout(plTreeType);
+    auto* heading = new QHBoxLayout(plTreeType);
     heading->setContentsMargins(4, 2, 2, 2);
     // The longest data-type caption must fit beside the three buttons at the panel's least width.
     heading->setSpacing(0);
@@ -124,8 +123,8 @@ void TfMain::buildLayout()
     QFont bold = lbControlTreeDataType->font();
     bold.setBold(true);
     lbControlTreeDataType->setFont(bold);
-    auto makeButton = [this](const char *name, QStyle::StandardPixmap icon, const QString &hint) {
-        auto *b = new QToolButton(plTreeType);
+    auto makeButton = [this](const char* name, QStyle::StandardPixmap icon, const QString& hint) {
+        auto* b = new QToolButton(plTreeType);
         b->setObjectName(QLatin1String(name));
         b->setAutoRaise(true);
         b->setIconSize(QSize(16, 16));
@@ -134,10 +133,10 @@ void TfMain::buildLayout()
         return b;
     };
     sbtnControlTreeDataType = makeButton("sbtnControlTreeDataType", QStyle::SP_ArrowDown, QString());
-    sbtnControlTreeFullCollapse = makeButton("sbtnControlTreeFullCollapse", QStyle::SP_TitleBarShadeButton,
-                                             QStringLiteral("Свернуть дерево"));
-    sbtnControlTreeFullExpand = makeButton("sbtnControlTreeFullExpand", QStyle::SP_TitleBarUnshadeButton,
-                                           QStringLiteral("Развернуть дерево"));
+    sbtnControlTreeFullCollapse =
+        makeButton("sbtnControlTreeFullCollapse", QStyle::SP_TitleBarShadeButton, QStringLiteral("Свернуть дерево"));
+    sbtnControlTreeFullExpand =
+        makeButton("sbtnControlTreeFullExpand", QStyle::SP_TitleBarUnshadeButton, QStringLiteral("Развернуть дерево"));
     heading->addWidget(lbControlTreeDataType, 1);
     heading->addWidget(sbtnControlTreeDataType);
     heading->addWidget(sbtnControlTreeFullCollapse);
@@ -157,7 +156,7 @@ void TfMain::buildLayout()
     plData->setObjectName(QStringLiteral("plData"));
     // The tables' tool bars must not make the window wider than the share of the screen it is given.
     plData->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto *data = new QVBoxLayout(plData);
+    auto* data = new QVBoxLayout(plData);
     data->setContentsMargins(0, 0, 0, 0);
     splEmployerAccount = new QSplitter(Qt::Vertical, plData);
     splEmployerAccount->setObjectName(QStringLiteral("splEmployerAccount"));
@@ -186,15 +185,15 @@ void TfMain::buildLayout()
 
 void TfMain::placeWindow()
 {
-    const TParamCommon &c = Param.Common;
-    const QScreen *screen = QGuiApplication::primaryScreen();
+    const TParamCommon& c = Param.Common;
+    const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     if (c.MainWindowState != 0) {
         setGeometry(area);
         setWindowState(Qt::WindowMaximized);
     } else {
         setGeometry(area.left() + area.width() / 10, area.top() + area.height() / 10, area.width() * 8 / 10,
-                    area.height() * 8 / 10);
+            area.height() * 8 / 10);
         setWindowState(Qt::WindowNoState);
     }
     plLeft->setFixedWidth(qMax(TreePanelMinWidth, c.MainControlTreeWidth));
@@ -202,14 +201,14 @@ void TfMain::placeWindow()
     frAccount->setVisible(c.ViewAccountMainTable);
 }
 
-QAction *TfMain::FindAction(const QString &caption, const QWidget *menu) const
+QAction* TfMain::FindAction(const QString& caption, const QWidget* menu) const
 {
-    const QList<QAction *> actions = menu ? menu->actions() : menuBar()->actions();
-    for (QAction *a : actions) {
+    const QList<QAction*> actions = menu ? menu->actions() : menuBar()->actions();
+    for (QAction* a : actions) {
         if (!a->isSeparator() && plainCaption(a) == caption)
             return a;
         if (a->menu())
-            if (QAction *found = FindAction(caption, a->menu()))
+            if (QAction* found = FindAction(caption, a->menu()))
                 return found;
     }
     return nullptr;
@@ -218,9 +217,9 @@ QAction *TfMain::FindAction(const QString &caption, const QWidget *menu) const
 void TfMain::buildMainMenu()
 {
     // An item without a handler opens a window this build does not have yet: shown, disabled.
-    auto item = [this](QMenu *menu, const QString &caption, const QKeySequence &key,
-                       std::function<void()> onClick = {}) {
-        QAction *a = menu->addAction(caption);
+    auto item = [this](
+                    QMenu* menu, const QString& caption, const QKeySequence& key, std::function<void()> onClick = {}) {
+        QAction* a = menu->addAction(caption);
         if (!key.isEmpty()) {
             a->setShortcut(key);
             a->setShortcutContext(Qt::WindowShortcut);
@@ -230,10 +229,10 @@ void TfMain::buildMainMenu()
             connect(a, &QAction::triggered, this, [onClick] { onClick(); });
         return a;
     };
-    QMenuBar *bar = menuBar();
+    QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu"));
 
-    QMenu *data = bar->addMenu(QStringLiteral("Данные"));
+    QMenu* data = bar->addMenu(QStringLiteral("Данные"));
     item(data, QStringLiteral("Генерация паролей ..."), Qt::Key_F9);
     item(data, QStringLiteral("Формирование документов ..."), Qt::Key_F10);
     data->addSeparator();
@@ -242,50 +241,50 @@ void TfMain::buildMainMenu()
     data->addSeparator();
     item(data, QStringLiteral("Выход"), QKeySequence(Qt::ALT | Qt::Key_F4), [this] { close(); });
 
-    QMenu *dirs = bar->addMenu(QStringLiteral("Справочники"));
+    QMenu* dirs = bar->addMenu(QStringLiteral("Справочники"));
     item(dirs, QStringLiteral("Сотрудники"), QKeySequence(Qt::ALT | Qt::Key_1));
     item(dirs, QStringLiteral("Электронные ключи"), QKeySequence(Qt::ALT | Qt::Key_2));
     item(dirs, QStringLiteral("Ресурсы / Уровни доступа"), QKeySequence(Qt::ALT | Qt::Key_3));
     item(dirs, QStringLiteral("Учетные записи"), QKeySequence(Qt::ALT | Qt::Key_4));
     dirs->addSeparator();
     item(dirs, QStringLiteral("Подразделения / Отделы"), {});
-    for (const char *caption : {"Должности", "Статусы сотрудников", "Типы электронных ключей", "Наименования отделов",
-                                "Наименования уровней доступа"})
+    for (const char* caption : {"Должности", "Статусы сотрудников", "Типы электронных ключей", "Наименования отделов",
+             "Наименования уровней доступа"})
         item(dirs, QString::fromUtf8(caption), {});
     dirs->addSeparator();
     item(dirs, QStringLiteral("Генераторы паролей"), {});
     item(dirs, QStringLiteral("Схемы импорта паролей"), {});
 
-    QMenu *docs = bar->addMenu(QStringLiteral("Документы"));
+    QMenu* docs = bar->addMenu(QStringLiteral("Документы"));
     item(docs, QStringLiteral("Шаблоны документов"), {});
     item(docs, QStringLiteral("Шаблоны данных"), {});
 
-    QMenu *tools = bar->addMenu(QStringLiteral("Инструменты"));
+    QMenu* tools = bar->addMenu(QStringLiteral("Инструменты"));
     item(tools, QStringLiteral("Просроченные пароли"), {});
     item(tools, QStringLiteral("Преобразование паролей"), {});
 
-    QMenu *service = bar->addMenu(QStringLiteral("Сервис"));
+    QMenu* service = bar->addMenu(QStringLiteral("Сервис"));
     item(service, QStringLiteral("Пользователи"), {});
     service->addSeparator();
     item(service, QStringLiteral("Архив ..."), {});
     item(service, QStringLiteral("Статистика ..."), {});
     service->addSeparator();
-    item(service, QStringLiteral("Подключение к базе данных ..."), {}, m_loginSource->HasConnectionDialog()
-             ? std::function<void()>([this] {
-                   m_loginSource->EditConnection();
-                   RefreshControlTree(1, 0);
-                   // Another database answers the same SELECT with other rows: read it again now.
-                   step([this] {
-                       TimerRefreshEmployerTable.stop();
-                       if (frEmployer->TableView())
-                           frEmployer->RefreshTable(0, 0);
-                   });
-               })
-             : std::function<void()>());
+    item(service, QStringLiteral("Подключение к базе данных ..."), {},
+        m_loginSource->HasConnectionDialog() ? std::function<void()>([this] {
+            m_loginSource->EditConnection();
+            RefreshControlTree(1, 0);
+            // Another database answers the same SELECT with other rows: read it again now.
+            step([this] {
+                TimerRefreshEmployerTable.stop();
+                if (frEmployer->TableView())
+                    frEmployer->RefreshTable(0, 0);
+            });
+        })
+                                             : std::function<void()>());
     item(service, QStringLiteral("Реквизиты организации ..."), {});
     item(service, QStringLiteral("Параметры ..."), {});
 
-    QMenu *help = bar->addMenu(QStringLiteral("Помощь"));
+    QMenu* help = bar->addMenu(QStringLiteral("Помощь"));
     item(help, QStringLiteral("Справка ..."), {}, [this] { helpClick(); });
     item(help, QStringLiteral("О программе ..."), {});
 }
@@ -296,22 +295,20 @@ void TfMain::helpClick()
     if (QFileInfo::exists(path))
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     else
-        ShowMessageBox(QStringLiteral("Файл справки \"") + HelpFileName + QStringLiteral("\" не найден"), mkInformation,
-                       mbsOK);
+        ShowMessageBox(
+            QStringLiteral("Файл справки \"") + HelpFileName + QStringLiteral("\" не найден"), mkInformation, mbsOK);
 }
 
-QString TfMain::UserStatusText() const
-{
-    return lbUserStatus->text();
-}
+QString TfMain::UserStatusText() const { return lbUserStatus->text(); }
 
 void TfMain::ShowUserStatus()
 {
     lbUserStatus->setText(QStringLiteral("Пользователь: ") + CurrentUserText);
-    lbUserStatus->setFixedWidth(qMax(UserStatusMinWidth, lbUserStatus->fontMetrics().horizontalAdvance(lbUserStatus->text()) + 10));
+    lbUserStatus->setFixedWidth(
+        qMax(UserStatusMinWidth, lbUserStatus->fontMetrics().horizontalAdvance(lbUserStatus->text()) + 10));
 }
 
-void TfMain::showEvent(QShowEvent *event)
+void TfMain::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     if (m_firstShown)
@@ -325,7 +322,7 @@ void TfMain::showEvent(QShowEvent *event)
     });
 }
 
-bool TfMain::event(QEvent *event)
+bool TfMain::event(QEvent* event)
 {
     const bool result = QMainWindow::event(event);
     if (event->type() == QEvent::WindowActivate && m_firstShown && !FirstActivationDone)
@@ -354,12 +351,12 @@ void TfMain::firstShow()
 
 void TfMain::setupMultiRecordForms()
 {
-    const TParamCommon &c = Param.Common;
-    TfMultiEditRec *edit = EnsureMultiEditRecForm();
-    TfMultiDeleteRec *del = EnsureMultiDeleteRecForm();
+    const TParamCommon& c = Param.Common;
+    TfMultiEditRec* edit = EnsureMultiEditRecForm();
+    TfMultiDeleteRec* del = EnsureMultiDeleteRecForm();
     edit->SaveProtocol = c.SaveMultiEditProtocol;
     del->SaveProtocol = c.SaveMultiDeleteProtocol;
-    for (TfMultiActionRec *form : {static_cast<TfMultiActionRec *>(edit), static_cast<TfMultiActionRec *>(del)}) {
+    for (TfMultiActionRec* form : {static_cast<TfMultiActionRec*>(edit), static_cast<TfMultiActionRec*>(del)}) {
         form->BackupDatabase = c.BackupDatabaseBeforeMultiAction;
         form->CompressBackup = c.CompressDataAfterArchive;
         form->BackupFileName = IncludeBackslash(c.PathDatabase) + BackupFileMask;
@@ -398,7 +395,7 @@ void TfMain::firstActivate()
         GridBackgroundColor = 0xFFFFFF;
         GridSelectedColor = Param.Colors.Selected;
         GridSelectedTextColor = Param.Colors.SelectedText;
-        const TParamColors &colors = Param.Colors;
+        const TParamColors& colors = Param.Colors;
         FormEditRecDefaults.FillMarkerVisible = Param.Common.FillMarkerVisible;
         FormEditRecDefaults.FillMarkerColor = colors.FillMarker;
         FormEditRecDefaults.FieldLabelDefaultColor = colors.FieldLabelDefault;
@@ -415,7 +412,7 @@ void TfMain::firstActivate()
 
 void TfMain::login()
 {
-    TfUserLogin *form = EnsureUserLoginForm(m_loginSource.get());
+    TfUserLogin* form = EnsureUserLoginForm(m_loginSource.get());
     if (ExecModal(form) != QDialog::Accepted) {
         close();
         return;
@@ -429,9 +426,9 @@ void TfMain::login()
     });
 }
 
-void TfMain::closeEvent(QCloseEvent *event)
+void TfMain::closeEvent(QCloseEvent* event)
 {
-    TParamCommon &c = Param.Common;
+    TParamCommon& c = Param.Common;
     c.MainWindowState = isMaximized() ? 2 : isMinimized() ? 1 : 0;
     c.MainControlTreeWidth = plLeft->width();
     if (frAccount->isVisible())

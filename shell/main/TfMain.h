@@ -18,8 +18,7 @@ class QToolButton;
 class TRPopupMenu;
 class TRSplitter;
 
-class TfMain : public QMainWindow
-{
+class TfMain : public QMainWindow {
     Q_OBJECT
 public:
     TfMain();
@@ -41,7 +40,7 @@ public:
     int SelectedNodeKind() const { return trvControlTree->SelectedNodeKind(); }
     int SelectedParentID() const { return trvControlTree->SelectedParentID(); }
     int SelectedParentKind() const { return trvControlTree->SelectedParentKind(); }
-    QTreeWidgetItem *FindNode(int id, int kind) const { return trvControlTree->FindNode(id, kind); }
+    QTreeWidgetItem* FindNode(int id, int kind) const { return trvControlTree->FindNode(id, kind); }
     void ConvertDivisionToDep();
     void ConvertDepToDivision();
     void ConvertResourceToAccessLevel();
@@ -57,34 +56,34 @@ public:
     // ---- menus
     // The item with that caption (without its shortcut text) in a menu, its sub-menus included;
     // without a menu, in the main menu.
-    QAction *FindAction(const QString &caption, const QWidget *menu = nullptr) const;
-    QMenu *TreeMenu() const;
+    QAction* FindAction(const QString& caption, const QWidget* menu = nullptr) const;
+    QMenu* TreeMenu() const;
 
     // Controls (named as the window's parts).
-    QWidget *plLeft;
-    QWidget *plTreeType;
-    QLabel *lbControlTreeDataType;
-    QToolButton *sbtnControlTreeDataType;
-    QToolButton *sbtnControlTreeFullCollapse;
-    QToolButton *sbtnControlTreeFullExpand;
-    TControlTreeView *trvControlTree;
-    TRSplitter *splControlTree;
-    QWidget *plData;
-    QSplitter *splEmployerAccount;
-    TRFrameEditTable *frEmployer;
-    TRFrameEditTable *frAccount;
-    QMenu *pmExecuteEmployer;
-    QMenu *pmExecuteAccount;
-    QLabel *lbUserStatus;
-    QMenu *pmControlTreeDataType;
-    TRPopupMenu *pmControlTreeDivision;
-    TRPopupMenu *pmControlTreeResource;
+    QWidget* plLeft;
+    QWidget* plTreeType;
+    QLabel* lbControlTreeDataType;
+    QToolButton* sbtnControlTreeDataType;
+    QToolButton* sbtnControlTreeFullCollapse;
+    QToolButton* sbtnControlTreeFullExpand;
+    TControlTreeView* trvControlTree;
+    TRSplitter* splControlTree;
+    QWidget* plData;
+    QSplitter* splEmployerAccount;
+    TRFrameEditTable* frEmployer;
+    TRFrameEditTable* frAccount;
+    QMenu* pmExecuteEmployer;
+    QMenu* pmExecuteAccount;
+    QLabel* lbUserStatus;
+    QMenu* pmControlTreeDataType;
+    TRPopupMenu* pmControlTreeDivision;
+    TRPopupMenu* pmControlTreeResource;
     QTimer TimerRefreshEmployerTable;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    bool event(QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildLayout();
@@ -100,18 +99,18 @@ private:
     void setMultiRecordDatabase();
     // Wires both tables after a login: views, table models, filters, child frame.
     void wireTables();
-    TTableView *employerView() const;
+    TTableView* employerView() const;
     struct TTreeSelection treeSelection() const;
     void treeSelectionChanged();
     // Rebuilds the tree after a conversion and selects the new node, if there is one.
     void finishConversion(int newID, int kind);
-    void treeContextMenu(const QPoint &pos);
-    void updateTreeMenu(TRPopupMenu *menu);
+    void treeContextMenu(const QPoint& pos);
+    void updateTreeMenu(TRPopupMenu* menu);
     void dataTypeClick(int dataType);
     void sortClick(bool resources, int sortType);
     void helpClick();
     // Runs one start-up step; an exception goes to the application exception handler.
-    template <class F> void step(F &&f);
+    template <class F> void step(F&& f);
 
     std::unique_ptr<TUserLoginSource> m_loginSource;
     TFrameDataSource m_dataSource;
@@ -120,7 +119,7 @@ private:
 };
 
 // A grid view of the program's list by its settings name; nullptr before the tables are built.
-TTableView *FindTableView(const QString &settingsName);
+TTableView* FindTableView(const QString& settingsName);
 
 // The program's main window (set by its constructor).
-extern TfMain *fMain;
+extern TfMain* fMain;

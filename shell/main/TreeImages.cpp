@@ -10,8 +10,7 @@ namespace {
 QIcon drawImage(int index)
 {
     static const QColor colors[] = {QColor(0x2e, 0x6d, 0xb4), QColor(0xc0, 0x8a, 0x1c), QColor(0x3a, 0x8f, 0x3a),
-                                    QColor(0xa8, 0x32, 0x32), QColor(0x6a, 0x4c, 0x9c), QColor(0x2a, 0x8c, 0x8c),
-                                    QColor(0x60, 0x60, 0x60)};
+        QColor(0xa8, 0x32, 0x32), QColor(0x6a, 0x4c, 0x9c), QColor(0x2a, 0x8c, 0x8c), QColor(0x60, 0x60, 0x60)};
     QPixmap pm(16, 16);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
@@ -43,8 +42,8 @@ QIcon drawImage(int index)
         p.drawRect(7, 6, 8, 3);
         break;
     default: // shield
-        p.drawPolygon(QPolygon({QPoint(8, 1), QPoint(15, 4), QPoint(12, 13), QPoint(8, 15), QPoint(4, 13),
-                                QPoint(1, 4)}));
+        p.drawPolygon(
+            QPolygon({QPoint(8, 1), QPoint(15, 4), QPoint(12, 13), QPoint(8, 15), QPoint(4, 13), QPoint(1, 4)}));
         break;
     }
     return QIcon(pm);

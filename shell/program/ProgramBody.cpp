@@ -21,7 +21,7 @@ int RunProgramBody()
     fFirst->repaint();
     fFirst->SetInfo(QStringLiteral("Инициализация компонентов"));
 
-    auto *main = new TfMain;
+    auto* main = new TfMain;
     DM = new TDM;
     fProgress();
     main->show();

@@ -2,7 +2,7 @@
 
 #include "foundation/message/RHandleException.h"
 
-int main(int argc, char *argv[])
+int main(int argc, char* argv[])
 {
     TRApplication app(argc, argv);
     return RunProgramBody();

@@ -9,29 +9,28 @@
 #include <QPainter>
 #include <QScreen>
 
-TfFirst *fFirst = nullptr;
+TfFirst* fFirst = nullptr;
 
-void StartupInfo(const QString &text)
+void StartupInfo(const QString& text)
 {
     if (fFirst)
         fFirst->SetInfo(text);
 }
 
-TfFirst::TfFirst(QWidget *parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+TfFirst::TfFirst(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("fFirst"));
     setWindowTitle(QStringLiteral("Запуск Vortelin"));
     setFixedSize(380, 238);
 
-    auto makeLabel = [this](const char *name, const QString &text) {
-        auto *label = new QLabel(text, this);
+    auto makeLabel = [this](const char* name, const QString& text) {
+        auto* label = new QLabel(text, this);
         label->setObjectName(QLatin1String(name));
         label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
         return label;
     };
-    lbProgramVersion = makeLabel("lbProgramVersion",
-                                 QStringLiteral("Версия: ") + ProgramVersion + QLatin1Char('.') + ProgramBuild);
+    lbProgramVersion =
+        makeLabel("lbProgramVersion", QStringLiteral("Версия: ") + ProgramVersion + QLatin1Char('.') + ProgramBuild);
     lbProgramVersion->setGeometry(16, 150, 348, 18);
     lbProgramDate = makeLabel("lbProgramDate", QStringLiteral("Дата: ") + ProgramDate);
     lbProgramDate->setGeometry(16, 170, 348, 18);
@@ -39,13 +38,13 @@ TfFirst::TfFirst(QWidget *parent)
     lbInfo->setAlignment(Qt::AlignCenter);
     lbInfo->setGeometry(0, 208, 380, 22);
 
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.center() - rect().center());
     }
 }
 
-void TfFirst::SetInfo(const QString &text)
+void TfFirst::SetInfo(const QString& text)
 {
     lbInfo->setText(text);
     // The main window is shown during the later steps: keep the start-up window in front of it.
@@ -55,12 +54,9 @@ void TfFirst::SetInfo(const QString &text)
     QApplication::processEvents();
 }
 
-QString TfFirst::Info() const
-{
-    return lbInfo->text();
-}
+QString TfFirst::Info() const { return lbInfo->text(); }
 
-void TfFirst::paintEvent(QPaintEvent *)
+void TfFirst::paintEvent(QPaintEvent*)
 {
     // The program's own start-up picture: a dark red field with the program's name.
     QPainter p(this);

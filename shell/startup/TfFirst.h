@@ -6,25 +6,24 @@
 
 class QLabel;
 
-class TfFirst : public QWidget
-{
+class TfFirst : public QWidget {
 public:
-    explicit TfFirst(QWidget *parent = nullptr);
+    explicit TfFirst(QWidget* parent = nullptr);
 
     // Shows the step and lets pending window messages run so that the window repaints.
-    void SetInfo(const QString &text);
+    void SetInfo(const QString& text);
     QString Info() const;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
-    QLabel *lbInfo;
-    QLabel *lbProgramVersion;
-    QLabel *lbProgramDate;
+    QLabel* lbInfo;
+    QLabel* lbProgramVersion;
+    QLabel* lbProgramDate;
 };
 
 // The start-up window while it lives (nullptr before and after).
-extern TfFirst *fFirst;
+extern TfFirst* fFirst;
 // SetInfo on the start-up window if it still lives.
-void StartupInfo(const QString &text);
+void StartupInfo(const QString& text);

@@ -92,7 +92,7 @@ private slots:
         QCOMPARE(form.result(), int(QDialog::Accepted));
         QCOMPARE(Registry::readInteger(Key, QStringLiteral("ConnectionType"), -1), saved);
         const QString storedPassword = Registry::readString(Key, QStringLiteral("Password"));
-        QVERIFY(storedPassword != QStringLiteral("секрет"));  // stored encoded
+        QVERIFY(storedPassword != QStringLiteral("секрет")); // stored encoded
         QCOMPARE(DecodePassword(storedPassword), QStringLiteral("секрет"));
         QCOMPARE(int(Param.MSAccess.ConnectionType), saved);
     }
@@ -115,9 +115,12 @@ private slots:
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("warning");
-        QTest::newRow("inside the program folder") << "PROGRAM/Data/base.db" << "<Программа Vortelin>/Data/base.db" << false;
-        QTest::newRow("elsewhere") << "OTHER" << "OTHER" << false;
-        QTest::newRow("missing file") << "PROGRAM/none.db" << "unchanged" << true;
+        QTest::newRow("inside the program folder") << "PROGRAM/Data/base.db"
+                                                   << "<Программа Vortelin>/Data/base.db" << false;
+        QTest::newRow("elsewhere") << "OTHER"
+                                   << "OTHER" << false;
+        QTest::newRow("missing file") << "PROGRAM/none.db"
+                                      << "unchanged" << true;
     }
 
     void browse()
@@ -178,8 +181,9 @@ private slots:
         QCOMPARE(form.result(), int(QDialog::Rejected));
         QVERIFY(dm->IsConnected());
         QVERIFY(!Registry::valueExists(Key, QStringLiteral("DatabasePath")));
-        SaveParam(Param);  // program end
-        QCOMPARE(Registry::readString(Key, QStringLiteral("DatabasePath")), QStringLiteral("<Программа Vortelin>/Data/test.db"));
+        SaveParam(Param); // program end
+        QCOMPARE(Registry::readString(Key, QStringLiteral("DatabasePath")),
+            QStringLiteral("<Программа Vortelin>/Data/test.db"));
     }
 
     void failedTestKeepsTheSettings()
@@ -227,7 +231,7 @@ private slots:
     {
         TFormControl::SetScreenSize({1280, 1024});
         Registry::writeBinary(FormsKey, QStringLiteral("fParamConnection"),
-                              QByteArray::fromHex("0a00140090019001"));  // 10, 20, 400 x 400
+            QByteArray::fromHex("0a00140090019001")); // 10, 20, 400 x 400
         FormControl().SetFormNames({QStringLiteral("fParamConnection")});
         FormControl().LoadFromRegistry(FormsKey);
         QCOMPARE(FormControl().ParamCount(), 1);

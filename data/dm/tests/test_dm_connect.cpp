@@ -29,8 +29,10 @@ private slots:
         QVERIFY(f.dm.TableExists(QStringLiteral("vDivision")));
         QVERIFY(!f.dm.TableExists(QStringLiteral("tInfo")));
         QCOMPARE(f.dm.RecCount(QStringLiteral("tUser")), 1);
-        QCOMPARE(f.dm.SelectValue(QStringLiteral("tParam"), QStringLiteral("ParamValue"), QStringLiteral("ParamID='Version'")).toString(),
-                 QStringLiteral("2.2"));
+        QCOMPARE(f.dm.SelectValue(
+                         QStringLiteral("tParam"), QStringLiteral("ParamValue"), QStringLiteral("ParamID='Version'"))
+                     .toString(),
+            QStringLiteral("2.2"));
         QCOMPARE(f.dm.qUserList().value(0, QStringLiteral("Code")).toString(), QStringLiteral("Администратор"));
     }
 
@@ -51,17 +53,26 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("mainText");
         QTest::addColumn<QString>("detail");
-        const QString fileDetail = QStringLiteral(
-            "Проверьте наличие файла базы данных по указанному пути и правильность задания пароля");
-        QTest::newRow("missing file") << "missing" << "Ошибка при подключении к базе данных %1" << fileDetail;
-        QTest::newRow("not a database") << "text" << "Ошибка при подключении к базе данных %1" << fileDetail;
-        QTest::newRow("empty database") << "empty" << "Ошибка при подключении к базе данных %1" << fileDetail;
-        QTest::newRow("version 2.1") << "2.1" << "Ошибка версии базы данных"
-                                     << "Требуется БД версии 2.2; обнаружена БД версии 2.1.\nБаза данных не подключена.";
-        QTest::newRow("version 1.0 in tInfo") << "1.0" << "Ошибка версии базы данных"
-                                              << "Требуется БД версии 2.2; обнаружена БД версии 1.0.\nБаза данных не подключена.";
-        QTest::newRow("no version row") << "none" << "Ошибка версии базы данных"
-                                        << "Требуется БД версии 2.2; обнаружена БД версии .\nБаза данных не подключена.";
+        const QString fileDetail =
+            QStringLiteral("Проверьте наличие файла базы данных по указанному пути и правильность задания пароля");
+        QTest::newRow("missing file") << "missing"
+                                      << "Ошибка при подключении к базе данных %1" << fileDetail;
+        QTest::newRow("not a database") << "text"
+                                        << "Ошибка при подключении к базе данных %1" << fileDetail;
+        QTest::newRow("empty database") << "empty"
+                                        << "Ошибка при подключении к базе данных %1" << fileDetail;
+        QTest::newRow("version 2.1")
+            << "2.1"
+            << "Ошибка версии базы данных"
+            << "Требуется БД версии 2.2; обнаружена БД версии 2.1.\nБаза данных не подключена.";
+        QTest::newRow("version 1.0 in tInfo")
+            << "1.0"
+            << "Ошибка версии базы данных"
+            << "Требуется БД версии 2.2; обнаружена БД версии 1.0.\nБаза данных не подключена.";
+        QTest::newRow("no version row")
+            << "none"
+            << "Ошибка версии базы данных"
+            << "Требуется БД версии 2.2; обнаружена БД версии .\nБаза данных не подключена.";
     }
 
     void failures()
@@ -92,7 +103,7 @@ private slots:
         QCOMPARE(script.last().detailText, detail);
         QCOMPARE(script.last().buttonSet, mbsOK);
         if (kind == QLatin1String("missing"))
-            QVERIFY(!QFile::exists(file));  // the attempt made no file
+            QVERIFY(!QFile::exists(file)); // the attempt made no file
         // Without a connection the program goes on: ExecSQL does nothing.
         f.dm.ExecSQL(QStringLiteral("DELETE FROM tUser"), true);
         QVERIFY(!f.dm.IsConnected());
@@ -114,7 +125,8 @@ private slots:
         const QString file = f.make(QStringLiteral("locked.db"));
         sqlite3* other = nullptr;
         QCOMPARE(sqlite3_open(file.toUtf8().constData(), &other), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE; UPDATE tUser SET FIO='x';", nullptr, nullptr, nullptr), SQLITE_OK);
+        QCOMPARE(
+            sqlite3_exec(other, "BEGIN EXCLUSIVE; UPDATE tUser SET FIO='x';", nullptr, nullptr, nullptr), SQLITE_OK);
         TMessageScript script;
         QVERIFY(!f.connectFile(file));
         QCOMPARE(script.count(), 1);
@@ -149,8 +161,7 @@ private slots:
         QFile ini(iniPath);
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write(QStringLiteral("[VortelinTest]\nDriver=%1\nDatabase=%2\nLoadExt=%3\nNoCreat=1\nTimeout=5000\n")
-                      .arg(QString::fromLatin1(vt::testing::kOdbcDriver), file,
-                           vt::sqliteExtensionPath())
+                      .arg(QString::fromLatin1(vt::testing::kOdbcDriver), file, vt::sqliteExtensionPath())
                       .toUtf8());
         ini.close();
         TParamMSAccess s;
@@ -176,9 +187,12 @@ private slots:
         Fixture f;
         f.open(QStringLiteral("INSERT INTO tPost (PostID, ShortName) VALUES (1, 'Инженер'), (2, NULL);"));
         QCOMPARE(f.dm.RecCountWhere(QStringLiteral("tPost"), QStringLiteral("PostID>1")), 1);
-        QVERIFY(!f.dm.SelectValue(QStringLiteral("tPost"), QStringLiteral("ShortName"), QStringLiteral("PostID=2")).isValid());
-        QVERIFY(!f.dm.SelectValue(QStringLiteral("tPost"), QStringLiteral("ShortName"), QStringLiteral("PostID=9")).isValid());
-        f.dm.SetFieldValue(QStringLiteral("tPost"), QStringLiteral("FullName"), QStringLiteral("'O''Brien'"), QStringLiteral("PostID=1"));
+        QVERIFY(!f.dm.SelectValue(QStringLiteral("tPost"), QStringLiteral("ShortName"), QStringLiteral("PostID=2"))
+                     .isValid());
+        QVERIFY(!f.dm.SelectValue(QStringLiteral("tPost"), QStringLiteral("ShortName"), QStringLiteral("PostID=9"))
+                     .isValid());
+        f.dm.SetFieldValue(QStringLiteral("tPost"), QStringLiteral("FullName"), QStringLiteral("'O''Brien'"),
+            QStringLiteral("PostID=1"));
         f.dm.SelectByID(QStringLiteral("tPost"), QStringLiteral("PostID"), 1);
         QCOMPARE(f.dm.DS().value(0, QStringLiteral("FullName")).toString(), QStringLiteral("O'Brien"));
         f.dm.ExecSQL(QStringLiteral("SELECT ShortName FROM tPost ORDER BY PostID"), false);

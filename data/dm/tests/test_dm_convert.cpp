@@ -9,7 +9,8 @@ namespace {
 
 const char* tabNumSql =
     "INSERT INTO tDivision (DivisionID, ShortName) VALUES (1, 'Север'), (2, 'Юг');"
-    "INSERT INTO tEmployer (EmployerID, DivisionID, TabNum, FIO) VALUES (1, 1, '0012', 'Аистов'), (2, 2, '012', 'Бобров'),"
+    "INSERT INTO tEmployer (EmployerID, DivisionID, TabNum, FIO) VALUES (1, 1, '0012', 'Аистов'), (2, 2, '012', "
+    "'Бобров'),"
     "  (3, 1, '1234567', 'Волков'), (4, 1, '0000', 'Гусев'), (5, 1, '', 'Дроздов'), (6, 1, '000099', 'Ежов');";
 
 QString tabNums(Fixture& f)
@@ -40,12 +41,15 @@ QString convertSql()
         "INSERT INTO tResource (ResourceID, UpResourceID, Code, Name, PassGeneratorID, UserCodeTemplate) VALUES "
         "  (1, 0, 'Почта', 'Почта', 7, '<фио>'), (2, 1, 'Почта-Web', 'Почта-Web', 0, '<ТабНом>'),"
         "  (3, 1, 'Архив', 'Архив', 0, '');"
-        "INSERT INTO tAccessLevel (AccessLevelID, ResourceID, Name, UserCodeTemplate) VALUES (10, 1, 'Чтение', '<ФИО>'),"
+        "INSERT INTO tAccessLevel (AccessLevelID, ResourceID, Name, UserCodeTemplate) VALUES (10, 1, 'Чтение', "
+        "'<ФИО>'),"
         "  (11, 3, 'Запись', '');"
         "INSERT INTO tAccount (AccountID, EmployerID, ResourceID, AccessLevelID) VALUES "
         "  (1, 100, 2, 0), (2, 100, 2, 0), (3, 100, 2, 0), (4, 100, 1, 10), (5, 100, 1, 10), (6, 100, 3, 11);");
     for (int i = 1; i <= 10; ++i)
-        sql += QStringLiteral("INSERT INTO tEmployer (EmployerID, DivisionID, TabNum, FIO) VALUES (%1, 2, '%1', 'Сотрудник %1');").arg(i);
+        sql += QStringLiteral(
+            "INSERT INTO tEmployer (EmployerID, DivisionID, TabNum, FIO) VALUES (%1, 2, '%1', 'Сотрудник %1');")
+                   .arg(i);
     return sql;
 }
 
@@ -69,8 +73,9 @@ private slots:
         f.dm.OnProgress = [&](int percent, const QString& text) { progress << QString::number(percent) + u' ' + text; };
         TMessageScript script;
         const QString report = f.dm.ReformatTabNums();
-        QCOMPARE(report, QStringLiteral("Результат выполнения операции:$$Всего сотрудников: 6\nИзменено табельных номеров: 2\n"
-                                        "Ошибок уникальности табельных номеров: 1"));
+        QCOMPARE(report,
+            QStringLiteral("Результат выполнения операции:$$Всего сотрудников: 6\nИзменено табельных номеров: 2\n"
+                           "Ошибок уникальности табельных номеров: 1"));
         // 0012 first (order by number), so 012 is the duplicate and keeps its number; zeros stay a number.
         QCOMPARE(tabNums(f), QStringLiteral("000012,012,1234567,000000,,000099"));
         QCOMPARE(script.count(), 0);
@@ -90,7 +95,8 @@ private slots:
         QTest::addColumn<bool>("byDivision");
         QTest::addColumn<QString>("expected");
         QTest::newRow("no check") << false << true << false << "000012,000012,1234567,000000,,000099";
-        QTest::newRow("division only, other division") << true << false << true << "000012,000012,1234567,000000,,000099";
+        QTest::newRow("division only, other division")
+            << true << false << true << "000012,000012,1234567,000000,,000099";
         QTest::newRow("organisation and division") << true << true << true << "000012,012,1234567,000000,,000099";
     }
 
@@ -119,19 +125,23 @@ private slots:
         QCOMPARE(script.count(), 0);
         const vt::Rows dep = f.dm.Connection()->query(
             QStringLiteral("SELECT p.DivisionID, n.ShortName, n.FullName, p.Description FROM tDep p "
-                           "JOIN tDepName n ON n.DepNameID = p.DepNameID WHERE p.DepID=") + QString::number(depID));
+                           "JOIN tDepName n ON n.DepNameID = p.DepNameID WHERE p.DepID=")
+            + QString::number(depID));
         QCOMPARE(dep.value(0, 0).toInt(), 1);
         QCOMPARE(dep.value(0, 1).toString(), QStringLiteral("Кадры"));
         QCOMPARE(dep.value(0, 2).toString(), QStringLiteral("Отдел кадров центра"));
         QCOMPARE(dep.value(0, 3).toString(), QStringLiteral("Отдел преобразован из подразделения [Кадры]"));
-        QCOMPARE(f.scalar(QStringLiteral("SELECT Count(*) FROM tEmployer WHERE DivisionID=1 AND DepID=%1").arg(depID)).toInt(), 10);
+        QCOMPARE(f.scalar(QStringLiteral("SELECT Count(*) FROM tEmployer WHERE DivisionID=1 AND DepID=%1").arg(depID))
+                     .toInt(),
+            10);
         QCOMPARE(f.scalar(QStringLiteral("SELECT Count(*) FROM tDivision WHERE DivisionID=2")).toInt(), 0);
         QCOMPARE(f.scalar(QStringLiteral("SELECT Count(*) FROM tKey WHERE DivisionID=2")).toInt(), 0);
         QCOMPARE(f.scalar(QStringLiteral("SELECT DivisionID FROM tKey WHERE KeyID=1")).toInt(), 0);
         QCOMPARE(f.scalar(QStringLiteral("SELECT DivisionID FROM tKey WHERE KeyID=2")).toInt(), 1);
 
         // A department name that exists is reused.
-        f.dm.Connection()->exec(QStringLiteral("INSERT INTO tDivision (DivisionID, UpDivisionID, ShortName) VALUES (20, 1, 'учёт')"));
+        f.dm.Connection()->exec(
+            QStringLiteral("INSERT INTO tDivision (DivisionID, UpDivisionID, ShortName) VALUES (20, 1, 'учёт')"));
         const int second = f.dm.ConvertDivisionToDep(20);
         QCOMPARE(f.scalar(QStringLiteral("SELECT DepNameID FROM tDep WHERE DepID=%1").arg(second)).toInt(), 1);
         QCOMPARE(f.scalar(QStringLiteral("SELECT Count(*) FROM tDepName")).toInt(), 2);
@@ -143,14 +153,19 @@ private slots:
         QTest::addColumn<QString>("conversion");
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("mainText");
-        QTest::newRow("division holding a department") << "division" << 5 << "Ошибка преобразования подразделения в отдел";
+        QTest::newRow("division holding a department")
+            << "division" << 5 << "Ошибка преобразования подразделения в отдел";
         QTest::newRow("division below a group") << "division" << 4 << "Ошибка преобразования подразделения в отдел";
         QTest::newRow("division at the top") << "division" << 6 << "Ошибка преобразования подразделения в отдел";
-        QTest::newRow("division with a sub-division") << "division" << 1 << "Ошибка преобразования подразделения в отдел";
+        QTest::newRow("division with a sub-division")
+            << "division" << 1 << "Ошибка преобразования подразделения в отдел";
         QTest::newRow("department to a taken name") << "dep" << 1 << "Ошибка преобразования отдела в подразделение";
-        QTest::newRow("resource with child resources") << "resource" << 1 << "Ошибка преобразования ресурса в уровень доступа";
-        QTest::newRow("resource with an access level") << "resource" << 3 << "Ошибка преобразования ресурса в уровень доступа";
-        QTest::newRow("level to a taken resource name") << "level" << 10 << "Ошибка преобразования уровня доступа в ресурс";
+        QTest::newRow("resource with child resources")
+            << "resource" << 1 << "Ошибка преобразования ресурса в уровень доступа";
+        QTest::newRow("resource with an access level")
+            << "resource" << 3 << "Ошибка преобразования ресурса в уровень доступа";
+        QTest::newRow("level to a taken resource name")
+            << "level" << 10 << "Ошибка преобразования уровня доступа в ресурс";
         QTest::newRow("missing access level") << "level" << 99 << "Ошибка преобразования уровня доступа в ресурс";
     }
 
@@ -165,9 +180,11 @@ private slots:
             "SELECT (SELECT group_concat(DivisionID || ':' || UpDivisionID) FROM tDivision) || '|' ||"
             " (SELECT group_concat(DepID || ':' || DivisionID) FROM tDep) || '|' ||"
             " (SELECT group_concat(EmployerID || ':' || DivisionID || ':' || DepID) FROM tEmployer) || '|' ||"
-            " (SELECT group_concat(ResourceID) FROM tResource) || '|' || (SELECT group_concat(AccessLevelID) FROM tAccessLevel)"
+            " (SELECT group_concat(ResourceID) FROM tResource) || '|' || (SELECT group_concat(AccessLevelID) FROM "
+            "tAccessLevel)"
             " || '|' || (SELECT group_concat(AccountID || ':' || ResourceID || ':' || AccessLevelID) FROM tAccount)"
-            " || '|' || (SELECT group_concat(KeyID || ':' || DivisionID) FROM tKey) || (SELECT Count(*) FROM tDepName)");
+            " || '|' || (SELECT group_concat(KeyID || ':' || DivisionID) FROM tKey) || (SELECT Count(*) FROM "
+            "tDepName)");
         const QString before = f.scalar(snapshot).toString();
         TMessageScript script;
         int result = -1;
@@ -195,15 +212,17 @@ private slots:
         TMessageScript script;
         const int divisionID = f.dm.ConvertDepToDivision(1, QString());
         QVERIFY(divisionID > 0);
-        const vt::Rows d = f.dm.Connection()->query(
-            QStringLiteral("SELECT UpDivisionID, ShortName, FullName, Description, DivisionTypeID FROM tDivision WHERE DivisionID=")
-            + QString::number(divisionID));
+        const vt::Rows d =
+            f.dm.Connection()->query(QStringLiteral("SELECT UpDivisionID, ShortName, FullName, Description, "
+                                                    "DivisionTypeID FROM tDivision WHERE DivisionID=")
+                + QString::number(divisionID));
         QCOMPARE(d.value(0, 0).toInt(), 5);
         QCOMPARE(d.value(0, 1).toString(), QStringLiteral("Учёт"));
         QCOMPARE(d.value(0, 3).toString(), QStringLiteral("Подразделение преобразовано из отдела [Учёт]"));
         QCOMPARE(d.value(0, 4).toInt(), 10);
-        QCOMPARE(f.scalar(QStringLiteral("SELECT DivisionID || ':' || DepID FROM tEmployer WHERE EmployerID=100")).toString(),
-                 QStringLiteral("%1:0").arg(divisionID));
+        QCOMPARE(f.scalar(QStringLiteral("SELECT DivisionID || ':' || DepID FROM tEmployer WHERE EmployerID=100"))
+                     .toString(),
+            QStringLiteral("%1:0").arg(divisionID));
         QCOMPARE(f.scalar(QStringLiteral("SELECT Count(*) FROM tDep")).toInt(), 0);
         QCOMPARE(script.count(), 0);
     }
@@ -217,13 +236,18 @@ private slots:
         QVERIFY(levelID > 0);
         QCOMPARE(script.count(), 0);
         const vt::Rows l = f.dm.Connection()->query(
-            QStringLiteral("SELECT ResourceID, Name, UserCodeTemplate, Description FROM tAccessLevel WHERE AccessLevelID=")
+            QStringLiteral(
+                "SELECT ResourceID, Name, UserCodeTemplate, Description FROM tAccessLevel WHERE AccessLevelID=")
             + QString::number(levelID));
         QCOMPARE(l.value(0, 0).toInt(), 1);
         QCOMPARE(l.value(0, 1).toString(), QStringLiteral("Web"));
         QCOMPARE(l.value(0, 2).toString(), QStringLiteral("<ТабНом>"));
         QCOMPARE(l.value(0, 3).toString(), QStringLiteral("Уровень доступа преобразован из ресурса [Почта-Web]"));
-        QCOMPARE(f.scalar(QStringLiteral("SELECT Count(*) FROM tAccount WHERE ResourceID=1 AND AccessLevelID=%1").arg(levelID)).toInt(), 3);
+        QCOMPARE(
+            f.scalar(
+                 QStringLiteral("SELECT Count(*) FROM tAccount WHERE ResourceID=1 AND AccessLevelID=%1").arg(levelID))
+                .toInt(),
+            3);
         QCOMPARE(f.scalar(QStringLiteral("SELECT Count(*) FROM tResource WHERE ResourceID=2")).toInt(), 0);
     }
 
@@ -236,15 +260,20 @@ private slots:
         QVERIFY(resourceID > 0);
         QCOMPARE(script.count(), 0);
         const vt::Rows r = f.dm.Connection()->query(
-            QStringLiteral("SELECT UpResourceID, Code, Name, UserCodeTemplate, PassGeneratorID, Description FROM tResource "
-                           "WHERE ResourceID=") + QString::number(resourceID));
+            QStringLiteral(
+                "SELECT UpResourceID, Code, Name, UserCodeTemplate, PassGeneratorID, Description FROM tResource "
+                "WHERE ResourceID=")
+            + QString::number(resourceID));
         QCOMPARE(r.value(0, 0).toInt(), 1);
         QCOMPARE(r.value(0, 1).toString(), QStringLiteral("Чтение"));
         QCOMPARE(r.value(0, 2).toString(), QStringLiteral("Чтение"));
         QCOMPARE(r.value(0, 3).toString(), QStringLiteral("<ФИО>"));
-        QCOMPARE(r.value(0, 4).toInt(), 7);  // the generator of the old resource
+        QCOMPARE(r.value(0, 4).toInt(), 7); // the generator of the old resource
         QCOMPARE(r.value(0, 5).toString(), QStringLiteral("Ресурс преобразован из уровня доступа [Чтение]"));
-        QCOMPARE(f.scalar(QStringLiteral("SELECT Count(*) FROM tAccount WHERE ResourceID=%1 AND AccessLevelID=0").arg(resourceID)).toInt(), 2);
+        QCOMPARE(f.scalar(QStringLiteral("SELECT Count(*) FROM tAccount WHERE ResourceID=%1 AND AccessLevelID=0")
+                              .arg(resourceID))
+                     .toInt(),
+            2);
         QCOMPARE(f.scalar(QStringLiteral("SELECT Count(*) FROM tAccessLevel WHERE AccessLevelID=10")).toInt(), 0);
     }
 };

@@ -20,7 +20,8 @@ const char* passwordsSql =
     "  (1, 'АБС', 'АБС', 1, 20, 0, 0), (2, 'Закрытый', 'Закрытый', 1, 20, 0, 1), (3, 'Пустой', 'Пустой', 2, 20, 0, 0);"
     "INSERT INTO tEmployer (EmployerID, TabNum, Fam, FIO) VALUES (1, '00000012', 'Иванов', 'Иванов И.И.');"
     "INSERT INTO tAccessLevel (AccessLevelID, ResourceID, Name) VALUES (1, 1, 'Чтение');"
-    "INSERT INTO tAccount (AccountID, EmployerID, ResourceID, AccessLevelID, Password, PassDescription, ChangeNumber, LockGen) "
+    "INSERT INTO tAccount (AccountID, EmployerID, ResourceID, AccessLevelID, Password, PassDescription, ChangeNumber, "
+    "LockGen) "
     "  VALUES (1, 1, 1, 1, 'abcdef', 'старое', 3, 0), (2, 1, 1, 1, 'x', '', 1, 1), (3, 1, 2, 0, 'x', '', 1, 0),"
     "  (4, 1, 3, 0, 'x', '', 1, 0), (5, 1, 1, 1, 'пароль', '', 7, 0), (6, 1, 1, 0, '', '', 1, 0);";
 
@@ -43,8 +44,9 @@ private slots:
         const double begin = 40600.25;
         QString log;
         QVERIFY(f.dm.GenerateAccountPassword(1, begin, 0, log));
-        QCOMPARE(log, QStringLiteral("ID: 1 - Пароль сгенерирован (сотрудник: 00000012, Иванов И.И.; ресурс: АБС, Чтение; "
-                                     "№ итерации: 4)"));
+        QCOMPARE(log,
+            QStringLiteral("ID: 1 - Пароль сгенерирован (сотрудник: 00000012, Иванов И.И.; ресурс: АБС, Чтение; "
+                           "№ итерации: 4)"));
         const vt::Rows row = f.dm.Connection()->query(QStringLiteral(
             "SELECT Password, PassVersion, BeginDate, EndDate, ChangeNumber, PassDescription, _UserCode, _UserDateTime "
             "FROM tAccount WHERE AccountID=1"));
@@ -55,7 +57,7 @@ private slots:
         QCOMPARE(row.value(0, 2).toDouble(), std::floor(begin));
         QCOMPARE(row.value(0, 3).toDouble(), std::floor(CalcPassEndDate(20, false, begin)));
         QCOMPARE(row.value(0, 4).toInt(), 4);
-        QCOMPARE(row.value(0, 5).toString(), QStringLiteral("старое"));  // only the phrase method writes it
+        QCOMPARE(row.value(0, 5).toString(), QStringLiteral("старое")); // only the phrase method writes it
         QCOMPARE(row.value(0, 6).toString(), QStringLiteral("admin"));
         QVERIFY(row.value(0, 7).toDouble() > 40000);
 
@@ -63,7 +65,7 @@ private slots:
         QCOMPARE(g.PassGeneratorTypeID, 20);
         QCOMPARE(g.PasswordLengthTo, 8);
         QCOMPARE(g.RandomLatin, 100);
-        QVERIFY(g.NotRepeat && g.ExcludeSimilar);  // the column defaults
+        QVERIFY(g.NotRepeat && g.ExcludeSimilar); // the column defaults
         QCOMPARE(f.dm.LoadPassGenerator(99).PassGeneratorTypeID, 0);
 
         // A valid end date is taken as given.
@@ -76,12 +78,15 @@ private slots:
     {
         QTest::addColumn<int>("accountID");
         QTest::addColumn<QString>("expectedLog");
-        QTest::newRow("account locked")
-            << 2 << "ID: 2 - Генерация пароля запрещена (по учетной записи) (сотрудник: 00000012, Иванов И.И.; ресурс: АБС, Чтение)";
+        QTest::newRow("account locked") << 2
+                                        << "ID: 2 - Генерация пароля запрещена (по учетной записи) (сотрудник: "
+                                           "00000012, Иванов И.И.; ресурс: АБС, Чтение)";
         QTest::newRow("resource locked")
-            << 3 << "ID: 3 - Генерация пароля запрещена (по ресурсу) (сотрудник: 00000012, Иванов И.И.; ресурс: Закрытый, )";
-        QTest::newRow("empty password")
-            << 4 << "ID: 4 - Пароль пустой: недостаточно данных для генерации (сотрудник: 00000012, Иванов И.И.; ресурс: Пустой, )";
+            << 3
+            << "ID: 3 - Генерация пароля запрещена (по ресурсу) (сотрудник: 00000012, Иванов И.И.; ресурс: Закрытый, )";
+        QTest::newRow("empty password") << 4
+                                        << "ID: 4 - Пароль пустой: недостаточно данных для генерации (сотрудник: "
+                                           "00000012, Иванов И.И.; ресурс: Пустой, )";
         QTest::newRow("no such account") << 99 << "ID: 99 - Ошибка изменения учетной записи (сотрудник: ; ресурс: , )";
     }
 
@@ -92,10 +97,11 @@ private slots:
         Fixture f;
         f.openWithTables(QString::fromUtf8(passwordsSql));
         QString log;
-        QVERIFY(f.dm.GenerateAccountPassword(1, 40600, 0, log));  // texts of another account first
+        QVERIFY(f.dm.GenerateAccountPassword(1, 40600, 0, log)); // texts of another account first
         QVERIFY(!f.dm.GenerateAccountPassword(accountID, 40600, 0, log));
         QCOMPARE(log, expectedLog);
-        QCOMPARE(f.scalar(QStringLiteral("SELECT Count(*) FROM tAccount WHERE Password='x' AND ChangeNumber=1")).toInt(), 3);
+        QCOMPARE(
+            f.scalar(QStringLiteral("SELECT Count(*) FROM tAccount WHERE Password='x' AND ChangeNumber=1")).toInt(), 3);
         QString modifyLog;
         QCOMPARE(f.dm.ModifyAccountPassword(accountID, QStringLiteral("new"), 40600, 0, modifyLog), accountID == 4);
     }
@@ -112,7 +118,7 @@ private slots:
         QVERIFY(log.startsWith(QStringLiteral("ID: 5 - Ошибка изменения учетной записи (сотрудник: 00000012")));
         QCOMPARE(db.transLevel(), 0);
         QCOMPARE(f.scalar(QStringLiteral("SELECT Password || ChangeNumber FROM tAccount WHERE AccountID=5")).toString(),
-                 QStringLiteral("пароль7"));
+            QStringLiteral("пароль7"));
         QVERIFY(!f.dm.ModifyAccountPassword(5, QStringLiteral("abc"), 40600, 0, log));
         QVERIFY(f.dm.GenerateAccountPassword(1, 40600, 0, log));
         QCOMPARE(db.transLevel(), 0);
@@ -123,10 +129,14 @@ private slots:
         QTest::addColumn<int>("accountID");
         QTest::addColumn<QString>("passTemplate");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("overlay on the old password") << 1 << "%=2X%^1%=3" << "abXef";
-        QTest::newRow("plain template") << 1 << "ab" << "ab";
-        QTest::newRow("empty result is stored") << 1 << "%^9" << "";
-        QTest::newRow("Cyrillic old password") << 5 << "%=3!" << "пар!";
+        QTest::newRow("overlay on the old password") << 1 << "%=2X%^1%=3"
+                                                     << "abXef";
+        QTest::newRow("plain template") << 1 << "ab"
+                                        << "ab";
+        QTest::newRow("empty result is stored") << 1 << "%^9"
+                                                << "";
+        QTest::newRow("Cyrillic old password") << 5 << "%=3!"
+                                               << "пар!";
     }
 
     void modify()
@@ -139,8 +149,9 @@ private slots:
         QString log;
         QVERIFY(f.dm.ModifyAccountPassword(accountID, passTemplate, 40600, 0, log));
         QVERIFY2(log.contains(QStringLiteral(" - Пароль установлен (")), qPrintable(log));
-        const vt::Rows row = f.dm.Connection()->query(
-            QStringLiteral("SELECT Password, PassDescription FROM tAccount WHERE AccountID=") + QString::number(accountID));
+        const vt::Rows row =
+            f.dm.Connection()->query(QStringLiteral("SELECT Password, PassDescription FROM tAccount WHERE AccountID=")
+                + QString::number(accountID));
         QCOMPARE(DecodePassword(row.value(0, 0).toString()), expected);
         QCOMPARE(row.value(0, 1).toString(), accountID == 1 ? QStringLiteral("старое") : QString());
     }
@@ -150,27 +161,32 @@ private slots:
         Fixture f;
         f.openWithTables(QString::fromUtf8(passwordsSql));
         const QString file = f.path(QStringLiteral("export.txt"));
-        QFile old(file);  // an older file readable by all is replaced and closed to others
+        QFile old(file); // an older file readable by all is replaced and closed to others
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("old contents that are longer than the export\n");
         old.close();
         QVERIFY(old.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::ReadGroup));
 
         QStringList protocol;
-        QVERIFY(f.dm.ExportPasswords(QStringLiteral("AccountID;Password;EmployerFIO"), {1, 5, 6}, file, u';', &protocol));
+        QVERIFY(
+            f.dm.ExportPasswords(QStringLiteral("AccountID;Password;EmployerFIO"), {1, 5, 6}, file, u';', &protocol));
         QFile in(file);
         QVERIFY(in.open(QIODevice::ReadOnly));
-        QCOMPARE(in.readAll(), QByteArray("1;abcdef;") + vt::toCp1251(QStringLiteral("Иванов И.И.\r\n5;пароль;Иванов И.И.\r\n"
-                                                                                    "6;;Иванов И.И.\r\n")));
+        QCOMPARE(in.readAll(),
+            QByteArray("1;abcdef;")
+                + vt::toCp1251(QStringLiteral("Иванов И.И.\r\n5;пароль;Иванов И.И.\r\n"
+                                              "6;;Иванов И.И.\r\n")));
         QCOMPARE(in.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
-                 QFile::Permissions());
+            QFile::Permissions());
         QCOMPARE(protocol.size(), 3);
-        QCOMPARE(protocol[0], QStringLiteral("ID: 1 - Пароль экспортирован (сотрудник: 00000012, Иванов И.И.; ресурс: АБС)"));
+        QCOMPARE(protocol[0],
+            QStringLiteral("ID: 1 - Пароль экспортирован (сотрудник: 00000012, Иванов И.И.; ресурс: АБС)"));
 
         // An unknown column stops the export with false.
         QVERIFY(!f.dm.ExportPasswords(QStringLiteral("AccountID;NoSuchColumn"), {1}, file, u'\t', nullptr));
         // A folder that does not exist cannot take the file.
-        QVERIFY(!f.dm.ExportPasswords(QStringLiteral("AccountID"), {1}, f.path(QStringLiteral("none/x.txt")), u';', nullptr));
+        QVERIFY(!f.dm.ExportPasswords(
+            QStringLiteral("AccountID"), {1}, f.path(QStringLiteral("none/x.txt")), u';', nullptr));
     }
 
     // Identifiers go in batches of 200; every account is written once, with progress to 100.

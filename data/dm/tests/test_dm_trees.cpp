@@ -35,11 +35,18 @@ QString treeSql()
         ++id;
         sql += QStringLiteral("INSERT INTO tEmployer (EmployerID, DivisionID, DepID, EmployerStateID, TabNum, Fam) "
                               "VALUES (%1, %2, %3, %4, '%5', 'Ф%1');")
-                   .arg(id).arg(division).arg(dep).arg(state).arg(id, 8, 10, QLatin1Char('0'));
+                   .arg(id)
+                   .arg(division)
+                   .arg(dep)
+                   .arg(state)
+                   .arg(id, 8, 10, QLatin1Char('0'));
     };
-    for (int i = 0; i < 2; ++i) employee(1, 0, 10);
-    for (int i = 0; i < 5; ++i) employee(2, i < 3 ? 1 : 0, 10);
-    for (int i = 0; i < 7; ++i) employee(3, 0, i == 0 ? 20 : i == 1 ? 110 : 10);
+    for (int i = 0; i < 2; ++i)
+        employee(1, 0, 10);
+    for (int i = 0; i < 5; ++i)
+        employee(2, i < 3 ? 1 : 0, 10);
+    for (int i = 0; i < 7; ++i)
+        employee(3, 0, i == 0 ? 20 : i == 1 ? 110 : 10);
     sql += QStringLiteral(
         "INSERT INTO tAccount (EmployerID, ResourceID, AccessLevelID) VALUES (1, 1, 1), (2, 1, 1), (3, 1, 0),"
         "(8, 2, 0), (999, 2, 0);");
@@ -88,14 +95,14 @@ private slots:
     void buildTotalsAndOrphans()
     {
         TControlTreeDivision records{division(1, 0, 2, nkDivisionGroup), division(2, 1, 5), division(3, 1, 7),
-                                     division(10, 2, 3, nkDep), division(4, 99, 1), division(20, 21, 1),
-                                     division(21, 20, 1), division(22, 22, 1)};
+            division(10, 2, 3, nkDep), division(4, 99, 1), division(20, 21, 1), division(21, 20, 1),
+            division(22, 22, 1)};
         const TDivisionTreeItems tree = BuildDivisionTree(records);
         QCOMPARE(tree.size(), size_t(1));
         QCOMPARE(tree[0].Data.TotalCount, 14);
         QCOMPARE(tree[0].Data.EmployerCount, 2);
         QCOMPARE(tree[0].Children.size(), size_t(2));
-        QCOMPARE(tree[0].Children[0].Data.TotalCount, 5);  // its department's 3 are among its 5
+        QCOMPARE(tree[0].Children[0].Data.TotalCount, 5); // its department's 3 are among its 5
         QCOMPARE(tree[0].Children[0].Children.size(), size_t(1));
         QCOMPARE(ControlTreeDivisionNodeText(tree[0].Data, false, true, true), QStringLiteral("D1: 2 (12)"));
     }
@@ -105,22 +112,19 @@ private slots:
         QTest::addColumn<int>("employeeFilter");
         QTest::addColumn<bool>("filterCounts");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("all employees")
-            << 0 << true
-            << QStringList{"Группа: 2 (12)", "  Альфа: 5", "    Бухгалтерия: 3", "  Бета: 7", "    Бета-1", "Центр",
-                           "  Восток", "  Юг"};
-        QTest::newRow("not dismissed")
-            << 1 << true
-            << QStringList{"Группа: 2 (11)", "  Альфа: 5", "    Бухгалтерия: 3", "  Бета: 6", "    Бета-1", "Центр",
-                           "  Восток", "  Юг"};
-        QTest::newRow("working only")
-            << 2 << true
-            << QStringList{"Группа: 2 (10)", "  Альфа: 5", "    Бухгалтерия: 3", "  Бета: 5", "    Бета-1", "Центр",
-                           "  Восток", "  Юг"};
+        QTest::newRow("all employees") << 0 << true
+                                       << QStringList{"Группа: 2 (12)", "  Альфа: 5", "    Бухгалтерия: 3", "  Бета: 7",
+                                              "    Бета-1", "Центр", "  Восток", "  Юг"};
+        QTest::newRow("not dismissed") << 1 << true
+                                       << QStringList{"Группа: 2 (11)", "  Альфа: 5", "    Бухгалтерия: 3", "  Бета: 6",
+                                              "    Бета-1", "Центр", "  Восток", "  Юг"};
+        QTest::newRow("working only") << 2 << true
+                                      << QStringList{"Группа: 2 (10)", "  Альфа: 5", "    Бухгалтерия: 3", "  Бета: 5",
+                                             "    Бета-1", "Центр", "  Восток", "  Юг"};
         QTest::newRow("working setting, counts unfiltered")
             << 2 << false
             << QStringList{"Группа: 2 (12)", "  Альфа: 5", "    Бухгалтерия: 3", "  Бета: 7", "    Бета-1", "Центр",
-                           "  Восток", "  Юг"};
+                   "  Восток", "  Юг"};
     }
 
     void counts()
@@ -144,14 +148,15 @@ private slots:
         Param.ControlTree.DivisionSortType = cstByEmployerCount;
         f.dm.FillDivisionTree(&tree, false, true);
         // Бета (7) before Альфа (5); Восток and Юг both 0 keep their name order.
-        QCOMPARE(captions(tree), (QStringList{"Группа: 2 (12)", "  Бета: 7", "    Бета-1", "  Альфа: 5", "Центр",
-                                              "  Восток", "  Юг"}));
+        QCOMPARE(captions(tree),
+            (QStringList{"Группа: 2 (12)", "  Бета: 7", "    Бета-1", "  Альфа: 5", "Центр", "  Восток", "  Юг"}));
         Param.ControlTree.DivisionSortType = cstByCode;
         Param.ControlTree.DivisionShowDivisionCode = true;
         Param.ControlTree.DivisionShowEmployerCount = false;
         f.dm.FillDivisionTree(&tree, false, true);
-        QCOMPARE(captions(tree), (QStringList{"01, Группа", "  02, Альфа", "  03, Бета", "    08, Бета-1", "05, Центр",
-                                              "  06, Юг", "  07, Восток"}));
+        QCOMPARE(captions(tree),
+            (QStringList{
+                "01, Группа", "  02, Альфа", "  03, Бета", "    08, Бета-1", "05, Центр", "  06, Юг", "  07, Восток"}));
     }
 
     void itemData()
@@ -185,7 +190,8 @@ private slots:
         f.dm.FillResourceTree(&tree, true, false);
         // One count per account, also of an employee that is gone; levels are not added up.
         QCOMPARE(captions(tree), (QStringList{"R1: 3 (2)", "  R2: 2", "  Чтение: 2"}));
-        QCOMPARE(tree.topLevelItem(0)->child(1)->data(0, ControlTreeImageRole).toInt(), Param.ControlTree.AccessLevelImage);
+        QCOMPARE(
+            tree.topLevelItem(0)->child(1)->data(0, ControlTreeImageRole).toInt(), Param.ControlTree.AccessLevelImage);
         Param.Common.ViewEmployerMainTable = evfWorking;
         Param.ControlTree.ResourceViewCode = true;
         f.dm.FillResourceTree(&tree, false, true);
@@ -199,7 +205,7 @@ private slots:
         f.open(treeSql());
         QCOMPARE(f.dm.GetDivisionTreeFilter(3), QStringLiteral("( (DivisionID=3) OR (DivisionID=8) )"));
         QCOMPARE(f.dm.GetDivisionTreeFilter(1),
-                 QStringLiteral("( (DivisionID=1) OR (DivisionID=2) OR (DivisionID=3) OR (DivisionID=8) )"));
+            QStringLiteral("( (DivisionID=1) OR (DivisionID=2) OR (DivisionID=3) OR (DivisionID=8) )"));
         QCOMPARE(f.dm.GetDivisionTreeFilter(6), QStringLiteral("( (DivisionID=6) )"));
         QCOMPARE(f.dm.GetResourceTreeFilter(1), QStringLiteral("( (ResourceID=1) OR (ResourceID=2) )"));
         // The filter selects what it names.

@@ -13,34 +13,90 @@ private slots:
         QTest::addColumn<QString>("oldPassword");
         QTest::addColumn<QString>("passTemplate");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("take, literal, skip, take") << "abcdef" << "%=2X%^1%=3" << "abXef";
-        QTest::newRow("replace") << "old" << "1a1%(1>5)" << "5a5";
-        QTest::newRow("replace by nothing") << "old" << "1a1a%(a>)" << "11";
-        QTest::newRow("remove digits") << "xxxx" << "ab12%-(9)" << "ab";
-        QTest::newRow("no percent sign") << "zzz" << "ab" << "ab";
-        QTest::newRow("trailing percent") << "old" << "ab%" << "ab";
-        QTest::newRow("doubled percent") << "old" << "a%%b" << "a%b";
-        QTest::newRow("rest of old") << "abcdef" << "%П" << "abcdef";
-        QTest::newRow("rest after literals") << "abcdef" << "XY%p" << "cdef";
-        QTest::newRow("rest then literal") << "abcdef" << "%P!" << "abcdef!";
-        QTest::newRow("take more than left") << "abc" << "%=9" << "abc";
-        QTest::newRow("take without digit") << "abc" << "%=x1" << "1";
-        QTest::newRow("skip without digit") << "abc" << "%^01%=1" << "1b";
-        QTest::newRow("unknown token") << "abc" << "%q1" << "1";
-        QTest::newRow("doubled > in replace") << "" << "a>b%(a>>b>c)" << "c";
-        QTest::newRow("doubled ) in replace") << "" << "x)%(x))>z)" << "z";
-        QTest::newRow("replace without >") << "" << "ab%(ab)" << "ab";
-        QTest::newRow("replace of blanks") << "" << "a b%( >_)" << "a b";
-        QTest::newRow("replace of empty") << "" << "a%(>b)" << "a";
-        QTest::newRow("replace closed by the end") << "" << "aa%(a>b" << "bb";
-        QTest::newRow("remove a set, trimmed") << "" << "abc%-[ a b ]" << "c";
-        QTest::newRow("remove Latin letters") << "" << "aB1Я%-(Zz)" << "1Я";
-        QTest::newRow("remove with doubled bracket") << "" << "a]b%-[]]]" << "ab";
-        QTest::newRow("add needs a bracket") << "" << "ab%+2xyz" << "ab";
-        QTest::newRow("remove needs a bracket") << "" << "ab%-xyz" << "ab";
-        QTest::newRow("add without digit") << "" << "ab%+x(9)" << "ab(9)";
-        QTest::newRow("add of nothing") << "" << "ab%+2( )" << "ab";
-        QTest::newRow("empty template") << "abc" << "" << "";
+        QTest::newRow("take, literal, skip, take") << "abcdef"
+                                                   << "%=2X%^1%=3"
+                                                   << "abXef";
+        QTest::newRow("replace") << "old"
+                                 << "1a1%(1>5)"
+                                 << "5a5";
+        QTest::newRow("replace by nothing") << "old"
+                                            << "1a1a%(a>)"
+                                            << "11";
+        QTest::newRow("remove digits") << "xxxx"
+                                       << "ab12%-(9)"
+                                       << "ab";
+        QTest::newRow("no percent sign") << "zzz"
+                                         << "ab"
+                                         << "ab";
+        QTest::newRow("trailing percent") << "old"
+                                          << "ab%"
+                                          << "ab";
+        QTest::newRow("doubled percent") << "old"
+                                         << "a%%b"
+                                         << "a%b";
+        QTest::newRow("rest of old") << "abcdef"
+                                     << "%П"
+                                     << "abcdef";
+        QTest::newRow("rest after literals") << "abcdef"
+                                             << "XY%p"
+                                             << "cdef";
+        QTest::newRow("rest then literal") << "abcdef"
+                                           << "%P!"
+                                           << "abcdef!";
+        QTest::newRow("take more than left") << "abc"
+                                             << "%=9"
+                                             << "abc";
+        QTest::newRow("take without digit") << "abc"
+                                            << "%=x1"
+                                            << "1";
+        QTest::newRow("skip without digit") << "abc"
+                                            << "%^01%=1"
+                                            << "1b";
+        QTest::newRow("unknown token") << "abc"
+                                       << "%q1"
+                                       << "1";
+        QTest::newRow("doubled > in replace") << ""
+                                              << "a>b%(a>>b>c)"
+                                              << "c";
+        QTest::newRow("doubled ) in replace") << ""
+                                              << "x)%(x))>z)"
+                                              << "z";
+        QTest::newRow("replace without >") << ""
+                                           << "ab%(ab)"
+                                           << "ab";
+        QTest::newRow("replace of blanks") << ""
+                                           << "a b%( >_)"
+                                           << "a b";
+        QTest::newRow("replace of empty") << ""
+                                          << "a%(>b)"
+                                          << "a";
+        QTest::newRow("replace closed by the end") << ""
+                                                   << "aa%(a>b"
+                                                   << "bb";
+        QTest::newRow("remove a set, trimmed") << ""
+                                               << "abc%-[ a b ]"
+                                               << "c";
+        QTest::newRow("remove Latin letters") << ""
+                                              << "aB1Я%-(Zz)"
+                                              << "1Я";
+        QTest::newRow("remove with doubled bracket") << ""
+                                                     << "a]b%-[]]]"
+                                                     << "ab";
+        QTest::newRow("add needs a bracket") << ""
+                                             << "ab%+2xyz"
+                                             << "ab";
+        QTest::newRow("remove needs a bracket") << ""
+                                                << "ab%-xyz"
+                                                << "ab";
+        QTest::newRow("add without digit") << ""
+                                           << "ab%+x(9)"
+                                           << "ab(9)";
+        QTest::newRow("add of nothing") << ""
+                                        << "ab%+2( )"
+                                        << "ab";
+        QTest::newRow("empty template") << "abc"
+                                        << ""
+                                        << "";
     }
 
     void fixedResults()

@@ -85,29 +85,31 @@ private slots:
             "  VALUES (1, 1, 1, '00012345', 'Иванов', 'Пётр', 'Сергеевич');"
             "INSERT INTO tResource (ResourceID, Name, UserCodeTemplate) VALUES (1, 'АБС', '<Фам_ИО><ПорНом>'),"
             "  (2, 'Почта', '<КодОрг>'), (3, 'Пустой', '');"
-            "INSERT INTO tAccessLevel (AccessLevelID, ResourceID, Name, UserCodeTemplate, MergeUserCodeTemplate) VALUES "
+            "INSERT INTO tAccessLevel (AccessLevelID, ResourceID, Name, UserCodeTemplate, MergeUserCodeTemplate) "
+            "VALUES "
             "  (1, 2, 'merged', '<ТабНом>', 1), (2, 2, 'own', '<КодОтд>', 0), (3, 2, 'blank', ' ', 0);"
             "INSERT INTO tAccount (AccountID, EmployerID, ResourceID, UserCode) VALUES "
             "  (1, 1, 1, 'Иванов_ПС1'), (2, 1, 1, 'Иванов_ПС2'), (3, 1, 1, ''), (4, 1, 2, '77');"));
         TMessageScript script;
         QCOMPARE(f.dm.GenerateUserCode(1, 1, 0, 3), QStringLiteral("Иванов_ПС3"));
-        QCOMPARE(f.dm.GenerateUserCode(1, 1, 0, 2), QStringLiteral("Иванов_ПС2"));  // its own code is free
+        QCOMPARE(f.dm.GenerateUserCode(1, 1, 0, 2), QStringLiteral("Иванов_ПС2")); // its own code is free
         QCOMPARE(f.dm.GenerateUserCode(1, 2, 1, 0), QStringLiteral("7700012345"));
         QCOMPARE(f.dm.GenerateUserCode(1, 2, 2, 0), QStringLiteral("305"));
         QCOMPARE(script.count(), 0);
 
-        QCOMPARE(f.dm.GenerateUserCode(1, 2, 3, 0), QString());  // blank level template: 77 is taken
+        QCOMPARE(f.dm.GenerateUserCode(1, 2, 3, 0), QString()); // blank level template: 77 is taken
         QCOMPARE(script.count(), 1);
         QCOMPARE(script.last().mainText,
-                 QStringLiteral("По заданному шаблону невозможно сгенерировать уникальный код пользователя"));
+            QStringLiteral("По заданному шаблону невозможно сгенерировать уникальный код пользователя"));
         QCOMPARE(script.last().detailText,
-                 QStringLiteral("Шаблон кода пользователя: <КодОрг>\nСгенерированный код: 77\n\n"
-                                "Для устранения этой проблемы необходимо изменить шаблон в параметрах ресурса."));
+            QStringLiteral("Шаблон кода пользователя: <КодОрг>\nСгенерированный код: 77\n\n"
+                           "Для устранения этой проблемы необходимо изменить шаблон в параметрах ресурса."));
         QCOMPARE(script.last().kind, int(mkInformation));
 
         QCOMPARE(f.dm.GenerateUserCode(1, 3, 0, 0), QString());
         QCOMPARE(script.count(), 2);
-        QCOMPARE(script.last().text, QStringLiteral("Невозможно сгенерировать код пользователя.\nШаблон кода пользователя пуст."));
+        QCOMPARE(script.last().text,
+            QStringLiteral("Невозможно сгенерировать код пользователя.\nШаблон кода пользователя пуст."));
     }
 
     void organisationRequisites()
@@ -124,11 +126,11 @@ private slots:
         QCOMPARE(back.OrgName, org.OrgName);
         QCOMPARE(back.OrgAddress, org.OrgAddress);
         QCOMPARE(back.OrgCode, org.OrgCode);
-        QCOMPARE(back.OrgCodeEx, QString());  // rows are updated, never inserted
+        QCOMPARE(back.OrgCodeEx, QString()); // rows are updated, never inserted
         QCOMPARE(f.scalar(QStringLiteral("SELECT Count(*) FROM tParam WHERE ParamID='OrgCodeEx'")).toInt(), 0);
 
         f.dm.Disconnect();
-        f.dm.SaveParamOrg(org);  // not connected: nothing
+        f.dm.SaveParamOrg(org); // not connected: nothing
         QCOMPARE(f.dm.LoadParamOrg().OrgName, QString());
     }
 };

@@ -3,136 +3,149 @@
 #include <QtTest>
 
 class TestImportScheme : public QObject {
-  Q_OBJECT
+    Q_OBJECT
 private slots:
-  void exampleValue();
-  void blockRules();
-  void emptyTextsDecodeToZeros();
-  void roundTrip_data();
-  void roundTrip();
-  void longTextsAreRefused_data();
-  void longTextsAreRefused();
-  void brokenTextsAreReported_data();
-  void brokenTextsAreReported();
+    void exampleValue();
+    void blockRules();
+    void emptyTextsDecodeToZeros();
+    void roundTrip_data();
+    void roundTrip();
+    void longTextsAreRefused_data();
+    void longTextsAreRefused();
+    void brokenTextsAreReported_data();
+    void brokenTextsAreReported();
 };
 
-void TestImportScheme::exampleValue() {
-  TImportSchemePassValue v;
-  v.Position = 2;
-  v.Kind = 9;
-  v.FindSubStr = "ab";
-  v.FixedSep = ";";
-  const QString text = EncodeImportSchemePassValue(v);
-  QCOMPARE(text, QStringLiteral("020900026162000000013B00"));
-  QCOMPARE(ImportSchemePassValueIndex(text), 2);
-  QCOMPARE(DecodeImportSchemePassValue(text), v);
+void TestImportScheme::exampleValue()
+{
+    TImportSchemePassValue v;
+    v.Position = 2;
+    v.Kind = 9;
+    v.FindSubStr = "ab";
+    v.FixedSep = ";";
+    const QString text = EncodeImportSchemePassValue(v);
+    QCOMPARE(text, QStringLiteral("020900026162000000013B00"));
+    QCOMPARE(ImportSchemePassValueIndex(text), 2);
+    QCOMPARE(DecodeImportSchemePassValue(text), v);
 }
 
-void TestImportScheme::blockRules() {
-  TImportSchemePass s;
-  s.DataBeginMode = 1;
-  s.DataBeginRowNumber = 0x1234;
-  s.DataBeginSubStr = QStringLiteral("Я");
-  s.DataBeginOffset = 65535;
-  s.AccountMode = 1;
-  s.AccountRowCount = 3;
-  s.AccountSep = "--";
-  const TImportSchemePassTexts t = EncodeImportSchemePass(s);
-  QCOMPARE(t.DataBeginValue, QStringLiteral("01341201DFFFFF"));  // Я is 0xDF in Windows-1251
-  QCOMPARE(t.AccountValue, QStringLiteral("0103022D2D"));
-  QCOMPARE(DecodeImportSchemePass(t.DataBeginValue, t.AccountValue), s);
+void TestImportScheme::blockRules()
+{
+    TImportSchemePass s;
+    s.DataBeginMode = 1;
+    s.DataBeginRowNumber = 0x1234;
+    s.DataBeginSubStr = QStringLiteral("Я");
+    s.DataBeginOffset = 65535;
+    s.AccountMode = 1;
+    s.AccountRowCount = 3;
+    s.AccountSep = "--";
+    const TImportSchemePassTexts t = EncodeImportSchemePass(s);
+    QCOMPARE(t.DataBeginValue, QStringLiteral("01341201DFFFFF")); // Я is 0xDF in Windows-1251
+    QCOMPARE(t.AccountValue, QStringLiteral("0103022D2D"));
+    QCOMPARE(DecodeImportSchemePass(t.DataBeginValue, t.AccountValue), s);
 }
 
-void TestImportScheme::emptyTextsDecodeToZeros() {
-  TImportSchemePass s = DecodeImportSchemePass("01010000000000", "");
-  QCOMPARE(s.DataBeginMode, quint8(1));
-  QCOMPARE(s.DataBeginRowNumber, quint16(1));
-  QCOMPARE(s.AccountMode, quint8(0));
-  QCOMPARE(s.AccountRowCount, quint8(0));
-  QVERIFY(s.AccountSep.isEmpty());
-  QCOMPARE(DecodeImportSchemePass("", ""), TImportSchemePass{});
-  QCOMPARE(DecodeImportSchemePassValue(""), TImportSchemePassValue{});
-  QCOMPARE(ImportSchemePassValueIndex(""), 0);
+void TestImportScheme::emptyTextsDecodeToZeros()
+{
+    TImportSchemePass s = DecodeImportSchemePass("01010000000000", "");
+    QCOMPARE(s.DataBeginMode, quint8(1));
+    QCOMPARE(s.DataBeginRowNumber, quint16(1));
+    QCOMPARE(s.AccountMode, quint8(0));
+    QCOMPARE(s.AccountRowCount, quint8(0));
+    QVERIFY(s.AccountSep.isEmpty());
+    QCOMPARE(DecodeImportSchemePass("", ""), TImportSchemePass{});
+    QCOMPARE(DecodeImportSchemePassValue(""), TImportSchemePassValue{});
+    QCOMPARE(ImportSchemePassValueIndex(""), 0);
 }
 
-void TestImportScheme::roundTrip_data() {
-  QTest::addColumn<int>("position");
-  QTest::addColumn<int>("kind");
-  QTest::addColumn<QString>("findSubStr");
-  QTest::addColumn<int>("findOffset");
-  QTest::addColumn<QString>("fixedSep");
-  QTest::addColumn<int>("fixedSize");
-  QTest::newRow("zeros") << 0 << 0 << "" << 0 << "" << 0;
-  QTest::newRow("largest numbers") << 255 << 255 << "" << 65535 << "" << 255;
-  QTest::newRow("Cyrillic texts") << 10 << 12 << QStringLiteral("Пароль: ") << 7 << QStringLiteral("№") << 0;
-  QTest::newRow("255 characters") << 1 << 8 << QString(255, u'ж') << 300 << QString(255, u'\t') << 20;
+void TestImportScheme::roundTrip_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("findSubStr");
+    QTest::addColumn<int>("findOffset");
+    QTest::addColumn<QString>("fixedSep");
+    QTest::addColumn<int>("fixedSize");
+    QTest::newRow("zeros") << 0 << 0 << "" << 0 << "" << 0;
+    QTest::newRow("largest numbers") << 255 << 255 << "" << 65535 << "" << 255;
+    QTest::newRow("Cyrillic texts") << 10 << 12 << QStringLiteral("Пароль: ") << 7 << QStringLiteral("№") << 0;
+    QTest::newRow("255 characters") << 1 << 8 << QString(255, u'ж') << 300 << QString(255, u'\t') << 20;
 }
 
-void TestImportScheme::roundTrip() {
-  QFETCH(int, position);
-  QFETCH(int, kind);
-  QFETCH(QString, findSubStr);
-  QFETCH(int, findOffset);
-  QFETCH(QString, fixedSep);
-  QFETCH(int, fixedSize);
-  TImportSchemePassValue v;
-  v.Position = quint8(position);
-  v.Kind = quint8(kind);
-  v.FindMode = 1;
-  v.FindSubStr = findSubStr;
-  v.FindOffset = quint16(findOffset);
-  v.FixedMode = 1;
-  v.FixedSep = fixedSep;
-  v.FixedSize = quint8(fixedSize);
-  const QString text = EncodeImportSchemePassValue(v);
-  QCOMPARE(text.size(), 2 * (9 + findSubStr.size() + fixedSep.size()));
-  QCOMPARE(DecodeImportSchemePassValue(text), v);
-  QCOMPARE(ImportSchemePassValueIndex(text), position);
+void TestImportScheme::roundTrip()
+{
+    QFETCH(int, position);
+    QFETCH(int, kind);
+    QFETCH(QString, findSubStr);
+    QFETCH(int, findOffset);
+    QFETCH(QString, fixedSep);
+    QFETCH(int, fixedSize);
+    TImportSchemePassValue v;
+    v.Position = quint8(position);
+    v.Kind = quint8(kind);
+    v.FindMode = 1;
+    v.FindSubStr = findSubStr;
+    v.FindOffset = quint16(findOffset);
+    v.FixedMode = 1;
+    v.FixedSep = fixedSep;
+    v.FixedSize = quint8(fixedSize);
+    const QString text = EncodeImportSchemePassValue(v);
+    QCOMPARE(text.size(), 2 * (9 + findSubStr.size() + fixedSep.size()));
+    QCOMPARE(DecodeImportSchemePassValue(text), v);
+    QCOMPARE(ImportSchemePassValueIndex(text), position);
 }
 
-void TestImportScheme::longTextsAreRefused_data() {
-  QTest::addColumn<int>("field");
-  QTest::addColumn<QString>("setting");
-  QTest::newRow("data-begin substring") << 0 << "Подстрока";
-  QTest::newRow("account separator") << 1 << "По подстроке";
-  QTest::newRow("find substring") << 2 << "По подстроке";
-  QTest::newRow("separator of a value") << 3 << "По разделителям";
+void TestImportScheme::longTextsAreRefused_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("setting");
+    QTest::newRow("data-begin substring") << 0 << "Подстрока";
+    QTest::newRow("account separator") << 1 << "По подстроке";
+    QTest::newRow("find substring") << 2 << "По подстроке";
+    QTest::newRow("separator of a value") << 3 << "По разделителям";
 }
 
-void TestImportScheme::longTextsAreRefused() {
-  QFETCH(int, field);
-  QFETCH(QString, setting);
-  const QString tooLong(256, u'x');
-  TImportSchemePass s;
-  TImportSchemePassValue v;
-  if (field == 0) s.DataBeginSubStr = tooLong;
-  if (field == 1) s.AccountSep = tooLong;
-  if (field == 2) v.FindSubStr = tooLong;
-  if (field == 3) v.FixedSep = tooLong;
-  try {
-    if (field < 2)
-      EncodeImportSchemePass(s);
-    else
-      EncodeImportSchemePassValue(v);
-    QFAIL("a text of 256 characters was written");
-  } catch (const EImportSchemeValue& e) {
-    QVERIFY2(e.Message().contains(setting), qPrintable(e.Message()));
-    QVERIFY(e.Message().contains("255"));
-  }
+void TestImportScheme::longTextsAreRefused()
+{
+    QFETCH(int, field);
+    QFETCH(QString, setting);
+    const QString tooLong(256, u'x');
+    TImportSchemePass s;
+    TImportSchemePassValue v;
+    if (field == 0)
+        s.DataBeginSubStr = tooLong;
+    if (field == 1)
+        s.AccountSep = tooLong;
+    if (field == 2)
+        v.FindSubStr = tooLong;
+    if (field == 3)
+        v.FixedSep = tooLong;
+    try {
+        if (field < 2)
+            EncodeImportSchemePass(s);
+        else
+            EncodeImportSchemePassValue(v);
+        QFAIL("a text of 256 characters was written");
+    } catch (const EImportSchemeValue& e) {
+        QVERIFY2(e.Message().contains(setting), qPrintable(e.Message()));
+        QVERIFY(e.Message().contains("255"));
+    }
 }
 
-void TestImportScheme::brokenTextsAreReported_data() {
-  QTest::addColumn<QString>("text");
-  QTest::newRow("cut short") << "0209000261";
-  QTest::newRow("string longer than the rest") << "020900FF6162000000013B00";
-  QTest::newRow("odd digit count") << "020900026162000000013B0";
-  QTest::newRow("not hex") << "02090002616200000001ZZ00";
+void TestImportScheme::brokenTextsAreReported_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("cut short") << "0209000261";
+    QTest::newRow("string longer than the rest") << "020900FF6162000000013B00";
+    QTest::newRow("odd digit count") << "020900026162000000013B0";
+    QTest::newRow("not hex") << "02090002616200000001ZZ00";
 }
 
-void TestImportScheme::brokenTextsAreReported() {
-  QFETCH(QString, text);
-  QVERIFY_THROWS_EXCEPTION(EImportSchemeValue, DecodeImportSchemePassValue(text));
-  QVERIFY_THROWS_EXCEPTION(EImportSchemeValue, DecodeImportSchemePass(text.left(4), ""));
+void TestImportScheme::brokenTextsAreReported()
+{
+    QFETCH(QString, text);
+    QVERIFY_THROWS_EXCEPTION(EImportSchemeValue, DecodeImportSchemePassValue(text));
+    QVERIFY_THROWS_EXCEPTION(EImportSchemeValue, DecodeImportSchemePass(text.left(4), ""));
 }
 
 QTEST_MAIN(TestImportScheme)

@@ -8,18 +8,19 @@
 
 class ScriptedRandom {
 public:
-  explicit ScriptedRandom(QList<quint32> draws = {}) : draws_(std::move(draws)) {
-    SetRandomSource([this](quint32 n) {
-      ranges.append(n);
-      return draws_.isEmpty() ? 0u : draws_.takeFirst();
-    });
-  }
-  ~ScriptedRandom() { SetRandomSource(nullptr); }
-  ScriptedRandom(const ScriptedRandom&) = delete;
-  ScriptedRandom& operator=(const ScriptedRandom&) = delete;
+    explicit ScriptedRandom(QList<quint32> draws = {}) : draws_(std::move(draws))
+    {
+        SetRandomSource([this](quint32 n) {
+            ranges.append(n);
+            return draws_.isEmpty() ? 0u : draws_.takeFirst();
+        });
+    }
+    ~ScriptedRandom() { SetRandomSource(nullptr); }
+    ScriptedRandom(const ScriptedRandom&) = delete;
+    ScriptedRandom& operator=(const ScriptedRandom&) = delete;
 
-  QList<quint32> ranges;  // n of every draw, in order
+    QList<quint32> ranges; // n of every draw, in order
 
 private:
-  QList<quint32> draws_;
+    QList<quint32> draws_;
 };

@@ -20,10 +20,7 @@ QByteArray fileHash(const QString& path)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
-QString makedbTool()
-{
-    return qEnvironmentVariable("VT_BINARY_DIR") + QStringLiteral("/bin/vt_makedb");
-}
+QString makedbTool() { return qEnvironmentVariable("VT_BINARY_DIR") + QStringLiteral("/bin/vt_makedb"); }
 
 }
 
@@ -57,8 +54,10 @@ private slots:
         QStringList names;
         for (int i = 0; i < params.rowCount(); ++i)
             names << params.value(i, 0).toString();
-        QCOMPARE(names, (QStringList{"ArchiveDate", "OrgAddress", "OrgCode", "OrgCodeEx", "OrgName", "Version", "VersionDate"}));
-        QCOMPARE(db->scalar(QStringLiteral("SELECT ParamValue FROM tParam WHERE ParamID='Version'")).toString(), QStringLiteral("2.2"));
+        QCOMPARE(names,
+            (QStringList{"ArchiveDate", "OrgAddress", "OrgCode", "OrgCodeEx", "OrgName", "Version", "VersionDate"}));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT ParamValue FROM tParam WHERE ParamID='Version'")).toString(),
+            QStringLiteral("2.2"));
 
         const vt::Rows admin = db->query(QStringLiteral("SELECT UserID, UserTypeID, Code, Password FROM tUser"));
         QCOMPARE(admin.rowCount(), 1);
@@ -67,10 +66,16 @@ private slots:
         QCOMPARE(admin.value(0, "Code").toString(), QStringLiteral("Администратор"));
         QCOMPARE(admin.value(0, "Password").toString(), QString());
 
-        QCOMPARE(db->scalar(QStringLiteral("SELECT group_concat(Code, ',') FROM (SELECT Code FROM tDocTemplate ORDER BY DocTemplateID)")).toString(),
+        QCOMPARE(db
+                     ->scalar(QStringLiteral(
+                         "SELECT group_concat(Code, ',') FROM (SELECT Code FROM tDocTemplate ORDER BY DocTemplateID)"))
+                     .toString(),
             QStringLiteral("Д10,Д20,Д30,Д31,Д40,Д41,Сп10"));
-        QCOMPARE(db->scalar(QStringLiteral("SELECT MIN(DocTemplateID) || '-' || MAX(DocTemplateID) FROM tDocTemplate")).toString(), QStringLiteral("101-107"));
-        QCOMPARE(db->scalar(QStringLiteral("SELECT group_concat(DataTemplate, ',') FROM tPerson WHERE DivisionID=0")).toString(),
+        QCOMPARE(db->scalar(QStringLiteral("SELECT MIN(DocTemplateID) || '-' || MAX(DocTemplateID) FROM tDocTemplate"))
+                     .toString(),
+            QStringLiteral("101-107"));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT group_concat(DataTemplate, ',') FROM tPerson WHERE DivisionID=0"))
+                     .toString(),
             QStringLiteral("РукОрг,РукЗащ,АдминЗащ"));
         QCOMPARE(db->scalar(QStringLiteral("SELECT group_concat(ImportStateID, ',') FROM tImportState")).toString(),
             QStringLiteral("100,110,120,130,140,150,200,210,230,240,250"));
@@ -117,9 +122,13 @@ private slots:
         QCOMPARE(a.value(0, "EmployerID").toInt(), 0);
         QVERIFY(a.value(0, "BeginDate").isNull());
         db->exec(QStringLiteral("INSERT INTO tKey DEFAULT VALUES"));
-        QCOMPARE(db->scalar(QStringLiteral("SELECT KeyStateID || '/' || IsMain FROM tKey")).toString(), QStringLiteral("100/1"));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT KeyStateID || '/' || IsMain FROM tKey")).toString(),
+            QStringLiteral("100/1"));
         db->exec(QStringLiteral("INSERT INTO tDocTemplate (Name) VALUES ('Новый')"));
-        QCOMPARE(db->scalar(QStringLiteral("SELECT DocTypeID || '/' || Code || '/' || IncludeInList || IncludeInPassGenerateList || DocBreak || '/' || DocColumnCount FROM tDocTemplate WHERE Name='Новый'")).toString(),
+        QCOMPARE(db->scalar(QStringLiteral(
+                                "SELECT DocTypeID || '/' || Code || '/' || IncludeInList || IncludeInPassGenerateList "
+                                "|| DocBreak || '/' || DocColumnCount FROM tDocTemplate WHERE Name='Новый'"))
+                     .toString(),
             QStringLiteral("20/Д000/001/1"));
     }
 
@@ -139,7 +148,8 @@ private slots:
         QVERIFY(order.indexOf(QStringLiteral("Жук")) > order.indexOf(QStringLiteral("ёлка")));
         QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM tPost WHERE ShortName = 'ЯБЛОКО'")).toInt(), 1);
         // Computed names of the views sort the same way.
-        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM vUser WHERE UserTypeName = 'администратор'")).toInt(), 1);
+        QCOMPARE(
+            db->scalar(QStringLiteral("SELECT COUNT(*) FROM vUser WHERE UserTypeName = 'администратор'")).toInt(), 1);
     }
 
     void fixtureVersions_data()
@@ -179,15 +189,21 @@ private slots:
             QVERIFY2(db->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t)).toInt() > 0, t);
         // The statements of the transfer and of the initialisation run on it as they stand.
         db->exec(QStringLiteral("INSERT INTO tUser ([Code], [Right]) VALUES ('Администратор', 1)"));
-        db->exec(QStringLiteral("INSERT INTO tResource ( [Code], [Name], [NotRepeat], [GeneratorType], [PeriodType], [PrintInCard], [PrintInAccessTable]) VALUES ( 'X', 'X', 1, 0, 3, 1, 1)"));
+        db->exec(QStringLiteral("INSERT INTO tResource ( [Code], [Name], [NotRepeat], [GeneratorType], [PeriodType], "
+                                "[PrintInCard], [PrintInAccessTable]) VALUES ( 'X', 'X', 1, 0, 3, 1, 1)"));
         QCOMPARE(db->scalar(QStringLiteral("SELECT MAX(Len([TabNum])) AS MaxTabNum FROM tEmployer")).toInt(), 4);
 
         const QString z = dir.filePath(QStringLiteral("zandor.db"));
         vt::makeFixtureDatabase(DatabaseKind::Zandor, z);
         auto src = vt::Database::openFile(z);
         QCOMPARE(src->scalar(QStringLiteral("SELECT MAX([TabNum]) AS MaxTabNum FROM [Users]")).toInt(), 12345);
-        QCOMPARE(src->query(QStringLiteral("SELECT DISTINCT [Resurs], [AccessLevel] FROM UserResurses ORDER BY [Resurs], [AccessLevel]")).rowCount(), 5);
-        QCOMPARE(src->scalar(QStringLiteral("SELECT [Dep] FROM Users WHERE (TabNum=345)")).toString(), QStringLiteral("  бухгалтерия  "));
+        QCOMPARE(src
+                     ->query(QStringLiteral(
+                         "SELECT DISTINCT [Resurs], [AccessLevel] FROM UserResurses ORDER BY [Resurs], [AccessLevel]"))
+                     .rowCount(),
+            5);
+        QCOMPARE(src->scalar(QStringLiteral("SELECT [Dep] FROM Users WHERE (TabNum=345)")).toString(),
+            QStringLiteral("  бухгалтерия  "));
     }
 
     void existingFileIsNeverReplaced()
@@ -213,7 +229,8 @@ private slots:
     {
         const QString path = dir.filePath(QStringLiteral("broken.db"));
         QVERIFY_THROWS_EXCEPTION(vt::SchemaError,
-            vt::makeDatabaseFromScripts(path, {vt::schemaScript(QStringLiteral("schema.sql")), QStringLiteral("INSERT INTO nowhere VALUES (1);")}));
+            vt::makeDatabaseFromScripts(path,
+                {vt::schemaScript(QStringLiteral("schema.sql")), QStringLiteral("INSERT INTO nowhere VALUES (1);")}));
         QVERIFY(!QFile::exists(path));
         QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("broken.db*")}, QDir::Files), QStringList());
     }
@@ -227,7 +244,8 @@ private slots:
         f.close();
         const QString path = dir.filePath(QStringLiteral("tiny.db"));
         QCOMPARE(QProcess::execute(makedbTool(), {path, script}), 0);
-        QCOMPARE(vt::Database::openFile(path)->scalar(QStringLiteral("SELECT x FROM t WHERE x='щука'")).toString(), QStringLiteral("Щука"));
+        QCOMPARE(vt::Database::openFile(path)->scalar(QStringLiteral("SELECT x FROM t WHERE x='щука'")).toString(),
+            QStringLiteral("Щука"));
     }
 };
 

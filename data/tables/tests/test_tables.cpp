@@ -131,11 +131,12 @@ private slots:
         TTableView* accounts = TableViewList->FindView(QStringLiteral("AccountMain"));
         QVERIFY(accounts);
         QString text;
-        accounts->FieldByName(QStringLiteral("Password"))->OnGetText(*accounts->FieldByName(QStringLiteral("Password")),
-                                                                     QStringLiteral("Qw7rty"), text);
+        accounts->FieldByName(QStringLiteral("Password"))
+            ->OnGetText(*accounts->FieldByName(QStringLiteral("Password")), QStringLiteral("Qw7rty"), text);
         QCOMPARE(text, QStringLiteral("******"));
         TTableView* pins = TableViewList->FindView(QStringLiteral("BuiltDocMasterKey"));
-        pins->FieldByName(QStringLiteral("PIN"))->OnGetText(*pins->FieldByName(QStringLiteral("PIN")), QStringLiteral("1234"), text);
+        pins->FieldByName(QStringLiteral("PIN"))
+            ->OnGetText(*pins->FieldByName(QStringLiteral("PIN")), QStringLiteral("1234"), text);
         QCOMPARE(text, QStringLiteral("****"));
         // Every view's SELECT runs on the schema and returns rows from the sample data.
         for (int i = 0; i < TableViewList->Count(); ++i) {
@@ -155,8 +156,9 @@ private slots:
         QVERIFY(vt::Registry::valueExists(TablesKey, QStringLiteral("AccountMain")));
         QVERIFY(!vt::Registry::valueExists(TablesKey, QStringLiteral("EmployerMain")));
         InitTables(db.get());
-        QCOMPARE(TableViewList->FindView(QStringLiteral("AccountMain"))->FieldByName(QStringLiteral("UserCode"))->Caption,
-                 QStringLiteral("Логин"));
+        QCOMPARE(
+            TableViewList->FindView(QStringLiteral("AccountMain"))->FieldByName(QStringLiteral("UserCode"))->Caption,
+            QStringLiteral("Логин"));
         vt::Registry::deleteKey(TablesKey);
     }
 
@@ -176,7 +178,7 @@ private slots:
                 QVERIFY2(columns.contains(f->Name.toLower()), qPrintable(t->TableName + "." + f->Name));
                 if (f->LookupType == teltSQL)
                     db->query(f->LookupValues.value(0).toString() + QStringLiteral(" WHERE [") + f->Name
-                              + QStringLiteral("]=0"));
+                        + QStringLiteral("]=0"));
             }
             t->LoadWhere(QString());
         }
@@ -189,9 +191,12 @@ private slots:
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
-        QTest::newRow("parent division") << "tDivision" << 102 << "UpDivisionID" << "Филиалы";
-        QTest::newRow("parent resource") << "tResource" << 102 << "UpResourceID" << "Автоматизированная система";
-        QTest::newRow("department's division") << "tDep" << 102 << "DivisionID" << "Северный";
+        QTest::newRow("parent division") << "tDivision" << 102 << "UpDivisionID"
+                                         << "Филиалы";
+        QTest::newRow("parent resource") << "tResource" << 102 << "UpResourceID"
+                                         << "Автоматизированная система";
+        QTest::newRow("department's division") << "tDep" << 102 << "DivisionID"
+                                               << "Северный";
     }
     void lookupTexts()
     {
@@ -216,21 +221,66 @@ private slots:
         QTest::addColumn<QString>("view");
         QTest::addColumn<QString>("nameColumn");
         QTest::addColumn<int>("id");
-        QTest::newRow("employee state") << "tEmployer" << "EmployerStateID" << "vEmployer" << "EmployerStateName" << 101;
-        QTest::newRow("employee history") << "tEmployer" << "EmployerStateID" << "vEmployerHistory" << "EmployerStateName" << 10001;
-        QTest::newRow("division type") << "tDivision" << "DivisionTypeID" << "vDivision" << "DivisionTypeName" << 102;
-        QTest::newRow("account state") << "tAccount" << "AccountStateID" << "vAccount" << "AccountStateName" << 10001;
-        QTest::newRow("account history") << "tAccount" << "AccountStateID" << "vAccountHistory" << "AccountStateName" << 10001;
-        QTest::newRow("authenticator") << "tAccount" << "AuthenTypeID" << "vAccount" << "AuthenTypeName" << 10001;
-        QTest::newRow("key state") << "tKey" << "KeyStateID" << "vKey" << "KeyStateName" << 1001;
-        QTest::newRow("key history") << "tKey" << "KeyStateID" << "vKeyHistory" << "KeyStateName" << 10001;
-        QTest::newRow("period") << "tResource" << "PeriodTypeID" << "vResource" << "PeriodTypeName" << 101;
-        QTest::newRow("generator type") << "tPassGenerator" << "PassGeneratorTypeID" << "vPassGenerator" << "PassGeneratorTypeName" << 101;
-        QTest::newRow("user type") << "tUser" << "UserTypeID" << "vUser" << "UserTypeName" << 101;
-        QTest::newRow("document type") << "tDocTemplate" << "DocTypeID" << "vDocTemplate" << "DocTypeName" << 101;
-        QTest::newRow("main data") << "tDocTemplate" << "MainDataType" << "vDocTemplate" << "MainDataType" << 101;
-        QTest::newRow("file data") << "tDocTemplate" << "FileDataType" << "vDocTemplate" << "FileDataType" << 101;
-        QTest::newRow("table data") << "tDocTemplate" << "TableDataType" << "vDocTemplate" << "TableDataType" << 101;
+        QTest::newRow("employee state") << "tEmployer"
+                                        << "EmployerStateID"
+                                        << "vEmployer"
+                                        << "EmployerStateName" << 101;
+        QTest::newRow("employee history") << "tEmployer"
+                                          << "EmployerStateID"
+                                          << "vEmployerHistory"
+                                          << "EmployerStateName" << 10001;
+        QTest::newRow("division type") << "tDivision"
+                                       << "DivisionTypeID"
+                                       << "vDivision"
+                                       << "DivisionTypeName" << 102;
+        QTest::newRow("account state") << "tAccount"
+                                       << "AccountStateID"
+                                       << "vAccount"
+                                       << "AccountStateName" << 10001;
+        QTest::newRow("account history") << "tAccount"
+                                         << "AccountStateID"
+                                         << "vAccountHistory"
+                                         << "AccountStateName" << 10001;
+        QTest::newRow("authenticator") << "tAccount"
+                                       << "AuthenTypeID"
+                                       << "vAccount"
+                                       << "AuthenTypeName" << 10001;
+        QTest::newRow("key state") << "tKey"
+                                   << "KeyStateID"
+                                   << "vKey"
+                                   << "KeyStateName" << 1001;
+        QTest::newRow("key history") << "tKey"
+                                     << "KeyStateID"
+                                     << "vKeyHistory"
+                                     << "KeyStateName" << 10001;
+        QTest::newRow("period") << "tResource"
+                                << "PeriodTypeID"
+                                << "vResource"
+                                << "PeriodTypeName" << 101;
+        QTest::newRow("generator type") << "tPassGenerator"
+                                        << "PassGeneratorTypeID"
+                                        << "vPassGenerator"
+                                        << "PassGeneratorTypeName" << 101;
+        QTest::newRow("user type") << "tUser"
+                                   << "UserTypeID"
+                                   << "vUser"
+                                   << "UserTypeName" << 101;
+        QTest::newRow("document type") << "tDocTemplate"
+                                       << "DocTypeID"
+                                       << "vDocTemplate"
+                                       << "DocTypeName" << 101;
+        QTest::newRow("main data") << "tDocTemplate"
+                                   << "MainDataType"
+                                   << "vDocTemplate"
+                                   << "MainDataType" << 101;
+        QTest::newRow("file data") << "tDocTemplate"
+                                   << "FileDataType"
+                                   << "vDocTemplate"
+                                   << "FileDataType" << 101;
+        QTest::newRow("table data") << "tDocTemplate"
+                                    << "TableDataType"
+                                    << "vDocTemplate"
+                                    << "TableDataType" << 101;
     }
     void codeListsAgreeWithSavedQueries()
     {
@@ -245,12 +295,15 @@ private slots:
         // History rows keep the state in a column of their own name.
         const QString base = view.endsWith(QLatin1String("History")) ? view.mid(1) : table.mid(1);
         const QString baseTable = view.endsWith(QLatin1String("History")) ? QStringLiteral("t") + base : table;
-        const QString key = view.endsWith(QLatin1String("History")) ? base + QStringLiteral("ID") : table.mid(1) + QStringLiteral("ID");
+        const QString key =
+            view.endsWith(QLatin1String("History")) ? base + QStringLiteral("ID") : table.mid(1) + QStringLiteral("ID");
         for (int i = 0; i + 1 < f->LookupValues.size(); i += 2) {
             const int code = f->LookupValues.at(i).toInt();
-            db->exec(QStringLiteral("UPDATE %1 SET %2=%3 WHERE %4=%5").arg(baseTable, field).arg(code).arg(key).arg(id));
-            QCOMPARE(db->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3=%4").arg(nameColumn, view, key).arg(id)).toString(),
-                     f->LookupValues.at(i + 1).toString());
+            db->exec(
+                QStringLiteral("UPDATE %1 SET %2=%3 WHERE %4=%5").arg(baseTable, field).arg(code).arg(key).arg(id));
+            QCOMPARE(db->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3=%4").arg(nameColumn, view, key).arg(id))
+                         .toString(),
+                f->LookupValues.at(i + 1).toString());
         }
     }
 
@@ -267,7 +320,7 @@ private slots:
         QCOMPARE(script.count(), 1);
         QCOMPARE(script.last().kind, int(mkError));
         QCOMPARE(script.last().detailText,
-                 QStringLiteral("Для отдела в качестве подразделения нельзя назначить группу подразделений [Филиалы]"));
+            QStringLiteral("Для отдела в качестве подразделения нельзя назначить группу подразделений [Филиалы]"));
         QCOMPARE(dep.ErrorCode, teecCheck);
         dep.FieldByName("DivisionID")->SetValue(103); // "Южный", territorial
         QVERIFY(CheckDepDivision(dep));
@@ -282,14 +335,30 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("written");
-        QTest::newRow("post, confirmed") << "tPost" << "ShortName" << "инженер" << mrYes << int(mkWarning) << true;
-        QTest::newRow("post, declined") << "tPost" << "ShortName" << "Инженер" << mrNo << int(mkWarning) << false;
-        QTest::newRow("division") << "tDivision" << "ShortName" << "северный" << mrOk << int(mkError) << false;
-        QTest::newRow("department name") << "tDepName" << "ShortName" << "БУХГАЛТЕРИЯ" << mrOk << int(mkError) << false;
-        QTest::newRow("resource code") << "tResource" << "Code" << "асу" << mrOk << int(mkError) << false;
-        QTest::newRow("template, confirmed") << "tDocTemplate" << "Name" << "Парольная карточка" << mrYes << int(mkConfirmation) << true;
-        QTest::newRow("import scheme, confirmed") << "tImportSchemePass" << "Name" << "Схема АСУ" << mrYes << int(mkConfirmation) << true;
-        QTest::newRow("user code") << "tUser" << "Code" << "оператор" << mrOk << int(mkError) << false;
+        QTest::newRow("post, confirmed") << "tPost"
+                                         << "ShortName"
+                                         << "инженер" << mrYes << int(mkWarning) << true;
+        QTest::newRow("post, declined") << "tPost"
+                                        << "ShortName"
+                                        << "Инженер" << mrNo << int(mkWarning) << false;
+        QTest::newRow("division") << "tDivision"
+                                  << "ShortName"
+                                  << "северный" << mrOk << int(mkError) << false;
+        QTest::newRow("department name") << "tDepName"
+                                         << "ShortName"
+                                         << "БУХГАЛТЕРИЯ" << mrOk << int(mkError) << false;
+        QTest::newRow("resource code") << "tResource"
+                                       << "Code"
+                                       << "асу" << mrOk << int(mkError) << false;
+        QTest::newRow("template, confirmed") << "tDocTemplate"
+                                             << "Name"
+                                             << "Парольная карточка" << mrYes << int(mkConfirmation) << true;
+        QTest::newRow("import scheme, confirmed") << "tImportSchemePass"
+                                                  << "Name"
+                                                  << "Схема АСУ" << mrYes << int(mkConfirmation) << true;
+        QTest::newRow("user code") << "tUser"
+                                   << "Code"
+                                   << "оператор" << mrOk << int(mkError) << false;
     }
     void duplicateNames()
     {
@@ -402,7 +471,8 @@ private slots:
         QCOMPARE(FormatField->PasswordGetText(stored), shown);
         // The same for the value read from an account.
         db->exec("UPDATE tAccount SET Password=? WHERE AccountID=10003", {stored});
-        QCOMPARE(FormatField->PasswordGetText(db->scalar("SELECT Password FROM vAccount WHERE AccountID=10003")), shown);
+        QCOMPARE(
+            FormatField->PasswordGetText(db->scalar("SELECT Password FROM vAccount WHERE AccountID=10003")), shown);
     }
 
     void newAccountAndItsRules()
@@ -419,11 +489,16 @@ private slots:
         TMessageScript script;
         script.setDefaultAnswer(mrOk);
         // A user code taken in the resource is refused, in any letter case.
-        QCOMPARE(addRecord(*tAccount, {{"EmployerID", 102}, {"ResourceID", 101}, {"AccessLevelID", 101}, {"UserCode", "IVANOVA"}}), 0);
+        QCOMPARE(addRecord(*tAccount,
+                     {{"EmployerID", 102}, {"ResourceID", 101}, {"AccessLevelID", 101}, {"UserCode", "IVANOVA"}}),
+            0);
         QCOMPARE(script.last().kind, int(mkError));
-        QCOMPARE(script.last().detailText, QStringLiteral("Учетная запись [IVANOVA] уже существует в ресурсе [Автоматизированная система]"));
+        QCOMPARE(script.last().detailText,
+            QStringLiteral("Учетная запись [IVANOVA] уже существует в ресурсе [Автоматизированная система]"));
         // Empty user codes do not collide (the sample already holds one in resource 101).
-        QVERIFY(addRecord(*tAccount, {{"EmployerID", 102}, {"ResourceID", 101}, {"AccessLevelID", 101}, {"UserCode", ""}}) > 0);
+        QVERIFY(
+            addRecord(*tAccount, {{"EmployerID", 102}, {"ResourceID", 101}, {"AccessLevelID", 101}, {"UserCode", ""}})
+            > 0);
         // Without access level the warning asks, and Yes writes it.
         script.clear();
         script.answer(mrYes);
@@ -431,7 +506,9 @@ private slots:
         QVERIFY(id > 10005);
         QCOMPARE(script.count(), 1);
         QCOMPARE(script.last().kind, int(mkWarning));
-        const vt::Rows row = db->query("SELECT AccessLevelID, AuthenTypeID, ChangeNumber, PrintTemplate, PrintInDoc FROM tAccount WHERE AccountID=?", {id});
+        const vt::Rows row = db->query("SELECT AccessLevelID, AuthenTypeID, ChangeNumber, PrintTemplate, PrintInDoc "
+                                       "FROM tAccount WHERE AccountID=?",
+            {id});
         QCOMPARE(row.value(0, "AccessLevelID").toInt(), 0);
         QCOMPARE(row.value(0, "ChangeNumber").toInt(), 1);
         QCOMPARE(row.value(0, "PrintTemplate").toString(), QStringLiteral("<Пароль>"));
@@ -461,7 +538,8 @@ private slots:
         QFETCH(bool, accepted);
         TMessageScript script;
         script.setDefaultAnswer(mrOk);
-        const int id = addRecord(*tPassGenerator, {{"Name", "Новый"}, {"PasswordLengthFrom", from}, {"PasswordLengthTo", to}});
+        const int id =
+            addRecord(*tPassGenerator, {{"Name", "Новый"}, {"PasswordLengthFrom", from}, {"PasswordLengthTo", to}});
         QCOMPARE(id > 0, accepted);
         QCOMPARE(script.count(), accepted ? 0 : 1);
     }
@@ -499,7 +577,9 @@ private slots:
         script.setDefaultAnswer(mrOk);
         QCOMPARE(addRecord(*tKey, {{"KeyTypeID", 101}, {"SerialNumber", "ET-0100"}, {"EmployerID", 101}}), 0);
         QCOMPARE(script.last().detailText, QStringLiteral("У сотрудника уже имеется основной электронный ключ"));
-        QVERIFY(addRecord(*tKey, {{"KeyTypeID", 101}, {"SerialNumber", "ET-0101"}, {"EmployerID", 101}, {"IsMain", false}}) > 0);
+        QVERIFY(
+            addRecord(*tKey, {{"KeyTypeID", 101}, {"SerialNumber", "ET-0101"}, {"EmployerID", 101}, {"IsMain", false}})
+            > 0);
         QVERIFY(addRecord(*tKey, {{"KeyTypeID", 102}, {"SerialNumber", "SC-0100"}}) > 0);
         QVERIFY(addRecord(*tKey, {{"KeyTypeID", 102}, {"SerialNumber", "SC-0101"}}) > 0);
         QCOMPARE(script.count(), 1);

@@ -35,10 +35,13 @@ struct Views {
     QStringList passwordCalls;
     Views()
     {
-        InitGridViews(list, [this](const TTableViewField& f, const QVariant&, QString& text) {
-            passwordCalls << f.View->SettingsName + QLatin1Char('.') + f.FieldName;
-            text = QStringLiteral("********");
-        }, kKey);
+        InitGridViews(
+            list,
+            [this](const TTableViewField& f, const QVariant&, QString& text) {
+                passwordCalls << f.View->SettingsName + QLatin1Char('.') + f.FieldName;
+                text = QStringLiteral("********");
+            },
+            kKey);
     }
     TTableView* operator[](int i) const { return list.GetView(i); }
 };
@@ -96,8 +99,8 @@ void TestGridViews::listInOrder()
 // The same form as the listing of every view's defaults.
 QStringList DescribeView(const TTableView& v)
 {
-    static const char* const types[] = {"integer", "float", "string", "memo", "list", "boolean",
-                                        "datetime", "date", "time", "image", "imagejoin"};
+    static const char* const types[] = {
+        "integer", "float", "string", "memo", "list", "boolean", "datetime", "date", "time", "image", "imagejoin"};
     QStringList lines;
     lines << QStringList({v.SettingsName, v.Source, v.KeyField, v.Caption, SearchNames(v).join(QLatin1Char(';'))})
                  .join(QLatin1Char('|'));
@@ -105,8 +108,8 @@ QStringList DescribeView(const TTableView& v)
         const TTableViewField* f = v.GetField(i);
         if (f->IsKey())
             continue;
-        QString line = QStringLiteral("  ") + f->FieldName + QLatin1Char('|') + f->Caption + QLatin1Char('|') +
-                       QLatin1String(types[f->FieldType]) + QLatin1Char('|') + QString::number(f->Width);
+        QString line = QStringLiteral("  ") + f->FieldName + QLatin1Char('|') + f->Caption + QLatin1Char('|')
+            + QLatin1String(types[f->FieldType]) + QLatin1Char('|') + QString::number(f->Width);
         if (f->Alignment == taLeftJustify)
             line += QStringLiteral(" L");
         else if (f->Alignment != taCenter)
@@ -126,7 +129,7 @@ void TestGridViews::everyViewAsDefined()
     QStringList actual;
     for (int i = 0; i < v.list.Count(); ++i) {
         const TTableView& view = *v[i];
-        QCOMPARE(view.GetField(0)->FieldName, view.KeyField);   // the hidden key column comes first
+        QCOMPARE(view.GetField(0)->FieldName, view.KeyField); // the hidden key column comes first
         QVERIFY(!view.GetField(0)->Visible);
         actual << DescribeView(view);
     }
@@ -140,15 +143,17 @@ void TestGridViews::employeeTableDefaults()
 {
     Views v;
     TTableView* e = v[tvEmployerMain];
-    QCOMPARE(Captions(*e), QStringList({QStringLiteral("Состояние"), QStringLiteral("Табельный номер"),
-                                        QStringLiteral("Ф.И.О."), QStringLiteral("Должность"),
-                                        QStringLiteral("Подразделение"), QStringLiteral("Отдел")}));
-    QCOMPARE(SearchNames(*e), QStringList({QStringLiteral("TabNum"), QStringLiteral("FIO"), QStringLiteral("DivisionName"),
-                                           QStringLiteral("DepName"), QStringLiteral("EmployerStateName")}));
-    QCOMPARE(e->GetSelectSQL(), QStringLiteral("SELECT [EmployerID], [EmployerStateName], [TabNum], [FIO], [PostName], "
-                                               "[DivisionName], [DepName] FROM vEmployer"));
+    QCOMPARE(Captions(*e),
+        QStringList({QStringLiteral("Состояние"), QStringLiteral("Табельный номер"), QStringLiteral("Ф.И.О."),
+            QStringLiteral("Должность"), QStringLiteral("Подразделение"), QStringLiteral("Отдел")}));
+    QCOMPARE(SearchNames(*e),
+        QStringList({QStringLiteral("TabNum"), QStringLiteral("FIO"), QStringLiteral("DivisionName"),
+            QStringLiteral("DepName"), QStringLiteral("EmployerStateName")}));
+    QCOMPARE(e->GetSelectSQL(),
+        QStringLiteral("SELECT [EmployerID], [EmployerStateName], [TabNum], [FIO], [PostName], "
+                       "[DivisionName], [DepName] FROM vEmployer"));
     QCOMPARE(Captions(*v[tvEmployerFind]),
-             QStringList({QStringLiteral("Табельный номер"), QStringLiteral("Подразделение"), QStringLiteral("Ф.И.О.")}));
+        QStringList({QStringLiteral("Табельный номер"), QStringLiteral("Подразделение"), QStringLiteral("Ф.И.О.")}));
     QCOMPARE(v[tvEmployerAccountMain]->GetField(7)->FieldName, QStringLiteral("ResourceName"));
     QCOMPARE(v[tvBuiltDocMasterEmployer]->GetField(8)->FieldName, QStringLiteral("ResourceCode"));
     QCOMPARE(v[tvAccountEdit]->GetField(11)->FieldName, QStringLiteral("AuthenTypeName"));
@@ -165,7 +170,7 @@ void TestGridViews::columns_data()
     QTest::addColumn<int>("align");
     QTest::addColumn<bool>("visible");
     auto row = [](const char* tag, int view, const char* f, const char* c, TTableViewFieldType t, int w,
-                  TTableFieldAlignment a, bool vis) {
+                   TTableFieldAlignment a, bool vis) {
         QTest::newRow(tag) << view << QString::fromUtf8(f) << QString::fromUtf8(c) << int(t) << w << int(a) << vis;
     };
     row("key", tvEmployerMain, "EmployerID", "ID", tvftInteger, 40, taCenter, false);
@@ -173,28 +178,35 @@ void TestGridViews::columns_data()
     row("state hidden", tvEmployerEdit, "EmployerStateName", "Состояние", tvftList, 120, taCenter, false);
     row("account resource string", tvAccountMain, "ResourceName", "Ресурс", tvftString, 160, taCenter, true);
     row("account resource list", tvAccountEdit, "ResourceName", "Ресурс", tvftList, 160, taCenter, true);
-    row("account division", tvAccountEdit, "DivisionName", "Подразделение (по сотруднику)", tvftString, 120, taCenter, false);
+    row("account division", tvAccountEdit, "DivisionName", "Подразделение (по сотруднику)", tvftString, 120, taCenter,
+        false);
     row("account begin", tvToolExpiredPass, "BeginDate", "Дата начала периода", tvftDate, 80, taCenter, true);
     row("pick division", tvPassExportMasterAccount, "DivisionName", "Подразделение", tvftString, 140, taCenter, false);
-    row("doc account reason", tvBuiltDocMasterAccount, "AccessReason", "Основание предоставления доступа", tvftString, 160, taLeftJustify, false);
+    row("doc account reason", tvBuiltDocMasterAccount, "AccessReason", "Основание предоставления доступа", tvftString,
+        160, taLeftJustify, false);
     row("rec account", tvKeyEditRecAccount, "EndDate", "Дата окончания периода", tvftDate, 120, taCenter, true);
     row("key dep find", tvKeyFind, "DepName", "Отдел", tvftList, 160, taCenter, false);
     row("key main", tvKeyEdit, "IsMain", "Основной", tvftBoolean, 80, taCenter, false);
     row("resource name", tvResourceEdit, "Name", "Наименование", tvftString, 160, taLeftJustify, true);
     row("resource doc name", tvBuiltDocMasterResource, "Name", "Наименование", tvftString, 160, taCenter, true);
-    row("resource lockgen", tvResourceFind, "LockGen", "Запретить генерацию паролей", tvftBoolean, 100, taCenter, false);
+    row("resource lockgen", tvResourceFind, "LockGen", "Запретить генерацию паролей", tvftBoolean, 100, taCenter,
+        false);
     row("level user", tvResourceEditRecAccessLevel, "_UserCode", "Пользователь", tvftString, 100, taCenter, false);
-    row("level stamp", tvResourceEditRecAccessLevel, "_UserDateTime", "Дата изменения", tvftDateTime, 100, taCenter, false);
+    row("level stamp", tvResourceEditRecAccessLevel, "_UserDateTime", "Дата изменения", tvftDateTime, 100, taCenter,
+        false);
     row("division full", tvDivisionEdit, "FullName", "Полное наименование", tvftString, 160, taLeftJustify, false);
     row("division priority", tvDivisionEdit, "Priority", "Приоритет", tvftInteger, 80, taCenter, true);
     row("key history division", tvKeyEditRecHistory, "DivisionName", "Подразделение", tvftList, 160, taCenter, true);
     row("keytype generator", tvKeyTypeFind, "PassGeneratorTypeName", "Тип генератора", tvftList, 120, taCenter, true);
-    row("generator type", tvPassGeneratorEdit, "PassGeneratorTypeName", "Тип генератора", tvftString, 120, taCenter, true);
+    row("generator type", tvPassGeneratorEdit, "PassGeneratorTypeName", "Тип генератора", tvftString, 120, taCenter,
+        true);
     row("import path", tvPassImportMasterImport, "DataFilePath", "Файл данных", tvftString, 300, taLeftJustify, true);
     row("import pass end", tvPassImportMasterImportPass, "EndDate", "Дата конца периода", tvftDate, 80, taCenter, true);
-    row("template last", tvDocTemplateEdit, "LastDateTime", "Дата/время последнего документа", tvftDateTime, 120, taLeftJustify, false);
+    row("template last", tvDocTemplateEdit, "LastDateTime", "Дата/время последнего документа", tvftDateTime, 120,
+        taLeftJustify, false);
     row("doc stamp", tvBuiltDocMasterDoc, "_UserDateTime", "Дата формирования", tvftDateTime, 120, taCenter, false);
-    row("person description", tvDivisionEditRecPerson, "Description", "Примечание", tvftString, 160, taLeftJustify, true);
+    row("person description", tvDivisionEditRecPerson, "Description", "Примечание", tvftString, 160, taLeftJustify,
+        true);
     row("user fio", tvUserEdit, "FIO", "Ф.И.О.", tvftString, 160, taLeftJustify, true);
 }
 
@@ -221,12 +233,13 @@ void TestGridViews::viewsWithoutQuickSearch()
 {
     Views v;
     for (int i : {tvDivisionEditRecPerson, tvParamOrgPerson, tvDivisionEditRecEmployer, tvKeyTypeEdit,
-                  tvEmployerEditRecAccount, tvBuiltDocMasterEmployer}) {
+             tvEmployerEditRecAccount, tvBuiltDocMasterEmployer}) {
         QCOMPARE(v[i]->SearchFieldCount(), 0);
         QCOMPARE(v[i]->SearchIndex(), -1);
     }
     QCOMPARE(SearchNames(*v[tvBuiltDocMasterDoc]),
-             QStringList({QStringLiteral("DateTime"), QStringLiteral("DocTemplateCode"), QStringLiteral("DocTemplateName")}));
+        QStringList(
+            {QStringLiteral("DateTime"), QStringLiteral("DocTemplateCode"), QStringLiteral("DocTemplateName")}));
 }
 
 void TestGridViews::passwordColumns()
@@ -237,13 +250,13 @@ void TestGridViews::passwordColumns()
         for (int k = 0; k < v[i]->FieldCount(); ++k)
             if (v[i]->GetField(k)->OnGetText)
                 withHandler << v[i]->SettingsName + QLatin1Char('.') + v[i]->GetField(k)->FieldName;
-    QCOMPARE(withHandler, QStringList({QStringLiteral("AccountMain.Password"), QStringLiteral("KeyEdit.PIN"),
-                                       QStringLiteral("KeyEdit.AdminPass"), QStringLiteral("KeyFind.PIN"),
-                                       QStringLiteral("KeyFind.AdminPass"), QStringLiteral("AccountEdit.Password"),
-                                       QStringLiteral("PassImportMasterImportPass.Password"),
-                                       QStringLiteral("BuiltDocMasterKey.PIN"), QStringLiteral("ToolExpiredPass.Password")}));
+    QCOMPARE(withHandler,
+        QStringList({QStringLiteral("AccountMain.Password"), QStringLiteral("KeyEdit.PIN"),
+            QStringLiteral("KeyEdit.AdminPass"), QStringLiteral("KeyFind.PIN"), QStringLiteral("KeyFind.AdminPass"),
+            QStringLiteral("AccountEdit.Password"), QStringLiteral("PassImportMasterImportPass.Password"),
+            QStringLiteral("BuiltDocMasterKey.PIN"), QStringLiteral("ToolExpiredPass.Password")}));
     QCOMPARE(v[tvBuiltDocMasterKey]->FieldByName(QStringLiteral("PIN"))->DisplayText(QStringLiteral("1234")),
-             QStringLiteral("********"));
+        QStringLiteral("********"));
 }
 
 void TestGridViews::storedSettingsFollowTheName()
@@ -293,7 +306,7 @@ void TestGridViews::everySelectRuns()
             sort.Add(view->GetField(k)->FieldName, k % 2);
         view->ApplySort(&sort);
         if (i == tvBuiltDocMasterEmployer)
-            view->Source = QStringLiteral("vEmployerAccount");   // as the document wizard does with its columns
+            view->Source = QStringLiteral("vEmployerAccount"); // as the document wizard does with its columns
         const QString sql = view->GetSelectSQL();
         try {
             rows += db->query(sql).rowCount();

@@ -8,9 +8,8 @@
 
 namespace {
 // The alphabet as it was frozen: changing it makes every stored password unreadable.
-const QString kFrozenAlphabet = QString::fromUtf8(
-    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-    "АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмнопрстуфхцчшщъыьэюя+=");
+const QString kFrozenAlphabet = QString::fromUtf8("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                                  "АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмнопрстуфхцчшщъыьэюя+=");
 
 QByteArray allBytes()
 {
@@ -20,14 +19,10 @@ QByteArray allBytes()
     return b;
 }
 
-int tagOf(const QByteArray &encoded)
-{
-    return int(Text128Alphabet().indexOf(encoded[0])) & 15;
-}
+int tagOf(const QByteArray& encoded) { return int(Text128Alphabet().indexOf(encoded[0])) & 15; }
 } // namespace
 
-class TestCodec : public QObject
-{
+class TestCodec : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { SetRandomSource(nullptr); }
@@ -172,7 +167,7 @@ private slots:
     {
         const QByteArray input("abcd"); // two groups: "abc", then "d" with two padding bytes
         QByteArray encoded = EncodeBytes128(input);
-        const QByteArray &a = Text128Alphabet();
+        const QByteArray& a = Text128Alphabet();
         for (int tag = 0; tag < 16; ++tag) {
             for (int pad : {0, 77, 127}) {
                 // Rebuild the second group with other padding and another tag.

@@ -13,7 +13,7 @@ QByteArray bytes(std::initializer_list<int> values)
     return out;
 }
 
-TByteArray loaded(const QByteArray &data)
+TByteArray loaded(const QByteArray& data)
 {
     TByteArray b;
     b.LoadFromBuffer(data.constData(), int(data.size()));
@@ -21,8 +21,7 @@ TByteArray loaded(const QByteArray &data)
 }
 } // namespace
 
-class TestByteArray : public QObject
-{
+class TestByteArray : public QObject {
     Q_OBJECT
 private slots:
     void byteForms_data()
@@ -49,13 +48,27 @@ private slots:
         QFETCH(QByteArray, expected);
         TByteArray w;
         switch (kind) {
-        case 0: w.WriteByte(quint8(value.toInt())); break;
-        case 1: w.WriteWord(quint16(value.toInt())); break;
-        case 2: w.WriteInteger(value.toInt()); break;
-        case 3: w.WriteFloat(value.toDouble()); break;
-        case 4: w.WriteDateTime(value.toDouble()); break;
-        case 5: w.WriteBoolean(value.toBool()); break;
-        case 6: w.WriteString(value.toString()); break;
+        case 0:
+            w.WriteByte(quint8(value.toInt()));
+            break;
+        case 1:
+            w.WriteWord(quint16(value.toInt()));
+            break;
+        case 2:
+            w.WriteInteger(value.toInt());
+            break;
+        case 3:
+            w.WriteFloat(value.toDouble());
+            break;
+        case 4:
+            w.WriteDateTime(value.toDouble());
+            break;
+        case 5:
+            w.WriteBoolean(value.toBool());
+            break;
+        case 6:
+            w.WriteString(value.toString());
+            break;
         }
         QCOMPARE(w.Data(), expected);
         QCOMPARE(w.Size(), int(expected.size()));
@@ -64,13 +77,27 @@ private slots:
         TByteArray r = loaded(expected);
         QVariant back;
         switch (kind) {
-        case 0: back = int(r.ReadByte()); break;
-        case 1: back = int(r.ReadWord()); break;
-        case 2: back = r.ReadInteger(); break;
-        case 3: back = r.ReadFloat(); break;
-        case 4: back = r.ReadDateTime(); break;
-        case 5: back = r.ReadBoolean(); break;
-        case 6: back = r.ReadString(); break;
+        case 0:
+            back = int(r.ReadByte());
+            break;
+        case 1:
+            back = int(r.ReadWord());
+            break;
+        case 2:
+            back = r.ReadInteger();
+            break;
+        case 3:
+            back = r.ReadFloat();
+            break;
+        case 4:
+            back = r.ReadDateTime();
+            break;
+        case 5:
+            back = r.ReadBoolean();
+            break;
+        case 6:
+            back = r.ReadString();
+            break;
         }
         QCOMPARE(back.toString(), value.toString());
         QCOMPARE(r.ReadPos(), int(expected.size()));
@@ -237,8 +264,10 @@ private slots:
 
     void exceptions()
     {
-        QCOMPARE(ERIndexOutOfBounds().Message(), QString::fromUtf8("Неверное значение индекса: выход за пределы диапазона"));
-        QCOMPARE(ERIndexNotFound("Поле").Message(), QString::fromUtf8("Неверное значение индекса: индекс \"Поле\" не найден"));
+        QCOMPARE(
+            ERIndexOutOfBounds().Message(), QString::fromUtf8("Неверное значение индекса: выход за пределы диапазона"));
+        QCOMPARE(ERIndexNotFound("Поле").Message(),
+            QString::fromUtf8("Неверное значение индекса: индекс \"Поле\" не найден"));
     }
 
     void programWideValues()

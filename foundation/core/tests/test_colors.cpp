@@ -3,8 +3,7 @@
 #include <QGuiApplication>
 #include <QTest>
 
-class TestColors : public QObject
-{
+class TestColors : public QObject {
     Q_OBJECT
 private slots:
     void plainValues()
@@ -24,9 +23,9 @@ private slots:
         p.setColor(QPalette::Active, QPalette::Highlight, QColor(4, 5, 6));
         p.setColor(QPalette::Active, QPalette::Base, QColor(7, 8, 9));
         QVERIFY(IsSystemColor(GridTextColor));
-        QCOMPARE(ColorToQColor(GridTextColor, p), QColor(1, 2, 3));   // window text
-        QCOMPARE(ColorToQColor(0xFF00000D, p), QColor(4, 5, 6));      // highlight
-        QCOMPARE(ColorToQColor(0xFF000005, p), QColor(7, 8, 9));      // window
+        QCOMPARE(ColorToQColor(GridTextColor, p), QColor(1, 2, 3)); // window text
+        QCOMPARE(ColorToQColor(0xFF00000D, p), QColor(4, 5, 6)); // highlight
+        QCOMPARE(ColorToQColor(0xFF000005, p), QColor(7, 8, 9)); // window
     }
 };
 

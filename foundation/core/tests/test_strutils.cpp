@@ -2,8 +2,7 @@
 
 #include <QTest>
 
-class TestStrUtils : public QObject
-{
+class TestStrUtils : public QObject {
     Q_OBJECT
 private slots:
     void splitByChars_data()
@@ -11,11 +10,16 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("separators");
         QTest::addColumn<QStringList>("pieces");
-        QTest::newRow("doubled and outer") << ";a;;b;" << ";" << QStringList{"a", "b"};
-        QTest::newRow("empty") << "" << ";" << QStringList{};
-        QTest::newRow("only separators") << ";,;" << ";," << QStringList{};
-        QTest::newRow("several separators") << "a, b;c" << ", ;" << QStringList{"a", "b", "c"};
-        QTest::newRow("cyrillic") << QString::fromUtf8("ая;бя") << ";" << QStringList{QString::fromUtf8("ая"), QString::fromUtf8("бя")};
+        QTest::newRow("doubled and outer") << ";a;;b;"
+                                           << ";" << QStringList{"a", "b"};
+        QTest::newRow("empty") << ""
+                               << ";" << QStringList{};
+        QTest::newRow("only separators") << ";,;"
+                                         << ";," << QStringList{};
+        QTest::newRow("several separators") << "a, b;c"
+                                            << ", ;" << QStringList{"a", "b", "c"};
+        QTest::newRow("cyrillic") << QString::fromUtf8("ая;бя") << ";"
+                                  << QStringList{QString::fromUtf8("ая"), QString::fromUtf8("бя")};
     }
     void splitByChars()
     {
@@ -77,16 +81,35 @@ private slots:
         QTest::addColumn<QString>("newText");
         QTest::addColumn<int>("start");
         QTest::addColumn<QString>("result");
-        QTest::newRow("brackets") << false << "a[b[c" << "[" << "[[]" << 1 << "a[[]b[[]c";
-        QTest::newRow("remove") << false << "a-b-c-" << "-" << "" << 1 << "abc";
-        QTest::newRow("case-sensitive") << false << "aAa" << "a" << "x" << 1 << "xAx";
-        QTest::newRow("case-insensitive") << true << "aAa" << "a" << "x" << 1 << "xxx";
-        QTest::newRow("cyrillic case") << true << QString::fromUtf8("Ёж ёж") << QString::fromUtf8("ЁЖ") << "X" << 1 << "X X";
-        QTest::newRow("from 4") << true << "ab ab ab" << "AB" << "x" << 4 << "ab x x";
-        QTest::newRow("from 5") << true << "ab ab ab" << "AB" << "x" << 5 << "ab ab x";
-        QTest::newRow("new holds old") << true << "aa" << "a" << "Aa" << 1 << "AaAa";
-        QTest::newRow("empty old") << false << "abc" << "" << "x" << 1 << "abc";
-        QTest::newRow("start past end") << false << "abc" << "a" << "x" << 10 << "abc";
+        QTest::newRow("brackets") << false << "a[b[c"
+                                  << "["
+                                  << "[[]" << 1 << "a[[]b[[]c";
+        QTest::newRow("remove") << false << "a-b-c-"
+                                << "-"
+                                << "" << 1 << "abc";
+        QTest::newRow("case-sensitive") << false << "aAa"
+                                        << "a"
+                                        << "x" << 1 << "xAx";
+        QTest::newRow("case-insensitive") << true << "aAa"
+                                          << "a"
+                                          << "x" << 1 << "xxx";
+        QTest::newRow("cyrillic case") << true << QString::fromUtf8("Ёж ёж") << QString::fromUtf8("ЁЖ") << "X" << 1
+                                       << "X X";
+        QTest::newRow("from 4") << true << "ab ab ab"
+                                << "AB"
+                                << "x" << 4 << "ab x x";
+        QTest::newRow("from 5") << true << "ab ab ab"
+                                << "AB"
+                                << "x" << 5 << "ab ab x";
+        QTest::newRow("new holds old") << true << "aa"
+                                       << "a"
+                                       << "Aa" << 1 << "AaAa";
+        QTest::newRow("empty old") << false << "abc"
+                                   << ""
+                                   << "x" << 1 << "abc";
+        QTest::newRow("start past end") << false << "abc"
+                                        << "a"
+                                        << "x" << 10 << "abc";
     }
     void replace()
     {
@@ -96,7 +119,8 @@ private slots:
         QFETCH(QString, newText);
         QFETCH(int, start);
         QFETCH(QString, result);
-        QCOMPARE(ignoreCase ? ReplaceText(text, oldText, newText, start) : ReplaceString(text, oldText, newText, start), result);
+        QCOMPARE(ignoreCase ? ReplaceText(text, oldText, newText, start) : ReplaceString(text, oldText, newText, start),
+            result);
     }
 
     void translit_data()

@@ -24,7 +24,7 @@ QByteArray sampleBytes()
     return data;
 }
 
-void writeFile(const QString &path, const QByteArray &data, QFile::Permissions perms = {})
+void writeFile(const QString& path, const QByteArray& data, QFile::Permissions perms = {})
 {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -34,7 +34,7 @@ void writeFile(const QString &path, const QByteArray &data, QFile::Permissions p
         f.setPermissions(perms);
 }
 
-QByteArray readFile(const QString &path)
+QByteArray readFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -43,15 +43,12 @@ QByteArray readFile(const QString &path)
 constexpr QFile::Permissions kExecutable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
 
-bool runningAsRoot()
-{
-    return qgetenv("USER") == "root" || QFileInfo("/root").isWritable();
-}
+bool runningAsRoot() { return qgetenv("USER") == "root" || QFileInfo("/root").isWritable(); }
 
 // A database of rows (id, 'committed <id>' padded so that they fill many pages).
-void makeDatabase(const QString &path, int rows)
+void makeDatabase(const QString& path, int rows)
 {
-    sqlite3 *db = nullptr;
+    sqlite3* db = nullptr;
     QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
     QString sql = "CREATE TABLE t(id INTEGER PRIMARY KEY, v TEXT); BEGIN;";
     for (int i = 1; i <= rows; ++i)
@@ -61,21 +58,21 @@ void makeDatabase(const QString &path, int rows)
     sqlite3_close(db);
 }
 
-QString scalar(sqlite3 *db, const char *sql)
+QString scalar(sqlite3* db, const char* sql)
 {
-    sqlite3_stmt *st = nullptr;
+    sqlite3_stmt* st = nullptr;
     QString value = "<error>";
     if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
     sqlite3_finalize(st);
     return value;
 }
 
 // What a reader of the file finds: the integrity check, the row count and the rows that hold
 // their committed text.
-QStringList readDatabase(const QString &path)
+QStringList readDatabase(const QString& path)
 {
-    sqlite3 *db = nullptr;
+    sqlite3* db = nullptr;
     QStringList result;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
         result << scalar(db, "PRAGMA integrity_check") << scalar(db, "SELECT count(*) FROM t")
@@ -85,7 +82,7 @@ QStringList readDatabase(const QString &path)
 }
 
 // Unpacks the archive into a fresh folder and returns the names it held.
-QStringList unpack(const QString &zip, const QString &into)
+QStringList unpack(const QString& zip, const QString& into)
 {
     QProcess p;
     p.start(vt::Archiver::find({}), {"x", "-y", "-o" + into, zip});
@@ -94,8 +91,7 @@ QStringList unpack(const QString &zip, const QString &into)
 }
 } // namespace
 
-class TestBackup : public QObject
-{
+class TestBackup : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
 
@@ -120,7 +116,9 @@ private slots:
         QVERIFY(BackupDatabaseFile("Data\\vortelin.db", m_dir.path() + "\\Archive\\DB_<Дата/Время>"));
         QCOMPARE(QDir::currentPath(), cwd);
         QVERIFY(LastBackupError.isEmpty());
-        QVERIFY(QRegularExpression("/Archive/DB_\\d{4}-\\d\\d-\\d\\d-\\d\\d-\\d\\d-\\d\\d\\.db$").match(LastBackupFileName).hasMatch());
+        QVERIFY(QRegularExpression("/Archive/DB_\\d{4}-\\d\\d-\\d\\d-\\d\\d-\\d\\d-\\d\\d\\.db$")
+                    .match(LastBackupFileName)
+                    .hasMatch());
         QCOMPARE(readDatabase(LastBackupFileName), (QStringList{"ok", "50", "50"}));
         QCOMPARE(QFileInfo(LastBackupFileName).permissions() & ~(QFile::ReadUser | QFile::WriteUser), kOwnerOnly);
 
@@ -166,13 +164,13 @@ private slots:
         std::promise<void> done;
         std::future<void> backedUp = done.get_future();
         std::thread writer([&] {
-            sqlite3 *db = nullptr;
+            sqlite3* db = nullptr;
             sqlite3_open(QFile::encodeName(path).constData(), &db);
             sqlite3_exec(db, spill ? "PRAGMA cache_size=4" : "PRAGMA cache_size=-20000", nullptr, nullptr, nullptr);
             sqlite3_exec(db,
-                         "BEGIN IMMEDIATE; UPDATE t SET v = 'uncommitted'; "
-                         "INSERT INTO t SELECT id + 1000, v FROM t;",
-                         nullptr, nullptr, nullptr);
+                "BEGIN IMMEDIATE; UPDATE t SET v = 'uncommitted'; "
+                "INSERT INTO t SELECT id + 1000, v FROM t;",
+                nullptr, nullptr, nullptr);
             ready.set_value();
             // A spilled writer keeps readers out, so it ends on its own after a while; the
             // other waits until the backup is made.

@@ -9,15 +9,14 @@
 namespace {
 const double kMoment = vt::toDayCount(QDateTime(QDate(2011, 2, 3), QTime(14, 5, 9)));
 
-void touch(const QString &path)
+void touch(const QString& path)
 {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
 }
 } // namespace
 
-class TestNameTemplates : public QObject
-{
+class TestNameTemplates : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { ClearFileNameTemplates(); }
@@ -26,16 +25,26 @@ private slots:
     {
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("expanded");
-        QTest::newRow("date-time") << "DB_<Дата/Время>" << "DB_2011-02-03-14-05-09";
-        QTest::newRow("date") << "<Дата>" << "2011-02-03";
-        QTest::newRow("long date") << "<Дата:Полн>" << "3 февраля 2011 г.";
-        QTest::newRow("time") << "<Время>" << "14-05-09";
-        QTest::newRow("year") << "<Год>/<Год:Сокр>" << "2011/11";
-        QTest::newRow("month") << "<Месяц> <Месяц:Полн>" << "02 Февраль";
-        QTest::newRow("parts") << "<День>.<Час>.<Минута>.<Секунда>" << "03.14.05.09";
-        QTest::newRow("any case") << "<дата>_<ВРЕМЯ>" << "2011-02-03_14-05-09";
-        QTest::newRow("none") << "plain.log" << "plain.log";
-        QTest::newRow("unknown") << "<Нечто>" << "<Нечто>";
+        QTest::newRow("date-time") << "DB_<Дата/Время>"
+                                   << "DB_2011-02-03-14-05-09";
+        QTest::newRow("date") << "<Дата>"
+                              << "2011-02-03";
+        QTest::newRow("long date") << "<Дата:Полн>"
+                                   << "3 февраля 2011 г.";
+        QTest::newRow("time") << "<Время>"
+                              << "14-05-09";
+        QTest::newRow("year") << "<Год>/<Год:Сокр>"
+                              << "2011/11";
+        QTest::newRow("month") << "<Месяц> <Месяц:Полн>"
+                               << "02 Февраль";
+        QTest::newRow("parts") << "<День>.<Час>.<Минута>.<Секунда>"
+                               << "03.14.05.09";
+        QTest::newRow("any case") << "<дата>_<ВРЕМЯ>"
+                                  << "2011-02-03_14-05-09";
+        QTest::newRow("none") << "plain.log"
+                              << "plain.log";
+        QTest::newRow("unknown") << "<Нечто>"
+                                 << "<Нечто>";
     }
     void placeholders()
     {
@@ -55,7 +64,7 @@ private slots:
         AddFileNameTemplate(ProgramDirTemplate, "/opt/vt");
         AddFileNameTemplate("<Отдел>", "ИТ");
         QCOMPARE(ExpandFileNameTemplate("<программа VORTELIN>\\Data\\<отдел>_<Год>", kMoment),
-                 QString("/opt/vt\\Data\\ИТ_2011"));
+            QString("/opt/vt\\Data\\ИТ_2011"));
         QCOMPARE(FileNameTemplates().size(), 2);
         ClearFileNameTemplates();
         QCOMPARE(ExpandFileNameTemplate("<Отдел>", kMoment), QString("<Отдел>"));

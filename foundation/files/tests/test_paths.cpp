@@ -6,8 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class TestPaths : public QObject
-{
+class TestPaths : public QObject {
     Q_OBJECT
 private slots:
     void dateToLongText()
@@ -93,11 +92,16 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("normal");
-        QTest::newRow("refused") << "/a<b>/c" << "/ab/c";
-        QTest::newRow("separators") << "\\a\\\\b\\ c \\" << "/a/b/c";
-        QTest::newRow("relative") << "rel\\x.log" << "rel/x.log";
-        QTest::newRow("all refused") << "/\"*:<>?[]|/x" << "/x";
-        QTest::newRow("blank") << "   " << "";
+        QTest::newRow("refused") << "/a<b>/c"
+                                 << "/ab/c";
+        QTest::newRow("separators") << "\\a\\\\b\\ c \\"
+                                    << "/a/b/c";
+        QTest::newRow("relative") << "rel\\x.log"
+                                  << "rel/x.log";
+        QTest::newRow("all refused") << "/\"*:<>?[]|/x"
+                                     << "/x";
+        QTest::newRow("blank") << "   "
+                               << "";
     }
     void normalizePath()
     {
@@ -143,8 +147,8 @@ private slots:
     void insertEditText()
     {
         QWidget window;
-        auto *edit = new QLineEdit("ab|cd", &window);
-        auto *other = new QLineEdit(&window);
+        auto* edit = new QLineEdit("ab|cd", &window);
+        auto* other = new QLineEdit(&window);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         edit->setFocus();

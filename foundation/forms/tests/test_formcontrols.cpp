@@ -19,11 +19,16 @@ private slots:
         QTest::addColumn<bool>("title");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shortcut");
-        QTest::newRow("title") << "_Действия" << true << "Действия" << "";
-        QTest::newRow("shortcut") << "Добавить [Insert]" << false << "Добавить" << "Insert";
-        QTest::newRow("last bracket counts") << "Поле [1] фильтра [Ctrl+F4]" << false << "Поле [1] фильтра" << "Ctrl+F4";
-        QTest::newRow("dots before shortcut") << "Изменить ...[Enter]" << false << "Изменить ..." << "Enter";
-        QTest::newRow("plain") << "  Обновить " << false << "Обновить" << "";
+        QTest::newRow("title") << "_Действия" << true << "Действия"
+                               << "";
+        QTest::newRow("shortcut") << "Добавить [Insert]" << false << "Добавить"
+                                  << "Insert";
+        QTest::newRow("last bracket counts") << "Поле [1] фильтра [Ctrl+F4]" << false << "Поле [1] фильтра"
+                                             << "Ctrl+F4";
+        QTest::newRow("dots before shortcut") << "Изменить ...[Enter]" << false << "Изменить ..."
+                                              << "Enter";
+        QTest::newRow("plain") << "  Обновить " << false << "Обновить"
+                               << "";
     }
     void menuCaptions()
     {
@@ -69,7 +74,10 @@ private slots:
     {
         TRPopupMenu menu;
         bool built = false;
-        menu.OnPopup = [&] { built = true; menu.AddItem("Обновить"); };
+        menu.OnPopup = [&] {
+            built = true;
+            menu.AddItem("Обновить");
+        };
         menu.Popup(10, 10);
         QVERIFY(built);
         QCOMPARE(menu.actions().size(), 1);
@@ -121,8 +129,8 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::mousePress(&bar, Qt::LeftButton, {}, QPoint(150, 3));
-        QMouseEvent move(QEvent::MouseMove, QPointF(150, 33), bar.mapToGlobal(QPointF(150, 33)),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(150, 33), bar.mapToGlobal(QPointF(150, 33)), Qt::NoButton,
+            Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&bar, &move);
         QTEST((controlBelow ? below : above).height(), "expected");
     }

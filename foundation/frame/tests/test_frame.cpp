@@ -129,7 +129,7 @@ private slots:
         s.showPosts();
         const int loads = s.frame->LoadCount();
         s.frame->edtQFilterString->setFocus();
-        QTest::keyClick(s.frame->edtQFilterString, Qt::Key_B);   // starts the delay
+        QTest::keyClick(s.frame->edtQFilterString, Qt::Key_B); // starts the delay
         s.frame->edtQFilterString->setText("бух");
         QVERIFY(s.frame->TimerQFilter->isActive());
         QCOMPARE(s.frame->LoadCount(), loads);
@@ -250,8 +250,8 @@ private slots:
         QTest::addColumn<QStringList>("items");
         QTest::newRow("only refresh") << true << QStringList{"Должности", "Обновить"};
         QTest::newRow("default") << false
-            << QStringList{"Должности", "Обновить", "-", "Добавить ...\tInsert", "Изменить ...\tEnter",
-                           "Копировать ...\tF5", "Удалить ...\tDelete"};
+                                 << QStringList{"Должности", "Обновить", "-", "Добавить ...\tInsert",
+                                        "Изменить ...\tEnter", "Копировать ...\tF5", "Удалить ...\tDelete"};
     }
     void tableMenus()
     {
@@ -276,10 +276,9 @@ private slots:
         QTest::addColumn<int>("action");
         QTest::addColumn<QString>("hint");
         const QStringList hints = {"Обновить", "Добавить [Insert]", "Изменить [Enter]", "Копировать [F5]",
-                                   "Удалить [Delete]", "Отметить все [Ctrl+D]", "Снять все отметки [Ctrl+F]",
-                                   "Сохранить таблицу [Ctrl+S]", "Подчиненные данные", "", "Настройка таблицы [F2]",
-                                   "Текущая сортировка [F3]", "Текущий фильтр [F4]", "Текущая цветовая схема [F5]",
-                                   "Переместить вверх [Num +]", "Переместить вниз [Num –]"};
+            "Удалить [Delete]", "Отметить все [Ctrl+D]", "Снять все отметки [Ctrl+F]", "Сохранить таблицу [Ctrl+S]",
+            "Подчиненные данные", "", "Настройка таблицы [F2]", "Текущая сортировка [F3]", "Текущий фильтр [F4]",
+            "Текущая цветовая схема [F5]", "Переместить вверх [Num +]", "Переместить вниз [Num –]"};
         for (int i = 0; i < hints.size(); ++i)
             QTest::newRow(qPrintable(QString::number(i))) << i << hints[i];
     }
@@ -333,10 +332,11 @@ private slots:
         s.frame->BuildMenu(1);
         const QStringList items = menuTexts(*s.frame->pmMenu);
         hooks = TFrameEditorHooks();
-        QCOMPARE(items, (QStringList{"Должности", "Обновить", "-", "Добавить ...\tInsert", "Изменить ...\tEnter",
-                                     "Копировать ...\tF5", "Удалить ...\tDelete", "-", "Сохранить таблицу\tCtrl+S", "-",
-                                     "Настройка таблицы ...\tCtrl+F2", "Настройка сортировок ...\tCtrl+F3",
-                                     "Настройка фильтров ...\tCtrl+F4", "Настройка цветовых схем ...\tCtrl+F5"}));
+        QCOMPARE(items,
+            (QStringList{"Должности", "Обновить", "-", "Добавить ...\tInsert", "Изменить ...\tEnter",
+                "Копировать ...\tF5", "Удалить ...\tDelete", "-", "Сохранить таблицу\tCtrl+S", "-",
+                "Настройка таблицы ...\tCtrl+F2", "Настройка сортировок ...\tCtrl+F3",
+                "Настройка фильтров ...\tCtrl+F4", "Настройка цветовых схем ...\tCtrl+F5"}));
     }
 
     void searchAndFieldMenus()
@@ -344,14 +344,15 @@ private slots:
         Setup s;
         s.showPosts();
         s.frame->BuildMenu(2);
-        QCOMPARE(menuTexts(*s.frame->pmMenu), (QStringList{"Краткое наименование", "-", "Очистить", "Установить по умолчанию"}));
+        QCOMPARE(menuTexts(*s.frame->pmMenu),
+            (QStringList{"Краткое наименование", "-", "Очистить", "Установить по умолчанию"}));
         QVERIFY(s.frame->pmMenu->actions().first()->isChecked());
         QCOMPARE(s.frame->pmMenu->defaultAction(), s.frame->pmMenu->actions().first());
 
         s.frame->BuildMenu(3);
         QStringList fields = menuTexts(*s.frame->pmMenu);
         QVERIFY(fields.contains("Примечание"));
-        QVERIFY(!fields.contains("Настройка таблицы ...\tCtrl+F2"));   // no field editor yet
+        QVERIFY(!fields.contains("Настройка таблицы ...\tCtrl+F2")); // no field editor yet
         // Showing a hidden column reloads with it.
         QAction* description = s.frame->pmMenu->actions().at(fields.indexOf("Примечание"));
         QVERIFY(!description->isChecked());
@@ -365,7 +366,10 @@ private slots:
         Setup s;
         s.showPosts();
         bool opened = false;
-        FrameEditorHooks().FieldEditor = [&](TRFrameEditTable&) { opened = true; return true; };
+        FrameEditorHooks().FieldEditor = [&](TRFrameEditTable&) {
+            opened = true;
+            return true;
+        };
         QTest::keyClick(s.frame->grdData, Qt::Key_F2);
         QVERIFY(opened);
         s.frame->BuildMenu(1);
@@ -408,7 +412,8 @@ private slots:
         accounts->SetTableView(s.view(tvAccountEdit));
         QVERIFY(s.frame->CurrentID() > 0);
         const auto accountsOf = [&](int employer) {
-            return s.data.db->scalar(QString("SELECT Count(*) FROM tAccount WHERE EmployerID=%1").arg(employer)).toInt();
+            return s.data.db->scalar(QString("SELECT Count(*) FROM tAccount WHERE EmployerID=%1").arg(employer))
+                .toInt();
         };
         QCOMPARE(accounts->grdData->RecordCount(), accountsOf(s.frame->CurrentID()));
         // Moving the current row reloads the child 200 ms later, once.
@@ -453,7 +458,9 @@ private slots:
         posts::ModalScript modal;
         TMessageScript boxes;
         QStringList events;
-        s.frame->OnBeforeTableEdit = [&](TTableEdit&, TTableViewAction a, bool&) { events << "before" + QString::number(a); };
+        s.frame->OnBeforeTableEdit = [&](TTableEdit&, TTableViewAction a, bool&) {
+            events << "before" + QString::number(a);
+        };
         s.frame->OnAfterTableEdit = [&](TTableEdit&, TTableViewAction a) { events << "after" + QString::number(a); };
 
         // Add: the new record becomes current.
@@ -476,8 +483,9 @@ private slots:
         };
         QTest::keyClick(s.frame->grdData, Qt::Key_Return);
         QCOMPARE(s.data.db->scalar(QString("SELECT FullName FROM tPost WHERE PostID=%1").arg(added)).toString(),
-                 QString("Техник-наладчик"));
-        QCOMPARE(s.frame->grdData->GetCellText(s.frame->grdData->CurrentIndex(), "FullName"), QString("Техник-наладчик"));
+            QString("Техник-наладчик"));
+        QCOMPARE(
+            s.frame->grdData->GetCellText(s.frame->grdData->CurrentIndex(), "FullName"), QString("Техник-наладчик"));
 
         // Copy: stays open until closed.
         modal.act = [&](QDialog* d) {

@@ -13,7 +13,12 @@ public:
     int OpenCount = 0;
     bool IsOpen = false;
 
-    void Open() override { ++OpenCount; IsOpen = true; m_row = -1; }
+    void Open() override
+    {
+        ++OpenCount;
+        IsOpen = true;
+        m_row = -1;
+    }
     void Close() override { IsOpen = false; }
     int FieldCount() const override { return int(Names.size()); }
     QString FieldName(int i) const override { return Names.value(i); }

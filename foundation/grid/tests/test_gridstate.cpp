@@ -99,7 +99,7 @@ void TestGridState::reloadKeepsSelectionByIdentifier()
 {
     Fixture f(10);
     f.grid.MoveTo(2);
-    f.grid.MoveTo(6, Qt::ControlModifier);   // records 3 and 7 selected, 7 current
+    f.grid.MoveTo(6, Qt::ControlModifier); // records 3 and 7 selected, 7 current
     QCOMPARE(f.grid.GetSelectedIDs(), QVector<int>({3, 7}));
     // a new row at the top shifts positions; identifiers keep the selection
     f.ds.Rows.prepend({100, QStringLiteral("Новая"), 0});
@@ -125,8 +125,8 @@ void TestGridState::reloadWithIdSelectsOnlyThatRecord()
 void TestGridState::reloadWhenCurrentIsGone()
 {
     Fixture f(10);
-    f.grid.MoveTo(8);                        // id 9 current
-    Fill(f.ds, 4, 20);                        // ids 20..23: old index past the end
+    f.grid.MoveTo(8); // id 9 current
+    Fill(f.ds, 4, 20); // ids 20..23: old index past the end
     f.grid.LoadData(0);
     QCOMPARE(f.grid.CurrentIndex(), 3);
     QCOMPARE(f.grid.SelectedCount(), 1);
@@ -135,7 +135,7 @@ void TestGridState::reloadWhenCurrentIsGone()
     // selected 2 and 3 survive, current (4) does not: first reselected becomes current
     Fixture g(6);
     g.grid.MoveTo(1);
-    g.grid.MoveTo(3, Qt::ShiftModifier);     // ids 2,3,4; current id 4
+    g.grid.MoveTo(3, Qt::ShiftModifier); // ids 2,3,4; current id 4
     g.ds.Rows.removeAt(3);
     g.grid.LoadData(0);
     QCOMPARE(g.grid.GetSelectedIDs(), QVector<int>({2, 3}));
@@ -193,7 +193,10 @@ void TestGridState::spaceChecksAllSelected()
     Fixture f(10, true);
     int calls = 0;
     QVector<int> reported;
-    f.grid.OnChangeCheck = [&](const QVector<int>& ids) { ++calls; reported = ids; };
+    f.grid.OnChangeCheck = [&](const QVector<int>& ids) {
+        ++calls;
+        reported = ids;
+    };
     f.grid.MoveTo(1);
     f.grid.MoveTo(3, Qt::ShiftModifier);
     QVERIFY(f.grid.KeyDown(Qt::Key_Space, Qt::NoModifier));
@@ -245,7 +248,7 @@ void TestGridState::handFilledRowsKeepMarksOnReload()
     }
     grid.RefreshLayout();
     grid.LocateID(0);
-    grid.MoveTo(2, Qt::ControlModifier);     // ids 10 and 12, current 12
+    grid.MoveTo(2, Qt::ControlModifier); // ids 10 and 12, current 12
     grid.SetChecked(3, true);
     grid.LoadData(0);
     QCOMPARE(grid.GetSelectedIDs(), QVector<int>({10, 12}));
@@ -264,11 +267,11 @@ void TestGridState::checkColumnClickAndDoubleClick()
     f.grid.SetClientSize(400, 300);
     const int header = f.grid.HeaderHeight();
     const int checkX = f.grid.ColumnLeft(1) + 5;
-    const int rowY = header + f.grid.RowHeight(0) + 2;   // second record
+    const int rowY = header + f.grid.RowHeight(0) + 2; // second record
     f.grid.MouseDown(checkX, rowY, Qt::LeftButton, Qt::NoModifier);
     f.grid.MouseUp(checkX, rowY, Qt::LeftButton);
     QCOMPARE(f.grid.GetCheckedIDs(), QVector<int>({2}));
-    QCOMPARE(f.grid.CurrentIndex(), 0);   // a check click does not move
+    QCOMPARE(f.grid.CurrentIndex(), 0); // a check click does not move
     int dbl = 0;
     f.grid.OnDblClick = [&] { ++dbl; };
     const int dataX = f.grid.ColumnLeft(2) + 5;
@@ -327,18 +330,18 @@ void TestGridState::colorSetApplyToRow()
     TMemoryDataSet ds;
     ds.Names = {QStringLiteral("ID"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
     ds.Rows = {{1, QStringLiteral("x"), 1, QStringLiteral("y")}, {2, QStringLiteral("x"), 2, QStringLiteral("z")},
-               {3, QStringLiteral("q"), 2, QStringLiteral("z")}};
+        {3, QStringLiteral("q"), 2, QStringLiteral("z")}};
     TGridState grid;
     grid.DataSource = &ds;
     grid.IDFieldName = QStringLiteral("ID");
     grid.SetFields({Field(QStringLiteral("A")), Field(QStringLiteral("B"), gfkInteger), Field(QStringLiteral("C"))});
-    TGridColorSet row;   // A = 'X' colours the whole row
+    TGridColorSet row; // A = 'X' colours the whole row
     row.UseCondition = true;
     row.FieldName = QStringLiteral("a");
     row.Value = QStringLiteral("X");
     row.CompareType = gctEqual;
     row.ApplyToRow = true;
-    TGridColorSet cell;  // C = 'z' colours its cell only, later in column order
+    TGridColorSet cell; // C = 'z' colours its cell only, later in column order
     cell.UseCondition = true;
     cell.FieldName = QStringLiteral("C");
     cell.Value = QStringLiteral("z");
@@ -375,7 +378,8 @@ void TestGridState::colorSetConditions_data()
     QTest::newRow("float >") << int(gfkFloat) << QVariant(2.5) << int(gctGreater) << QVariant(2.25) << true;
     QTest::newRow("date <=") << int(gfkDate) << QVariant(45000.0) << int(gctLessOrEqual) << QVariant(45000) << true;
     QTest::newRow("bool equal") << int(gfkBoolean) << QVariant(1) << int(gctEqual) << QVariant(true) << true;
-    QTest::newRow("bool not equal type") << int(gfkBoolean) << QVariant(1) << int(gctNotEqual) << QVariant(false) << false;
+    QTest::newRow("bool not equal type") << int(gfkBoolean) << QVariant(1) << int(gctNotEqual) << QVariant(false)
+                                         << false;
 }
 
 void TestGridState::colorSetConditions()
@@ -407,14 +411,14 @@ void TestGridState::selectedAndCheckedToTop()
 {
     Fixture f(6, true);
     f.grid.MoveTo(4);
-    f.grid.MoveTo(1, Qt::ControlModifier);   // ids 2 and 5, current id 2
+    f.grid.MoveTo(1, Qt::ControlModifier); // ids 2 and 5, current id 2
     f.grid.SelectedToTop();
     QCOMPARE(f.grid.GetAllIDs(), QVector<int>({2, 5, 1, 3, 4, 6}));
     QCOMPARE(f.grid.GetSelectedIDs(), QVector<int>({2, 5}));
     QCOMPARE(f.grid.CurrentID(), 2);
     QVERIFY(f.grid.SelectedOnTop());
-    f.grid.SetChecked(5, true);              // id 6
-    f.grid.SetChecked(3, true);              // id 3
+    f.grid.SetChecked(5, true); // id 6
+    f.grid.SetChecked(3, true); // id 3
     f.grid.CheckedToTop();
     QCOMPARE(f.grid.GetAllIDs(), QVector<int>({3, 6, 2, 5, 1, 4}));
     QCOMPARE(f.grid.GetCheckedIDs(), QVector<int>({3, 6}));
@@ -431,7 +435,7 @@ void TestGridState::headerButtons()
     QStringList sorted;
     f.grid.OnChangeSort = [&](const TGridField& fld) { sorted << fld.FieldName; };
     const int y = 3;
-    const int x = f.grid.ColumnLeft(3) + 10;   // the "Num" column
+    const int x = f.grid.ColumnLeft(3) + 10; // the "Num" column
     f.grid.MouseDown(x, y, Qt::LeftButton, Qt::NoModifier);
     QCOMPARE(f.grid.PressedCol(), 3);
     f.grid.MouseUp(x, y, Qt::LeftButton);
@@ -523,7 +527,7 @@ void TestGridState::rowsMeasuredOnlyWhenShown()
     TFixedGridMetrics* m = static_cast<TFixedGridMetrics*>(f.grid.Metrics());
     const int measured = f.grid.MeasuredRowCount();
     QVERIFY2(measured < 40, qPrintable(QString::number(measured)));
-    QVERIFY(!f.grid.RowMeasured(99999));   // not even the last screen until it is shown
+    QVERIFY(!f.grid.RowMeasured(99999)); // not even the last screen until it is shown
     const long calls = m->MeasureCalls;
     f.grid.KeyDown(Qt::Key_PageDown, Qt::NoModifier);
     f.grid.KeyDown(Qt::Key_End, Qt::NoModifier);
@@ -559,8 +563,8 @@ void TestGridState::headerStaysMeasuredAcrossLoads()
     f.grid.LoadData(0);
     QCOMPARE(f.grid.HeaderHeight(), header);
     QCOMPARE(m.TitleCalls, 2);
-    QCOMPARE(f.grid.TopRow(), 0);     // reading the layout measures the rows shown:
-    QVERIFY(f.grid.RowMeasured(0));   // the new ones, measured anew
+    QCOMPARE(f.grid.TopRow(), 0); // reading the layout measures the rows shown:
+    QVERIFY(f.grid.RowMeasured(0)); // the new ones, measured anew
 
     f.grid.Title.MinHeight = header + 10;
     QCOMPARE(f.grid.HeaderHeight(), header + 11);
@@ -570,7 +574,7 @@ void TestGridState::headerStaysMeasuredAcrossLoads()
     wide.Width = 40;
     f.grid.SetField(0, wide);
     f.grid.Title.MinHeight = 0;
-    QCOMPARE(f.grid.HeaderHeight(), 3 * 13 + 5);   // "Код и" / "имя" / "записи"
+    QCOMPARE(f.grid.HeaderHeight(), 3 * 13 + 5); // "Код и" / "имя" / "записи"
     f.grid.SetMetrics(nullptr);
 }
 
@@ -580,7 +584,7 @@ void TestGridState::pageDownMovesOneScreen()
     f.grid.MinRowHeight = 20;
     f.grid.RefreshLayout();
     const int header = f.grid.HeaderHeight();
-    f.grid.SetClientSize(400, header + 10 * 21);   // ten rows of 21 pixels
+    f.grid.SetClientSize(400, header + 10 * 21); // ten rows of 21 pixels
     QCOMPARE(f.grid.VisibleRowCount(), 10);
     f.grid.KeyDown(Qt::Key_PageDown, Qt::NoModifier);
     QCOMPARE(f.grid.CurrentIndex(), 10);

@@ -31,7 +31,7 @@ struct Fixture {
         grid.DataSource = &ds;
         grid.IDFieldName = QStringLiteral("ID");
         grid.SetFields({Field(QStringLiteral("FIO"), QStringLiteral("Ф.И.О."), 140),
-                        Field(QStringLiteral("Dep"), QStringLiteral("Отдел"), 100)});
+            Field(QStringLiteral("Dep"), QStringLiteral("Отдел"), 100)});
         grid.resize(420, 300);
         grid.LoadData(0);
     }
@@ -80,7 +80,7 @@ void TestRDBDrawGrid::selectedRowAndColourSet()
     set.FieldName = QStringLiteral("FIO");
     set.Value = QStringLiteral("иванов 2");
     set.CompareType = gctEqual;
-    set.FirstRowColor = 0x0000FF;   // red in Windows order
+    set.FirstRowColor = 0x0000FF; // red in Windows order
     set.SecondRowColor = 0x0000FF;
     set.ApplyToRow = true;
     f.grid.SetColorSets({set});
@@ -100,7 +100,8 @@ void TestRDBDrawGrid::longCaptionDoesNotRaiseHeader()
     f.grid.SetFields({Field(QStringLiteral("FIO"), QStringLiteral("Ужасноочень_длинное_наименование_столбца"), 60)});
     QCOMPARE(f.grid.HeaderHeight(), base);
     // a caption of several words wraps and raises it
-    f.grid.SetFields({Field(QStringLiteral("FIO"), QStringLiteral("Дата начала и дата окончания периода действия"), 120)});
+    f.grid.SetFields(
+        {Field(QStringLiteral("FIO"), QStringLiteral("Дата начала и дата окончания периода действия"), 120)});
     QVERIFY(f.grid.HeaderHeight() > base);
 }
 
@@ -138,7 +139,8 @@ void TestRDBDrawGrid::paintsOnlyVisibleRows()
     f.Shot();
     QVERIFY(f.grid.LastPaintedRows() > 3);
     QVERIFY(f.grid.LastPaintedRows() < 30);
-    QVERIFY2(f.grid.MeasuredRowCount() <= f.grid.LastPaintedRows() + 1, qPrintable(QStringLiteral("%1 %2").arg(f.grid.MeasuredRowCount()).arg(f.grid.LastPaintedRows())));
+    QVERIFY2(f.grid.MeasuredRowCount() <= f.grid.LastPaintedRows() + 1,
+        qPrintable(QStringLiteral("%1 %2").arg(f.grid.MeasuredRowCount()).arg(f.grid.LastPaintedRows())));
     f.grid.verticalScrollBar()->setValue(70000);
     QCOMPARE(f.grid.TopRow(), 70000);
     f.Shot();
@@ -170,7 +172,7 @@ void TestRDBDrawGrid::scrollBarFollowsMoveBeforeShown()
     f.Shot();
     QCOMPARE(bar->value(), f.grid.TopRow());
     QVERIFY(f.grid.TopRow() <= 2500 && 2500 < f.grid.TopRow() + f.grid.LastPaintedRows());
-    QVERIFY(!f.grid.RowMeasured(100));   // a screen passed over is never measured
+    QVERIFY(!f.grid.RowMeasured(100)); // a screen passed over is never measured
 }
 
 void TestRDBDrawGrid::drawsCyrillicText()
@@ -208,15 +210,15 @@ void TestRDBDrawGrid::screenshot()
     QVBoxLayout* layout = new QVBoxLayout(&window);
     TMemoryDataSet ds;
     ds.Names = {QStringLiteral("ID"), QStringLiteral("State"), QStringLiteral("TabNum"), QStringLiteral("FIO"),
-                QStringLiteral("Dep"), QStringLiteral("EndDate")};
+        QStringLiteral("Dep"), QStringLiteral("EndDate")};
     const QStringList names = {QStringLiteral("Иванов Иван Иванович"), QStringLiteral("Петрова Анна Сергеевна"),
-                               QStringLiteral("Сидоров Пётр"), QStringLiteral("Ёлкина Мария Александровна"),
-                               QStringLiteral("Щукин Эдуард Юрьевич")};
+        QStringLiteral("Сидоров Пётр"), QStringLiteral("Ёлкина Мария Александровна"),
+        QStringLiteral("Щукин Эдуард Юрьевич")};
     for (int i = 0; i < 40; ++i)
         ds.Rows.append({i + 1, i % 7 == 3 ? QStringLiteral("Уволен") : QStringLiteral("Работает"),
-                        QStringLiteral("%1").arg(1000 + i, 6, 10, QLatin1Char('0')), names[i % names.size()],
-                        i % 2 ? QStringLiteral("Отдел информационной безопасности") : QStringLiteral("Бухгалтерия"),
-                        QStringLiteral("%1.05.2026").arg(10 + i % 18)});
+            QStringLiteral("%1").arg(1000 + i, 6, 10, QLatin1Char('0')), names[i % names.size()],
+            i % 2 ? QStringLiteral("Отдел информационной безопасности") : QStringLiteral("Бухгалтерия"),
+            QStringLiteral("%1.05.2026").arg(10 + i % 18)});
     auto* grid = new TRDBDrawGrid;
     auto* status = new QLabel;
     layout->addWidget(grid);

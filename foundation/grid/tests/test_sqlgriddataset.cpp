@@ -45,9 +45,8 @@ void TestSqlGridDataSet::loadsRowsWithDisplayTexts()
     db->exec(QStringLiteral("CREATE TABLE t (ID INTEGER PRIMARY KEY, Name TEXT, Flag INTEGER, Amount REAL)"));
     db->exec(QStringLiteral("INSERT INTO t VALUES (1, 'Иванов', 1, 2.5), (2, NULL, 0, NULL)"));
     TSqlGridDataSet ds(db->sqlDatabase(), QStringLiteral("SELECT [ID], [Name], [Flag], [Amount] FROM t ORDER BY ID"));
-    ds.SetTextFunc(QStringLiteral("flag"), [](const QVariant& v) {
-        return v.toInt() ? QStringLiteral("Да") : QStringLiteral("Нет");
-    });
+    ds.SetTextFunc(QStringLiteral("flag"),
+        [](const QVariant& v) { return v.toInt() ? QStringLiteral("Да") : QStringLiteral("Нет"); });
     TGridState grid;
     grid.DataSource = &ds;
     grid.IDFieldName = QStringLiteral("ID");

@@ -8,25 +8,22 @@
 
 namespace vt {
 // Stands for the database layer's error class.
-class DatabaseError : public std::runtime_error
-{
+class DatabaseError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 } // namespace vt
 
 namespace {
-class ETestDatabaseError : public std::runtime_error
-{
+class ETestDatabaseError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
 // An object whose event handler throws, as a slot of a form might.
-class Thrower : public QObject
-{
+class Thrower : public QObject {
 public:
-    bool event(QEvent *e) override
+    bool event(QEvent* e) override
     {
         if (e->type() == QEvent::User)
             throw ERIndexNotFound("Поле");
@@ -35,14 +32,13 @@ public:
 };
 } // namespace
 
-class TestHandleException : public QObject
-{
+class TestHandleException : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase()
     {
-        THandleException::RegisterDescriber([](const std::exception &e) -> std::optional<TExceptionInfo> {
-            if (!dynamic_cast<const ETestDatabaseError *>(&e))
+        THandleException::RegisterDescriber([](const std::exception& e) -> std::optional<TExceptionInfo> {
+            if (!dynamic_cast<const ETestDatabaseError*>(&e))
                 return std::nullopt;
             return TExceptionInfo{TExceptionInfo::Database, "ETestDatabaseError", QString::fromUtf8(e.what()), 0};
         });
@@ -53,15 +49,21 @@ private slots:
         QTest::addColumn<int>("which");
         QTest::addColumn<QString>("mainText");
         QTest::addColumn<QString>("detail");
-        QTest::newRow("runtime") << 0 << "Ошибка выполнения"
-                                 << "Класс: ERIndexOutOfBounds\rСообщение: Неверное значение индекса: выход за пределы диапазона\r";
-        QTest::newRow("database") << 1 << "Ошибка базы данных" << "Класс: ETestDatabaseError\rСообщение: no such table: tX\r";
-        QTest::newRow("database layer") << 6 << "Ошибка базы данных" << "Класс: vt::DatabaseError\rСообщение: database is locked\r";
-        QTest::newRow("automation") << 2 << "Ошибка OLE интерфейса" << "Код: 000000FF\rКласс: EOleException\rСообщение: Сбой\r";
+        QTest::newRow("runtime")
+            << 0 << "Ошибка выполнения"
+            << "Класс: ERIndexOutOfBounds\rСообщение: Неверное значение индекса: выход за пределы диапазона\r";
+        QTest::newRow("database") << 1 << "Ошибка базы данных"
+                                  << "Класс: ETestDatabaseError\rСообщение: no such table: tX\r";
+        QTest::newRow("database layer") << 6 << "Ошибка базы данных"
+                                        << "Класс: vt::DatabaseError\rСообщение: database is locked\r";
+        QTest::newRow("automation") << 2 << "Ошибка OLE интерфейса"
+                                    << "Код: 000000FF\rКласс: EOleException\rСообщение: Сбой\r";
         QTest::newRow("automation high code") << 3 << "Ошибка OLE интерфейса"
                                               << "Код: 800A03EC\rКласс: EOleException\rСообщение: x\r";
-        QTest::newRow("std") << 4 << "Ошибка выполнения" << "Класс: std::out_of_range\rСообщение: vector\r";
-        QTest::newRow("not an exception class") << 5 << "Ошибка выполнения" << "Класс: unknown\rСообщение: Неизвестная ошибка\r";
+        QTest::newRow("std") << 4 << "Ошибка выполнения"
+                             << "Класс: std::out_of_range\rСообщение: vector\r";
+        QTest::newRow("not an exception class") << 5 << "Ошибка выполнения"
+                                                << "Класс: unknown\rСообщение: Неизвестная ошибка\r";
     }
     void titlesAndDetail()
     {
@@ -71,13 +73,20 @@ private slots:
         std::exception_ptr error;
         try {
             switch (which) {
-            case 0: throw ERIndexOutOfBounds();
-            case 1: throw ETestDatabaseError("no such table: tX");
-            case 2: throw EOleException(QString::fromUtf8("Сбой"), 255);
-            case 3: throw EOleException("x", 0x800A03EC);
-            case 4: throw std::out_of_range("vector");
-            case 6: throw vt::DatabaseError("database is locked");
-            default: throw 42;
+            case 0:
+                throw ERIndexOutOfBounds();
+            case 1:
+                throw ETestDatabaseError("no such table: tX");
+            case 2:
+                throw EOleException(QString::fromUtf8("Сбой"), 255);
+            case 3:
+                throw EOleException("x", 0x800A03EC);
+            case 4:
+                throw std::out_of_range("vector");
+            case 6:
+                throw vt::DatabaseError("database is locked");
+            default:
+                throw 42;
             }
         } catch (...) {
             error = std::current_exception();
@@ -102,7 +111,7 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(script.count(), 2);
         QCOMPARE(script.last().detailText,
-                 QString("Класс: ERIndexNotFound\rСообщение: Неверное значение индекса: индекс \"Поле\" не найден\r"));
+            QString("Класс: ERIndexNotFound\rСообщение: Неверное значение индекса: индекс \"Поле\" не найден\r"));
 
         QPushButton button;
         QObject::connect(&button, &QPushButton::clicked, [] { throw std::runtime_error("из слота"); });
@@ -113,7 +122,7 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     TRApplication app(argc, argv);
     TestHandleException test;

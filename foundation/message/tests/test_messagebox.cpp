@@ -11,8 +11,7 @@
 
 Q_DECLARE_METATYPE(QList<int>)
 
-class TestMessageBox : public QObject
-{
+class TestMessageBox : public QObject {
     Q_OBJECT
 private slots:
     void buttonSets_data()
@@ -22,11 +21,13 @@ private slots:
         QTest::addColumn<QList<int>>("results");
         QTest::newRow("OK") << int(mbsOK) << QStringList{"ОК"} << QList<int>{mrOk};
         QTest::newRow("Yes/No") << int(mbsYesNo) << QStringList{"Да", "Нет"} << QList<int>{6, 7};
-        QTest::newRow("Yes/No/Cancel") << int(mbsYesNoCancel) << QStringList{"Да", "Нет", "Отмена"} << QList<int>{6, 7, 2};
+        QTest::newRow("Yes/No/Cancel") << int(mbsYesNoCancel) << QStringList{"Да", "Нет", "Отмена"}
+                                       << QList<int>{6, 7, 2};
         QTest::newRow("779") << int(mbsYesAllNoAllCancel)
                              << QStringList{"Да", "Да для всех", "Нет", "Нет для всех", "Отмена"}
                              << QList<int>{6, 10, 7, 9, 2};
-        QTest::newRow("unused bits") << int((1u << mbOK) | (1u << mbHelp) | (1u << mbRetry)) << QStringList{"ОК"} << QList<int>{1};
+        QTest::newRow("unused bits") << int((1u << mbOK) | (1u << mbHelp) | (1u << mbRetry)) << QStringList{"ОК"}
+                                     << QList<int>{1};
     }
     void buttonSets()
     {
@@ -36,12 +37,12 @@ private slots:
         QCOMPARE(int(mbsYesAllNoAllCancel), 779);
         TfMessage box("Текст", mkConfirmation, TMessageButtons(set));
         QStringList shown;
-        for (QPushButton *b : box.Buttons)
+        for (QPushButton* b : box.Buttons)
             shown << b->text();
         QCOMPARE(shown, captions);
         const int n = int(box.Buttons.size());
         for (int i = 0; i < n; ++i) {
-            QPushButton *b = box.Buttons[i];
+            QPushButton* b = box.Buttons[i];
             QCOMPARE(b->geometry(), QRect(box.width() - (n - i) * 88, 6, 80, 26));
             QVERIFY(!b->isDefault());
             QVERIFY(!b->autoDefault());
@@ -71,13 +72,13 @@ private slots:
     {
         QVERIFY(!TMessageScript::current());
         QTimer::singleShot(0, [] {
-            QWidget *w = QApplication::activeModalWidget();
+            QWidget* w = QApplication::activeModalWidget();
             QVERIFY(w);
             QTest::keyClick(w, Qt::Key_Escape);
         });
         QCOMPARE(ShowMessageBox("Вопрос", mkConfirmation, mbsYesNo), 2);
         QTimer::singleShot(0, [] {
-            auto *w = qobject_cast<TfMessage *>(QApplication::activeModalWidget());
+            auto* w = qobject_cast<TfMessage*>(QApplication::activeModalWidget());
             QVERIFY(w);
             QTest::mouseClick(w->Buttons[1], Qt::LeftButton);
         });
@@ -105,7 +106,7 @@ private slots:
         TfMessage box("x", kind, mbsOK);
         QCOMPARE(box.windowTitle(), caption);
         QCOMPARE(box.hasIcon(), icon);
-        QCOMPARE(box.findChild<QLabel *>("imgMessageType")->pixmap().isNull(), !icon);
+        QCOMPARE(box.findChild<QLabel*>("imgMessageType")->pixmap().isNull(), !icon);
     }
 
     void otherProgramTitle()
@@ -121,10 +122,18 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("mainText");
         QTest::addColumn<QString>("detail");
-        QTest::newRow("no detail") << "Только текст" << "Только текст" << "";
-        QTest::newRow("detail") << "Главное$$Подробно" << "Главное" << "Подробно";
-        QTest::newRow("two separators") << "А$$Б$$В" << "А" << "Б$$В";
-        QTest::newRow("empty main") << "$$Б" << "" << "Б";
+        QTest::newRow("no detail") << "Только текст"
+                                   << "Только текст"
+                                   << "";
+        QTest::newRow("detail") << "Главное$$Подробно"
+                                << "Главное"
+                                << "Подробно";
+        QTest::newRow("two separators") << "А$$Б$$В"
+                                        << "А"
+                                        << "Б$$В";
+        QTest::newRow("empty main") << "$$Б"
+                                    << ""
+                                    << "Б";
     }
     void split()
     {
@@ -134,8 +143,8 @@ private slots:
         TfMessage box(text, mkWarning, mbsOK);
         QCOMPARE(box.MainText, mainText);
         QCOMPARE(box.DetailText, detail);
-        auto *main = box.findChild<QLabel *>("lbMessageMain");
-        auto *det = box.findChild<QLabel *>("lbMessageDetail");
+        auto* main = box.findChild<QLabel*>("lbMessageMain");
+        auto* det = box.findChild<QLabel*>("lbMessageDetail");
         QCOMPARE(main->text(), mainText);
         QVERIFY(main->font().bold());
         QVERIFY(!det->font().bold());
@@ -164,38 +173,39 @@ private slots:
         QVERIFY(wrapped.width() <= 450 + 74);
         QVERIFY(wrapped.width() > 400);
         QVERIFY(wrapped.height() > 200);
-        auto *main = wrapped.findChild<QLabel *>("lbMessageMain");
+        auto* main = wrapped.findChild<QLabel*>("lbMessageMain");
         QVERIFY(main->height() > 100);
 
         TfMessage withDetail("Заголовок$$" + longText, mkWarning, mbsOK);
-        auto *det = withDetail.findChild<QLabel *>("lbMessageDetail");
+        auto* det = withDetail.findChild<QLabel*>("lbMessageDetail");
         QVERIFY(det->height() > 100);
-        QCOMPARE(withDetail.height(), 8 + withDetail.findChild<QLabel *>("lbMessageMain")->height() + 13 + det->height() + 38 + 13);
-        QVERIFY(det->geometry().bottom() < withDetail.findChild<QWidget *>("plControl")->geometry().top());
+        QCOMPARE(withDetail.height(),
+            8 + withDetail.findChild<QLabel*>("lbMessageMain")->height() + 13 + det->height() + 38 + 13);
+        QVERIFY(det->geometry().bottom() < withDetail.findChild<QWidget*>("plControl")->geometry().top());
     }
 
     void carriageReturnsBreakLines()
     {
         TfMessage box("Ошибка$$Класс: E\rСообщение: m\r", mkError, mbsOK);
-        QCOMPARE(box.findChild<QLabel *>("lbMessageDetail")->text(), QString("Класс: E\nСообщение: m\n"));
+        QCOMPARE(box.findChild<QLabel*>("lbMessageDetail")->text(), QString("Класс: E\nСообщение: m\n"));
         QCOMPARE(box.DetailText, QString("Класс: E\rСообщение: m\r"));
     }
 
     void copyButton()
     {
         TfMessage box("Главное$$Подробно", mkError, mbsOK);
-        auto *copy = box.findChild<QToolButton *>("sbtnCopyToClipboard");
+        auto* copy = box.findChild<QToolButton*>("sbtnCopyToClipboard");
         QVERIFY(copy);
         QCOMPARE(copy->geometry(), QRect(6, 6, 26, 26));
         QCOMPARE(copy->toolTip(), QString("Скопировать текст сообщения в буфер обмена"));
         copy->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("Главное\nПодробно"));
         TfMessage plain("Одно", mkError, mbsOK);
-        plain.findChild<QToolButton *>("sbtnCopyToClipboard")->click();
+        plain.findChild<QToolButton*>("sbtnCopyToClipboard")->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("Одно"));
         // The exception handler ends its detail lines with carriage returns.
         TfMessage lines("Ошибка выполнения$$Класс: E\rСообщение: m\r", mkError, mbsOK);
-        lines.findChild<QToolButton *>("sbtnCopyToClipboard")->click();
+        lines.findChild<QToolButton*>("sbtnCopyToClipboard")->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("Ошибка выполнения\nКласс: E\nСообщение: m\n"));
     }
 };

@@ -3,8 +3,7 @@
 
 #include <QTest>
 
-class TestMessageScript : public QObject
-{
+class TestMessageScript : public QObject {
     Q_OBJECT
 private slots:
     void queueAndRecord()
@@ -15,7 +14,7 @@ private slots:
         QCOMPARE(ShowMessageEx("Ещё?", "", mkConfirmation, mbsYesNoCancel), mrNo);
         QCOMPARE(script.pending(), 0);
         QCOMPARE(script.count(), 2);
-        const TShownMessage &first = script.shown(0);
+        const TShownMessage& first = script.shown(0);
         QCOMPARE(first.kind, int(mkConfirmation));
         QCOMPARE(first.caption, QString("Vortelin 2.2: подтверждение"));
         QCOMPARE(first.mainText, QString("Удалить?"));
@@ -41,7 +40,7 @@ private slots:
     void handlerDecides()
     {
         TMessageScript script;
-        script.setHandler([](const TShownMessage &box) { return box.kind == mkConfirmation ? mrNo : mrOk; });
+        script.setHandler([](const TShownMessage& box) { return box.kind == mkConfirmation ? mrNo : mrOk; });
         QCOMPARE(ShowMessageBox("?", mkConfirmation, mbsYesNo), mrNo);
         QCOMPARE(ShowMessageBox("!", mkError, mbsOK), mrOk);
     }

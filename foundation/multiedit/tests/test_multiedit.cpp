@@ -18,8 +18,10 @@ QStringList masked(const QStringList& lines)
 {
     QStringList out;
     for (QString line : lines) {
-        line.replace(QRegularExpression("^Дата: \\d\\d\\.\\d\\d\\.\\d{4}  Время: \\d\\d:\\d\\d:\\d\\d$"), "Дата: D  Время: T");
-        line.replace(QRegularExpression("^Время выполнения операции: \\d+\\.\\d\\d с$"), "Время выполнения операции: S с");
+        line.replace(
+            QRegularExpression("^Дата: \\d\\d\\.\\d\\d\\.\\d{4}  Время: \\d\\d:\\d\\d:\\d\\d$"), "Дата: D  Время: T");
+        line.replace(
+            QRegularExpression("^Время выполнения операции: \\d+\\.\\d\\d с$"), "Время выполнения операции: S с");
         out << line;
     }
     return out;
@@ -33,13 +35,9 @@ QStringList head(const QString& title)
 
 QStringList tail(int processed, int of, const QString& word, int written, int warned, int errors)
 {
-    return {"",
-            QString("Обработано записей: %1 из %2").arg(processed).arg(of),
-            QString("%1: %2 (c предупреждениями: %3)").arg(word).arg(written).arg(warned),
-            QString("Ошибок: %1").arg(errors),
-            "Время выполнения операции: S с",
-            "",
-            QString(80, '=')};
+    return {"", QString("Обработано записей: %1 из %2").arg(processed).arg(of),
+        QString("%1: %2 (c предупреждениями: %3)").arg(word).arg(written).arg(warned),
+        QString("Ошибок: %1").arg(errors), "Время выполнения операции: S с", "", QString(80, '=')};
 }
 
 struct Run {
@@ -85,8 +83,8 @@ private slots:
         run.setUp(f);
         f.Prepare({101, 102, 103});
         const QStringList prepared = {"Таблица: \"Должности\"", "Выбрано записей для редактирования: 3", "",
-                                      "В таблицу будут внесены следующие изменения:",
-                                      "  1. Краткое наименование: \"Инженер\"", "  2. Примечание: <пустое значение>"};
+            "В таблицу будут внесены следующие изменения:", "  1. Краткое наименование: \"Инженер\"",
+            "  2. Примечание: <пустое значение>"};
         QCOMPARE(f.ProtocolLines(), prepared);
         QCOMPARE(f.lbMain->text(), QString("Таблица: \"Должности\""));
         QVERIFY(f.btnExecute->isEnabled());
@@ -127,19 +125,23 @@ private slots:
         QTest::addColumn<QStringList>("records");
         QTest::addColumn<QStringList>("totals");
         QTest::addColumn<int>("written");
-        QTest::newRow("yes to all asks once") << QList<int>{mrYesToAll} << 1
+        QTest::newRow("yes to all asks once")
+            << QList<int>{mrYesToAll} << 1
             << QStringList{"1. ID: 102 --- Запись изменена с предупреждениями: \"Должность 'Инженер' уже есть\". ",
-                           "2. ID: 103 --- Запись изменена с предупреждениями: \"Должность 'Инженер' уже есть\". "}
+                   "2. ID: 103 --- Запись изменена с предупреждениями: \"Должность 'Инженер' уже есть\". "}
             << tail(2, 2, "Изменено", 2, 2, 0) << 3;
-        QTest::newRow("no to all asks once") << QList<int>{mrNoToAll} << 1
+        QTest::newRow("no to all asks once")
+            << QList<int>{mrNoToAll} << 1
             << QStringList{"1. ID: 102 --- Отклонено пользователем: \"Должность 'Инженер' уже есть\"",
-                           "2. ID: 103 --- Отклонено пользователем: \"Должность 'Инженер' уже есть\""}
+                   "2. ID: 103 --- Отклонено пользователем: \"Должность 'Инженер' уже есть\""}
             << tail(2, 2, "Изменено", 0, 0, 0) << 1;
-        QTest::newRow("cancel stops before the record") << QList<int>{mrCancel} << 1 << QStringList{}
+        QTest::newRow("cancel stops before the record")
+            << QList<int>{mrCancel} << 1 << QStringList{}
             << (QStringList{"", "Процесс остановлен пользователем"} + tail(0, 2, "Изменено", 0, 0, 0)) << 1;
-        QTest::newRow("title-bar close is no") << QList<int>{mrClosed, mrYes} << 2
+        QTest::newRow("title-bar close is no")
+            << QList<int>{mrClosed, mrYes} << 2
             << QStringList{"1. ID: 102 --- Отклонено пользователем: \"Должность 'Инженер' уже есть\"",
-                           "2. ID: 103 --- Запись изменена с предупреждениями: \"Должность 'Инженер' уже есть\". "}
+                   "2. ID: 103 --- Запись изменена с предупреждениями: \"Должность 'Инженер' уже есть\". "}
             << tail(2, 2, "Изменено", 1, 1, 0) << 2;
     }
     void answersForAllAndCancel()
@@ -196,15 +198,17 @@ private slots:
         f.Prepare({101, 102});
         QVERIFY(!f.AllFieldsEditable);
         const QStringList lines = f.ProtocolLines();
-        QCOMPARE(lines.mid(4), (QStringList{"  1. Должность: \"101\" (заблокировано)", "  2. Примечание: \"проверено\"", "",
-                                             "Внимание! Имеются заблокированные поля: \"Должность\".",
-                                             "При выполнении операции значения данных полей изменены не будут."}));
+        QCOMPARE(lines.mid(4),
+            (QStringList{"  1. Должность: \"101\" (заблокировано)", "  2. Примечание: \"проверено\"", "",
+                "Внимание! Имеются заблокированные поля: \"Должность\".",
+                "При выполнении операции значения данных полей изменены не будут."}));
         f.Execute();
         // Employee 101 holds post 102: refused; 102 holds post 101: written without the locked field.
         const QStringList done = f.ProtocolLines();
         QVERIFY(done.contains("1. ID: 101 --- Ошибка: \"Поле \"Должность\" заблокировано для редактирования\""));
         QVERIFY(done.contains("2. ID: 102 --- Запись изменена"));
-        QCOMPARE(run.data.db->scalar("SELECT Description FROM tEmployer WHERE EmployerID=102").toString(), QString("проверено"));
+        QCOMPARE(run.data.db->scalar("SELECT Description FROM tEmployer WHERE EmployerID=102").toString(),
+            QString("проверено"));
         QCOMPARE(run.data.db->scalar("SELECT Description FROM tEmployer WHERE EmployerID=101").toString(), QString(""));
         QCOMPARE(run.data.db->scalar("SELECT PostID FROM tEmployer WHERE EmployerID=101").toInt(), 102);
     }
@@ -226,11 +230,14 @@ private slots:
         f.Execute();
         QCOMPARE(script.count(), 2);
         QCOMPARE(script.shown(0).mainText, QString("Обнаружены подчиненные данные"));
-        QCOMPARE(script.shown(0).detailText, QString("Удаление записи повлечет изменение подчиненной таблицы:\r\n   "
-                                                     "\"Сотрудники\" (2) - удаление связей. \r\n\r\n"
-                                                     "Продолжить выполнение операции?"));
+        QCOMPARE(script.shown(0).detailText,
+            QString("Удаление записи повлечет изменение подчиненной таблицы:\r\n   "
+                    "\"Сотрудники\" (2) - удаление связей. \r\n\r\n"
+                    "Продолжить выполнение операции?"));
         QStringList expected = head("Множественное удаление");
-        expected << "Таблица: \"Должности\"" << "Выбрано записей для удаления: 3" << ""
+        expected << "Таблица: \"Должности\""
+                 << "Выбрано записей для удаления: 3"
+                 << ""
                  << "1. ID: 104 --- Запись удалена"
                  << "2. ID: 102 --- Запись удалена с предупреждениями. Связи: \"Сотрудники\" (2) - удаление связей. "
                  << "3. ID: 103 --- Отклонено пользователем по связи с таблицей \"Сотрудники\" (1) - удаление связей. ";
@@ -251,12 +258,15 @@ private slots:
         QTest::addColumn<int>("asked");
         QTest::addColumn<QString>("line");
         QTest::addColumn<int>("left");
-        QTest::newRow("silent joins ask nothing, note nothing") << int(tesSilent) << int(tejkClearLinks) << false << 0
-            << "1. ID: 102 --- Запись удалена" << 0;
-        QTest::newRow("a later silent join notes the links") << int(tesConfirmation) << int(tejkClearLinks) << true << 1
+        QTest::newRow("silent joins ask nothing, note nothing")
+            << int(tesSilent) << int(tejkClearLinks) << false << 0 << "1. ID: 102 --- Запись удалена" << 0;
+        QTest::newRow("a later silent join notes the links")
+            << int(tesConfirmation) << int(tejkClearLinks) << true << 1
             << "1. ID: 102 --- Запись удалена. Связи: \"Сотрудники\" (2) - удаление связей. "
-               "\"Архив сотрудников\" (2) - удаление связей. " << 0;
-        QTest::newRow("blocked joins are errors") << int(tesError) << int(tejkBlocked) << false << 0
+               "\"Архив сотрудников\" (2) - удаление связей. "
+            << 0;
+        QTest::newRow("blocked joins are errors")
+            << int(tesError) << int(tejkBlocked) << false << 0
             << "1. ID: 102 --- Ошибка: имеются заблокированные подчиненные данные. \"Сотрудники\" (2) - заблокировано. "
             << 1;
     }

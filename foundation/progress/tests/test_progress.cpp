@@ -93,8 +93,8 @@ private slots:
         p.SetProgress("", 30);
         p.Tick();
         QCOMPARE(p.SpeedText(), QString("Скорость: 30.0 (30.0) зап./с"));
-        const QStringList expected = {"Скорость: 15.0 (15.0) зап./с", "Скорость: 10.0 (10.0) зап./с",
-                                      "Скорость: 7.5 (7.5) зап./с"};
+        const QStringList expected = {
+            "Скорость: 15.0 (15.0) зап./с", "Скорость: 10.0 (10.0) зап./с", "Скорость: 7.5 (7.5) зап./с"};
         for (const QString& line : expected) {
             g_now += 1000;
             p.Tick();

@@ -38,8 +38,8 @@ struct Database {
 };
 
 // Posts: a required, unique short name; employees hold posts (their link is cleared on delete).
-inline void definePost(TTableEdit& t, vt::Database* db, quint8 uniqueSeverity = tesError,
-                       quint8 employeeSeverity = tesConfirmation)
+inline void definePost(
+    TTableEdit& t, vt::Database* db, quint8 uniqueSeverity = tesError, quint8 employeeSeverity = tesConfirmation)
 {
     t.CreateFor("tPost", "Должности", "PostID");
     t.AddField("ShortName", "Краткое наименование", teftTrimString, 50);

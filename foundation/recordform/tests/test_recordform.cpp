@@ -30,8 +30,7 @@ public:
     QLabel* lbTabNumInfo = add<QLabel>("lbTabNumInfo");
     QLineEdit* edtTabNum = add<QLineEdit>("edtTabNum");
 
-    template <typename W>
-    W* add(const QString& name)
+    template <typename W> W* add(const QString& name)
     {
         auto* w = new W(tbshMain);
         w->setObjectName(name);
@@ -55,12 +54,24 @@ void defineEmployer(TTableEdit& t, vt::Database* db)
 void prepareFor(TRFormEditRec& form, int action, int id)
 {
     switch (action) {
-    case raAdd: form.PrepareAdd(0); break;
-    case raEdit: form.PrepareEdit(id); break;
-    case raDelete: form.PrepareDelete(id); break;
-    case raCopy: form.PrepareCopy(id); break;
-    case raMultiEdit: form.PrepareMultiEdit({101, 102, 103}); break;
-    default: form.PrepareMultiEdit({}); break;
+    case raAdd:
+        form.PrepareAdd(0);
+        break;
+    case raEdit:
+        form.PrepareEdit(id);
+        break;
+    case raDelete:
+        form.PrepareDelete(id);
+        break;
+    case raCopy:
+        form.PrepareCopy(id);
+        break;
+    case raMultiEdit:
+        form.PrepareMultiEdit({101, 102, 103});
+        break;
+    default:
+        form.PrepareMultiEdit({});
+        break;
     }
 }
 }
@@ -74,16 +85,46 @@ private slots:
         QTest::addColumn<QString>("plain");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("role");
-        QTest::newRow("edit") << "edtShortName" << "ShortName" << "ShortName" << "";
-        QTest::newRow("id field") << "edtDivisionID" << "DivisionID" << "DivisionID" << "";
-        QTest::newRow("caption label") << "lbShortNameInfo" << "ShortNameInfo" << "ShortName" << "Info";
-        QTest::newRow("fill marker") << "lbShortNameFill" << "ShortNameFill" << "ShortName" << "Fill";
-        QTest::newRow("tree button") << "btnDivisionIDTree" << "DivisionIDTree" << "DivisionID" << "Tree";
-        QTest::newRow("index role") << "btnNameIndex2" << "NameIndex2" << "Name" << "Index2";
-        QTest::newRow("other prefix has no role") << "sbtnCalcFIO" << "CalcFIO" << "CalcFIO" << "";
-        QTest::newRow("label of a value") << "lbDivisionID" << "DivisionID" << "DivisionID" << "";
-        QTest::newRow("underscore prefix") << "edt_UserCode" << "UserCode" << "UserCode" << "";
-        QTest::newRow("role on edit is none") << "edtNameInfo" << "NameInfo" << "NameInfo" << "";
+        QTest::newRow("edit") << "edtShortName"
+                              << "ShortName"
+                              << "ShortName"
+                              << "";
+        QTest::newRow("id field") << "edtDivisionID"
+                                  << "DivisionID"
+                                  << "DivisionID"
+                                  << "";
+        QTest::newRow("caption label") << "lbShortNameInfo"
+                                       << "ShortNameInfo"
+                                       << "ShortName"
+                                       << "Info";
+        QTest::newRow("fill marker") << "lbShortNameFill"
+                                     << "ShortNameFill"
+                                     << "ShortName"
+                                     << "Fill";
+        QTest::newRow("tree button") << "btnDivisionIDTree"
+                                     << "DivisionIDTree"
+                                     << "DivisionID"
+                                     << "Tree";
+        QTest::newRow("index role") << "btnNameIndex2"
+                                    << "NameIndex2"
+                                    << "Name"
+                                    << "Index2";
+        QTest::newRow("other prefix has no role") << "sbtnCalcFIO"
+                                                  << "CalcFIO"
+                                                  << "CalcFIO"
+                                                  << "";
+        QTest::newRow("label of a value") << "lbDivisionID"
+                                          << "DivisionID"
+                                          << "DivisionID"
+                                          << "";
+        QTest::newRow("underscore prefix") << "edt_UserCode"
+                                           << "UserCode"
+                                           << "UserCode"
+                                           << "";
+        QTest::newRow("role on edit is none") << "edtNameInfo"
+                                              << "NameInfo"
+                                              << "NameInfo"
+                                              << "";
     }
     void componentNames()
     {
@@ -104,12 +145,36 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("readOnly");
         QTest::addColumn<QString>("focused");
-        QTest::newRow("add") << int(raAdd) << "\"Должности\": добавление записи" << "Добавить" << "Создание" << "ID: 0" << "" << false << "edtShortName";
-        QTest::newRow("edit") << int(raEdit) << "\"Должности\": редактирование записи" << "Изменить" << "Изменение" << "ID: 102" << "Бухгалтер" << false << "edtShortName";
-        QTest::newRow("delete") << int(raDelete) << "\"Должности\": удаление записи" << "Удалить" << "Удаление" << "ID: 102" << "Бухгалтер" << true << "btnExecute";
-        QTest::newRow("copy") << int(raCopy) << "\"Должности\": копирование записи" << "Копировать" << "Копирование" << "ID: 102" << "Бухгалтер" << false << "edtShortName";
-        QTest::newRow("multi-edit") << int(raMultiEdit) << "\"Должности\": мультиредактирование" << "Изменить" << "Изменение" << "ID: [3]" << "" << false << "edtShortName";
-        QTest::newRow("none") << int(raNone) << "\"Должности\": мультиредактирование" << "Изменить" << "" << "ID: 0" << "" << true << "btnClose";
+        QTest::newRow("add") << int(raAdd) << "\"Должности\": добавление записи"
+                             << "Добавить"
+                             << "Создание"
+                             << "ID: 0"
+                             << "" << false << "edtShortName";
+        QTest::newRow("edit") << int(raEdit) << "\"Должности\": редактирование записи"
+                              << "Изменить"
+                              << "Изменение"
+                              << "ID: 102"
+                              << "Бухгалтер" << false << "edtShortName";
+        QTest::newRow("delete") << int(raDelete) << "\"Должности\": удаление записи"
+                                << "Удалить"
+                                << "Удаление"
+                                << "ID: 102"
+                                << "Бухгалтер" << true << "btnExecute";
+        QTest::newRow("copy") << int(raCopy) << "\"Должности\": копирование записи"
+                              << "Копировать"
+                              << "Копирование"
+                              << "ID: 102"
+                              << "Бухгалтер" << false << "edtShortName";
+        QTest::newRow("multi-edit") << int(raMultiEdit) << "\"Должности\": мультиредактирование"
+                                    << "Изменить"
+                                    << "Изменение"
+                                    << "ID: [3]"
+                                    << "" << false << "edtShortName";
+        QTest::newRow("none") << int(raNone) << "\"Должности\": мультиредактирование"
+                              << "Изменить"
+                              << ""
+                              << "ID: 0"
+                              << "" << true << "btnClose";
     }
     void preparedStates()
     {
@@ -169,8 +234,10 @@ private slots:
         QTest::addColumn<QString>("shortName");
         QTest::addColumn<QString>("boxMain");
         QTest::addColumn<bool>("markers");
-        QTest::newRow("required value") << "  " << "Ошибка ввода в поле \"Краткое наименование\"" << true;
-        QTest::newRow("not unique") << "Инженер" << "Ошибка уникальности значения поля \"Краткое наименование\"" << false;
+        QTest::newRow("required value") << "  "
+                                        << "Ошибка ввода в поле \"Краткое наименование\"" << true;
+        QTest::newRow("not unique") << "Инженер"
+                                    << "Ошибка уникальности значения поля \"Краткое наименование\"" << false;
     }
     void rulesStopBeforeWriting()
     {
@@ -216,9 +283,10 @@ private slots:
         form.edtFullName->setText("Ведущий инженер");
         form.Execute();
         QVERIFY(form.Done);
-        QCOMPARE(data.db->scalar("SELECT FullName || '/' || Description || '/' || ShortName FROM tPost WHERE PostID=101")
-                     .toString(),
-                 QString("Ведущий инженер/чужое/Инженер"));
+        QCOMPARE(
+            data.db->scalar("SELECT FullName || '/' || Description || '/' || ShortName FROM tPost WHERE PostID=101")
+                .toString(),
+            QString("Ведущий инженер/чужое/Инженер"));
         QCOMPARE(refreshes.calls, (QList<QPair<int, int>>{{1, 0}}));
     }
 
@@ -391,7 +459,7 @@ private slots:
         QTest::mouseDClick(form.lbTabNumInfo, Qt::LeftButton);
         QVERIFY(form.TableEdit().FieldByName("TabNum")->Assigned);
         QCOMPARE(form.lbTabNumInfo->palette().color(QPalette::WindowText),
-                 ColorToQColor(FormEditRecDefaults.FieldLabelChangedColor));
+            ColorToQColor(FormEditRecDefaults.FieldLabelChangedColor));
         QTest::mouseDClick(form.lbTabNumInfo, Qt::LeftButton);
         QVERIFY(!form.TableEdit().FieldByName("TabNum")->Assigned);
     }
@@ -498,7 +566,8 @@ private slots:
         form.edtFullName->setText("Инженер 1 категории");
         QTest::keyClick(form.edtFullName, Qt::Key_Return, Qt::ControlModifier);
         QVERIFY(form.Done);
-        QCOMPARE(data.db->scalar("SELECT FullName FROM tPost WHERE PostID=101").toString(), QString("Инженер 1 категории"));
+        QCOMPARE(
+            data.db->scalar("SELECT FullName FROM tPost WHERE PostID=101").toString(), QString("Инженер 1 категории"));
         form.PrepareEdit(101);
         form.show();
         QTest::keyClick(form.edtFullName, Qt::Key_Escape);

@@ -43,23 +43,34 @@ private slots:
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("text");
         const double march13 = vt::toDayCount(QDate(2010, 3, 13));
-        QTest::newRow("integer") << QVariant(7) << int(teftInteger) << "7" << "7";
-        QTest::newRow("integer unassigned") << QVariant() << int(teftInteger) << "0" << "";
-        QTest::newRow("reference") << QVariant(12) << int(teftReference) << "12" << "12";
-        QTest::newRow("reference text") << QVariant("x") << int(teftReference) << "0" << "";
-        QTest::newRow("float") << QVariant(2.5) << int(teftFloat) << "2.5" << "2.5";
+        QTest::newRow("integer") << QVariant(7) << int(teftInteger) << "7"
+                                 << "7";
+        QTest::newRow("integer unassigned") << QVariant() << int(teftInteger) << "0"
+                                            << "";
+        QTest::newRow("reference") << QVariant(12) << int(teftReference) << "12"
+                                   << "12";
+        QTest::newRow("reference text") << QVariant("x") << int(teftReference) << "0"
+                                        << "";
+        QTest::newRow("float") << QVariant(2.5) << int(teftFloat) << "2.5"
+                               << "2.5";
         QTest::newRow("string") << QVariant("Отдел 'А' [1] 50%") << int(teftString) << "'Отдел ''А'' [1] 50%'"
                                 << "Отдел 'А' [1] 50%";
-        QTest::newRow("trim string") << QVariant("  ab ") << int(teftTrimString) << "'ab'" << "ab";
-        QTest::newRow("string unassigned") << QVariant() << int(teftString) << "''" << "";
-        QTest::newRow("boolean") << QVariant(true) << int(teftBoolean) << "1" << "Да";
-        QTest::newRow("boolean unassigned") << QVariant() << int(teftBoolean) << "0" << "Нет";
+        QTest::newRow("trim string") << QVariant("  ab ") << int(teftTrimString) << "'ab'"
+                                     << "ab";
+        QTest::newRow("string unassigned") << QVariant() << int(teftString) << "''"
+                                           << "";
+        QTest::newRow("boolean") << QVariant(true) << int(teftBoolean) << "1"
+                                 << "Да";
+        QTest::newRow("boolean unassigned") << QVariant() << int(teftBoolean) << "0"
+                                            << "Нет";
         QTest::newRow("date-time") << QVariant(march13 - 0.25) << int(teftDateTime) << FloatToSQL(march13 - 0.25)
                                    << "12.03.2010 18:00:00";
-        QTest::newRow("date rounds to nearest day") << QVariant(march13 - 0.25) << int(teftDate)
-                                                    << IntToSQL(qint64(march13)) << "12.03.2010";
-        QTest::newRow("time") << QVariant(0.75) << int(teftTime) << "0.75" << "18:00:00";
-        QTest::newRow("image") << QVariant(1) << int(teftImage) << "" << "";
+        QTest::newRow("date rounds to nearest day")
+            << QVariant(march13 - 0.25) << int(teftDate) << IntToSQL(qint64(march13)) << "12.03.2010";
+        QTest::newRow("time") << QVariant(0.75) << int(teftTime) << "0.75"
+                              << "18:00:00";
+        QTest::newRow("image") << QVariant(1) << int(teftImage) << ""
+                               << "";
     }
     void valueToSql()
     {
@@ -120,7 +131,8 @@ private slots:
         QTemporaryDir dir;
         auto db = vt::Database::createFile(dir.filePath("q.db"));
         db->exec("CREATE TABLE t (ID INTEGER PRIMARY KEY, S TEXT COLLATE RUSSIAN);");
-        const QStringList texts{"O'Brien", "''", "[x]", "[[]", "50%", "_", "Ёлка \"ёж\"", "a;b--c", "\\'", "' OR 1=1 --"};
+        const QStringList texts{
+            "O'Brien", "''", "[x]", "[[]", "50%", "_", "Ёлка \"ёж\"", "a;b--c", "\\'", "' OR 1=1 --"};
         for (int i = 0; i < texts.size(); ++i)
             db->exec("INSERT INTO t (ID, S) VALUES (" + IntToSQL(i) + ", " + QuotedSQL(texts[i]) + ");");
         for (int i = 0; i < texts.size(); ++i) {

@@ -21,18 +21,19 @@ private slots:
         e.FieldByName("StateID")->SetValue(10);
         e.FieldByName("IsMain")->SetValue(true);
         e.FieldByName("Salary")->SetValue(2.5);
-        e.FieldByName("FIO")->SetValue("");        // empty string: left out
-        e.FieldByName("DepID")->SetValue(0);       // reference 0: left out
+        e.FieldByName("FIO")->SetValue(""); // empty string: left out
+        e.FieldByName("DepID")->SetValue(0); // reference 0: left out
         d->take();
         const int id = e.Insert();
         QCOMPARE(id, 1);
         const QStringList sent = d->take();
-        QCOMPARE(sent.value(0), QStringLiteral("INSERT INTO [tEmployer] ([StateID], [IsMain], [Salary], [StartTime]) "
-                                               "VALUES (10, 1, 2.5, 0);"));
+        QCOMPARE(sent.value(0),
+            QStringLiteral("INSERT INTO [tEmployer] ([StateID], [IsMain], [Salary], [StartTime]) "
+                           "VALUES (10, 1, 2.5, 0);"));
         QCOMPARE(sent.value(1), QStringLiteral("SELECT last_insert_rowid() AS NewID;"));
-        QCOMPARE(sent.size(), 2);   // no picture assigned: no picture statement
+        QCOMPARE(sent.size(), 2); // no picture assigned: no picture statement
         QCOMPARE(d->count("SELECT IsMain FROM tEmployer WHERE EmployerID=1;"), 1);
-        QCOMPARE(e.Insert(), 2);    // Assigned plays no part in an insert
+        QCOMPARE(e.Insert(), 2); // Assigned plays no part in an insert
     }
 
     void updateText()
@@ -46,12 +47,12 @@ private slots:
         e.SetAssigned(false);
         d->take();
         e.Update(id);
-        QVERIFY(d->take().isEmpty());   // nothing changed: nothing sent
+        QVERIFY(d->take().isEmpty()); // nothing changed: nothing sent
 
         e.FieldByName("FIO")->SetValue("Петров");
         e.FieldByName("DepID")->SetValue(4);
-        e.FieldByName("DepID")->Editable = false;       // locked: not written
-        e.FieldByName("TabNum")->SetValue(QVariant(QMetaType::fromType<QString>()));  // Null: not written
+        e.FieldByName("DepID")->Editable = false; // locked: not written
+        e.FieldByName("TabNum")->SetValue(QVariant(QMetaType::fromType<QString>())); // Null: not written
         e.Update(id);
         QCOMPARE(d->take(), QStringList{"UPDATE [tEmployer] SET [FIO]='Петров' WHERE [EmployerID]=1;"});
         e.ExecUpdate("tEmployer", "", "[StateID]=20");
@@ -67,15 +68,16 @@ private slots:
         const double hire = vt::toDayCount(QDateTime(QDate(2010, 3, 12), QTime(18, 0)));
         d->db->exec("INSERT INTO tEmployer (TabNum, FIO, DepID, StateID, IsMain, Salary, BirthDate, HireDateTime, "
                     "StartTime) VALUES (' 007 ', 'Бонд', 3, 20, -1, 1.25, "
-                    + FloatToSQL(hire) + ", " + FloatToSQL(hire) + ", " + FloatToSQL(hire) + ");");
+            + FloatToSQL(hire) + ", " + FloatToSQL(hire) + ", " + FloatToSQL(hire) + ");");
         d->db->exec("INSERT INTO tEmployer (TabNum, FIO) VALUES ('008', NULL);");
         d->take();
         QVERIFY(e.LoadByID(1));
-        QCOMPARE(d->take().value(0), QStringLiteral(
-            "SELECT [EmployerID], [TabNum], [FIO], [DepID], [DivisionID], [StateID], [IsMain], [Salary], [BirthDate], "
-            "[HireDateTime], [StartTime], [Photo] FROM [tEmployer] WHERE [EmployerID]=1;"));
+        QCOMPARE(d->take().value(0),
+            QStringLiteral("SELECT [EmployerID], [TabNum], [FIO], [DepID], [DivisionID], [StateID], [IsMain], "
+                           "[Salary], [BirthDate], "
+                           "[HireDateTime], [StartTime], [Photo] FROM [tEmployer] WHERE [EmployerID]=1;"));
         QCOMPARE(e.FieldByName("TabNum")->Value.toString(), QStringLiteral("007"));
-        QCOMPARE(e.FieldByName("IsMain")->Value, QVariant(true));        // any non-zero reads true
+        QCOMPARE(e.FieldByName("IsMain")->Value, QVariant(true)); // any non-zero reads true
         QCOMPARE(e.FieldByName("StateID")->Value, QVariant(20));
         QCOMPARE(e.FieldByName("Salary")->DisplayValue(), QStringLiteral("1.25"));
         // A date read from 12 March 2010 18:00 is 13 March 2010.
@@ -101,15 +103,15 @@ private slots:
         QCOMPARE(v.toString(), QStringLiteral("008"));
         QVERIFY(!e.GetMaxValue("TabNum", "[DepID]=99", v));
         QVERIFY(!v.isValid());
-        QVERIFY(!e.GetFieldValue("FIO", 2, v));    // Null comes back unassigned
+        QVERIFY(!e.GetFieldValue("FIO", 2, v)); // Null comes back unassigned
         QVERIFY(e.GetTableValue("tEmployer", "FIO", "EmployerID", 1, v));
         QCOMPARE(v.toString(), QStringLiteral("Бонд"));
-        QCOMPARE(d->take(), (QStringList{
-            "SELECT Count(*) AS RecCount FROM [tEmployer] WHERE [DepID]=3;",
-            "SELECT Max([TabNum]) AS MaxValue FROM [tEmployer];",
-            "SELECT Max([TabNum]) AS MaxValue FROM [tEmployer] WHERE [DepID]=99;",
-            "SELECT [FIO] FROM [tEmployer] WHERE [EmployerID]=2;",
-            "SELECT [FIO] FROM [tEmployer] WHERE [EmployerID]=1;"}));
+        QCOMPARE(d->take(),
+            (QStringList{"SELECT Count(*) AS RecCount FROM [tEmployer] WHERE [DepID]=3;",
+                "SELECT Max([TabNum]) AS MaxValue FROM [tEmployer];",
+                "SELECT Max([TabNum]) AS MaxValue FROM [tEmployer] WHERE [DepID]=99;",
+                "SELECT [FIO] FROM [tEmployer] WHERE [EmployerID]=2;",
+                "SELECT [FIO] FROM [tEmployer] WHERE [EmployerID]=1;"}));
 
         QVERIFY(e.LoadFieldsByID("[FIO]", 1));
         QCOMPARE(d->take(), QStringList{"SELECT [FIO] FROM [tEmployer] WHERE [EmployerID]=1;"});
@@ -169,7 +171,8 @@ private slots:
         QCOMPARE(sent.size(), 3);
         QCOMPARE(sent[0].count(" OR ") + 1, 200);
         QCOMPARE(sent[2].count(" OR ") + 1, 50);
-        QVERIFY(sent[0].startsWith("SELECT DISTINCT [DepID] FROM [tEmployer] WHERE ([EmployerID]=1) OR ([EmployerID]=2)"));
+        QVERIFY(
+            sent[0].startsWith("SELECT DISTINCT [DepID] FROM [tEmployer] WHERE ([EmployerID]=1) OR ([EmployerID]=2)"));
         std::sort(deps.begin(), deps.end());
         QCOMPARE(deps, (TIntValues{0, 1, 2, 3, 4, 5, 6}));
 
@@ -231,7 +234,7 @@ private slots:
         e.FieldByName("DepID")->SetValue(99);
         e.RefreshDisplayValue("DepID");
         QCOMPARE(e.FieldByName("DepID")->DisplayValue(), QString());
-        e.RefreshDisplayValue("Nope");   // unknown: nothing
+        e.RefreshDisplayValue("Nope"); // unknown: nothing
 
         QStringList strings;
         e.FieldByName("DepID")->NullText = "<не выбран>";

@@ -12,7 +12,7 @@ private slots:
         fixture::defineEmployer(t);
         QCOMPARE(t.GetField(0)->Name, QStringLiteral("EmployerID"));
         QCOMPARE(t.GetField(0)->FieldType, teftKey);
-        QCOMPARE(t.AddField("fio", "again", teftString, 5), -1);   // names ignore case
+        QCOMPARE(t.AddField("fio", "again", teftString, 5), -1); // names ignore case
         QCOMPARE(t.IndexOfField("фио"), -1);
         QCOMPARE(t.FieldByName("tabnum")->Caption, QStringLiteral("Табельный номер"));
         QVERIFY_THROWS_EXCEPTION(ERIndexNotFound, t.FieldByName("Nope"));
@@ -34,16 +34,14 @@ private slots:
     void joinSpecs_data()
     {
         QTest::addColumn<QString>("spec");
-        QTest::addColumn<QStringList>("expected");   // parent table, parent field, child table, child field
+        QTest::addColumn<QStringList>("expected"); // parent table, parent field, child table, child field
         QTest::newRow("parent and child")
             << "tDep>tEmployer(DepID)" << QStringList{"tDep", "DepID", "tEmployer", "DepID"};
-        QTest::newRow("self join")
-            << "tDivision(DivisionID)>tDivision(UpDivisionID)"
-            << QStringList{"tDivision", "DivisionID", "tDivision", "UpDivisionID"};
+        QTest::newRow("self join") << "tDivision(DivisionID)>tDivision(UpDivisionID)"
+                                   << QStringList{"tDivision", "DivisionID", "tDivision", "UpDivisionID"};
         QTest::newRow("child only, defaults")
             << "tAccount" << QStringList{"tDivision", "DivisionID", "tAccount", "DivisionID"};
-        QTest::newRow("blanks trimmed")
-            << " tA ( X ) > tB ( Y ) " << QStringList{"tA", "X", "tB", "Y"};
+        QTest::newRow("blanks trimmed") << " tA ( X ) > tB ( Y ) " << QStringList{"tA", "X", "tB", "Y"};
     }
     void joinSpecs()
     {
@@ -80,7 +78,7 @@ private slots:
     {
         TTableEdit t;
         fixture::defineEmployer(t);
-        TTableEditField* fio = t.FieldByName("FIO");   // Size 20
+        TTableEditField* fio = t.FieldByName("FIO"); // Size 20
         fio->SetValue("Константинопольский Александр");
         QCOMPARE(fio->Value.toString(), QStringLiteral("Константинопольский "));
         QVERIFY(fio->Assigned);
@@ -139,7 +137,7 @@ private slots:
         TTableEdit t;
         fixture::defineEmployer(t);
         t.FieldByName("StateID")->SetDefaultValue(10);
-        t.FieldByName("StateID")->SetDefaultValue(99);   // not in the list: normalised to 0
+        t.FieldByName("StateID")->SetDefaultValue(99); // not in the list: normalised to 0
         QCOMPARE(t.FieldByName("StateID")->DefaultValue, QVariant(0));
         t.FieldByName("IsMain")->SetDefaultValue(true);
         QVERIFY(!t.IsModified());

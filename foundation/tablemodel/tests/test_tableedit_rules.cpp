@@ -17,7 +17,7 @@ private slots:
         TTableEdit e;
         fixture::defineEmployer(e);
         e.AddCheck("DepID", 0, tectGreater, tesError, "");
-        QVERIFY(e.CheckValues());            // not changed by the user: satisfied whatever the value
+        QVERIFY(e.CheckValues()); // not changed by the user: satisfied whatever the value
         QCOMPARE(script.count(), 0);
         e.FieldByName("DepID")->SetValue(0);
         QVERIFY(!e.CheckValues());
@@ -37,30 +37,35 @@ private slots:
         QTest::addColumn<int>("compareType");
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("detail");   // empty: the rule is satisfied
-        QTest::newRow("blank string") << "FIO" << QVariant("") << int(tectNotEqual) << QVariant("")
-                                      << "" << "Поле не должно быть пустым";
-        QTest::newRow("string other compare: no detail") << "FIO" << QVariant("Я") << int(tectGreater)
-                                                         << QVariant("А") << "" << "";
-        QTest::newRow("string order by single-byte codes") << "FIO" << QVariant("Я") << int(tectGreater)
-                                                           << QVariant("ёж") << "" << "";
-        QTest::newRow("string greater satisfied") << "FIO" << QVariant("Ёж") << int(tectGreater) << QVariant("Я")
-                                                  << "" << "-";
+        QTest::addColumn<QString>("detail"); // empty: the rule is satisfied
+        QTest::newRow("blank string") << "FIO" << QVariant("") << int(tectNotEqual) << QVariant("") << ""
+                                      << "Поле не должно быть пустым";
+        QTest::newRow("string other compare: no detail")
+            << "FIO" << QVariant("Я") << int(tectGreater) << QVariant("А") << ""
+            << "";
+        QTest::newRow("string order by single-byte codes")
+            << "FIO" << QVariant("Я") << int(tectGreater) << QVariant("ёж") << ""
+            << "";
+        QTest::newRow("string greater satisfied") << "FIO" << QVariant("Ёж") << int(tectGreater) << QVariant("Я") << ""
+                                                  << "-";
         QTest::newRow("string satisfied") << "FIO" << QVariant("") << int(tectNotEqual) << QVariant("Иванов") << ""
                                           << "-";
         QTest::newRow("trimmed blank") << "TabNum" << QVariant(" ") << int(tectNotEqual) << QVariant("   ") << ""
                                        << "Поле не должно быть пустым";
-        QTest::newRow("integer greater or equal") << "StateID" << QVariant(10) << int(tectGreaterOrEqual)
-                                                  << QVariant(0) << ""
-                                                  << "Значение поля должно быть больше или равно 10";
-        QTest::newRow("float equal within 1e-8") << "Salary" << QVariant(0.1) << int(tectEqual)
-                                                 << QVariant(0.1 + 1e-10) << "" << "-";
-        QTest::newRow("float not equal") << "Salary" << QVariant(0.1) << int(tectNotEqual)
-                                         << QVariant(0.1 + 1e-10) << "" << "Значение поля должно быть не равно 0.1";
+        QTest::newRow("integer greater or equal")
+            << "StateID" << QVariant(10) << int(tectGreaterOrEqual) << QVariant(0) << ""
+            << "Значение поля должно быть больше или равно 10";
+        QTest::newRow("float equal within 1e-8")
+            << "Salary" << QVariant(0.1) << int(tectEqual) << QVariant(0.1 + 1e-10) << ""
+            << "-";
+        QTest::newRow("float not equal") << "Salary" << QVariant(0.1) << int(tectNotEqual) << QVariant(0.1 + 1e-10)
+                                         << ""
+                                         << "Значение поля должно быть не равно 0.1";
         QTest::newRow("float less") << "Salary" << QVariant(100.0) << int(tectLess) << QVariant(150.0) << ""
                                     << "Значение поля должно быть меньше 100";
-        QTest::newRow("boolean greater is not checked") << "IsMain" << QVariant(true) << int(tectGreater)
-                                                        << QVariant(false) << "" << "-";
+        QTest::newRow("boolean greater is not checked")
+            << "IsMain" << QVariant(true) << int(tectGreater) << QVariant(false) << ""
+            << "-";
         QTest::newRow("own message with placeholders")
             << "StateID" << QVariant(20) << int(tectEqual) << QVariant(10) << "<Caption> = <DisplayValue>, <FIOValue>"
             << "\"Состояние\" = [10], 'Сидоров'";
@@ -97,16 +102,16 @@ private slots:
         QTest::addColumn<bool>("showMessages");
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("goesOn");
-        QTest::addColumn<int>("kind");          // -1: no box
+        QTest::addColumn<int>("kind"); // -1: no box
         QTest::addColumn<QStringList>("buttons");
         QTest::newRow("silent") << 0 << true << 0 << true << -1 << QStringList();
         QTest::newRow("information") << 1 << true << int(mrOk) << true << int(mkInformation) << QStringList{"ОК"};
-        QTest::newRow("confirmation yes") << 2 << true << int(mrYes) << true << int(mkConfirmation)
-                                          << QStringList{"Да", "Нет"};
+        QTest::newRow("confirmation yes")
+            << 2 << true << int(mrYes) << true << int(mkConfirmation) << QStringList{"Да", "Нет"};
         QTest::newRow("confirmation no") << 2 << true << int(mrNo) << false << int(mkConfirmation)
                                          << QStringList{"Да", "Нет"};
-        QTest::newRow("warning question yes") << 3 << true << int(mrYes) << true << int(mkWarning)
-                                              << QStringList{"Да", "Нет"};
+        QTest::newRow("warning question yes")
+            << 3 << true << int(mrYes) << true << int(mkWarning) << QStringList{"Да", "Нет"};
         QTest::newRow("warning stops") << 4 << true << int(mrOk) << false << int(mkWarning) << QStringList{"ОК"};
         QTest::newRow("error stops") << 5 << true << int(mrOk) << false << int(mkError) << QStringList{"ОК"};
         QTest::newRow("unknown severity stops silently") << 9 << true << 0 << false << -1 << QStringList();
@@ -163,7 +168,8 @@ private slots:
         QCOMPARE(script.last().kind, int(mkError));
         // Editing record 12 itself excludes its key.
         QVERIFY(dep.CheckUniques(12));
-        QCOMPARE(d->take(), QStringList{"SELECT Count(*) AS RecCount FROM [tDep] WHERE (Name='отдел') AND (DepID<>12);"});
+        QCOMPARE(
+            d->take(), QStringList{"SELECT Count(*) AS RecCount FROM [tDep] WHERE (Name='отдел') AND (DepID<>12);"});
 
         // Several fields: an unchanged field takes its stored value.
         dep.AddUnique("Code;DivisionID", "([Name]<>'')", tesConfirmation, "Код <Value> занят");
@@ -173,8 +179,9 @@ private slots:
         d->take();
         script.answer(mrNo);
         QVERIFY(!dep.CheckUnique(1, 12));
-        QCOMPARE(d->take().value(1), QStringLiteral(
-            "SELECT Count(*) AS RecCount FROM [tDep] WHERE (Code='A1') AND (DivisionID=0) AND (DepID<>12) AND ([Name]<>'');"));
+        QCOMPARE(d->take().value(1),
+            QStringLiteral("SELECT Count(*) AS RecCount FROM [tDep] WHERE (Code='A1') AND (DivisionID=0) AND "
+                           "(DepID<>12) AND ([Name]<>'');"));
         QCOMPARE(dep.ErrorHeader, QStringLiteral("Ошибка уникальности значений полей \"Код\",  \"Подразделение\""));
         QCOMPARE(script.last().kind, int(mkConfirmation));
         script.answer(mrYes);
@@ -209,13 +216,13 @@ private slots:
         QCOMPARE(e.GetJoin(1)->Count, 2);
         QCOMPARE(script.last().kind, int(mkConfirmation));
         QCOMPARE(script.last().mainText, QStringLiteral("Обнаружены подчиненные данные"));
-        QCOMPARE(e.ErrorDetail, QStringLiteral(
-            "Удаление записи повлечет изменение подчиненных таблиц:\r\n"
-            "   1. \"Учетные записи\" (3) - удаление записей. \r\n"
-            "   2. \"История учетных записей\" (2) - удаление записей. \r\n"
-            "   3. \"Электронные ключи\" (1) - удаление связей. \r\n"
-            "   4. \"История ключей\" (1) - удаление записей. \r\n"
-            "   5. \"История сотрудника\" (1) - удаление записей."));
+        QCOMPARE(e.ErrorDetail,
+            QStringLiteral("Удаление записи повлечет изменение подчиненных таблиц:\r\n"
+                           "   1. \"Учетные записи\" (3) - удаление записей. \r\n"
+                           "   2. \"История учетных записей\" (2) - удаление записей. \r\n"
+                           "   3. \"Электронные ключи\" (1) - удаление связей. \r\n"
+                           "   4. \"История ключей\" (1) - удаление записей. \r\n"
+                           "   5. \"История сотрудника\" (1) - удаление записей."));
         script.answer(mrYes);
         QVERIFY(e.CheckDelete(1));
 
@@ -224,7 +231,7 @@ private slots:
         e.CommitTrans();
         QCOMPARE(d->count("SELECT Count(*) FROM tEmployer;"), 1);
         QCOMPARE(d->count("SELECT Count(*) FROM tAccount;"), 1);
-        QCOMPARE(d->count("SELECT Count(*) FROM tAccountHistory;"), 1);       // Петров's stays
+        QCOMPARE(d->count("SELECT Count(*) FROM tAccountHistory;"), 1); // Петров's stays
         QCOMPARE(d->count("SELECT Count(*) FROM tKey WHERE KeyID=20 AND EmployerID=0;"), 1);
         QCOMPARE(d->count("SELECT Count(*) FROM tKeyHistory;"), 0);
         QCOMPARE(d->count("SELECT Count(*) FROM tEmployerHistory;"), 0);
@@ -256,22 +263,22 @@ private slots:
         div.GetJoin(0)->Kind = tejkBlocked;
         div.GetJoin(0)->Severity = tesError;
         div.SetConnection(d->db.get());
-        script.answer(mrYes);   // would allow a question; a blocked join asks none
+        script.answer(mrYes); // would allow a question; a blocked join asks none
         QVERIFY(!div.CheckDelete(1));
         QCOMPARE(script.last().kind, int(mkError));
         QCOMPARE(script.last().mainText,
-                 QStringLiteral("Обнаружены заблокированные подчиненные данные. Удаление невозможно."));
-        QCOMPARE(script.last().detailText, QStringLiteral(
-            "Связи с подчиненными таблицами:\r\n"
-            "   1. \"Дочерние подразделения\" (1) - заблокировано. \r\n"
-            "   2. \"Отделы\" (1) - удаление записей."));
-        QVERIFY(div.CheckDelete(2));   // a leaf has no dependants
+            QStringLiteral("Обнаружены заблокированные подчиненные данные. Удаление невозможно."));
+        QCOMPARE(script.last().detailText,
+            QStringLiteral("Связи с подчиненными таблицами:\r\n"
+                           "   1. \"Дочерние подразделения\" (1) - заблокировано. \r\n"
+                           "   2. \"Отделы\" (1) - удаление записей."));
+        QVERIFY(div.CheckDelete(2)); // a leaf has no dependants
     }
 
     // A table that refers to itself: the walk ends and every row goes exactly once.
     void cyclicCascades_data()
     {
-        QTest::addColumn<QString>("rows");     // NodeID:ParentID pairs
+        QTest::addColumn<QString>("rows"); // NodeID:ParentID pairs
         QTest::addColumn<int>("deleted");
         QTest::addColumn<int>("nodesLeft");
         QTest::newRow("own parent") << "1:1 2:0 3:0" << 1 << 2;
@@ -303,7 +310,8 @@ private slots:
         QCOMPARE(d->count("SELECT Count(*) FROM tNode;"), nodesLeft);
         // Each row deleted once: no identifier twice in the deletion log.
         QCOMPARE(d->count("SELECT Count(*) FROM tGone WHERE What='node';"), nodes - nodesLeft);
-        QCOMPARE(d->count("SELECT Count(*) FROM (SELECT What, ID FROM tGone GROUP BY What, ID HAVING Count(*) > 1);"), 0);
+        QCOMPARE(
+            d->count("SELECT Count(*) FROM (SELECT What, ID FROM tGone GROUP BY What, ID HAVING Count(*) > 1);"), 0);
         QCOMPARE(d->count("SELECT Count(*) FROM tLeaf WHERE NodeID NOT IN (SELECT NodeID FROM tNode);"), 0);
         QCOMPARE(d->count("SELECT Count(*) FROM tLeaf;"), nodesLeft);
     }
@@ -320,7 +328,7 @@ private slots:
             d->db->exec(QStringLiteral("INSERT INTO tNode (NodeID, ParentID) VALUES (%1, 1);").arg(i));
         d->db->commitTrans();
         d->take();
-        node.CountDependantsWhere("[NodeID]>1");    // 450 parents
+        node.CountDependantsWhere("[NodeID]>1"); // 450 parents
         QStringList sent = d->take();
         const QStringList counts = sent.filter("Count(*)");
         // Per join: three count statements over batches of 200, 200 and 50.
@@ -344,15 +352,15 @@ private slots:
         TTableEdit e;
         fixture::defineEmployer(e);
         e.SetConnection(d->db.get());
-        QVERIFY(e.CheckLocked(5));       // nothing locked
+        QVERIFY(e.CheckLocked(5)); // nothing locked
         e.FieldByName("DepID")->Editable = false;
         e.FieldByName("DepID")->SetValue(3);
         e.FieldByName("FIO")->Editable = false;
-        e.FieldByName("FIO")->SetValue("Другой");   // locked fields other than references are not compared
+        e.FieldByName("FIO")->SetValue("Другой"); // locked fields other than references are not compared
         d->take();
         QVERIFY(e.CheckLocked(5));
         QCOMPARE(d->take(), QStringList{"SELECT [FIO], [DepID] FROM [tEmployer] WHERE [EmployerID]=5;"});
-        QVERIFY(e.CheckLocked(99));      // no such row: may go ahead
+        QVERIFY(e.CheckLocked(99)); // no such row: may go ahead
         e.FieldByName("DepID")->SetValue(4);
         QVERIFY(!e.CheckLocked(5));
         QCOMPARE(e.ErrorCode, teecLocked);
@@ -372,8 +380,7 @@ private slots:
         script.answer(mrYes);
         QVERIFY(e.ReportError("TabNum", "Номер <Caption>", "<Value> / <DisplayValue>", tesWarningQuestion));
         QCOMPARE(script.last().mainText, QStringLiteral("Номер \"Табельный номер\""));
-        QCOMPARE(script.last().detailText,
-                 QStringLiteral("'0042' / [0042]\r\n\r\nПродолжить выполнение операции?"));
+        QCOMPARE(script.last().detailText, QStringLiteral("'0042' / [0042]\r\n\r\nПродолжить выполнение операции?"));
     }
 };
 

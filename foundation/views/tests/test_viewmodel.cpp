@@ -13,8 +13,8 @@ namespace {
 
 std::unique_ptr<TTableView> MakeView()
 {
-    auto v = std::make_unique<TTableView>(QStringLiteral("vEmployer"), QStringLiteral("Сотрудники"),
-                                          QStringLiteral("EmployerID"));
+    auto v = std::make_unique<TTableView>(
+        QStringLiteral("vEmployer"), QStringLiteral("Сотрудники"), QStringLiteral("EmployerID"));
     v->AddField(QStringLiteral("TabNum"), QStringLiteral("Табельный номер"), tvftString, 80, taCenter, 1);
     v->AddField(QStringLiteral("FIO"), QStringLiteral("Ф.И.О."), tvftString, 140, taLeftJustify, 1);
     v->AddField(QStringLiteral("DepName"), QStringLiteral("Отдел"), tvftList, 160, taCenter, 0);
@@ -255,7 +255,7 @@ void TestViewModel::gridColorSets()
     QCOMPARE(sets.size(), 1);
     QCOMPARE(sets[0].Kind, quint8(gfkDate));
     QCOMPARE(sets[0].CompareType, quint8(gctLess));
-    QVERIFY(sets[0].Value.toInt() > 40000);   // today, not the stored 1
+    QVERIFY(sets[0].Value.toInt() > 40000); // today, not the stored 1
     QCOMPARE(sets[0].SelectedColor, 0x123456);
     QCOMPARE(sets[0].TextColor, -1);
     QVERIFY(sets[0].ApplyToRow);
@@ -341,7 +341,7 @@ void TestViewModel::gridImages()
     v->AddField(QStringLiteral("Photo"), QStringLiteral("Фото"), tvftImageJoin, 40, taCenter, 1);
     TTableViewField* photo = v->FieldByName(QStringLiteral("Photo"));
     photo->JoinSQL = QStringLiteral("SELECT ID, Pic FROM p");
-    QVERIFY(v->GetGridImages(db->sqlDatabase()).isEmpty());   // join mode not 2
+    QVERIFY(v->GetGridImages(db->sqlDatabase()).isEmpty()); // join mode not 2
     photo->JoinMode = 2;
     const TGridImages images = v->GetGridImages(db->sqlDatabase());
     QCOMPARE(images.size(), 1);

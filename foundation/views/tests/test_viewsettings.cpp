@@ -12,8 +12,8 @@ const QString kKey = QStringLiteral("\\Software\\Vortelin\\Tables");
 // The definition a stored value is read into.
 std::unique_ptr<TTableView> Define(bool withPhone = false, bool withDep = true)
 {
-    auto v = std::make_unique<TTableView>(QStringLiteral("vEmployer"), QStringLiteral("Сотрудники"),
-                                          QStringLiteral("EmployerID"));
+    auto v = std::make_unique<TTableView>(
+        QStringLiteral("vEmployer"), QStringLiteral("Сотрудники"), QStringLiteral("EmployerID"));
     v->AddField(QStringLiteral("TabNum"), QStringLiteral("Табельный номер"), tvftString, 80, taCenter, 1);
     v->AddField(QStringLiteral("FIO"), QStringLiteral("Ф.И.О."), tvftString, 140, taCenter, 1);
     if (withDep)
@@ -59,7 +59,7 @@ void Customise(TTableView& v)
     f.Caption = QStringLiteral("Иваны");
     f.Mode = ltOr;
     const int c = f.Add(QStringLiteral("FIO"), tvftString, QStringLiteral("Иван"), tvctSubStr);
-    f.GetField(c).AddValue(QStringLiteral("Пётр"));   // only the first value is stored
+    f.GetField(c).AddValue(QStringLiteral("Пётр")); // only the first value is stored
     const int d = f.Add(QStringLiteral("BirthDate"), tvftDate, 45000, tvctLess);
     f.GetField(d).ValueKind = fvkToday;
     f.GetField(d).LinkType = ltOr;
@@ -92,10 +92,7 @@ QStringList Order(const TTableView& v)
     return names;
 }
 
-QByteArray Hex(const char* text)
-{
-    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
+QByteArray Hex(const char* text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
 
 } // namespace
 
@@ -133,7 +130,7 @@ void TestViewSettings::writesTheTaggedLayout()
     TTableViewFilter flt;
     flt.Caption = QStringLiteral("f");
     flt.Add(QStringLiteral("FIO"), tvftString, QStringLiteral("и"), tvctBeginStr);
-    flt.Add(QStringLiteral("ID"), tvftInteger, QVariant(), tvctGreater);   // no value: stored as 0
+    flt.Add(QStringLiteral("ID"), tvftInteger, QVariant(), tvctGreater); // no value: stored as 0
     v.AddFilter(&flt);
     TTableViewColorScheme cs;
     cs.Caption = QStringLiteral("c");
@@ -146,17 +143,17 @@ void TestViewSettings::writesTheTaggedLayout()
     r.TextColor = 0x0000FF;
     cs.AddField(r);
     v.AddColorScheme(&cs);
-    const QByteArray expected = Hex(
-        "FF 40 03 FF 50 02 03 03 08 04 00 FF"
-        " 41 01 02 49 44 02 02 49 44 03 00 04 28 00 06 02 07 01 10 00 11 05 FF"
-        " 41 01 03 46 49 4F 02 01 D4 03 01 04 64 00 06 00 07 00 50 02 01 03 0A 04 01 FF 10 01 11 05 FF"
-        " 43 02 01 01 01 73 51 01 03 46 49 4F 02 01 FF FF"
-        " 44 01 01 66 02 00"
-        " 52 01 03 46 49 4F 02 06 03 00 04 00 22 01 E8 FF"
-        " 52 01 02 49 44 02 00 03 00 04 00 20 00 00 00 00 FF FF"
-        " 45 02 00 01 01 63 53 01 03 46 49 4F 02 01 03 00 04 00 05 FF 00 00 00 06 FF FF FF FF"
-        " 07 FF FF FF FF 08 FF FF FF FF 09 FF FF FF FF 0A 02 0B 00 22 01 E8 FF FF"
-        " FF");
+    const QByteArray expected =
+        Hex("FF 40 03 FF 50 02 03 03 08 04 00 FF"
+            " 41 01 02 49 44 02 02 49 44 03 00 04 28 00 06 02 07 01 10 00 11 05 FF"
+            " 41 01 03 46 49 4F 02 01 D4 03 01 04 64 00 06 00 07 00 50 02 01 03 0A 04 01 FF 10 01 11 05 FF"
+            " 43 02 01 01 01 73 51 01 03 46 49 4F 02 01 FF FF"
+            " 44 01 01 66 02 00"
+            " 52 01 03 46 49 4F 02 06 03 00 04 00 22 01 E8 FF"
+            " 52 01 02 49 44 02 00 03 00 04 00 20 00 00 00 00 FF FF"
+            " 45 02 00 01 01 63 53 01 03 46 49 4F 02 01 03 00 04 00 05 FF 00 00 00 06 FF FF FF FF"
+            " 07 FF FF FF FF 08 FF FF FF FF 09 FF FF FF FF 0A 02 0B 00 22 01 E8 FF FF"
+            " FF");
     QCOMPARE(v.SettingsValue().toHex(' '), expected.toHex(' '));
 }
 
@@ -171,8 +168,9 @@ void TestViewSettings::roundTripThroughRegistry()
     b->Modified = true;
     b->LoadSettings(kKey);
     QVERIFY(!b->Modified);
-    QCOMPARE(Order(*b), QStringList({QStringLiteral("FIO"), QStringLiteral("EmployerID-"), QStringLiteral("TabNum-"),
-                                     QStringLiteral("DepName"), QStringLiteral("BirthDate")}));
+    QCOMPARE(Order(*b),
+        QStringList({QStringLiteral("FIO"), QStringLiteral("EmployerID-"), QStringLiteral("TabNum-"),
+            QStringLiteral("DepName"), QStringLiteral("BirthDate")}));
     const TTableViewField* fio = b->FieldByName(QStringLiteral("FIO"));
     QCOMPARE(fio->Caption, QStringLiteral("Фамилия И.О."));
     QCOMPARE(fio->DefaultCaption, QStringLiteral("Ф.И.О."));
@@ -225,7 +223,7 @@ void TestViewSettings::savesOnlyWhenModified()
     a->SaveSettings(kKey);
     QVERIFY(!vt::Registry::valueExists(kKey, QStringLiteral("EmployerMain")));
     auto b = Define();
-    b->LoadSettings(kKey);   // nothing stored: the definition stays
+    b->LoadSettings(kKey); // nothing stored: the definition stays
     QCOMPARE(Order(*b), Order(*Define()));
     TTableViewList list;
     const int i = list.Add(QStringLiteral("vEmployer"), QStringLiteral("Сотрудники"), QStringLiteral("EmployerID"));
@@ -244,8 +242,9 @@ void TestViewSettings::definitionChangesAfterStoring()
     // the program now has a Phone column and no DepName column
     auto b = Define(true, false);
     b->LoadSettings(kKey);
-    QCOMPARE(Order(*b), QStringList({QStringLiteral("FIO"), QStringLiteral("EmployerID-"), QStringLiteral("TabNum-"),
-                                     QStringLiteral("BirthDate"), QStringLiteral("Phone-")}));
+    QCOMPARE(Order(*b),
+        QStringList({QStringLiteral("FIO"), QStringLiteral("EmployerID-"), QStringLiteral("TabNum-"),
+            QStringLiteral("BirthDate"), QStringLiteral("Phone-")}));
     // the sort on DepName lost its only field and is gone; the rule on DepName too
     QCOMPARE(b->SortCount(), 1);
     QVERIFY(!b->SortActive);
@@ -260,7 +259,7 @@ void TestViewSettings::fontOutsideTheFiveNames()
     a->FieldByName(QStringLiteral("FIO"))->FontDefault = false;
     a->FieldByName(QStringLiteral("FIO"))->Font.Name = QStringLiteral("times new roman");
     const QByteArray value = a->SettingsValue();
-    QCOMPARE(quint8(value[6]), quint8(0));   // the view font's name index
+    QCOMPARE(quint8(value[6]), quint8(0)); // the view font's name index
     auto b = Define();
     b->Font.Name = QStringLiteral("Arial");
     b->ReadSettingsValue(value);
@@ -292,42 +291,83 @@ void TestViewSettings::dateValuesKeepTheirDay()
 void TestViewSettings::readsOldFixedBlocks()
 {
     TByteArray o;
-    auto header = [&](quint8 font, quint8 size, quint8 cols, quint8 sorts, quint8 filters, quint8 search, quint8 schemes) {
-        o.WriteByte(font); o.WriteByte(size); o.WriteBoolean(true); o.WriteBoolean(false); o.WriteBoolean(false);
-        o.WriteByte(cols); o.WriteByte(sorts); o.WriteByte(filters); o.WriteByte(search); o.WriteByte(schemes);
-        for (int i = 10; i < 32; ++i) o.WriteByte(0);
+    auto header = [&](quint8 font, quint8 size, quint8 cols, quint8 sorts, quint8 filters, quint8 search,
+                      quint8 schemes) {
+        o.WriteByte(font);
+        o.WriteByte(size);
+        o.WriteBoolean(true);
+        o.WriteBoolean(false);
+        o.WriteBoolean(false);
+        o.WriteByte(cols);
+        o.WriteByte(sorts);
+        o.WriteByte(filters);
+        o.WriteByte(search);
+        o.WriteByte(schemes);
+        for (int i = 10; i < 32; ++i)
+            o.WriteByte(0);
     };
     auto column = [&](bool visible, quint16 width, quint8 align, const QString& name, const QString& caption) {
-        o.WriteBoolean(visible); o.WriteWord(width); o.WriteByte(align); o.WriteBoolean(true);
-        o.WriteByte(3); o.WriteByte(8); o.WriteBoolean(false); o.WriteBoolean(false); o.WriteBoolean(false);
-        for (int i = 10; i < 16; ++i) o.WriteByte(0xEE);
-        o.WriteString(name); o.WriteString(caption);
+        o.WriteBoolean(visible);
+        o.WriteWord(width);
+        o.WriteByte(align);
+        o.WriteBoolean(true);
+        o.WriteByte(3);
+        o.WriteByte(8);
+        o.WriteBoolean(false);
+        o.WriteBoolean(false);
+        o.WriteBoolean(false);
+        for (int i = 10; i < 16; ++i)
+            o.WriteByte(0xEE);
+        o.WriteString(name);
+        o.WriteString(caption);
     };
     header(2, 10, 2, 1, 1, 1, 1);
     column(true, 200, 1, QStringLiteral("DepName"), QStringLiteral("Отдел (старый)"));
     column(true, 90, 0, QStringLiteral("TabNum"), QStringLiteral("Таб. №"));
-    o.WriteBoolean(true); o.WriteByte(2); o.WriteByte(0); o.WriteByte(0);   // sort
+    o.WriteBoolean(true);
+    o.WriteByte(2);
+    o.WriteByte(0);
+    o.WriteByte(0); // sort
     o.WriteString(QStringLiteral("Старая"));
-    o.WriteByte(1); o.WriteString(QStringLiteral("TabNum"));
-    o.WriteByte(0); o.WriteString(QStringLiteral("Gone"));
-    o.WriteByte(ltOr); o.WriteByte(1); o.WriteByte(0); o.WriteByte(0);       // filter
+    o.WriteByte(1);
+    o.WriteString(QStringLiteral("TabNum"));
+    o.WriteByte(0);
+    o.WriteString(QStringLiteral("Gone"));
+    o.WriteByte(ltOr);
+    o.WriteByte(1);
+    o.WriteByte(0);
+    o.WriteByte(0); // filter
     o.WriteString(QStringLiteral("Ф"));
-    o.WriteByte(tvftString); o.WriteByte(tvctBeginStr); o.WriteByte(fvkValue); o.WriteByte(ltAnd);
-    o.WriteString(QStringLiteral("FIO")); o.WriteString(QStringLiteral("Ив"));
-    o.WriteBoolean(true); o.WriteByte(1); o.WriteByte(0); o.WriteByte(0);   // scheme
+    o.WriteByte(tvftString);
+    o.WriteByte(tvctBeginStr);
+    o.WriteByte(fvkValue);
+    o.WriteByte(ltAnd);
+    o.WriteString(QStringLiteral("FIO"));
+    o.WriteString(QStringLiteral("Ив"));
+    o.WriteBoolean(true);
+    o.WriteByte(1);
+    o.WriteByte(0);
+    o.WriteByte(0); // scheme
     o.WriteString(QStringLiteral("Цвет"));
-    o.WriteBoolean(true); o.WriteBoolean(false); o.WriteByte(2);
-    for (int c : {0xFF, -1, -1, 0x00FFFF, -1}) o.WriteInteger(c);
-    o.WriteByte(tvftDate); o.WriteByte(tvctLess); o.WriteByte(fvkToday);
-    o.WriteString(QStringLiteral("BirthDate")); o.WriteDateTime(45000);
+    o.WriteBoolean(true);
+    o.WriteBoolean(false);
+    o.WriteByte(2);
+    for (int c : {0xFF, -1, -1, 0x00FFFF, -1})
+        o.WriteInteger(c);
+    o.WriteByte(tvftDate);
+    o.WriteByte(tvctLess);
+    o.WriteByte(fvkToday);
+    o.WriteString(QStringLiteral("BirthDate"));
+    o.WriteDateTime(45000);
 
     auto v = Define();
     const TTableViewField* fio = v->FieldByName(QStringLiteral("FIO"));
     const bool fixedBefore = fio->Fixed;
     vt::Registry::writeBinary(kKey, QStringLiteral("EmployerMain"), o.Data());
     v->LoadSettings(kKey);
-    QCOMPARE(Order(*v), QStringList({QStringLiteral("DepName"), QStringLiteral("TabNum"), QStringLiteral("EmployerID-"),
-                                     QStringLiteral("FIO-"), QStringLiteral("BirthDate-")}));
+    QCOMPARE(Order(*v),
+        QStringList({QStringLiteral("DepName"), QStringLiteral("TabNum"), QStringLiteral("EmployerID-"),
+            QStringLiteral("FIO-"), QStringLiteral("BirthDate-")}));
     QCOMPARE(v->Font.Name, QStringLiteral("Courier New"));
     QCOMPARE(v->Font.Size, 10);
     QVERIFY(v->Font.Bold);
@@ -384,7 +424,7 @@ void TestViewSettings::randomValuesLeaveTheDefinition()
             c = char(rnd.bounded(256));
         if (i % 3 == 0)
             value[0] = char(0xFF);
-        if (i % 3 == 1) {   // a good value with a few bytes spoilt
+        if (i % 3 == 1) { // a good value with a few bytes spoilt
             value = good;
             for (int k = 0; k < 3; ++k)
                 value[int(rnd.bounded(int(good.size())))] = char(rnd.bounded(256));

@@ -9,7 +9,7 @@
 namespace {
 
 TTableViewFilterField Condition(const QString& name, TTableViewFieldType type, TTableViewCompareType op,
-                                const QVariantList& values, TLinkType join = ltOr)
+    const QVariantList& values, TLinkType join = ltOr)
 {
     TTableViewFilterField c;
     c.FieldName = name;
@@ -44,8 +44,9 @@ public:
     Sandbox()
     {
         db = vt::Database::createFile(dir.filePath(QStringLiteral("v.db")));
-        db->exec(QStringLiteral("CREATE TABLE t (ID INTEGER PRIMARY KEY, FIO TEXT, TabNum TEXT, State TEXT, Num INTEGER, "
-                                "Amount REAL, IsMain INTEGER, BirthDate REAL, Stamp REAL, Clock REAL, Hidden TEXT)"));
+        db->exec(
+            QStringLiteral("CREATE TABLE t (ID INTEGER PRIMARY KEY, FIO TEXT, TabNum TEXT, State TEXT, Num INTEGER, "
+                           "Amount REAL, IsMain INTEGER, BirthDate REAL, Stamp REAL, Clock REAL, Hidden TEXT)"));
         db->exec(QStringLiteral("INSERT INTO t VALUES (1, 'Иванов', '12', NULL, 15, 2.5, 1, 45000, 45000.5, 0.5, 'x'),"
                                 " (2, 'Петров', '15', 'Работает', 3, 1, 0, 45001, 45001.25, 0.25, 'y')"));
     }
@@ -81,29 +82,36 @@ void TestViewSql::condition_data()
     QTest::addColumn<QVariantList>("values");
     QTest::addColumn<QString>("sql");
     auto row = [](const char* name, const char* f, TTableViewFieldType t, TTableViewCompareType op, QVariantList v,
-                  const QString& sql) {
+                   const QString& sql) {
         QTest::newRow(name) << QString::fromUtf8(f) << int(t) << int(op) << v << sql;
     };
-    row("begins", "FIO", tvftString, tvctBeginStr, {QStringLiteral("ив")}, QStringLiteral("(UCase([FIO]) LIKE UCase('ив%'))"));
+    row("begins", "FIO", tvftString, tvctBeginStr, {QStringLiteral("ив")},
+        QStringLiteral("(UCase([FIO]) LIKE UCase('ив%'))"));
     row("two values", "TabNum", tvftString, tvctBeginStr, {QStringLiteral("12"), QStringLiteral("15")},
         QStringLiteral("((UCase([TabNum]) LIKE UCase('12%'))  OR (UCase([TabNum]) LIKE UCase('15%')))"));
     row("number", "EmployerID", tvftInteger, tvctEqual, {15}, QStringLiteral("([EmployerID] = 15)"));
     row("boolean", "IsMain", tvftBoolean, tvctEqual, {true}, QStringLiteral("([IsMain] = True)"));
     row("boolean false", "IsMain", tvftBoolean, tvctNotEqual, {false}, QStringLiteral("([IsMain] <> False)"));
-    row("bracket", "FIO", tvftString, tvctEqual, {QStringLiteral("a[1]")}, QStringLiteral("(UCase([FIO]) LIKE UCase('a[[]1]'))"));
-    row("quote", "FIO", tvftMemo, tvctSubStr, {QStringLiteral("O'Brien")}, QStringLiteral("(UCase([FIO]) LIKE UCase('%O''Brien%'))"));
+    row("bracket", "FIO", tvftString, tvctEqual, {QStringLiteral("a[1]")},
+        QStringLiteral("(UCase([FIO]) LIKE UCase('a[[]1]'))"));
+    row("quote", "FIO", tvftMemo, tvctSubStr, {QStringLiteral("O'Brien")},
+        QStringLiteral("(UCase([FIO]) LIKE UCase('%O''Brien%'))"));
     row("greater", "Num", tvftInteger, tvctGreater, {3}, QStringLiteral("([Num] > 3)"));
     row("less", "Num", tvftInteger, tvctLess, {3}, QStringLiteral("([Num] < 3)"));
     row("not equal", "Num", tvftInteger, tvctNotEqual, {3}, QStringLiteral("([Num] <> 3)"));
     row(">=", "Amount", tvftFloat, tvctGreaterOrEqual, {2.5}, QStringLiteral("([Amount] >= 2.5)"));
     row("<=", "Amount", tvftFloat, tvctLessOrEqual, {0.1}, QStringLiteral("([Amount] <= 0.1)"));
-    row("string greater", "FIO", tvftString, tvctGreater, {QStringLiteral("П")}, QStringLiteral("(UCase([FIO]) > UCase('П'))"));
-    row("list", "State", tvftList, tvctEqual, {QStringLiteral("Работает")}, QStringLiteral("(UCase([State]) LIKE UCase('Работает'))"));
+    row("string greater", "FIO", tvftString, tvctGreater, {QStringLiteral("П")},
+        QStringLiteral("(UCase([FIO]) > UCase('П'))"));
+    row("list", "State", tvftList, tvctEqual, {QStringLiteral("Работает")},
+        QStringLiteral("(UCase([State]) LIKE UCase('Работает'))"));
     row("list empty", "State", tvftList, tvctEqual, {QString()}, QStringLiteral("(UCase([State]) IS NULL)"));
-    row("list not empty", "State", tvftList, tvctNotEqual, {QStringLiteral(" ")}, QStringLiteral("(UCase([State]) IS NOT NULL)"));
+    row("list not empty", "State", tvftList, tvctNotEqual, {QStringLiteral(" ")},
+        QStringLiteral("(UCase([State]) IS NOT NULL)"));
     row("list empty begins", "State", tvftList, tvctBeginStr, {QString()}, QString());
     row("date", "BirthDate", tvftDate, tvctEqual, {45000.75}, QStringLiteral("([BirthDate] = 45000)"));
-    row("date value", "BirthDate", tvftDate, tvctGreater, {QDate(2023, 3, 15)}, QStringLiteral("([BirthDate] > 45000)"));
+    row("date value", "BirthDate", tvftDate, tvctGreater, {QDate(2023, 3, 15)},
+        QStringLiteral("([BirthDate] > 45000)"));
     row("datetime", "Stamp", tvftDateTime, tvctLess, {45000.5}, QStringLiteral("([Stamp] < 45000.5)"));
     row("time", "Clock", tvftTime, tvctGreater, {0.25}, QStringLiteral("([Clock] > 0.25)"));
     row("blank skipped", "FIO", tvftString, tvctEqual, {QStringLiteral(" "), QStringLiteral("а")},
@@ -120,8 +128,7 @@ void TestViewSql::condition()
     QFETCH(int, op);
     QFETCH(QVariantList, values);
     QFETCH(QString, sql);
-    const TTableViewFilterField c =
-        Condition(field, TTableViewFieldType(type), TTableViewCompareType(op), values);
+    const TTableViewFilterField c = Condition(field, TTableViewFieldType(type), TTableViewCompareType(op), values);
     QCOMPARE(c.GetSQL(), sql);
 }
 
@@ -200,8 +207,10 @@ void TestViewSql::brokenFiltersAreMended_data()
                           << QStringLiteral("(((UCase([FIO]) LIKE UCase('и'))) OR (([Num] = 3)))");
     QTest::newRow("middle") << QStringList{QStringLiteral("Num")}
                             << QStringLiteral("(((UCase([FIO]) LIKE UCase('и'))) OR (([Amount] = 2)))");
-    QTest::newRow("first") << QStringList{QStringLiteral("FIO")} << QStringLiteral("((([Num] = 3) AND ([Amount] = 2)))");
-    QTest::newRow("all") << QStringList{QStringLiteral("FIO"), QStringLiteral("Num"), QStringLiteral("Amount")} << QString();
+    QTest::newRow("first") << QStringList{QStringLiteral("FIO")}
+                           << QStringLiteral("((([Num] = 3) AND ([Amount] = 2)))");
+    QTest::newRow("all") << QStringList{QStringLiteral("FIO"), QStringLiteral("Num"), QStringLiteral("Amount")}
+                         << QString();
 }
 
 void TestViewSql::brokenFiltersAreMended()
@@ -222,7 +231,7 @@ void TestViewSql::brokenFiltersAreMended()
     QCOMPARE(f->GetSQL(), sql);
     v->FilterActive = true;
     Sandbox box;
-    box.Count(v->GetSelectSQL());   // valid SQL in every case
+    box.Count(v->GetSelectSQL()); // valid SQL in every case
     // raw conditions alone, and after conditions
     TTableViewFilter raw(v.get());
     raw.AddCondition(QStringLiteral("[Num] > 1"));
@@ -230,9 +239,9 @@ void TestViewSql::brokenFiltersAreMended()
     raw.AddCondition(QStringLiteral("[Num] < 9"));
     QCOMPARE(raw.GetSQL(), QStringLiteral("([Num] > 1) AND ([Num] < 9)"));
     raw.Add(QStringLiteral("Num"), tvftInteger, 2, tvctEqual);
-    QCOMPARE(raw.GetSQL(), disabled.contains(QStringLiteral("Num"))
-                               ? QStringLiteral("([Num] > 1) AND ([Num] < 9)")
-                               : QStringLiteral("((([Num] = 2))) AND ([Num] > 1) AND ([Num] < 9)"));
+    QCOMPARE(raw.GetSQL(),
+        disabled.contains(QStringLiteral("Num")) ? QStringLiteral("([Num] > 1) AND ([Num] < 9)")
+                                                 : QStringLiteral("((([Num] = 2))) AND ([Num] > 1) AND ([Num] < 9)"));
 }
 
 void TestViewSql::quickFilterValueList()
@@ -279,8 +288,9 @@ void TestViewSql::selectText()
     TTableViewSort sort;
     sort.Add(QStringLiteral("UserCode"), 0);
     v.ApplySort(&sort);
-    QCOMPARE(v.GetSelectSQL(), QStringLiteral("SELECT [AccountID], [ResourceName], [UserCode] FROM vAccount "
-                                              "WHERE ((([EmployerID] = 15))) ORDER BY [UserCode] ASC"));
+    QCOMPARE(v.GetSelectSQL(),
+        QStringLiteral("SELECT [AccountID], [ResourceName], [UserCode] FROM vAccount "
+                       "WHERE ((([EmployerID] = 15))) ORDER BY [UserCode] ASC"));
     // the user filter joins the main filter; colour rules on a hidden column add it once per rule
     TTableViewFilter user;
     user.Add(QStringLiteral("UserCode"), tvftString, QStringLiteral("adm"), tvctBeginStr);
@@ -292,9 +302,10 @@ void TestViewSql::selectText()
     scheme.AddField(rule);
     v.ApplyColorScheme(&scheme);
     v.Distinct = true;
-    QCOMPARE(v.GetSelectSQL(), QStringLiteral("SELECT DISTINCT [AccountID], [ResourceName], [UserCode], [Password], [Password] "
-                                              "FROM vAccount WHERE ((([EmployerID] = 15))) AND "
-                                              "(((UCase([UserCode]) LIKE UCase('adm%')))) ORDER BY [UserCode] ASC"));
+    QCOMPARE(v.GetSelectSQL(),
+        QStringLiteral("SELECT DISTINCT [AccountID], [ResourceName], [UserCode], [Password], [Password] "
+                       "FROM vAccount WHERE ((([EmployerID] = 15))) AND "
+                       "(((UCase([UserCode]) LIKE UCase('adm%')))) ORDER BY [UserCode] ASC"));
     QVERIFY(v.FieldByName(QStringLiteral("UserCode"))->InFilter);
     QVERIFY(v.FieldByName(QStringLiteral("UserCode"))->InSort);
     QVERIFY(!v.FieldByName(QStringLiteral("ResourceName"))->InSort);
@@ -305,10 +316,10 @@ void TestViewSql::composedFiltersRun()
     // every compare type and value kind on every column kind gives SQL that runs
     Sandbox box;
     auto v = MakeView();
-    const QList<QPair<QString, QVariant>> columns = {
-        {QStringLiteral("FIO"), QStringLiteral("ив[")}, {QStringLiteral("State"), QString()},
-        {QStringLiteral("Num"), 3}, {QStringLiteral("Amount"), 2.5}, {QStringLiteral("IsMain"), true},
-        {QStringLiteral("BirthDate"), 45000}, {QStringLiteral("Stamp"), 45000.5}, {QStringLiteral("Clock"), 0.5}};
+    const QList<QPair<QString, QVariant>> columns = {{QStringLiteral("FIO"), QStringLiteral("ив[")},
+        {QStringLiteral("State"), QString()}, {QStringLiteral("Num"), 3}, {QStringLiteral("Amount"), 2.5},
+        {QStringLiteral("IsMain"), true}, {QStringLiteral("BirthDate"), 45000}, {QStringLiteral("Stamp"), 45000.5},
+        {QStringLiteral("Clock"), 0.5}};
     for (const auto& col : columns)
         for (int op = tvctGreater; op <= tvctSubStr; ++op)
             for (int kind = fvkValue; kind <= fvkTime; ++kind) {

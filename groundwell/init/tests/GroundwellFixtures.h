@@ -33,7 +33,7 @@ public:
         exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" DEFAULT VALUES"));
         const qint64 id = scalar(QStringLiteral("SELECT MAX(") + key + QStringLiteral(") FROM ") + table).toLongLong();
         exec(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + key + QStringLiteral("=")
-             + QString::number(id));
+            + QString::number(id));
         return id;
     }
 
@@ -51,13 +51,29 @@ struct KeyedTable {
 inline const QVector<KeyedTable>& scheme2Tables()
 {
     static const QVector<KeyedTable> t = {
-        {"tDivision", "DivisionID"}, {"tDep", "DepID"}, {"tEmployer", "EmployerID"}, {"tResource", "ResourceID"},
-        {"tAccessLevel", "AccessLevelID"}, {"tKey", "KeyID"}, {"tAccount", "AccountID"}, {"tPost", "PostID"},
-        {"tAccessLevelName", "AccessLevelNameID"}, {"tDepName", "DepNameID"}, {"tEmployerStatus", "EmployerStatusID"},
-        {"tKeyType", "KeyTypeID"}, {"tPassGenerator", "PassGeneratorID"}, {"tPerson", "PersonID"}, {"tDoc", "DocID"},
-        {"tDocTemplate", "DocTemplateID"}, {"tImport", "ImportID"}, {"tImportPass", "ImportPassID"},
-        {"tImportSchemePass", "ImportSchemePassID"}, {"tEmployerHistory", "EmployerHistoryID"},
-        {"tKeyHistory", "KeyHistoryID"}, {"tAccountHistory", "AccountHistoryID"}, {"tUser", "UserID"},
+        {"tDivision", "DivisionID"},
+        {"tDep", "DepID"},
+        {"tEmployer", "EmployerID"},
+        {"tResource", "ResourceID"},
+        {"tAccessLevel", "AccessLevelID"},
+        {"tKey", "KeyID"},
+        {"tAccount", "AccountID"},
+        {"tPost", "PostID"},
+        {"tAccessLevelName", "AccessLevelNameID"},
+        {"tDepName", "DepNameID"},
+        {"tEmployerStatus", "EmployerStatusID"},
+        {"tKeyType", "KeyTypeID"},
+        {"tPassGenerator", "PassGeneratorID"},
+        {"tPerson", "PersonID"},
+        {"tDoc", "DocID"},
+        {"tDocTemplate", "DocTemplateID"},
+        {"tImport", "ImportID"},
+        {"tImportPass", "ImportPassID"},
+        {"tImportSchemePass", "ImportSchemePassID"},
+        {"tEmployerHistory", "EmployerHistoryID"},
+        {"tKeyHistory", "KeyHistoryID"},
+        {"tAccountHistory", "AccountHistoryID"},
+        {"tUser", "UserID"},
     };
     return t;
 }
@@ -65,10 +81,19 @@ inline const QVector<KeyedTable>& scheme2Tables()
 inline const QVector<KeyedTable>& scheme1Tables()
 {
     static const QVector<KeyedTable> t = {
-        {"tEmployer", "EmployerID"}, {"tDivision", "DivisionID"}, {"tDep", "DepID"}, {"tResource", "ResourceID"},
-        {"tAccessLevel", "AccessLevelID"}, {"tAccount", "AccountID"}, {"tKey", "KeyID"},
-        {"tEmployerStatus", "EmployerStatusID"}, {"tPost", "PostID"}, {"tKeyType", "KeyTypeID"},
-        {"tDepName", "DepNameID"}, {"tAccessLevelName", "AccessLevelNameID"}, {"tUser", "UserID"},
+        {"tEmployer", "EmployerID"},
+        {"tDivision", "DivisionID"},
+        {"tDep", "DepID"},
+        {"tResource", "ResourceID"},
+        {"tAccessLevel", "AccessLevelID"},
+        {"tAccount", "AccountID"},
+        {"tKey", "KeyID"},
+        {"tEmployerStatus", "EmployerStatusID"},
+        {"tPost", "PostID"},
+        {"tKeyType", "KeyTypeID"},
+        {"tDepName", "DepNameID"},
+        {"tAccessLevelName", "AccessLevelNameID"},
+        {"tUser", "UserID"},
     };
     return t;
 }
@@ -93,7 +118,8 @@ inline QString makeScheme2(const QString& path, const QString& version)
 {
     vt::makeFixtureDatabase(vt::DatabaseKind::Scheme2V21, path);
     TestDb db(path);
-    db.exec(QStringLiteral("UPDATE tParam SET ParamValue=") + sqlText(version) + QStringLiteral(" WHERE ParamID='Version'"));
+    db.exec(QStringLiteral("UPDATE tParam SET ParamValue=") + sqlText(version)
+        + QStringLiteral(" WHERE ParamID='Version'"));
     return path;
 }
 
@@ -121,48 +147,93 @@ struct Expected {
 
 // Captions and seeds as the protocol must show them, scheme 2 order.
 const QVector<Expected> kScheme2 = {
-    {"Подразделения", 100}, {"Отделы", 100}, {"Сотрудники", 100}, {"Ресурсы", 100}, {"Уровни доступа", 100},
-    {"Электронные ключи", 1000}, {"Учетные записи", 10000}, {"Должности", 100},
-    {"Наименования уровней доступа", 100}, {"Наименования отделов", 100}, {"Статусы сотрудников", 100},
-    {"Типы электронных ключей", 100}, {"Генераторы паролей", 100}, {"Ответственные лица", 100},
-    {"Сформированные документы", 10000}, {"Шаблоны документов", 100}, {"Импорты", 100},
-    {"Импортированные пароли", 1000}, {"Схемы импорта паролей", 100}, {"История сотрудников", 10000},
-    {"История электронных ключей", 10000}, {"История учетных записей", 10000}, {"Пользователи", 100},
+    {"Подразделения", 100},
+    {"Отделы", 100},
+    {"Сотрудники", 100},
+    {"Ресурсы", 100},
+    {"Уровни доступа", 100},
+    {"Электронные ключи", 1000},
+    {"Учетные записи", 10000},
+    {"Должности", 100},
+    {"Наименования уровней доступа", 100},
+    {"Наименования отделов", 100},
+    {"Статусы сотрудников", 100},
+    {"Типы электронных ключей", 100},
+    {"Генераторы паролей", 100},
+    {"Ответственные лица", 100},
+    {"Сформированные документы", 10000},
+    {"Шаблоны документов", 100},
+    {"Импорты", 100},
+    {"Импортированные пароли", 1000},
+    {"Схемы импорта паролей", 100},
+    {"История сотрудников", 10000},
+    {"История электронных ключей", 10000},
+    {"История учетных записей", 10000},
+    {"Пользователи", 100},
 };
 
 const QVector<Expected> kScheme1 = {
-    {"Сотрудники", 1000}, {"Подразделения", 100}, {"Отделы", 100}, {"Защищаемые ресурсы", 100},
-    {"Уровни доступа", 100}, {"Учетные записи", 10000}, {"Электронные ключи", 1000}, {"Статусы сотрудников", 100},
-    {"Должности", 100}, {"Типы электронных ключей", 100}, {"Наименования отделов", 100},
-    {"Наименования уровней доступа", 100}, {"Пользователи", 100},
+    {"Сотрудники", 1000},
+    {"Подразделения", 100},
+    {"Отделы", 100},
+    {"Защищаемые ресурсы", 100},
+    {"Уровни доступа", 100},
+    {"Учетные записи", 10000},
+    {"Электронные ключи", 1000},
+    {"Статусы сотрудников", 100},
+    {"Должности", 100},
+    {"Типы электронных ключей", 100},
+    {"Наименования отделов", 100},
+    {"Наименования уровней доступа", 100},
+    {"Пользователи", 100},
 };
 
 inline QStringList expectedProtocol(const QString& version, const QString& file, bool scheme1)
 {
     const QVector<Expected>& tables = scheme1 ? kScheme1 : kScheme2;
     QStringList p = {"===== База данных =====", "", "База данных подключена", "Версия базы данных: " + version,
-                     "Файл базы данных: " + file, "", "", "===== Этап 1. Очистка таблиц БД =====", ""};
+        "Файл базы данных: " + file, "", "", "===== Этап 1. Очистка таблиц БД =====", ""};
     for (const Expected& t : tables)
         p << QStringLiteral("Таблица \"%1\" очищена").arg(QString::fromUtf8(t.caption));
-    p << "" << "" << "===== Этап 2. Инициализация ID-счетчиков =====" << "" << "Сжатие и восстановление базы данных" << "";
+    p << ""
+      << ""
+      << "===== Этап 2. Инициализация ID-счетчиков ====="
+      << ""
+      << "Сжатие и восстановление базы данных"
+      << "";
     for (const Expected& t : tables)
         p << QStringLiteral("Таблица \"%1\": ID-счетчик инициализирован, начальное значение %2")
-                 .arg(QString::fromUtf8(t.caption)).arg(t.seed);
-    p << "" << "";
+                 .arg(QString::fromUtf8(t.caption))
+                 .arg(t.seed);
+    p << ""
+      << "";
     if (scheme1) {
-        p << "===== Этап 3. Инициализация номеров документов =====" << ""
+        p << "===== Этап 3. Инициализация номеров документов ====="
+          << ""
           << "Инициализация номеров документов выполнена";
     } else {
-        p << "===== Этап 3. Инициализация списка шаблонов документов =====" << ""
+        p << "===== Этап 3. Инициализация списка шаблонов документов ====="
+          << ""
           << "Инициализация списка шаблонов документов выполнена";
     }
-    p << "" << "" << "===== Этап 4. Сброс параметров =====" << "" << "Сброс параметров организации";
+    p << ""
+      << ""
+      << "===== Этап 4. Сброс параметров ====="
+      << ""
+      << "Сброс параметров организации";
     if (scheme1) {
-        p << "Сброс параметров БД" << "Создание пользователя \"Администратор\"" << "Сброс пароля Администратора";
+        p << "Сброс параметров БД"
+          << "Создание пользователя \"Администратор\""
+          << "Сброс пароля Администратора";
     } else {
-        p << "Инициализация списка ответственных лиц организации" << "Создание пользователя \"Администратор\"";
+        p << "Инициализация списка ответственных лиц организации"
+          << "Создание пользователя \"Администратор\"";
     }
-    p << "" << "" << "Процесс инициализации БД успешно завершен" << "" << "";
+    p << ""
+      << ""
+      << "Процесс инициализации БД успешно завершен"
+      << ""
+      << "";
     return p;
 }
 

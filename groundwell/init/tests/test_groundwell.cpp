@@ -128,36 +128,41 @@ private slots:
         QVERIFY(db.scalar("SELECT COALESCE(Password, '') FROM tUser").toString().isEmpty());
 
         QCOMPARE(db.scalar("SELECT group_concat(DocTemplateID || ':' || Code, ' ') FROM "
-                           "(SELECT * FROM tDocTemplate ORDER BY DocTemplateID)").toString(),
-                 QStringLiteral("101:Д10 102:Д20 103:Д30 104:Д31 105:Д40 106:Д41 107:Сп10"));
-        QCOMPARE(db.scalar("SELECT DocTypeID || '|' || Priority || '|' || Name || '|' || NameDescription || '|' || "
-                           "IncludeInList || IsMain || IncludeInPassGenerateList || '|' || LastNumber || '|' || "
-                           "LastNumberFull || '|' || LastDateTime || '|' || FileTemplate || '|' || FileNameFormat || '|' || "
-                           "DocNumberFormat || '|' || MainDataType || '/' || FileDataType || '/' || DocDataType || '/' || "
-                           "GroupDataType || '/' || SubGroupDataType || '/' || TableDataType || '|' || FileDataSort || "
-                           "DocDataSort || GroupDataSort || SubGroupDataSort || TableDataSort || '|' || DocColumnCount || "
-                           "'|' || DocBreak || '|' || Description || '|' || COALESCE(DocNameFormat, '<null>') "
-                           "FROM tDocTemplate WHERE DocTemplateID=103").toString(),
-                 QStringLiteral("20|3|Таблица доступа пользователей к информационному ресурсу|Общая таблица|110|0||0.0|"
-                                "AccessTableResourceMain.xlt|<Год>-<Месяц>\\AccessTableResource_<Дата/Время>|"
-                                "<КодПодр>/<ПорНомДок>|80/60/60/20/0/80|00000|1|1||"));
+                           "(SELECT * FROM tDocTemplate ORDER BY DocTemplateID)")
+                     .toString(),
+            QStringLiteral("101:Д10 102:Д20 103:Д30 104:Д31 105:Д40 106:Д41 107:Сп10"));
+        QCOMPARE(
+            db.scalar("SELECT DocTypeID || '|' || Priority || '|' || Name || '|' || NameDescription || '|' || "
+                      "IncludeInList || IsMain || IncludeInPassGenerateList || '|' || LastNumber || '|' || "
+                      "LastNumberFull || '|' || LastDateTime || '|' || FileTemplate || '|' || FileNameFormat || '|' || "
+                      "DocNumberFormat || '|' || MainDataType || '/' || FileDataType || '/' || DocDataType || '/' || "
+                      "GroupDataType || '/' || SubGroupDataType || '/' || TableDataType || '|' || FileDataSort || "
+                      "DocDataSort || GroupDataSort || SubGroupDataSort || TableDataSort || '|' || DocColumnCount || "
+                      "'|' || DocBreak || '|' || Description || '|' || COALESCE(DocNameFormat, '<null>') "
+                      "FROM tDocTemplate WHERE DocTemplateID=103")
+                .toString(),
+            QStringLiteral("20|3|Таблица доступа пользователей к информационному ресурсу|Общая таблица|110|0||0.0|"
+                           "AccessTableResourceMain.xlt|<Год>-<Месяц>\\AccessTableResource_<Дата/Время>|"
+                           "<КодПодр>/<ПорНомДок>|80/60/60/20/0/80|00000|1|1||"));
         QCOMPARE(db.scalar("SELECT DocColumnCount || DocBreak || FileTemplate FROM tDocTemplate WHERE Code='Д10'")
-                     .toString(), QStringLiteral("20PassCard.xlt"));
+                     .toString(),
+            QStringLiteral("20PassCard.xlt"));
         QCOMPARE(db.scalar("SELECT IsMain || IncludeInPassGenerateList FROM tDocTemplate WHERE Code='Сп10'").toString(),
-                 QStringLiteral("00"));
+            QStringLiteral("00"));
 
         QCOMPARE(db.scalar("SELECT group_concat(PersonID || ':' || DataTemplate || ':' || DivisionID || ':' || FIO || "
                            "':' || Post || ':' || Description, '; ') FROM (SELECT * FROM tPerson ORDER BY PersonID)")
                      .toString(),
-                 QStringLiteral("101:РукОрг:0:::Руководитель организации; "
-                                "102:РукЗащ:0:::Руководитель подразделения по защите информации; "
-                                "103:АдминЗащ:0:::Администратор защиты информации в организации"));
+            QStringLiteral("101:РукОрг:0:::Руководитель организации; "
+                           "102:РукЗащ:0:::Руководитель подразделения по защите информации; "
+                           "103:АдминЗащ:0:::Администратор защиты информации в организации"));
 
         QCOMPARE(db.scalar("SELECT group_concat(ParamID || '=' || ParamValue, ';') FROM (SELECT * FROM tParam "
                            "WHERE ParamID IN ('ArchiveDate', 'OrgAddress', 'OrgCode', 'OrgCodeEx', 'OrgName', "
-                           "'Version', 'VersionDate') ORDER BY ParamID)").toString(),
-                 QStringLiteral("ArchiveDate=;OrgAddress=;OrgCode=;OrgCodeEx=;OrgName=;Version=")
-                     + version + QStringLiteral(";VersionDate=20.11.2010"));
+                           "'Version', 'VersionDate') ORDER BY ParamID)")
+                     .toString(),
+            QStringLiteral("ArchiveDate=;OrgAddress=;OrgCode=;OrgCodeEx=;OrgName=;Version=") + version
+                + QStringLiteral(";VersionDate=20.11.2010"));
 
         // The next rows get the identifiers after the seeds.
         QCOMPARE(db.nextId("tDivision", "DivisionID"), 101);
@@ -207,15 +212,19 @@ private slots:
         for (const fixtures::KeyedTable& t : fixtures::scheme1Tables())
             QCOMPARE(db.count(t.table), QString(t.table) == "tUser" ? 1 : 0);
         QCOMPARE(db.scalar("SELECT UserID || '|' || Code || '|' || [Right] || '|' || Password || '|' || FIO FROM tUser")
-                     .toString(), QStringLiteral("101|Администратор|1||"));
+                     .toString(),
+            QStringLiteral("101|Администратор|1||"));
         QVERIFY(db.count("tDocType") > 0);
-        QCOMPARE(db.scalar("SELECT COUNT(*) FROM tDocType WHERE LastNumber<>0 OR LastDate<>0 OR Description<>''")
-                     .toInt(), 0);
+        QCOMPARE(
+            db.scalar("SELECT COUNT(*) FROM tDocType WHERE LastNumber<>0 OR LastDate<>0 OR Description<>''").toInt(),
+            0);
         QCOMPARE(db.scalar("SELECT OrgName || OrgNameRP || OrgAddress || OrgMainFIO || OrgMainPost || OrgCode || "
                            "OrgCodeEx || OrgProtectMainFIO || OrgProtectMainPost || OrgProtectAdminFIO || "
-                           "OrgProtectAdminPost FROM tParam").toString(), QString());
+                           "OrgProtectAdminPost FROM tParam")
+                     .toString(),
+            QString());
         QCOMPARE(db.scalar("SELECT DateTime || '|' || FileName || '|' || VersionDate FROM tInfo").toString(),
-                 QStringLiteral("0.0||01.09.2008"));
+            QStringLiteral("0.0||01.09.2008"));
         QCOMPARE(db.nextId("tEmployer", "EmployerID"), 1001);
         QCOMPARE(db.nextId("tDivision", "DivisionID"), 101);
         QCOMPARE(db.nextId("tAccount", "AccountID"), 10001);
@@ -229,11 +238,16 @@ private slots:
         QTest::addColumn<QString>("version");
         QTest::addColumn<QString>("date");
         QTest::addColumn<int>("countLines");
-        QTest::newRow("scheme 1, 1.1") << int(vt::DatabaseKind::Scheme1V11) << "1.1" << "15.03.2009" << 13;
-        QTest::newRow("scheme 1, no row") << int(vt::DatabaseKind::Scheme1NoVersion) << "1.0" << "" << 13;
-        QTest::newRow("scheme 2, 2.0") << int(vt::DatabaseKind::Scheme2V20) << "2.0" << "10.06.2010" << 23;
-        QTest::newRow("scheme 2, no row") << int(vt::DatabaseKind::Scheme2NoVersion) << "1.0" << "" << 13;
-        QTest::newRow("shipped 2.2") << int(vt::DatabaseKind::Shipped) << "2.2" << "18.02.2011" << 0;
+        QTest::newRow("scheme 1, 1.1") << int(vt::DatabaseKind::Scheme1V11) << "1.1"
+                                       << "15.03.2009" << 13;
+        QTest::newRow("scheme 1, no row") << int(vt::DatabaseKind::Scheme1NoVersion) << "1.0"
+                                          << "" << 13;
+        QTest::newRow("scheme 2, 2.0") << int(vt::DatabaseKind::Scheme2V20) << "2.0"
+                                       << "10.06.2010" << 23;
+        QTest::newRow("scheme 2, no row") << int(vt::DatabaseKind::Scheme2NoVersion) << "1.0"
+                                          << "" << 13;
+        QTest::newRow("shipped 2.2") << int(vt::DatabaseKind::Shipped) << "2.2"
+                                     << "18.02.2011" << 0;
     }
 
     void versionRead()
@@ -265,7 +279,8 @@ private slots:
     void refusedVersion()
     {
         QFETCH(QString, version);
-        const QString path = fixtures::makeScheme2(dbPath("refused-" + QString(QTest::currentDataTag()) + ".db"), version);
+        const QString path =
+            fixtures::makeScheme2(dbPath("refused-" + QString(QTest::currentDataTag()) + ".db"), version);
         expect::fill(path, fixtures::scheme2Tables());
         const int divisions = TestDb(path).count("tDivision");
 
@@ -280,9 +295,8 @@ private slots:
         gw.RunInitialisation();
         QVERIFY(gw.HasErrors());
         const QStringList expected = {"===== База данных =====", "", "База данных подключена",
-                                      "Версия базы данных: " + version, "Файл базы данных: " + path, "", "",
-                                      ">>> Неверная версия базы данных", "", "",
-                                      "Процесс инициализации БД завершился с ошибками", "", ""};
+            "Версия базы данных: " + version, "Файл базы данных: " + path, "", "", ">>> Неверная версия базы данных",
+            "", "", "Процесс инициализации БД завершился с ошибками", "", ""};
         QCOMPARE(gw.Protocol(), expected);
         QCOMPARE(expect::fileLines(QDir(m_programDir).filePath(expect::kLogName)), expected);
         gw.DisconnectDatabase();
@@ -310,7 +324,11 @@ private slots:
     {
         const QString path = fixtures::makeScheme2(dbPath("cancel.db"), "2.1");
         expect::fill(path, fixtures::scheme2Tables());
-        const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        const QByteArray before = [&] {
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
 
         TGroundwell gw;
         setup(gw);
@@ -319,7 +337,7 @@ private slots:
         m_boxes->answer(mrNo);
         gw.RunInitialisation();
         QCOMPARE(expect::boxes(*m_boxes),
-                 QStringList{"0|Внимание !!! Все данные из БД Vortelin будут удалены.$$Выполнить инициализацию БД?"});
+            QStringList{"0|Внимание !!! Все данные из БД Vortelin будут удалены.$$Выполнить инициализацию БД?"});
         QCOMPARE(gw.Protocol(), QStringList());
         QCOMPARE(expect::logFiles(m_programDir), QStringList());
         QVERIFY(gw.IsConnected());
@@ -347,12 +365,14 @@ private slots:
         QTest::addColumn<QString>("box");
         const QString notFound = QStringLiteral("1|Файл не найден$$Проверьте правильность задания пути файла.");
         QTest::newRow("empty name") << QString() << QByteArray() << "0|Необходимо ввести имя файла базы данных";
-        QTest::newRow("blank name") << QStringLiteral("   ") << QByteArray() << "0|Необходимо ввести имя файла базы данных";
+        QTest::newRow("blank name") << QStringLiteral("   ") << QByteArray()
+                                    << "0|Необходимо ввести имя файла базы данных";
         QTest::newRow("missing file") << QStringLiteral("missing.db") << QByteArray() << notFound;
         QTest::newRow("folder") << QStringLiteral("program") << QByteArray() << notFound;
         QTest::newRow("text file") << QStringLiteral("notes.db") << QByteArray("Это не база данных\n").repeated(300)
                                    << "1|Ошибка подключения к базе данных";
-        QTest::newRow("zero bytes") << QStringLiteral("zero.db") << QByteArray("") << "1|Ошибка подключения к базе данных";
+        QTest::newRow("zero bytes") << QStringLiteral("zero.db") << QByteArray("")
+                                    << "1|Ошибка подключения к базе данных";
     }
 
     void connectRefused()
@@ -405,7 +425,8 @@ private slots:
         const int stage = p.indexOf("===== Этап 1. Очистка таблиц БД =====");
         QVERIFY(stage > 0);
         QCOMPARE(p.at(stage + 1), QString());
-        QVERIFY2(p.at(stage + 2).startsWith(">>> Ошибка : [ ") && p.at(stage + 2).endsWith(" ]"), qPrintable(p.at(stage + 2)));
+        QVERIFY2(p.at(stage + 2).startsWith(">>> Ошибка : [ ") && p.at(stage + 2).endsWith(" ]"),
+            qPrintable(p.at(stage + 2)));
         QCOMPARE(p.mid(stage + 3), (QStringList{"", "", "Процесс инициализации БД завершился с ошибками", "", ""}));
         QCOMPARE(expect::fileLines(QDir(m_programDir).filePath(expect::kLogName)), p);
         QCOMPARE(fixtures::counts(path, fixtures::scheme2Tables()), before);
@@ -430,9 +451,10 @@ private slots:
         QVERIFY(gw.HasErrors());
         const QStringList p = gw.Protocol();
         const int stage = p.indexOf("===== Этап 1. Очистка таблиц БД =====");
-        QCOMPARE(p.mid(stage + 2, 5), (QStringList{"Таблица \"Подразделения\" очищена", "Таблица \"Отделы\" очищена",
-                                                   "Таблица \"Сотрудники\" очищена", "Таблица \"Ресурсы\" очищена",
-                                                   "Таблица \"Уровни доступа\" очищена"}));
+        QCOMPARE(p.mid(stage + 2, 5),
+            (QStringList{"Таблица \"Подразделения\" очищена", "Таблица \"Отделы\" очищена",
+                "Таблица \"Сотрудники\" очищена", "Таблица \"Ресурсы\" очищена",
+                "Таблица \"Уровни доступа\" очищена"}));
         QVERIFY2(p.at(stage + 7).startsWith(">>> Ошибка : [ ключи защищены"), qPrintable(p.at(stage + 7)));
         QCOMPARE(p.mid(stage + 8), (QStringList{"", "", "Процесс инициализации БД завершился с ошибками", "", ""}));
         QCOMPARE(expect::fileLines(QDir(m_programDir).filePath(expect::kLogName)), p);
@@ -475,14 +497,13 @@ private slots:
         QVERIFY(stage > 0);
         QCOMPARE(p.at(stage + 2), QStringLiteral("Сжатие и восстановление базы данных"));
         QVERIFY2(p.at(stage + 4).startsWith(">>> Ошибка : [ "), qPrintable(p.at(stage + 4)));
-        QCOMPARE(p.mid(stage + 5), (QStringList{"Ошибка инициализации ID-счетчиков", "", "",
-                                                "===== Этап 3. Инициализация списка шаблонов документов =====", "",
-                                                "Инициализация списка шаблонов документов выполнена", "", "",
-                                                "===== Этап 4. Сброс параметров =====", "",
-                                                "Сброс параметров организации",
-                                                "Инициализация списка ответственных лиц организации",
-                                                "Создание пользователя \"Администратор\"", "", "",
-                                                "Процесс инициализации БД завершился с ошибками", "", ""}));
+        QCOMPARE(p.mid(stage + 5),
+            (QStringList{"Ошибка инициализации ID-счетчиков", "", "",
+                "===== Этап 3. Инициализация списка шаблонов документов =====", "",
+                "Инициализация списка шаблонов документов выполнена", "", "",
+                "===== Этап 4. Сброс параметров =====", "", "Сброс параметров организации",
+                "Инициализация списка ответственных лиц организации", "Создание пользователя \"Администратор\"", "", "",
+                "Процесс инициализации БД завершился с ошибками", "", ""}));
         QCOMPARE(expect::fileLines(QDir(m_programDir).filePath(expect::kLogName)), p);
         QVERIFY(gw.IsConnected());
         gw.DisconnectDatabase();

@@ -19,8 +19,7 @@ class TestGroundwellWindow : public QObject {
     QTemporaryDir m_dir;
     std::unique_ptr<TMessageScript> m_boxes;
 
-    template <typename T>
-    static T* child(QWidget& w, const char* name)
+    template <typename T> static T* child(QWidget& w, const char* name)
     {
         T* c = w.findChild<T*>(QString::fromLatin1(name));
         if (!c)
@@ -142,7 +141,8 @@ private slots:
         QCOMPARE(m_boxes->count(), 1);
         QCOMPARE(m_boxes->last().kind, int(mkError));
         QCOMPARE(m_boxes->last().mainText, QStringLiteral("Ошибка базы данных"));
-        QVERIFY2(m_boxes->last().detailText.contains(QStringLiteral("tDivision")), qPrintable(m_boxes->last().detailText));
+        QVERIFY2(
+            m_boxes->last().detailText.contains(QStringLiteral("tDivision")), qPrintable(m_boxes->last().detailText));
         QCOMPARE(child<QLabel>(w, "lbVersion")->text(), QStringLiteral("1.0"));
         QVERIFY(w.isVisible());
     }
@@ -170,7 +170,8 @@ private slots:
         m_boxes->answer(mrYes);
         QTest::mouseClick(child<QPushButton>(w, "btnGroundwell"), Qt::LeftButton);
         const QStringList lines = child<QPlainTextEdit>(w, "mProtocol")->toPlainText().split('\n');
-        QCOMPARE(lines.last(), QStringLiteral("Ошибка сохранения протокола в файле: ") + QDir(folder).filePath(expect::kLogName));
+        QCOMPARE(lines.last(),
+            QStringLiteral("Ошибка сохранения протокола в файле: ") + QDir(folder).filePath(expect::kLogName));
         QVERIFY(lines.contains(QStringLiteral(">>> Неверная версия базы данных")));
         QVERIFY(w.isEnabled());
     }

@@ -36,11 +36,11 @@ inline void make(const QString& path, const QStringList& scripts, const QString&
 }
 
 inline const QStringList sourceScripts = {QStringLiteral("migrovan/transfer/tests/zandor_cases.sql")};
-inline const QStringList destScripts = {QStringLiteral("data/schema/fixtures/scheme1.sql"),
-                                        QStringLiteral("data/schema/fixtures/scheme1-version-1.0.sql")};
+inline const QStringList destScripts = {
+    QStringLiteral("data/schema/fixtures/scheme1.sql"), QStringLiteral("data/schema/fixtures/scheme1-version-1.0.sql")};
 // Empties the seven tables the transfer writes.
-inline const QString emptyDest = QStringLiteral(
-    "DELETE FROM tDivision; DELETE FROM tPost; DELETE FROM tEmployer; DELETE FROM tResource;"
-    "DELETE FROM tAccessLevel; DELETE FROM tAccessLevelName; DELETE FROM tAccount;");
+inline const QString emptyDest =
+    QStringLiteral("DELETE FROM tDivision; DELETE FROM tPost; DELETE FROM tEmployer; DELETE FROM tResource;"
+                   "DELETE FROM tAccessLevel; DELETE FROM tAccessLevelName; DELETE FROM tAccount;");
 
 }

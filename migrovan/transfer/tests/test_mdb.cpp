@@ -12,8 +12,7 @@
 // The Access source path. No Access file can be made on this machine (mdbtools only reads
 // them), so the copy is driven by stand-in mdb-tables/mdb-export programs that print what
 // mdbtools prints; the real mdbtools are used only to see a damaged file refused.
-class TestMdb : public QObject
-{
+class TestMdb : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
@@ -35,14 +34,16 @@ private slots:
         QTest::addColumn<QByteArray>("csv");
         QTest::addColumn<QStringList>("columns");
         QTest::addColumn<QVariantList>("firstRow");
-        QTest::newRow("text and numbers") << QByteArray("Resurs,Description,LthZandor\n\"Интернет\",\"сеть\",8\n")
+        QTest::newRow("text and numbers")
+            << QByteArray("Resurs,Description,LthZandor\n\"Интернет\",\"сеть\",8\n")
             << QStringList{"Resurs", "Description", "LthZandor"} << QVariantList{"Интернет", "сеть", qlonglong(8)};
-        QTest::newRow("quotes, commas, line breaks") << QByteArray("A,B\r\n\"say \"\"hi\"\", ok\",\"two\nlines\"\r\n")
-            << QStringList{"A", "B"} << QVariantList{"say \"hi\", ok", "two\nlines"};
-        QTest::newRow("null and empty text") << QByteArray("A,B,C\n,\"\",1.5\n")
-            << QStringList{"A", "B", "C"} << QVariantList{QVariant(), "", 1.5};
-        QTest::newRow("digits quoted stay text") << QByteArray("Zandor\n\"0012\"\n")
-            << QStringList{"Zandor"} << QVariantList{"0012"};
+        QTest::newRow("quotes, commas, line breaks")
+            << QByteArray("A,B\r\n\"say \"\"hi\"\", ok\",\"two\nlines\"\r\n") << QStringList{"A", "B"}
+            << QVariantList{"say \"hi\", ok", "two\nlines"};
+        QTest::newRow("null and empty text")
+            << QByteArray("A,B,C\n,\"\",1.5\n") << QStringList{"A", "B", "C"} << QVariantList{QVariant(), "", 1.5};
+        QTest::newRow("digits quoted stay text")
+            << QByteArray("Zandor\n\"0012\"\n") << QStringList{"Zandor"} << QVariantList{"0012"};
     }
     void parseCsv()
     {
@@ -63,18 +64,22 @@ private slots:
     {
         tools = dir.filePath(QStringLiteral("tools"));
         QDir().mkpath(tools);
-        writeFile(tools + "/mdb-tables", "#!/bin/sh\nprintf 'Deps\\nPosts\\nUsers\\nResurses\\nAccessLevels\\nUserResurses\\nOther\\n'\n", true);
-        writeFile(tools + "/mdb-export", "#!/bin/sh\nfor last; do :; done\ncat \"$(dirname \"$0\")/$last.csv\"\n", true);
+        writeFile(tools + "/mdb-tables",
+            "#!/bin/sh\nprintf 'Deps\\nPosts\\nUsers\\nResurses\\nAccessLevels\\nUserResurses\\nOther\\n'\n", true);
+        writeFile(
+            tools + "/mdb-export", "#!/bin/sh\nfor last; do :; done\ncat \"$(dirname \"$0\")/$last.csv\"\n", true);
         writeFile(tools + "/Deps.csv", "Dep,Description\n\"Отдел кадров\",\n\"Склад, \"\"Север\"\"\",\"\"\n");
         writeFile(tools + "/Posts.csv", "Post,Description\n\"инженер\",\n");
-        writeFile(tools + "/Users.csv", "TabNum,Dep,Post,LastName,FirstName,MiddleName\n"
-                                        "42,\"Отдел кадров\",\"инженер\",\"Иванов\",\"Иван\",\"Иванович\"\n"
-                                        "12345,\"Склад, \"\"Север\"\"\",\"инженер\",\"Петров\",\"Петр\",\n");
+        writeFile(tools + "/Users.csv",
+            "TabNum,Dep,Post,LastName,FirstName,MiddleName\n"
+            "42,\"Отдел кадров\",\"инженер\",\"Иванов\",\"Иван\",\"Иванович\"\n"
+            "12345,\"Склад, \"\"Север\"\"\",\"инженер\",\"Петров\",\"Петр\",\n");
         writeFile(tools + "/Resurses.csv", "Resurs,Description,LthZandor\n\"Интернет\",\"сеть\",8\n");
         writeFile(tools + "/AccessLevels.csv", "AccessLevel,Description\n\"Пользователь\",\n");
-        writeFile(tools + "/UserResurses.csv", "TabNum,Resurs,AccessLevel,UserName,Zandor\n"
-                                               "42,\"Интернет\",\"Пользователь\",\"ivanov\",\"0012\"\n"
-                                               "12345,\"Интернет\",\"Пользователь\",\"petrov\",\" a\"\"b \"\n");
+        writeFile(tools + "/UserResurses.csv",
+            "TabNum,Resurs,AccessLevel,UserName,Zandor\n"
+            "42,\"Интернет\",\"Пользователь\",\"ivanov\",\"0012\"\n"
+            "12345,\"Интернет\",\"Пользователь\",\"petrov\",\" a\"\"b \"\n");
         qputenv("PATH", tools.toLocal8Bit() + ':' + qgetenv("PATH"));
 
         const QString mdb = dir.filePath(QStringLiteral("zandor.MDB"));
@@ -86,14 +91,16 @@ private slots:
         QCOMPARE(TTransfer::sourceTabNumDigits(source), 5);
         const vt::Rows users = source.query(QStringLiteral("SELECT [Dep] FROM Users WHERE (TabNum=12345)"));
         QCOMPARE(users.value(0, 0).toString(), QStringLiteral("Склад, \"Север\""));
-        const vt::Rows accounts = source.query(QStringLiteral("SELECT Zandor, typeof(Zandor), typeof(TabNum) FROM UserResurses ORDER BY [TabNum]"));
+        const vt::Rows accounts = source.query(
+            QStringLiteral("SELECT Zandor, typeof(Zandor), typeof(TabNum) FROM UserResurses ORDER BY [TabNum]"));
         QCOMPARE(accounts.value(0, 0).toString(), QStringLiteral("0012"));
         QCOMPARE(accounts.value(0, 1).toString(), QStringLiteral("text"));
         QCOMPARE(accounts.value(0, 2).toString(), QStringLiteral("integer"));
         QCOMPARE(accounts.value(1, 0).toString(), QStringLiteral(" a\"b "));
         QVERIFY(source.query(QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'Other'")).isEmpty());
         // Jet compares names without regard to case; so does the copy.
-        QCOMPARE(source.query(QStringLiteral("SELECT COUNT(*) FROM Posts WHERE Post = 'ИНЖЕНЕР'")).value(0, 0).toInt(), 1);
+        QCOMPARE(
+            source.query(QStringLiteral("SELECT COUNT(*) FROM Posts WHERE Post = 'ИНЖЕНЕР'")).value(0, 0).toInt(), 1);
         source.close();
         qputenv("PATH", qgetenv("PATH").mid(tools.toLocal8Bit().size() + 1));
     }
@@ -105,11 +112,15 @@ private slots:
         const QString jet3 = dir.filePath(QStringLiteral("jet3"));
         QDir().mkpath(jet3);
         writeFile(jet3 + "/mdb-tables", "#!/bin/sh\nprintf 'Deps\\n'\n", true);
-        writeFile(jet3 + "/mdb-export", "#!/bin/sh\nfor last; do :; done\n"
-                                         "iconv -f \"${MDB_JET3_CHARSET:-CP1252}\" -t \"${MDBICONV:-UTF-8}\" "
-                                         "\"$(dirname \"$0\")/$last.csv\"\n", true);
+        writeFile(jet3 + "/mdb-export",
+            "#!/bin/sh\nfor last; do :; done\n"
+            "iconv -f \"${MDB_JET3_CHARSET:-CP1252}\" -t \"${MDBICONV:-UTF-8}\" "
+            "\"$(dirname \"$0\")/$last.csv\"\n",
+            true);
         // "Отдел кадров" and "Бухгалтерия" in Windows-1251.
-        writeFile(jet3 + "/Deps.csv", QByteArray("Dep,Description\n\"\xCE\xF2\xE4\xE5\xEB \xEA\xE0\xE4\xF0\xEE\xE2\",\"\xC1\xF3\xF5\xE3\xE0\xEB\xF2\xE5\xF0\xE8\xFF\"\n"));
+        writeFile(jet3 + "/Deps.csv",
+            QByteArray("Dep,Description\n\"\xCE\xF2\xE4\xE5\xEB "
+                       "\xEA\xE0\xE4\xF0\xEE\xE2\",\"\xC1\xF3\xF5\xE3\xE0\xEB\xF2\xE5\xF0\xE8\xFF\"\n"));
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", jet3.toLocal8Bit() + ':' + path);
         qunsetenv("MDB_JET3_CHARSET");

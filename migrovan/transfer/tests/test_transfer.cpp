@@ -9,17 +9,15 @@
 #include <QtTest>
 
 // Runs the transfer between fixture databases and checks protocol and destination.
-class TestTransfer : public QObject
-{
+class TestTransfer : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
     QString sourcePath() const { return dir.filePath(QStringLiteral("zandor_cases.db")); }
     QString destPath() const { return dir.filePath(QStringLiteral("dest.db")); }
 
-    QStringList run(TTransferMode mode, const QString& destExtra, bool details = false,
-                    const QString& sourceExtra = {}, const std::function<void(TTransfer&)>& onRecord = {},
-                    bool odbcSource = false)
+    QStringList run(TTransferMode mode, const QString& destExtra, bool details = false, const QString& sourceExtra = {},
+        const std::function<void(TTransfer&)>& onRecord = {}, bool odbcSource = false)
     {
         fixture::make(sourcePath(), fixture::sourceScripts, sourceExtra);
         fixture::make(destPath(), fixture::destScripts, destExtra);
@@ -60,10 +58,7 @@ class TestTransfer : public QObject
         return out;
     }
 
-    static int indexOf(const QStringList& lines, const QString& line)
-    {
-        return lines.indexOf(line);
-    }
+    static int indexOf(const QStringList& lines, const QString& line) { return lines.indexOf(line); }
 
 private slots:
     void replaceMode()
@@ -96,71 +91,87 @@ private slots:
             "[ > ] Ресурс 3: [Система \"Банк-Клиент\" главного офиса] ----- Перенос выполнен.",
             "[ > ] Уровень доступа 1: [Интернет, Пользователь] ----- Перенос выполнен.",
             "[ E ] Уровень доступа 2: [Нет такого, Пользователь] ----- Ресурс не найден.",
-            "[ E ] Уровень доступа 3: [Система \"Банк-Клиент\" главного офиса, ] ----- Ошибка наименования уровня доступа.",
+            "[ E ] Уровень доступа 3: [Система \"Банк-Клиент\" главного офиса, ] ----- Ошибка наименования уровня "
+            "доступа.",
             "Всего перенесено уровней доступа: 2 из 4",
             "[ E ] Учетная запись 1: [0007, Интернет, Пользователь, sidorov] ----- Сотрудник не найден.",
             "[ > ] Учетная запись 2: [0042, Интернет, Пользователь, ivanov] ----- Перенос выполнен.",
-            "[ E ] Учетная запись 3: [0042, Нет такого, Пользователь, ivanov] ----- Ресурс не найден. Уровень доступа не найден.",
-            "[ e ] Учетная запись 4: [0042, Система \"Банк-Клиент\" главного офиса, Администратор, ivanov] ----- Перенос выполнен. Имеются лишние символы в коде пользователя.",
-            "[ e ] Учетная запись 5: [12345, Интернет, Пользователь, ivanov] ----- Перенос выполнен. Код пользователя уже существует.",
-            "[ e ] Учетная запись 6: [12345, Система \"Банк-Клиент\" главного офиса, , ] ----- Перенос выполнен. Нет кода пользователя. Уровень доступа не найден.",
+            "[ E ] Учетная запись 3: [0042, Нет такого, Пользователь, ivanov] ----- Ресурс не найден. Уровень доступа "
+            "не найден.",
+            "[ e ] Учетная запись 4: [0042, Система \"Банк-Клиент\" главного офиса, Администратор, ivanov] ----- "
+            "Перенос выполнен. Имеются лишние символы в коде пользователя.",
+            "[ e ] Учетная запись 5: [12345, Интернет, Пользователь, ivanov] ----- Перенос выполнен. Код пользователя "
+            "уже существует.",
+            "[ e ] Учетная запись 6: [12345, Система \"Банк-Клиент\" главного офиса, , ] ----- Перенос выполнен. Нет "
+            "кода пользователя. Уровень доступа не найден.",
             "Всего перенесено учетных записей: 4 из 6",
             "Ошибок переноса данных: 5 (критических: 2; ошибок данных: 3)",
             "Процесс переноса успешно завершен",
             ">>> Всего перенесено подразделений: 3 из 4. Ошибок переноса данных: 1 (критических: 1; ошибок данных: 0).",
-            ">>> Всего перенесено учетных записей: 4 из 6. Ошибок переноса данных: 5 (критических: 2; ошибок данных: 3).",
+            ">>> Всего перенесено учетных записей: 4 из 6. Ошибок переноса данных: 5 (критических: 2; ошибок данных: "
+            "3).",
         };
         for (const QString& line : expected)
             QVERIFY2(p.contains(line), qPrintable(line));
         QCOMPARE(p.filter(QStringLiteral("Этап")).size(), 8);
-        QVERIFY(indexOf(p, "Всего перенесено сотрудников: 4 из 6") + 1 == indexOf(p, "Ошибок переноса данных: 4 (критических: 2; ошибок данных: 2)"));
-        QVERIFY(QRegularExpression(QStringLiteral("^Время выполнения операции: \\d+\\.\\d\\d$")).match(p.at(p.size() - 3)).hasMatch());
+        QVERIFY(indexOf(p, "Всего перенесено сотрудников: 4 из 6") + 1
+            == indexOf(p, "Ошибок переноса данных: 4 (критических: 2; ошибок данных: 2)"));
+        QVERIFY(QRegularExpression(QStringLiteral("^Время выполнения операции: \\d+\\.\\d\\d$"))
+                    .match(p.at(p.size() - 3))
+                    .hasMatch());
 
         // The destination holds what the protocol reports, checked with plain SQL.
         QCOMPARE(column("SELECT ShortName, FullName, Description FROM tDivision ORDER BY DivisionID"),
-                 QStringList({"Бухгалтерия|Бухгалтерия|Учет и отчетность", "Отдел кадров|Отдел кадров|",
-                              "Склад O'Нил|Склад O'Нил|Кавычка в имени"}));
+            QStringList({"Бухгалтерия|Бухгалтерия|Учет и отчетность", "Отдел кадров|Отдел кадров|",
+                "Склад O'Нил|Склад O'Нил|Кавычка в имени"}));
         QCOMPARE(column("SELECT e.TabNum, e.Fam, e.Name, e.Otch, e.FIO, d.ShortName, e.PostID = 0, e.CardNumber "
                         "FROM tEmployer e LEFT JOIN tDivision d ON d.DivisionID = e.DivisionID ORDER BY e.EmployerID"),
-                 QStringList({"0042|ИВАНОВ|Иван|Иванович|Иванов И.И.|Отдел кадров|0|1",
-                              "0100|Козлов||Олегович|Козлов О.|Отдел кадров|1|1",
-                              "0555|Новиков|Олег|Ильич|Новиков О.И.|Бухгалтерия|0|1",
-                              "12345|Петрова|Анна||Петрова А.|Бухгалтерия|0|1"}));
+            QStringList({"0042|ИВАНОВ|Иван|Иванович|Иванов И.И.|Отдел кадров|0|1",
+                "0100|Козлов||Олегович|Козлов О.|Отдел кадров|1|1",
+                "0555|Новиков|Олег|Ильич|Новиков О.И.|Бухгалтерия|0|1",
+                "12345|Петрова|Анна||Петрова А.|Бухгалтерия|0|1"}));
         const double now = vt::nowDayCount();
         const double cardDate = dest()->scalar(QStringLiteral("SELECT MIN(CardDate) FROM tEmployer")).toDouble();
         QVERIFY(qAbs(now - cardDate) < 0.01);
-        QCOMPARE(column("SELECT Code, Name, Description, PasswordLengthFrom, PasswordLengthTo, NotRepeat, ExcludeSimilar, "
-                        "GeneratorType, RandomLetters, RandomDigits, RandomSpecial, RandomUpper, RandomLatin, ServerName, "
-                        "PeriodType, UserCodeTemplate, IsMain, PrintInCard, PrintInAccessTable FROM tResource ORDER BY ResourceID"),
-                 QStringList({"Интернет|Интернет|Доступ в сеть|8|8|1|1|0|80|20|0|100|100||3|<ПорНом:100>|0|1|1",
-                              "Система Банк-Клиент |Система \"Банк-Клиент\" главного офиса|Платежи|12|12|1|1|0|80|20|0|100|100||3|<ПорНом:100>|0|1|1"}));
-        QCOMPARE(column("SELECT r.Name, l.Name FROM tAccessLevel l JOIN tResource r ON r.ResourceID = l.ResourceID ORDER BY l.AccessLevelID"),
-                 QStringList({"Интернет|Пользователь", "Система \"Банк-Клиент\" главного офиса|Администратор"}));
+        QCOMPARE(
+            column("SELECT Code, Name, Description, PasswordLengthFrom, PasswordLengthTo, NotRepeat, ExcludeSimilar, "
+                   "GeneratorType, RandomLetters, RandomDigits, RandomSpecial, RandomUpper, RandomLatin, ServerName, "
+                   "PeriodType, UserCodeTemplate, IsMain, PrintInCard, PrintInAccessTable FROM tResource ORDER BY "
+                   "ResourceID"),
+            QStringList({"Интернет|Интернет|Доступ в сеть|8|8|1|1|0|80|20|0|100|100||3|<ПорНом:100>|0|1|1",
+                "Система Банк-Клиент |Система \"Банк-Клиент\" главного "
+                "офиса|Платежи|12|12|1|1|0|80|20|0|100|100||3|<ПорНом:100>|0|1|1"}));
+        QCOMPARE(column("SELECT r.Name, l.Name FROM tAccessLevel l JOIN tResource r ON r.ResourceID = l.ResourceID "
+                        "ORDER BY l.AccessLevelID"),
+            QStringList({"Интернет|Пользователь", "Система \"Банк-Клиент\" главного офиса|Администратор"}));
         QCOMPARE(column("SELECT Name, Description FROM tAccessLevelName ORDER BY AccessLevelNameID"),
-                 QStringList({"Администратор|Полный доступ", "Пользователь|Обычный доступ"}));
+            QStringList({"Администратор|Полный доступ", "Пользователь|Обычный доступ"}));
         // Passwords byte for byte, the stored type kept (a password of digits stays text).
         QCOMPARE(column("SELECT e.TabNum, r.Name, COALESCE(l.Name, '-'), a.UserCode, a.Password, typeof(a.Password), "
                         "a.PassType, a.PrintTemplate, a.ChangeNumber "
                         "FROM tAccount a JOIN tEmployer e ON e.EmployerID = a.EmployerID "
                         "JOIN tResource r ON r.ResourceID = a.ResourceID "
                         "LEFT JOIN tAccessLevel l ON l.AccessLevelID = a.AccessLevelID ORDER BY a.AccountID"),
-                 QStringList({"0042|Интернет|Пользователь|ivanov| p@ss'1  |text|1|<Пароль>|1",
-                              "0042|Система \"Банк-Клиент\" главного офиса|Администратор|ivanov|Qw3rty|text|1|<Пароль>|1",
-                              "12345|Интернет|Пользователь|ivanov|0012|text|1|<Пароль>|1",
-                              "12345|Система \"Банк-Клиент\" главного офиса|-||x|text|1|<Пароль>|1"}));
+            QStringList({"0042|Интернет|Пользователь|ivanov| p@ss'1  |text|1|<Пароль>|1",
+                "0042|Система \"Банк-Клиент\" главного офиса|Администратор|ivanov|Qw3rty|text|1|<Пароль>|1",
+                "12345|Интернет|Пользователь|ivanov|0012|text|1|<Пароль>|1",
+                "12345|Система \"Банк-Клиент\" главного офиса|-||x|text|1|<Пароль>|1"}));
         QCOMPARE(dest()->scalar(QStringLiteral("SELECT COUNT(*) FROM tAccount WHERE AccessLevelID = 0")).toInt(), 1);
     }
 
     void appendMode()
     {
-        const QString existing = fixture::emptyDest + QStringLiteral(
-            "INSERT INTO tDivision (DivisionID, ShortName, FullName) VALUES (1, 'БУХГАЛТЕРИЯ', 'Бух'), (2, 'Отдел кадров', 'ОК');"
-            "INSERT INTO tPost (PostID, ShortName) VALUES (1, 'Инженер');"
-            "INSERT INTO tEmployer (EmployerID, TabNum, Fam, DivisionID, PostID) VALUES (1, '0042', 'Иванов', 2, 1), (2, '0555', 'Другой', 2, 1);"
-            "INSERT INTO tResource (ResourceID, Code, Name) VALUES (1, 'INET', 'Интернет');"
-            "INSERT INTO tAccessLevel (AccessLevelID, Name, ResourceID) VALUES (1, 'Пользователь', 1);"
-            "INSERT INTO tAccessLevelName (AccessLevelNameID, Name) VALUES (1, 'Пользователь');"
-            "INSERT INTO tAccount (AccountID, EmployerID, ResourceID, AccessLevelID, UserCode, Password) VALUES (1, 1, 1, 1, 'ivanov', 'old');");
+        const QString existing = fixture::emptyDest
+            + QStringLiteral("INSERT INTO tDivision (DivisionID, ShortName, FullName) VALUES (1, 'БУХГАЛТЕРИЯ', "
+                             "'Бух'), (2, 'Отдел кадров', 'ОК');"
+                             "INSERT INTO tPost (PostID, ShortName) VALUES (1, 'Инженер');"
+                             "INSERT INTO tEmployer (EmployerID, TabNum, Fam, DivisionID, PostID) VALUES (1, '0042', "
+                             "'Иванов', 2, 1), (2, '0555', 'Другой', 2, 1);"
+                             "INSERT INTO tResource (ResourceID, Code, Name) VALUES (1, 'INET', 'Интернет');"
+                             "INSERT INTO tAccessLevel (AccessLevelID, Name, ResourceID) VALUES (1, 'Пользователь', 1);"
+                             "INSERT INTO tAccessLevelName (AccessLevelNameID, Name) VALUES (1, 'Пользователь');"
+                             "INSERT INTO tAccount (AccountID, EmployerID, ResourceID, AccessLevelID, UserCode, "
+                             "Password) VALUES (1, 1, 1, 1, 'ivanov', 'old');");
         const QStringList p = run(tmAppend, existing);
         const QStringList expected = {
             "Режим переноса данных: Добавление данных",
@@ -182,9 +193,9 @@ private slots:
         for (const QString& line : expected)
             QVERIFY2(p.contains(line), qPrintable(line));
         QCOMPARE(column("SELECT ShortName FROM tDivision ORDER BY DivisionID"),
-                 QStringList({"БУХГАЛТЕРИЯ", "Отдел кадров", "Склад O'Нил"}));
+            QStringList({"БУХГАЛТЕРИЯ", "Отдел кадров", "Склад O'Нил"}));
         QCOMPARE(column("SELECT TabNum, DivisionID FROM tEmployer WHERE TabNum = '0555' ORDER BY EmployerID"),
-                 QStringList({"0555|2", "0555|1"}));
+            QStringList({"0555|2", "0555|1"}));
         QCOMPARE(column("SELECT Password FROM tAccount WHERE AccountID = 1"), QStringList({"old"}));
         QCOMPARE(dest()->scalar(QStringLiteral("SELECT COUNT(*) FROM tAccount")).toInt(), 4);
     }
@@ -199,41 +210,58 @@ private slots:
     void protocolFrame()
     {
         QFETCH(int, mode);
-        const QString emptySource = QStringLiteral(
-            "DELETE FROM Deps; DELETE FROM Posts; DELETE FROM Users; DELETE FROM Resurses;"
-            "DELETE FROM AccessLevels; DELETE FROM UserResurses;");
+        const QString emptySource =
+            QStringLiteral("DELETE FROM Deps; DELETE FROM Posts; DELETE FROM Users; DELETE FROM Resurses;"
+                           "DELETE FROM AccessLevels; DELETE FROM UserResurses;");
         QStringList p = run(TTransferMode(mode), fixture::emptyDest, false, emptySource);
 
-        QVERIFY2(QRegularExpression(QStringLiteral("^Дата: \\d\\d\\.\\d\\d\\.\\d{4}  Время: \\d\\d:\\d\\d:\\d\\d$")).match(p.value(5)).hasMatch(),
-                 qPrintable(p.value(5)));
-        QVERIFY2(QRegularExpression(QStringLiteral("^Время выполнения операции: \\d+\\.\\d\\d$")).match(p.value(p.size() - 3)).hasMatch(),
-                 qPrintable(p.value(p.size() - 3)));
+        QVERIFY2(QRegularExpression(QStringLiteral("^Дата: \\d\\d\\.\\d\\d\\.\\d{4}  Время: \\d\\d:\\d\\d:\\d\\d$"))
+                     .match(p.value(5))
+                     .hasMatch(),
+            qPrintable(p.value(5)));
+        QVERIFY2(QRegularExpression(QStringLiteral("^Время выполнения операции: \\d+\\.\\d\\d$"))
+                     .match(p.value(p.size() - 3))
+                     .hasMatch(),
+            qPrintable(p.value(p.size() - 3)));
         p[5] = QStringLiteral("<date>");
         p[p.size() - 3] = QStringLiteral("<time>");
 
-        QStringList expected = {"", mode == tmReplace ? "Режим переноса данных: Полная замена данных"
-                                                      : "Режим переноса данных: Добавление данных",
-                                "Источник: " + sourcePath(), "Получатель: " + destPath(), "", "<date>",
-                                "", "", "===== Этап 1. Очистка таблиц получателя =====", ""};
+        QStringList expected = {"",
+            mode == tmReplace ? "Режим переноса данных: Полная замена данных"
+                              : "Режим переноса данных: Добавление данных",
+            "Источник: " + sourcePath(), "Получатель: " + destPath(), "", "<date>", "", "",
+            "===== Этап 1. Очистка таблиц получателя =====", ""};
         for (const char* table : {"Подразделения", "Должности", "Сотрудники", "Ресурсы", "Уровни доступа",
-                                  "Наименования уровней доступа", "Учетные записи"})
+                 "Наименования уровней доступа", "Учетные записи"})
             expected << QStringLiteral("Таблица \"%1\". %2 записей: 0")
                             .arg(QString::fromUtf8(table), mode == tmReplace ? "Удалено" : "Имеется");
         if (mode == tmAppend)
-            expected << "" << "Для режима \"Добавление данных\" очистка таблиц не выполняется";
-        const QList<std::pair<const char*, const char*>> stages = {
-            {"Подразделения", "подразделений"}, {"Должности", "должностей"}, {"Сотрудники", "сотрудников"},
-            {"Ресурсы", "ресурсов"}, {"Уровни доступа", "уровней доступа"},
-            {"Наименования уровней доступа", "наименований уровней доступа"}, {"Учетные записи", "учетных записей"}};
+            expected << ""
+                     << "Для режима \"Добавление данных\" очистка таблиц не выполняется";
+        const QList<std::pair<const char*, const char*>> stages = {{"Подразделения", "подразделений"},
+            {"Должности", "должностей"}, {"Сотрудники", "сотрудников"}, {"Ресурсы", "ресурсов"},
+            {"Уровни доступа", "уровней доступа"}, {"Наименования уровней доступа", "наименований уровней доступа"},
+            {"Учетные записи", "учетных записей"}};
         const QString errors = QStringLiteral("Ошибок переноса данных: 0 (критических: 0; ошибок данных: 0)");
         QStringList totals;
         for (int i = 0; i < stages.size(); ++i) {
-            const QString total = QStringLiteral("Всего перенесено %1: 0 из 0").arg(QString::fromUtf8(stages[i].second));
-            expected << "" << "" << QStringLiteral("===== Этап %1. Перенос таблицы \"%2\" =====").arg(i + 2).arg(QString::fromUtf8(stages[i].first))
-                     << "" << "" << total << errors;
+            const QString total =
+                QStringLiteral("Всего перенесено %1: 0 из 0").arg(QString::fromUtf8(stages[i].second));
+            expected << ""
+                     << ""
+                     << QStringLiteral("===== Этап %1. Перенос таблицы \"%2\" =====")
+                            .arg(i + 2)
+                            .arg(QString::fromUtf8(stages[i].first))
+                     << ""
+                     << "" << total << errors;
             totals << ">>> " + total + ". " + errors + ".";
         }
-        expected << "" << "" << "Процесс переноса успешно завершен" << totals << "" << "<time>" << "" << "";
+        expected << ""
+                 << ""
+                 << "Процесс переноса успешно завершен" << totals << ""
+                 << "<time>"
+                 << ""
+                 << "";
         QCOMPARE(p, expected);
     }
 
@@ -257,7 +285,8 @@ private slots:
     void stageErrorGoesOn()
     {
         const QStringList p = run(tmReplace, fixture::emptyDest, false, QStringLiteral("DROP TABLE Resurses;"));
-        QVERIFY(p.filter(QRegularExpression(QStringLiteral("^>>> Ошибка переноса таблицы \"Ресурсы\": .+"))).size() == 1);
+        QVERIFY(
+            p.filter(QRegularExpression(QStringLiteral("^>>> Ошибка переноса таблицы \"Ресурсы\": .+"))).size() == 1);
         QVERIFY(p.contains(QStringLiteral("Всего перенесено сотрудников: 4 из 6")));
         QVERIFY(p.contains(QStringLiteral("===== Этап 8. Перенос таблицы \"Учетные записи\" =====")));
         QVERIFY(p.filter(QStringLiteral("Всего перенесено ресурсов")).isEmpty());
@@ -271,13 +300,17 @@ private slots:
     {
         const QStringList p = run(tmReplace, fixture::emptyDest + QStringLiteral("DROP TABLE tAccessLevel;"), true);
         QVERIFY(p.filter(QRegularExpression(QStringLiteral("^Ошибка!!! .+"))).size() == 1);
-        QVERIFY(p.filter(QRegularExpression(QStringLiteral(
-            "^\\[ E \\] Уровень доступа 1: \\[Интернет, Пользователь\\] ----- Ошибка добавления записи: .+\\.$"))).size() == 1);
+        QVERIFY(p.filter(QRegularExpression(QStringLiteral("^\\[ E \\] Уровень доступа 1: \\[Интернет, Пользователь\\] "
+                                                           "----- Ошибка добавления записи: .+\\.$")))
+                    .size()
+            == 1);
         QVERIFY(p.contains(QStringLiteral("Всего перенесено уровней доступа: 0 из 4")));
-        const int error = p.indexOf(QRegularExpression(QStringLiteral("^>>> Ошибка переноса таблицы \"Учетные записи\": .+")));
+        const int error =
+            p.indexOf(QRegularExpression(QStringLiteral("^>>> Ошибка переноса таблицы \"Учетные записи\": .+")));
         QVERIFY(error > 0);
-        QCOMPARE(p.at(error - 1), QStringLiteral("#1-ТабНом; #2-Подразделение; #3-Подразделение; #4-Подразделение; "
-                                                 "#5-КодПольз; #6-Сотрудник; #8-Ресурс; #9-УрДоступа; #0; "));
+        QCOMPARE(p.at(error - 1),
+            QStringLiteral("#1-ТабНом; #2-Подразделение; #3-Подразделение; #4-Подразделение; "
+                           "#5-КодПольз; #6-Сотрудник; #8-Ресурс; #9-УрДоступа; #0; "));
         QVERIFY(p.filter(QStringLiteral("] Учетная запись ")).isEmpty());
         QVERIFY(p.contains(QStringLiteral("Процесс переноса завершился с ошибками")));
         QCOMPARE(dest()->scalar(QStringLiteral("SELECT COUNT(*) FROM tEmployer")).toInt(), 4);
@@ -289,14 +322,18 @@ private slots:
         const int division = p.indexOf(QStringLiteral("[ > ] Подразделение 2: [Бухгалтерия] ----- Перенос выполнен."));
         QVERIFY(division > 0);
         QCOMPARE(p.at(division - 1), QStringLiteral("#1-Наименование; #2-Описание; #3-Проверка; #4-Выполнение; #0;"));
-        const int blank = p.indexOf(QStringLiteral("[ E ] Подразделение 1: [] ----- Ошибка наименования подразделения."));
+        const int blank =
+            p.indexOf(QStringLiteral("[ E ] Подразделение 1: [] ----- Ошибка наименования подразделения."));
         QCOMPARE(p.at(blank - 1), QStringLiteral("#1-Наименование; #2-Описание; #0;"));
-        const int level = p.indexOf(QStringLiteral("[ E ] Уровень доступа 3: [Система \"Банк-Клиент\" главного офиса, ] ----- Ошибка наименования уровня доступа."));
+        const int level = p.indexOf(QStringLiteral("[ E ] Уровень доступа 3: [Система \"Банк-Клиент\" главного офиса, "
+                                                   "] ----- Ошибка наименования уровня доступа."));
         QCOMPARE(p.at(level - 1), QStringLiteral("#1-Наименование; #2-Ресурс; #3-Ресурс; #0; "));
-        const int account = p.indexOf(QStringLiteral("[ > ] Учетная запись 2: [0042, Интернет, Пользователь, ivanov] ----- Перенос выполнен."));
-        QCOMPARE(p.at(account - 1), QStringLiteral("#1-ТабНом; #2-Подразделение; #3-Подразделение; #4-Подразделение; #5-КодПольз; "
-                                                   "#6-Сотрудник; #7-Сотрудник; #8-Ресурс; #9-УрДоступа; #10-Пароль; "
-                                                   "#11-Проверка; #12-Проверка; #13-Выполнение; #14-Проверка; #0; "));
+        const int account = p.indexOf(
+            QStringLiteral("[ > ] Учетная запись 2: [0042, Интернет, Пользователь, ivanov] ----- Перенос выполнен."));
+        QCOMPARE(p.at(account - 1),
+            QStringLiteral("#1-ТабНом; #2-Подразделение; #3-Подразделение; #4-Подразделение; #5-КодПольз; "
+                           "#6-Сотрудник; #7-Сотрудник; #8-Ресурс; #9-УрДоступа; #10-Пароль; "
+                           "#11-Проверка; #12-Проверка; #13-Выполнение; #14-Проверка; #0; "));
     }
 
     void protocolFile()
@@ -304,8 +341,11 @@ private slots:
         const QStringList p = run(tmReplace, fixture::emptyDest);
         const QFileInfo info(Saved);
         QCOMPARE(info.absolutePath(), QFileInfo(dir.filePath(QStringLiteral("protocolFile"))).absoluteFilePath());
-        QVERIFY2(QRegularExpression(QStringLiteral("^Transfer_\\d{4}-\\d\\d-\\d\\d-\\d\\d-\\d\\d-\\d\\d_zandor_cases\\.log$"))
-                     .match(info.fileName()).hasMatch(), qPrintable(info.fileName()));
+        QVERIFY2(QRegularExpression(
+                     QStringLiteral("^Transfer_\\d{4}-\\d\\d-\\d\\d-\\d\\d-\\d\\d-\\d\\d_zandor_cases\\.log$"))
+                     .match(info.fileName())
+                     .hasMatch(),
+            qPrintable(info.fileName()));
         QFile file(Saved);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(file.readAll()), p.join(QLatin1Char('\n')) + QLatin1Char('\n'));
@@ -354,8 +394,8 @@ private slots:
     void destinationFigures()
     {
         fixture::make(sourcePath(), fixture::sourceScripts);
-        fixture::make(destPath(), fixture::destScripts, fixture::emptyDest + QStringLiteral(
-            "INSERT INTO tEmployer (TabNum) VALUES ('000123');"));
+        fixture::make(destPath(), fixture::destScripts,
+            fixture::emptyDest + QStringLiteral("INSERT INTO tEmployer (TabNum) VALUES ('000123');"));
         TTransferDb source;
         TTransferDb d;
         source.open(sourcePath(), QString());

@@ -2,8 +2,7 @@
 
 #include <QtTest>
 
-class TestTransferText : public QObject
-{
+class TestTransferText : public QObject {
     Q_OBJECT
 private slots:
     void prepareText_data()
@@ -32,10 +31,7 @@ private slots:
         QCOMPARE(PrepareText(text, o), expected);
     }
 
-    void removeDoubleSpaces()
-    {
-        QCOMPARE(RemoveDoubleSpaces(QStringLiteral("a     b  c")), QStringLiteral("a b c"));
-    }
+    void removeDoubleSpaces() { QCOMPARE(RemoveDoubleSpaces(QStringLiteral("a     b  c")), QStringLiteral("a b c")); }
 
     void makeShortFIO_data()
     {
@@ -43,11 +39,26 @@ private slots:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("middle");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("full") << "Иванов" << "Иван" << "Иванович" << "Иванов И.И.";
-        QTest::newRow("upper last name") << "ИВАНОВ" << "иван" << "иванович" << "Иванов И.И.";
-        QTest::newRow("blanks around") << "  петров " << " анна " << "" << "Петров А.";
-        QTest::newRow("no first name") << "Козлов" << "" << "Олегович" << "Козлов О.";
-        QTest::newRow("last name only") << "Ёлкин" << "" << "" << "Ёлкин";
+        QTest::newRow("full") << "Иванов"
+                              << "Иван"
+                              << "Иванович"
+                              << "Иванов И.И.";
+        QTest::newRow("upper last name") << "ИВАНОВ"
+                                         << "иван"
+                                         << "иванович"
+                                         << "Иванов И.И.";
+        QTest::newRow("blanks around") << "  петров "
+                                       << " анна "
+                                       << ""
+                                       << "Петров А.";
+        QTest::newRow("no first name") << "Козлов"
+                                       << ""
+                                       << "Олегович"
+                                       << "Козлов О.";
+        QTest::newRow("last name only") << "Ёлкин"
+                                        << ""
+                                        << ""
+                                        << "Ёлкин";
     }
     void makeShortFIO()
     {
@@ -60,10 +71,10 @@ private slots:
 
     void insertSQL()
     {
-        const TSQLParams params = {{"ShortName", "'A'"}, {"FullName", "'A'"}, {"", "'x'"},
-                                   {"Description", "'B'"}, {"CardDate", ""}};
+        const TSQLParams params = {
+            {"ShortName", "'A'"}, {"FullName", "'A'"}, {"", "'x'"}, {"Description", "'B'"}, {"CardDate", ""}};
         QCOMPARE(InsertSQL("tPost", params),
-                 QStringLiteral("INSERT INTO tPost ( [ShortName], [FullName], [Description]) VALUES ( 'A', 'A', 'B')"));
+            QStringLiteral("INSERT INTO tPost ( [ShortName], [FullName], [Description]) VALUES ( 'A', 'A', 'B')"));
     }
 
     void literals()

@@ -16,8 +16,7 @@
 #include <QtTest>
 
 // The window driven as a user would, with the message boxes answered by script.
-class TestMigrovanWindow : public QObject
-{
+class TestMigrovanWindow : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
@@ -26,7 +25,7 @@ class TestMigrovanWindow : public QObject
     QString programFolder() const
     {
         return dir.filePath(QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('-')
-                            + QString::number(qHash(QString::fromUtf8(QTest::currentDataTag()))));
+            + QString::number(qHash(QString::fromUtf8(QTest::currentDataTag()))));
     }
 
     void makeFixtures(const QString& destExtra = fixture::emptyDest)
@@ -35,8 +34,7 @@ class TestMigrovanWindow : public QObject
         fixture::make(dest(), fixture::destScripts, destExtra);
     }
 
-    template <class T>
-    static T* child(TfMain& w, const char* name)
+    template <class T> static T* child(TfMain& w, const char* name)
     {
         T* c = w.findChild<T*>(QString::fromLatin1(name));
         if (!c)
@@ -86,26 +84,39 @@ private slots:
         QTest::addColumn<QString>("mainText");
         QTest::addColumn<QString>("detail");
         const QString noFile = QStringLiteral("/nonexistent/zandor.mdb");
-        QTest::newRow("source name empty") << true << "" << "" << int(mkWarning)
-            << "Необходимо ввести имя файла базы данных источника" << "";
-        QTest::newRow("source file missing") << true << noFile << "" << int(mkError)
-            << "Файл не найден" << "Проверьте правильность задания пути файла";
-        QTest::newRow("source not a database") << true << "text" << "" << int(mkError)
-            << "Ошибка подключения к источнику" << "Возможно необходимо ввести пароль";
-        QTest::newRow("source not a database, password typed") << true << "text" << "secret" << int(mkError)
-            << "Ошибка подключения к источнику" << "";
-        QTest::newRow("source without the Zandor tables") << true << "dest" << "" << int(mkError)
-            << "Ошибка чтения базы данных или неверный формат" << "Необходимо выбрать базу данных Zandor";
-        QTest::newRow("dest name empty") << false << "" << "" << int(mkWarning)
-            << "Необходимо ввести имя файла базы данных получателя" << "";
-        QTest::newRow("dest file missing") << false << noFile << "" << int(mkError)
-            << "Файл не найден" << "Проверьте правильность задания пути файла";
-        QTest::newRow("dest of version 2.2") << false << "v2.2" << "" << int(mkError) << "Ошибка версии базы данных"
+        QTest::newRow("source name empty")
+            << true << ""
+            << "" << int(mkWarning) << "Необходимо ввести имя файла базы данных источника"
+            << "";
+        QTest::newRow("source file missing") << true << noFile << "" << int(mkError) << "Файл не найден"
+                                             << "Проверьте правильность задания пути файла";
+        QTest::newRow("source not a database") << true << "text"
+                                               << "" << int(mkError) << "Ошибка подключения к источнику"
+                                               << "Возможно необходимо ввести пароль";
+        QTest::newRow("source not a database, password typed")
+            << true << "text"
+            << "secret" << int(mkError) << "Ошибка подключения к источнику"
+            << "";
+        QTest::newRow("source without the Zandor tables")
+            << true << "dest"
+            << "" << int(mkError) << "Ошибка чтения базы данных или неверный формат"
+            << "Необходимо выбрать базу данных Zandor";
+        QTest::newRow("dest name empty") << false << ""
+                                         << "" << int(mkWarning) << "Необходимо ввести имя файла базы данных получателя"
+                                         << "";
+        QTest::newRow("dest file missing") << false << noFile << "" << int(mkError) << "Файл не найден"
+                                           << "Проверьте правильность задания пути файла";
+        QTest::newRow("dest of version 2.2")
+            << false << "v2.2"
+            << "" << int(mkError) << "Ошибка версии базы данных"
             << "Требуется БД версии 1.0; обнаружена БД версии 2.2.\nБаза данных не подключена.";
-        QTest::newRow("dest of version 1.1") << false << "v1.1" << "" << int(mkError) << "Ошибка версии базы данных"
+        QTest::newRow("dest of version 1.1")
+            << false << "v1.1"
+            << "" << int(mkError) << "Ошибка версии базы данных"
             << "Требуется БД версии 1.0; обнаружена БД версии 1.1.\nБаза данных не подключена.";
-        QTest::newRow("dest without tInfo") << false << "source" << "" << int(mkError)
-            << "Ошибка чтения базы данных или неверный формат" << "Необходимо выбрать базу данных Vortelin";
+        QTest::newRow("dest without tInfo") << false << "source"
+                                            << "" << int(mkError) << "Ошибка чтения базы данных или неверный формат"
+                                            << "Необходимо выбрать базу данных Vortelin";
     }
     void connectRefusals()
     {
@@ -144,7 +155,7 @@ private slots:
         QCOMPARE(script.last().mainText, mainText);
         QCOMPARE(script.last().detailText, detail);
         QCOMPARE(child<QGroupBox>(w, sourceSide ? "grbSource" : "grbDest")->title(),
-                 sourceSide ? QStringLiteral("Источник") : QStringLiteral("Получатель"));
+            sourceSide ? QStringLiteral("Источник") : QStringLiteral("Получатель"));
         // Disconnected: a transfer asks for the connection first.
         child<QLineEdit>(w, "edtSourceDB")->setText(source());
         if (!sourceSide)
@@ -153,8 +164,9 @@ private slots:
         child<QPushButton>(w, "btnTransfer")->click();
         QCOMPARE(script.count(), 1);
         QCOMPARE(script.last().kind, int(mkInformation));
-        QCOMPARE(script.last().mainText, sourceSide ? QStringLiteral("Необходимо выполнить подключение к источнику")
-                                                    : QStringLiteral("Необходимо выполнить подключение к получателю"));
+        QCOMPARE(script.last().mainText,
+            sourceSide ? QStringLiteral("Необходимо выполнить подключение к источнику")
+                       : QStringLiteral("Необходимо выполнить подключение к получателю"));
     }
 
     void destVersionAccepted_data()
@@ -168,7 +180,8 @@ private slots:
     void destVersionAccepted()
     {
         QFETCH(QString, change);
-        makeFixtures(fixture::emptyDest + change + QStringLiteral("INSERT INTO tPost (ShortName) VALUES ('A'), ('B');"));
+        makeFixtures(
+            fixture::emptyDest + change + QStringLiteral("INSERT INTO tPost (ShortName) VALUES ('A'), ('B');"));
         TMessageScript script;
         TfMain w;
         prepare(w, source(), dest());
@@ -195,22 +208,25 @@ private slots:
         QCOMPARE(script.shown(0).buttons, QStringList({"Да", "Нет"}));
         QCOMPARE(script.shown(0).mainText, QStringLiteral("Обнаружено несоответствие разрядности табельного номера"));
         QCOMPARE(script.shown(0).detailText,
-                 QStringLiteral("Пользовательская установка: 4\nРазрядность по источнику: 5\nРазрядность по получателю: 0\n\n"
-                                "Правильное значение разрядности табельного номера: 5\n\n"
-                                "Продолжить выполнение операции со значением 4?"));
+            QStringLiteral(
+                "Пользовательская установка: 4\nРазрядность по источнику: 5\nРазрядность по получателю: 0\n\n"
+                "Правильное значение разрядности табельного номера: 5\n\n"
+                "Продолжить выполнение операции со значением 4?"));
         QCOMPARE(script.shown(1).mainText, QStringLiteral("В получателе обнаружены следующие данные"));
         QCOMPARE(script.shown(1).detailText, QStringLiteral("Таблицы получателя пусты\n\nПродолжить перенос данных?"));
 
         const QStringList lines = memo(w);
         QVERIFY(lines.contains(QStringLiteral("Процесс переноса успешно завершен")));
-        QVERIFY(lines.contains(QStringLiteral("[ e ] Сотрудник 6: [12345, Петрова А.] ----- Перенос выполнен. Несовпадение длины табельного номера.")));
+        QVERIFY(lines.contains(QStringLiteral(
+            "[ e ] Сотрудник 6: [12345, Петрова А.] ----- Перенос выполнен. Несовпадение длины табельного номера.")));
         const QStringList logs = logFiles(programFolder());
         QCOMPARE(logs.size(), 1);
         const QString path = QDir(programFolder()).filePath(logs.first());
         QCOMPARE(lines.last(), QStringLiteral("Протокол сохранен в файле: ") + QDir::toNativeSeparators(path));
         QFile log(path);
         QVERIFY(log.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(log.readAll()), QStringList(lines.mid(0, lines.size() - 1)).join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        QCOMPARE(QString::fromUtf8(log.readAll()),
+            QStringList(lines.mid(0, lines.size() - 1)).join(QLatin1Char('\n')) + QLatin1Char('\n'));
         QVERIFY(logs.first().endsWith(QStringLiteral("_zandor.log")));
 
         QCOMPARE(child<QLabel>(w, "lbDestEmployerCount")->text(), QStringLiteral("[ 4 ]"));
@@ -235,7 +251,7 @@ private slots:
         QFETCH(int, width);
         QFETCH(QList<int>, answers);
         QFETCH(int, boxes);
-        makeFixtures(QString());   // the fixture's own rows stay
+        makeFixtures(QString()); // the fixture's own rows stay
         auto before = vt::Database::openFile(dest());
         const int employees = before->scalar(QStringLiteral("SELECT COUNT(*) FROM tEmployer")).toInt();
         before.reset();
@@ -253,7 +269,8 @@ private slots:
             QVERIFY(script.last().detailText.startsWith(QStringLiteral("Подразделения: ")));
         QVERIFY(logFiles(programFolder()).isEmpty());
         QCOMPARE(child<QPlainTextEdit>(w, "mInfo")->toPlainText(), QString());
-        QCOMPARE(vt::Database::openFile(dest())->scalar(QStringLiteral("SELECT COUNT(*) FROM tEmployer")).toInt(), employees);
+        QCOMPARE(vt::Database::openFile(dest())->scalar(QStringLiteral("SELECT COUNT(*) FROM tEmployer")).toInt(),
+            employees);
     }
 
     void stopButtonDuringEmployees()
@@ -269,7 +286,8 @@ private slots:
         connect(&w, &TfMain::protocolLine, this, [&](const QString& line) {
             if (line.startsWith(QStringLiteral("===== Этап 4."))) {
                 sawRunningState = transfer->text() == QStringLiteral("Остановить")
-                    && !child<QPushButton>(w, "btnClose")->isEnabled() && !child<QLineEdit>(w, "edtDestDB")->isEnabled();
+                    && !child<QPushButton>(w, "btnClose")->isEnabled()
+                    && !child<QLineEdit>(w, "edtDestDB")->isEnabled();
                 QTimer::singleShot(0, transfer, &QPushButton::click);
             }
         });
@@ -308,7 +326,8 @@ private slots:
         });
         child<QPushButton>(w, "btnTransfer")->click();
         QCOMPARE(script.last().mainText, QStringLiteral("Выполняется перенос данных"));
-        QCOMPARE(script.last().detailText, QStringLiteral("Вы действительно хотите прервать процесс переноса и закрыть программу?"));
+        QCOMPARE(script.last().detailText,
+            QStringLiteral("Вы действительно хотите прервать процесс переноса и закрыть программу?"));
         QCOMPARE(script.last().kind, int(mkWarning));
         const QStringList lines = memo(w);
         QCOMPARE(logFiles(programFolder()).size(), 1);

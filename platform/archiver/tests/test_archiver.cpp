@@ -6,8 +6,7 @@
 
 using vt::Archiver;
 
-class TestArchiver : public QObject
-{
+class TestArchiver : public QObject {
     Q_OBJECT
 private slots:
     void findsProgramFolderFirst()

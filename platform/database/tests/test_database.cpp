@@ -183,7 +183,7 @@ private slots:
         db->rollbackTrans();
         QCOMPARE(db->scalar("SELECT Count(*) FROM tLog;").toInt(), 2);
         QVERIFY_THROWS_EXCEPTION(DatabaseError, db->commitTrans());
-        db->rollbackTrans();  // nothing begun: nothing happens
+        db->rollbackTrans(); // nothing begun: nothing happens
     }
 
     void changesSeenByOtherConnection()
@@ -316,10 +316,11 @@ private slots:
             conditions.append(QStringLiteral("[LogID]=%1").arg(i));
         }
         // The plain chain is too deep for SQLite...
-        QVERIFY_THROWS_EXCEPTION(DatabaseError,
-                                 db->scalar("SELECT Count(*) FROM tLog WHERE " + conditions.join(" OR ") + ";"));
+        QVERIFY_THROWS_EXCEPTION(
+            DatabaseError, db->scalar("SELECT Count(*) FROM tLog WHERE " + conditions.join(" OR ") + ";"));
         // ...the dialect's forms are not.
-        QCOMPARE(db->scalar("SELECT Count(*) FROM tLog WHERE " + SqlDialect::idOrChain("LogID", ids) + ";").toInt(), 20);
+        QCOMPARE(
+            db->scalar("SELECT Count(*) FROM tLog WHERE " + SqlDialect::idOrChain("LogID", ids) + ";").toInt(), 20);
         QCOMPARE(db->scalar("SELECT Count(*) FROM tLog WHERE " + SqlDialect::orChain(conditions) + ";").toInt(), 20);
     }
 };

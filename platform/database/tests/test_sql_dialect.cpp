@@ -22,7 +22,7 @@ private slots:
         const QString sql = "SELECT [TabNum] FROM [tEmployer] WHERE [FIO]='[Иванов]' AND x='it''s [A]';";
         QCOMPARE(SqlDialect().translate(sql), sql);
         QCOMPARE(SqlDialect(SqlDialect::Kind::PostgreSql).translate(sql),
-                 QStringLiteral("SELECT tabnum FROM temployer WHERE fio='[Иванов]' AND x='it''s [A]';"));
+            QStringLiteral("SELECT tabnum FROM temployer WHERE fio='[Иванов]' AND x='it''s [A]';"));
     }
 
     void idChains()
@@ -36,9 +36,9 @@ private slots:
 
     void scripts()
     {
-        const QStringList s = vt::splitSqlScript(
-            "CREATE TABLE a (x TEXT DEFAULT ';');\n-- note; here\nINSERT INTO a VALUES ('1;2');\n"
-            "CREATE TRIGGER t AFTER INSERT ON a BEGIN DELETE FROM a; END;\nSELECT 1\n-- tail\n");
+        const QStringList s =
+            vt::splitSqlScript("CREATE TABLE a (x TEXT DEFAULT ';');\n-- note; here\nINSERT INTO a VALUES ('1;2');\n"
+                               "CREATE TRIGGER t AFTER INSERT ON a BEGIN DELETE FROM a; END;\nSELECT 1\n-- tail\n");
         QCOMPARE(s.size(), 4);
         QCOMPARE(s[1], QStringLiteral("-- note; here\nINSERT INTO a VALUES ('1;2');"));
         QVERIFY(s[2].endsWith("END;"));

@@ -6,8 +6,7 @@
 
 using namespace vt;
 
-class TestDayCount : public QObject
-{
+class TestDayCount : public QObject {
     Q_OBJECT
 private slots:
     void knownDays_data()
@@ -34,7 +33,8 @@ private slots:
         QCOMPARE(dateTimeFromDayCount(toDayCount(t)), t);
         QCOMPARE(dateFromDayCount(toDayCount(t)), t.date());
         // A count a hair below midnight rounds to the next day, not to 24:00.
-        QCOMPARE(dateTimeFromDayCount(45000.9999999999), QDateTime(QDate::fromJulianDay(45001 + kDayZeroJulian), QTime(0, 0)));
+        QCOMPARE(dateTimeFromDayCount(45000.9999999999),
+            QDateTime(QDate::fromJulianDay(45001 + kDayZeroJulian), QTime(0, 0)));
     }
 
     // The hour that a daylight-saving change skips still has its date and time fields.

@@ -12,8 +12,7 @@ namespace {
 const QString kKey = QStringLiteral("\\Software\\Vortelin\\Tables");
 }
 
-class TestRegistry : public QObject
-{
+class TestRegistry : public QObject {
     Q_OBJECT
     QTemporaryDir m_config;
 
@@ -31,8 +30,7 @@ private slots:
         QVERIFY(Registry::writeString(kKey, "Name", "value"));
         const QFileInfo info(Registry::filePath());
         QVERIFY(info.exists());
-        QCOMPARE(info.permissions() & ~(QFile::ReadUser | QFile::WriteUser),
-                 QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(info.permissions() & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
     }
 
     void homeFallback()
@@ -131,7 +129,7 @@ private slots:
         QVERIFY(!text.contains("500=1000"));
         QCOMPARE(Registry::valueNames(kKey).size(), 499);
         QCOMPARE(QFileInfo(Registry::filePath()).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
-                 QFile::ReadOwner | QFile::WriteOwner);
+            QFile::ReadOwner | QFile::WriteOwner);
     }
 
     void deleteKeyRemovesSubkeys()

@@ -57,10 +57,11 @@ QList<QStringList> convertToCsv(const QString& file, QString* error)
         office = QStringLiteral("/usr/lib/libreoffice/program/soffice");
     QProcess process;
     process.setProgram(office);
-    process.setArguments({QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(work.filePath("profile")).toString(),
-                          QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                          QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1"), // UTF-8
-                          QStringLiteral("--outdir"), work.path(), QFileInfo(file).absoluteFilePath()});
+    process.setArguments(
+        {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(work.filePath("profile")).toString(),
+            QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+            QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1"), // UTF-8
+            QStringLiteral("--outdir"), work.path(), QFileInfo(file).absoluteFilePath()});
     process.setProcessChannelMode(QProcess::MergedChannels);
     // The soffice script starts the office as a grandchild: a group of their own lets both go.
     process.setChildProcessModifier([] { setpgid(0, 0); });
@@ -95,7 +96,8 @@ bool processGone(qint64 pid, int waitMs)
         if (stat.open(QIODevice::ReadOnly)) {
             const QByteArray text = stat.readAll();
             const int close = text.lastIndexOf(')');
-            if (close > 0 && text.mid(close + 2, 1) == "Z" && text.mid(close + 4).split(' ').value(0).toLongLong() != ::getpid())
+            if (close > 0 && text.mid(close + 2, 1) == "Z"
+                && text.mid(close + 4).split(' ').value(0).toLongLong() != ::getpid())
                 return true;
         }
         QThread::msleep(50);

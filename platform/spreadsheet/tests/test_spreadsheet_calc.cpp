@@ -27,12 +27,16 @@ Q_DECLARE_METATYPE(QList<int>)
 namespace {
 
 const QStringList sixTexts = {
-    QStringLiteral("Слева <ORG>"),    QStringLiteral("Стр. &P из &N"),   QStringLiteral("&D"),
-    QStringLiteral("&A"),             QStringLiteral("Файл &F <DOC>"),   QStringLiteral("<Ф:ПОЛН> && &T"),
+    QStringLiteral("Слева <ORG>"),
+    QStringLiteral("Стр. &P из &N"),
+    QStringLiteral("&D"),
+    QStringLiteral("&A"),
+    QStringLiteral("Файл &F <DOC>"),
+    QStringLiteral("<Ф:ПОЛН> && &T"),
 };
 
-const PageText pageTexts[] = {PageText::LeftHeader, PageText::CenterHeader, PageText::RightHeader,
-                              PageText::LeftFooter, PageText::CenterFooter, PageText::RightFooter};
+const PageText pageTexts[] = {PageText::LeftHeader, PageText::CenterHeader, PageText::RightHeader, PageText::LeftFooter,
+    PageText::CenterFooter, PageText::RightFooter};
 
 // The page style's header or footer texts of a workbook's sheet, straight from the office.
 // With makeBold set, the whole text is formatted bold, 16 points, first.
@@ -43,12 +47,15 @@ css::uno::Reference<css::text::XText> pageTextObject(Workbook& book, bool header
     OUString name;
     uno::Reference<beans::XPropertySet>(doc.sheet, uno::UNO_QUERY_THROW)->getPropertyValue("PageStyle") >>= name;
     const uno::Reference<style::XStyleFamiliesSupplier> families(doc.document, uno::UNO_QUERY_THROW);
-    const uno::Reference<container::XNameAccess> styles(families->getStyleFamilies()->getByName("PageStyles"), uno::UNO_QUERY_THROW);
+    const uno::Reference<container::XNameAccess> styles(
+        families->getStyleFamilies()->getByName("PageStyles"), uno::UNO_QUERY_THROW);
     const uno::Reference<beans::XPropertySet> style(styles->getByName(name), uno::UNO_QUERY_THROW);
     const OUString property = header ? OUString("RightPageHeaderContent") : OUString("RightPageFooterContent");
     uno::Reference<sheet::XHeaderFooterContent> content;
     style->getPropertyValue(property) >>= content;
-    const auto text = part == 0 ? content->getLeftText() : part == 1 ? content->getCenterText() : content->getRightText();
+    const auto text = part == 0 ? content->getLeftText()
+        : part == 1             ? content->getCenterText()
+                                : content->getRightText();
     if (makeBold) {
         const auto cursor = text->createTextCursor();
         cursor->gotoStart(false);
@@ -74,7 +81,9 @@ QStringList charFormats(const css::uno::Reference<css::text::XText>& text)
         float height = 0;
         chars->getPropertyValue("CharWeight") >>= weight;
         chars->getPropertyValue("CharHeight") >>= height;
-        formats << QStringLiteral("%1%2").arg(weight > awt::FontWeight::NORMAL ? QLatin1Char('B') : QLatin1Char('N')).arg(height);
+        formats << QStringLiteral("%1%2")
+                       .arg(weight > awt::FontWeight::NORMAL ? QLatin1Char('B') : QLatin1Char('N'))
+                       .arg(height);
         cursor->collapseToEnd();
     }
     return formats;
@@ -112,8 +121,10 @@ private:
     void verifyFixtureRow(Sheet& sheet, int row, int original)
     {
         const QByteArray where = QStringLiteral("sheet row %1 (fixture row %2)").arg(row).arg(original).toUtf8();
-        QVERIFY2(sheet.cellText(row, 1) == QStringLiteral("r%1").arg(original), where + " text " + sheet.cellText(row, 1).toUtf8());
-        QVERIFY2(qAbs(sheet.rowHeight(row) - (12 + 2 * original)) < 0.2, where + " height " + QByteArray::number(sheet.rowHeight(row)));
+        QVERIFY2(sheet.cellText(row, 1) == QStringLiteral("r%1").arg(original),
+            where + " text " + sheet.cellText(row, 1).toUtf8());
+        QVERIFY2(qAbs(sheet.rowHeight(row) - (12 + 2 * original)) < 0.2,
+            where + " height " + QByteArray::number(sheet.rowHeight(row)));
         QVERIFY2(sheet.format(row, 2).font->bold == (original % 2 == 0), where + " bold");
         QVERIFY2(sheet.mergeArea(row, 2) == (CellRange{row, 2, row, 3}), where + " merge");
     }
@@ -129,13 +140,15 @@ private slots:
         // A template as administrators write them: size tag, section markers, tags, page texts.
         auto book = m_app->addWorkbook();
         Sheet& sheet = book->activeSheet();
-        sheet.setTexts(1, 1, {
-            {QStringLiteral("<3:4>")},
-            {QStringLiteral("<ТШ>"), QStringLiteral("Заголовок <ORG>"), QString(), QStringLiteral("№")},
-            {QStringLiteral("<ТД:2><ТД:5>"), QStringLiteral("<TAB>"), QStringLiteral("<FIO>"), QStringLiteral("0012")},
-            {QString(), QStringLiteral("=1+2"), QString(), QString()},
-            {QString(), QString(), QString(), QStringLiteral("Итого")},
-        });
+        sheet.setTexts(1, 1,
+            {
+                {QStringLiteral("<3:4>")},
+                {QStringLiteral("<ТШ>"), QStringLiteral("Заголовок <ORG>"), QString(), QStringLiteral("№")},
+                {QStringLiteral("<ТД:2><ТД:5>"), QStringLiteral("<TAB>"), QStringLiteral("<FIO>"),
+                    QStringLiteral("0012")},
+                {QString(), QStringLiteral("=1+2"), QString(), QString()},
+                {QString(), QString(), QString(), QStringLiteral("Итого")},
+            });
         sheet.merge({2, 2, 2, 3});
         sheet.setRowHeight(3, 30);
         sheet.setColumnWidth(2, 12);
@@ -154,8 +167,10 @@ private slots:
         QVERIFY(!m_app->isRunning());
         QVERIFY(test::processGone(pid, 5000));
         QVERIFY(!QFileInfo::exists(profile));
-        QVERIFY(QDir(QStringLiteral("/tmp")).entryList({QStringLiteral("OSL_PIPE_*_vt_office_%1_*").arg(QCoreApplication::applicationPid())},
-                                                       QDir::System | QDir::Files).isEmpty());
+        QVERIFY(QDir(QStringLiteral("/tmp"))
+                    .entryList({QStringLiteral("OSL_PIPE_*_vt_office_%1_*").arg(QCoreApplication::applicationPid())},
+                        QDir::System | QDir::Files)
+                    .isEmpty());
     }
 
     void textsStayAsTyped_data()
@@ -199,7 +214,7 @@ private slots:
         QVERIFY(!book->isOpen());
 
         QCOMPARE(QFileInfo(file).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
-                 QFile::ReadOwner | QFile::WriteOwner);
+            QFile::ReadOwner | QFile::WriteOwner);
         QFile raw(file);
         QVERIFY(raw.open(QIODevice::ReadOnly));
         QCOMPARE(raw.read(8), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)); // an Excel 97 compound file
@@ -217,17 +232,23 @@ private slots:
 
     void templateReadsAsWorkbook()
     {
-        const QByteArray before = [&] { QFile f(m_template); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        const QByteArray before = [&] {
+            QFile f(m_template);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
         auto book = m_app->addWorkbook(m_template);
         Sheet& sheet = book->activeSheet();
         QCOMPARE(sheet.cellText(1, 1), QStringLiteral("<3:4>"));
-        QCOMPARE(sheet.texts({2, 1, 5, 1}), (TextGrid{{QStringLiteral("<ТШ>")}, {QStringLiteral("<ТД:2><ТД:5>")}, {QString()}, {QString()}}));
-        QCOMPARE(sheet.texts({2, 2, 5, 4}), (TextGrid{
-                                                 {QStringLiteral("Заголовок <ORG>"), QString(), QStringLiteral("№")},
-                                                 {QStringLiteral("<TAB>"), QStringLiteral("<FIO>"), QStringLiteral("0012")},
-                                                 {QStringLiteral("=1+2"), QString(), QString()},
-                                                 {QString(), QString(), QStringLiteral("Итого")},
-                                             }));
+        QCOMPARE(sheet.texts({2, 1, 5, 1}),
+            (TextGrid{{QStringLiteral("<ТШ>")}, {QStringLiteral("<ТД:2><ТД:5>")}, {QString()}, {QString()}}));
+        QCOMPARE(sheet.texts({2, 2, 5, 4}),
+            (TextGrid{
+                {QStringLiteral("Заголовок <ORG>"), QString(), QStringLiteral("№")},
+                {QStringLiteral("<TAB>"), QStringLiteral("<FIO>"), QStringLiteral("0012")},
+                {QStringLiteral("=1+2"), QString(), QString()},
+                {QString(), QString(), QStringLiteral("Итого")},
+            }));
         for (int i = 0; i < 6; ++i)
             QCOMPARE(sheet.pageText(pageTexts[i]), sixTexts[i]);
 
@@ -246,7 +267,8 @@ private slots:
         QStringList written;
         for (int i = 0; i < 6; ++i) {
             QString text = sheet.pageText(pageTexts[i]);
-            text.replace(QStringLiteral("<ORG>"), QStringLiteral("ООО & Ко")).replace(QStringLiteral("<DOC>"), QString());
+            text.replace(QStringLiteral("<ORG>"), QStringLiteral("ООО & Ко"))
+                .replace(QStringLiteral("<DOC>"), QString());
             text.replace(QStringLiteral("<Ф:ПОЛН>"), QStringLiteral("Петров"));
             sheet.setPageText(pageTexts[i], text);
             written << text;
@@ -261,8 +283,9 @@ private slots:
         for (int i = 0; i < 6; ++i)
             read << again->activeSheet().pageText(pageTexts[i]);
         // A literal "&" reads back doubled; "&P" read back means a real page-number field.
-        QCOMPARE(read, (QStringList{QStringLiteral("Слева ООО && Ко"), QStringLiteral("Стр. &P из &N"), QStringLiteral("&D"),
-                                    QStringLiteral("&A"), QStringLiteral("Файл &F "), QStringLiteral("Петров && &T")}));
+        QCOMPARE(read,
+            (QStringList{QStringLiteral("Слева ООО && Ко"), QStringLiteral("Стр. &P из &N"), QStringLiteral("&D"),
+                QStringLiteral("&A"), QStringLiteral("Файл &F "), QStringLiteral("Петров && &T")}));
     }
 
     void pageTextsKeepTheirFonts()
@@ -271,7 +294,8 @@ private slots:
         const QString file = path(QStringLiteral("fonts.xls"));
         {
             auto book = m_app->addWorkbook();
-            book->activeSheet().setPageText(PageText::CenterHeader, QStringLiteral("<ORG> Ведомость <DOC> стр. &P\nот <DATE>"));
+            book->activeSheet().setPageText(
+                PageText::CenterHeader, QStringLiteral("<ORG> Ведомость <DOC> стр. &P\nот <DATE>"));
             book->activeSheet().setPageText(PageText::LeftFooter, QStringLiteral("Итого"));
             pageTextObject(*book, true, 1, true);
             book->saveAs(file);
@@ -279,7 +303,8 @@ private slots:
         auto book = m_app->addWorkbook(file);
         Sheet& sheet = book->activeSheet();
         QString text = sheet.pageText(PageText::CenterHeader);
-        text.replace(QStringLiteral("<ORG>"), QStringLiteral("ООО & Ко")).replace(QStringLiteral("<DOC>"), QStringLiteral("№ 12"));
+        text.replace(QStringLiteral("<ORG>"), QStringLiteral("ООО & Ко"))
+            .replace(QStringLiteral("<DOC>"), QStringLiteral("№ 12"));
         text.replace(QStringLiteral("<DATE>"), QStringLiteral("01.02.2026"));
         sheet.setPageText(PageText::CenterHeader, text);
         sheet.setPageText(PageText::LeftFooter, QStringLiteral("Всего: &N"));
@@ -289,7 +314,7 @@ private slots:
 
         auto again = m_app->addWorkbook(saved);
         QCOMPARE(again->activeSheet().pageText(PageText::CenterHeader),
-                 QStringLiteral("ООО && Ко Ведомость № 12 стр. &P\nот 01.02.2026"));
+            QStringLiteral("ООО && Ко Ведомость № 12 стр. &P\nот 01.02.2026"));
         QCOMPARE(again->activeSheet().pageText(PageText::LeftFooter), QStringLiteral("Всего: &N"));
         const QStringList header = charFormats(pageTextObject(*again, true, 1));
         QCOMPARE(header.size(), QStringLiteral("ООО & Ко Ведомость № 12 стр. #\nот 01.02.2026").size());
@@ -328,8 +353,9 @@ private slots:
         Sheet& sheet = book->activeSheet();
         sheet.deleteColumns(1, 1);
         sheet.deleteRows(1, 1);
-        QCOMPARE(sheet.texts({1, 1, 2, 3}), (TextGrid{{QStringLiteral("Заголовок <ORG>"), QString(), QStringLiteral("№")},
-                                                      {QStringLiteral("<TAB>"), QStringLiteral("<FIO>"), QStringLiteral("0012")}}));
+        QCOMPARE(sheet.texts({1, 1, 2, 3}),
+            (TextGrid{{QStringLiteral("Заголовок <ORG>"), QString(), QStringLiteral("№")},
+                {QStringLiteral("<TAB>"), QStringLiteral("<FIO>"), QStringLiteral("0012")}}));
         QCOMPARE(sheet.mergeArea(1, 2), (CellRange{1, 1, 1, 2}));
         QVERIFY(qAbs(sheet.rowHeight(2) - 30) < 0.2);
         QVERIFY(qAbs(sheet.columnWidth(1) - 12) < 0.1);
@@ -383,7 +409,8 @@ private slots:
         verifyFixtureRow(sheet, 6, 6); // nothing moved
 
         sheet.copyRange({1, 1, 2, 2}, 1, 5);
-        QCOMPARE(sheet.texts({1, 5, 2, 6}), (TextGrid{{QStringLiteral("r1"), QStringLiteral("b1")}, {QStringLiteral("r2"), QStringLiteral("b2")}}));
+        QCOMPARE(sheet.texts({1, 5, 2, 6}),
+            (TextGrid{{QStringLiteral("r1"), QStringLiteral("b1")}, {QStringLiteral("r2"), QStringLiteral("b2")}}));
         QCOMPARE(sheet.texts({3, 5, 3, 6}), TextGrid(1, QStringList(2)));
     }
 
@@ -403,8 +430,10 @@ private slots:
         const QString file = path(QStringLiteral("widths.xls"));
         book->saveAs(file);
         auto again = m_app->addWorkbook(file);
-        QVERIFY2(qAbs(again->activeSheet().columnWidth(1) - 5) < 0.2, QByteArray::number(again->activeSheet().columnWidth(1)));
-        QVERIFY2(qAbs(again->activeSheet().columnWidth(2) - 20.5) < 0.2, QByteArray::number(again->activeSheet().columnWidth(2)));
+        QVERIFY2(qAbs(again->activeSheet().columnWidth(1) - 5) < 0.2,
+            QByteArray::number(again->activeSheet().columnWidth(1)));
+        QVERIFY2(qAbs(again->activeSheet().columnWidth(2) - 20.5) < 0.2,
+            QByteArray::number(again->activeSheet().columnWidth(2)));
     }
 
     void printAreaAndRowBreaks()
@@ -515,7 +544,8 @@ private slots:
         CellFormat italic;
         italic.font = CellFont{QStringLiteral("DejaVu Sans"), 9, false, true, false};
         sheet.setFormat({2, 4, 4, 4}, italic);
-        sheet.setTexts(1, 1, {{QStringLiteral("№ п/п"), QStringLiteral("Фамилия")}, {QStringLiteral("1."), QStringLiteral("0012")}});
+        sheet.setTexts(1, 1,
+            {{QStringLiteral("№ п/п"), QStringLiteral("Фамилия")}, {QStringLiteral("1."), QStringLiteral("0012")}});
         sheet.setColumnWidth(1, 5);
         book->freezePanes(2, 2);
         book->select({1, 1, 1, 1});
@@ -535,7 +565,8 @@ private slots:
         QVERIFY(f.font->bold && !f.font->italic && f.font->underline);
         QCOMPARE(f.fillColorIndex, std::optional<int>(35));
         QCOMPARE(read.format(3, 3).fillColorIndex, std::nullopt);
-        QCOMPARE(read.format(3, 4).font, (CellFont{QStringLiteral("DejaVu Sans"), 9, false, true, false})); // italic only
+        QCOMPARE(
+            read.format(3, 4).font, (CellFont{QStringLiteral("DejaVu Sans"), 9, false, true, false})); // italic only
         QCOMPARE(read.format(500, 20).textFormat, std::optional<bool>(true));
         QCOMPARE(read.cellText(2, 2), QStringLiteral("0012"));
 

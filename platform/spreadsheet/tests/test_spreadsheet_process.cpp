@@ -20,7 +20,7 @@ namespace {
 
 class VersionOnly : public SpreadsheetApp {
 public:
-    explicit VersionOnly(QString version) : m_version(std::move(version)) {}
+    explicit VersionOnly(QString version) : m_version(std::move(version)) { }
     QString version() override { return m_version; }
     std::unique_ptr<Workbook> addWorkbook(const QString&) override { throw SpreadsheetError(QStringLiteral("none")); }
     void quit() override { m_running = false; }
@@ -100,12 +100,15 @@ private slots:
     void officeThatEndsAtOnceIsAnError()
     {
         CalcOptions options;
-        options.program = fakeOffice(QStringLiteral("broken-office"), QStringLiteral("echo 'cannot open display' >&2; exit 3"));
+        options.program =
+            fakeOffice(QStringLiteral("broken-office"), QStringLiteral("echo 'cannot open display' >&2; exit 3"));
         try {
             CalcApplication app(options);
             QFAIL("a broken office started");
         } catch (const SpreadsheetError& e) {
-            QVERIFY2(e.text().contains(QLatin1String("code 3")) && e.text().contains(QLatin1String("cannot open display")), qPrintable(e.text()));
+            QVERIFY2(
+                e.text().contains(QLatin1String("code 3")) && e.text().contains(QLatin1String("cannot open display")),
+                qPrintable(e.text()));
         }
     }
 

@@ -6,8 +6,7 @@
 
 using namespace vt;
 
-class TestCp1251 : public QObject
-{
+class TestCp1251 : public QObject {
     Q_OBJECT
 private slots:
     void allBytesRoundTrip()
@@ -76,11 +75,14 @@ private slots:
     {
         QTest::addColumn<QString>("lower");
         QTest::addColumn<QString>("upper");
-        QTest::newRow("latin") << "abc xyz" << "ABC XYZ";
+        QTest::newRow("latin") << "abc xyz"
+                               << "ABC XYZ";
         QTest::newRow("cyrillic") << "абвгдеёжзийклмнопрстуфхцчшщъыьэюя"
                                   << "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ";
-        QTest::newRow("ёлка") << "ёлка" << "ЁЛКА";
-        QTest::newRow("digits") << "12-_;" << "12-_;";
+        QTest::newRow("ёлка") << "ёлка"
+                              << "ЁЛКА";
+        QTest::newRow("digits") << "12-_;"
+                                << "12-_;";
     }
     void caseMapping()
     {

@@ -7,9 +7,9 @@
 #include <QTest>
 
 namespace {
-QTreeWidgetItem *addNode(QTreeWidget *tree, QTreeWidgetItem *parent, int kind, int id, const QString &text)
+QTreeWidgetItem* addNode(QTreeWidget* tree, QTreeWidgetItem* parent, int kind, int id, const QString& text)
 {
-    auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
     item->setText(0, text);
     item->setData(0, ControlTreeIDRole, id);
     item->setData(0, ControlTreeKindRole, kind);
@@ -17,13 +17,12 @@ QTreeWidgetItem *addNode(QTreeWidget *tree, QTreeWidgetItem *parent, int kind, i
 }
 } // namespace
 
-class TestControlTreeView : public QObject
-{
+class TestControlTreeView : public QObject {
     Q_OBJECT
-    TControlTreeView *tree = nullptr;
+    TControlTreeView* tree = nullptr;
     QTreeWidgetItem *group = nullptr, *north = nullptr, *dep = nullptr, *centre = nullptr;
 
-    QPoint branchPoint(QTreeWidgetItem *node) const
+    QPoint branchPoint(QTreeWidgetItem* node) const
     {
         const QRect r = tree->visualItemRect(node);
         return QPoint(r.left() - tree->indentation() / 2, r.center().y());
@@ -43,10 +42,7 @@ private slots:
         tree->show();
         QVERIFY(QTest::qWaitForWindowExposed(tree));
     }
-    void cleanup()
-    {
-        delete tree;
-    }
+    void cleanup() { delete tree; }
 
     void findAndSelect()
     {

@@ -13,19 +13,15 @@ using Nodes = QList<TControlTreeNodeRef>;
 Q_DECLARE_METATYPE(Nodes)
 
 namespace {
-TControlTreeNodeRef node(int kind, int id)
-{
-    return {id, static_cast<quint8>(kind)};
-}
+TControlTreeNodeRef node(int kind, int id) { return {id, static_cast<quint8>(kind)}; }
 } // namespace
 
-class TestEmployerFilter : public QObject
-{
+class TestEmployerFilter : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
     std::unique_ptr<vt::Database> m_db;
 
-    QList<int> employers(const QString &source, const TStrValues &conditions)
+    QList<int> employers(const QString& source, const TStrValues& conditions)
     {
         QString sql = QStringLiteral("SELECT DISTINCT EmployerID FROM ") + source;
         if (!conditions.isEmpty())
@@ -90,10 +86,8 @@ private slots:
         QTest::newRow("nothing") << int(cdtDivisions) << Nodes{} << 0 << QList<int>{};
         QTest::newRow("resource") << int(cdtResources) << Nodes{node(nkResource, 101)} << 0
                                   << QList<int>{101, 102, 105};
-        QTest::newRow("access level") << int(cdtResources) << Nodes{node(nkAccessLevel, 103)} << 0
-                                      << QList<int>{101};
-        QTest::newRow("all, not dismissed") << int(cdtAllEmployers) << Nodes{} << 1
-                                            << QList<int>{101, 102, 103, 105};
+        QTest::newRow("access level") << int(cdtResources) << Nodes{node(nkAccessLevel, 103)} << 0 << QList<int>{101};
+        QTest::newRow("all, not dismissed") << int(cdtAllEmployers) << Nodes{} << 1 << QList<int>{101, 102, 103, 105};
     }
     void selectsEmployees()
     {
@@ -101,7 +95,8 @@ private slots:
         QFETCH(Nodes, selected);
         QFETCH(int, stateFilter);
         QFETCH(QList<int>, expected);
-        const QString source = dataType == cdtResources ? QStringLiteral("vEmployerAccount") : QStringLiteral("vEmployer");
+        const QString source =
+            dataType == cdtResources ? QStringLiteral("vEmployerAccount") : QStringLiteral("vEmployer");
         QCOMPARE(employers(source, EmployerMainConditions(dataType, selected, stateFilter)), expected);
     }
 
@@ -126,11 +121,13 @@ private slots:
         QTest::newRow("several") << true << Nodes{node(nkDivision, 1), node(nkDep, 2)} << int(tmiRefresh | tmiAddNode);
         QTest::newRow("group") << true << Nodes{node(nkDivisionGroup, 1)} << int(common | tmiAddNode);
         QTest::newRow("division") << true << Nodes{node(nkDivision, 1)}
-                                  << int(common | tmiGenerate | tmiDocuments | tmiAddNode | tmiAddChild | tmiConvertDown);
+                                  << int(common | tmiGenerate | tmiDocuments | tmiAddNode | tmiAddChild
+                                         | tmiConvertDown);
         QTest::newRow("department") << true << Nodes{node(nkDep, 1)}
                                     << int(common | tmiGenerate | tmiDocuments | tmiAddChild | tmiConvertUp);
         QTest::newRow("resource") << true << Nodes{node(nkResource, 1)}
-                                  << int(common | tmiGenerate | tmiDocuments | tmiAddNode | tmiAddChild | tmiConvertDown);
+                                  << int(common | tmiGenerate | tmiDocuments | tmiAddNode | tmiAddChild
+                                         | tmiConvertDown);
         QTest::newRow("access level") << true << Nodes{node(nkAccessLevel, 1)}
                                       << int(common | tmiGenerate | tmiDocuments | tmiAddChild | tmiConvertUp);
     }
@@ -154,7 +151,7 @@ private slots:
     {
         QFETCH(QStringList, taken);
         QFETCH(QString, name);
-        QCOMPARE(UniqueName(QStringLiteral("Кадры"), [&](const QString &n) { return taken.contains(n); }), name);
+        QCOMPARE(UniqueName(QStringLiteral("Кадры"), [&](const QString& n) { return taken.contains(n); }), name);
     }
 };
 

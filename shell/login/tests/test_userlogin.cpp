@@ -20,8 +20,7 @@
 namespace {
 
 // The login's view of the data module over a copy of the shipped database.
-struct TestSource : TUserLoginSource
-{
+struct TestSource : TUserLoginSource {
     QString path;
     std::unique_ptr<vt::Database> db;
     bool editResult = false;
@@ -47,31 +46,30 @@ struct TestSource : TUserLoginSource
 
 } // namespace
 
-class TestUserLogin : public QObject
-{
+class TestUserLogin : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
     TestSource m_source;
 
-    TfUserLogin *open()
+    TfUserLogin* open()
     {
         FreeUserLoginForm();
-        TfUserLogin *form = EnsureUserLoginForm(&m_source);
+        TfUserLogin* form = EnsureUserLoginForm(&m_source);
         form->show();
         return form;
     }
-    static void login(TfUserLogin *form, const QString &code, const QString &password)
+    static void login(TfUserLogin* form, const QString& code, const QString& password)
     {
-        auto *box = form->findChild<QComboBox *>("edtUserCode");
+        auto* box = form->findChild<QComboBox*>("edtUserCode");
         box->setCurrentIndex(box->findText(code));
-        form->findChild<QLineEdit *>("edtPassword")->setText(password);
-        form->findChild<QPushButton *>("btnExecute")->click();
+        form->findChild<QLineEdit*>("edtPassword")->setText(password);
+        form->findChild<QPushButton*>("btnExecute")->click();
     }
-    void addUser(const QString &code, const QString &stored, const QString &fio = QStringLiteral("Иванов И.И."))
+    void addUser(const QString& code, const QString& stored, const QString& fio = QStringLiteral("Иванов И.И."))
     {
-        m_source.db->exec(QStringLiteral("INSERT INTO tUser (Code, Password, FIO) VALUES (?, ?, ?)"),
-                          {code, stored, fio});
+        m_source.db->exec(
+            QStringLiteral("INSERT INTO tUser (Code, Password, FIO) VALUES (?, ?, ?)"), {code, stored, fio});
     }
 
 private slots:
@@ -100,9 +98,12 @@ private slots:
         QTest::addColumn<bool>("accepted");
         QTest::newRow("empty matches empty") << QString() << QString() << true;
         QTest::newRow("empty refuses text") << QString() << "x" << false;
-        QTest::newRow("plain") << "Secret7" << "Secret7" << true;
-        QTest::newRow("plain is case-sensitive") << "Secret7" << "secret7" << false;
-        QTest::newRow("plain is not trimmed") << "Secret7" << "Secret7 " << false;
+        QTest::newRow("plain") << "Secret7"
+                               << "Secret7" << true;
+        QTest::newRow("plain is case-sensitive") << "Secret7"
+                                                 << "secret7" << false;
+        QTest::newRow("plain is not trimmed") << "Secret7"
+                                              << "Secret7 " << false;
         QTest::newRow("version 1") << EncodePassword("Пароль1") << "Пароль1" << true;
         QTest::newRow("version 1 wrong") << EncodePassword("Пароль1") << "Пароль2" << false;
         QTest::newRow("hash") << MakeUserPasswordHash("h@sh-9") << "h@sh-9" << true;
@@ -115,7 +116,7 @@ private slots:
         QFETCH(bool, accepted);
         addUser(QStringLiteral("Оператор"), stored, QStringLiteral("Петров П.П."));
         TMessageScript script;
-        TfUserLogin *form = open();
+        TfUserLogin* form = open();
         login(form, QStringLiteral("Оператор"), typed);
         if (accepted) {
             QCOMPARE(script.count(), 0);
@@ -138,7 +139,7 @@ private slots:
     void administratorWithEmptyPassword()
     {
         TMessageScript script;
-        TfUserLogin *form = open();
+        TfUserLogin* form = open();
         login(form, QStringLiteral("Администратор"), QString());
         QCOMPARE(script.count(), 0);
         QCOMPARE(form->result(), int(QDialog::Accepted));
@@ -149,7 +150,7 @@ private slots:
     void thirdWrongPasswordEnds()
     {
         TMessageScript script;
-        TfUserLogin *form = open();
+        TfUserLogin* form = open();
         login(form, QStringLiteral("Администратор"), QStringLiteral("1"));
         login(form, QStringLiteral("Администратор"), QStringLiteral("2"));
         QVERIFY(form->isVisible());
@@ -167,7 +168,7 @@ private slots:
     void twoWrongThenRight()
     {
         TMessageScript script;
-        TfUserLogin *form = open();
+        TfUserLogin* form = open();
         login(form, QStringLiteral("Администратор"), QStringLiteral("a"));
         login(form, QStringLiteral("Администратор"), QStringLiteral("b"));
         login(form, QStringLiteral("Администратор"), QString());
@@ -179,9 +180,9 @@ private slots:
     void noUserChosen()
     {
         TMessageScript script;
-        TfUserLogin *form = open();
-        form->findChild<QComboBox *>("edtUserCode")->setCurrentIndex(-1);
-        form->findChild<QPushButton *>("btnExecute")->click();
+        TfUserLogin* form = open();
+        form->findChild<QComboBox*>("edtUserCode")->setCurrentIndex(-1);
+        form->findChild<QPushButton*>("btnExecute")->click();
         QCOMPARE(script.count(), 1);
         QCOMPARE(script.last().text, QStringLiteral("Необходимо выбрать код пользователя"));
         QCOMPARE(script.last().kind, int(mkError));
@@ -193,9 +194,12 @@ private slots:
     {
         QTest::addColumn<QString>("lastCode");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("present") << "Оператор" << "Оператор";
-        QTest::newRow("gone") << "Уволенный" << "";
-        QTest::newRow("never logged in") << "" << "";
+        QTest::newRow("present") << "Оператор"
+                                 << "Оператор";
+        QTest::newRow("gone") << "Уволенный"
+                              << "";
+        QTest::newRow("never logged in") << ""
+                                         << "";
     }
     void lastUserPreselected()
     {
@@ -203,8 +207,8 @@ private slots:
         QFETCH(QString, shown);
         addUser(QStringLiteral("Оператор"), QString());
         Param.User.Code = lastCode;
-        TfUserLogin *form = open();
-        auto *box = form->findChild<QComboBox *>("edtUserCode");
+        TfUserLogin* form = open();
+        auto* box = form->findChild<QComboBox*>("edtUserCode");
         QCOMPARE(box->count(), 2);
         QCOMPARE(box->itemText(0), QStringLiteral("Администратор"));
         QCOMPARE(box->currentIndex() >= 0 ? box->currentText() : QString(), shown);
@@ -216,22 +220,22 @@ private slots:
     {
         m_source.db.reset();
         TMessageScript script;
-        TfUserLogin *form = open();
+        TfUserLogin* form = open();
         QCOMPARE(m_source.edits, 1); // the connection dialog came before the user list
-        QCOMPARE(form->findChild<QComboBox *>("edtUserCode")->count(), 0);
-        form->findChild<QPushButton *>("btnExecute")->click();
+        QCOMPARE(form->findChild<QComboBox*>("edtUserCode")->count(), 0);
+        form->findChild<QPushButton*>("btnExecute")->click();
         QCOMPARE(script.count(), 1);
         QCOMPARE(script.last().mainText,
-                 QStringLiteral("Невозможно зарегистрировать пользователя: база данных не подключена"));
+            QStringLiteral("Невозможно зарегистрировать пользователя: база данных не подключена"));
         QCOMPARE(script.last().detailText, QStringLiteral("Проверьте правильность задания параметров подключения БД"));
         QVERIFY(form->isVisible());
 
         // The connection button, closed with OK, connects with the saved settings and lists the users.
         m_source.editResult = true;
-        form->findChild<QToolButton *>("sbtnParamConnection")->click();
+        form->findChild<QToolButton*>("sbtnParamConnection")->click();
         QCOMPARE(m_source.edits, 2);
         QCOMPARE(m_source.connects, 1);
-        QCOMPARE(form->findChild<QComboBox *>("edtUserCode")->count(), 1);
+        QCOMPARE(form->findChild<QComboBox*>("edtUserCode")->count(), 1);
         login(form, QStringLiteral("Администратор"), QString());
         QCOMPARE(form->result(), int(QDialog::Accepted));
     }
@@ -239,16 +243,16 @@ private slots:
     void connectionButtonCancelledConnectsNothing()
     {
         m_source.db.reset();
-        TfUserLogin *form = open();
+        TfUserLogin* form = open();
         m_source.editResult = false;
-        form->findChild<QToolButton *>("sbtnParamConnection")->click();
+        form->findChild<QToolButton*>("sbtnParamConnection")->click();
         QCOMPARE(m_source.connects, 0);
-        QCOMPARE(form->findChild<QComboBox *>("edtUserCode")->count(), 0);
+        QCOMPARE(form->findChild<QComboBox*>("edtUserCode")->count(), 0);
     }
 
     void centredOnTheScreen()
     {
-        TfUserLogin *form = open();
+        TfUserLogin* form = open();
         const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
         // placed by its laid-out size, not by the size a widget has before its layout runs
         QCOMPARE(form->size(), form->sizeHint());
@@ -257,11 +261,11 @@ private slots:
 
     void closingClosesTheList()
     {
-        TfUserLogin *form = open();
-        QCOMPARE(form->findChild<QComboBox *>("edtUserCode")->count(), 1);
-        form->findChild<QPushButton *>("btnClose")->click();
+        TfUserLogin* form = open();
+        QCOMPARE(form->findChild<QComboBox*>("edtUserCode")->count(), 1);
+        form->findChild<QPushButton*>("btnClose")->click();
         QCOMPARE(form->result(), int(QDialog::Rejected));
-        QCOMPARE(form->findChild<QComboBox *>("edtUserCode")->count(), 0);
+        QCOMPARE(form->findChild<QComboBox*>("edtUserCode")->count(), 0);
         QCOMPARE(form->windowTitle(), QStringLiteral("Vortelin 2.2"));
     }
 };

@@ -15,12 +15,11 @@
 #include <QTest>
 #include <QTimer>
 
-struct MainFixture
-{
+struct MainFixture {
     QTemporaryDir dir;
     QString path;
     TMessageScript script;
-    TfMain *window = nullptr;
+    TfMain* window = nullptr;
 
     explicit MainFixture(vt::DatabaseKind kind = vt::DatabaseKind::Sample)
     {
@@ -30,7 +29,7 @@ struct MainFixture
     ~MainFixture() { close(); }
 
     // Settings as the registry holds them before the start.
-    static void storeSettings(const std::function<void(TParam &)> &change)
+    static void storeSettings(const std::function<void(TParam&)>& change)
     {
         TParam p;
         SetDefaultParam(p);
@@ -40,32 +39,32 @@ struct MainFixture
     }
 
     // Answers the login (once it shows) with a user and password; an empty code cancels it.
-    static void answerLogin(const QString &code, const QString &password)
+    static void answerLogin(const QString& code, const QString& password)
     {
-        auto *timer = new QTimer;
+        auto* timer = new QTimer;
         QObject::connect(timer, &QTimer::timeout, timer, [timer, code, password] {
-            TfUserLogin *form = UserLoginForm();
+            TfUserLogin* form = UserLoginForm();
             if (!form || !form->isVisible())
                 return;
             timer->stop();
             timer->deleteLater();
             if (code.isEmpty()) {
-                form->findChild<QPushButton *>("btnClose")->click();
+                form->findChild<QPushButton*>("btnClose")->click();
                 return;
             }
-            auto *box = form->findChild<QComboBox *>("edtUserCode");
+            auto* box = form->findChild<QComboBox*>("edtUserCode");
             box->setCurrentIndex(box->findText(code));
-            form->findChild<QLineEdit *>("edtPassword")->setText(password);
-            form->findChild<QPushButton *>("btnExecute")->click();
+            form->findChild<QLineEdit*>("edtPassword")->setText(password);
+            form->findChild<QPushButton*>("btnExecute")->click();
         });
         timer->start(20);
     }
 
     // Opens the window on the fixture and logs in as the administrator.
-    bool start(const QString &code = QStringLiteral("Администратор"), const QString &password = {})
+    bool start(const QString& code = QStringLiteral("Администратор"), const QString& password = {})
     {
         const QString db = path;
-        storeSettings([&](TParam &p) { p.MSAccess.DatabasePath = db; });
+        storeSettings([&](TParam& p) { p.MSAccess.DatabasePath = db; });
         DM = new TDM;
         window = new TfMain;
         answerLogin(code, password);

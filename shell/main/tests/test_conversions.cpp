@@ -5,12 +5,11 @@
 
 #include <QMenu>
 
-class TestConversions : public QObject
-{
+class TestConversions : public QObject {
     Q_OBJECT
 
-    QVariant scalar(const QString &sql) { return DM->Connection()->scalar(sql); }
-    int count(const QString &sql) { return scalar(sql).toInt(); }
+    QVariant scalar(const QString& sql) { return DM->Connection()->scalar(sql); }
+    int count(const QString& sql) { return scalar(sql).toInt(); }
     // Every division, department, resource and access level, as one text.
     QString structure()
     {
@@ -19,22 +18,19 @@ class TestConversions : public QObject
                       "(SELECT group_concat(AccessLevelID) FROM tAccessLevel) FROM tDivision")
             .toString();
     }
-    void select(MainFixture &f, int id, int kind)
+    void select(MainFixture& f, int id, int kind)
     {
-        QTreeWidgetItem *node = f.window->FindNode(id, kind);
+        QTreeWidgetItem* node = f.window->FindNode(id, kind);
         QVERIFY(node);
         f.window->trvControlTree->SelectNode(node);
     }
-    void useResources(MainFixture &f)
+    void useResources(MainFixture& f)
     {
         f.window->FindAction(QStringLiteral("Защищаемые ресурсы"), f.window->pmControlTreeDataType)->trigger();
     }
 
 private slots:
-    void init()
-    {
-        vt::Registry::deleteKey(QStringLiteral("\\Software\\Vortelin"));
-    }
+    void init() { vt::Registry::deleteKey(QStringLiteral("\\Software\\Vortelin")); }
 
     void refusals_data()
     {
@@ -43,28 +39,28 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("conversion");
         QTest::addColumn<QString>("detail");
-        const QString divisionConditions = QStringLiteral(
-            "Для выполнения операции необходимо выполнение следующих условий:\n"
-            "   1) необходимо наличие родительского подразделения;\n"
-            "   2) отсутствие дочерних подразделений и отделов.");
+        const QString divisionConditions =
+            QStringLiteral("Для выполнения операции необходимо выполнение следующих условий:\n"
+                           "   1) необходимо наличие родительского подразделения;\n"
+                           "   2) отсутствие дочерних подразделений и отделов.");
         const QString resourceConditions = QStringLiteral(
             "Для выполнения операции необходимо выполнение следующих условий:\n"
             "   1) необходимо наличие родительского ресурса;\n"
             "   2) отсутствие уровней доступа (имеющиеся уровни доступа необходимо предварительно удалить).");
-        QTest::newRow("department is no division") << 0 << 101 << int(nkDep) << 0
-                                                   << "Выбранный узел дерева не является территориальным подразделением";
+        QTest::newRow("department is no division")
+            << 0 << 101 << int(nkDep) << 0 << "Выбранный узел дерева не является территориальным подразделением";
         QTest::newRow("division with departments") << 0 << 102 << int(nkDivision) << 0 << divisionConditions;
         QTest::newRow("top-level division") << 0 << 104 << int(nkDivision) << 0 << divisionConditions;
-        QTest::newRow("parent is a group") << 0 << 121 << int(nkDivision) << 0
-                                           << "Нельзя добавить отдел в группу подразделений";
-        QTest::newRow("division is no department") << 0 << 104 << int(nkDivision) << 1
-                                                   << "Выбранный узел дерева не является отделом";
+        QTest::newRow("parent is a group")
+            << 0 << 121 << int(nkDivision) << 0 << "Нельзя добавить отдел в группу подразделений";
+        QTest::newRow("division is no department")
+            << 0 << 104 << int(nkDivision) << 1 << "Выбранный узел дерева не является отделом";
         QTest::newRow("resource with access levels") << 1 << 102 << int(nkResource) << 2 << resourceConditions;
         QTest::newRow("top-level resource") << 1 << 103 << int(nkResource) << 2 << resourceConditions;
-        QTest::newRow("access level is no resource") << 1 << 103 << int(nkAccessLevel) << 2
-                                                     << "Выбранный узел дерева не является ресурсом";
-        QTest::newRow("resource is no access level") << 1 << 101 << int(nkResource) << 3
-                                                     << "Выбранный узел дерева не является уровнем доступа";
+        QTest::newRow("access level is no resource")
+            << 1 << 103 << int(nkAccessLevel) << 2 << "Выбранный узел дерева не является ресурсом";
+        QTest::newRow("resource is no access level")
+            << 1 << 101 << int(nkResource) << 3 << "Выбранный узел дерева не является уровнем доступа";
     }
     void refusals()
     {
@@ -76,7 +72,9 @@ private slots:
         MainFixture f;
         QVERIFY(f.start());
         // a division without children directly below the group of divisions
-        DM->ExecSQL(QStringLiteral("INSERT INTO tDivision (DivisionID, UpDivisionID, ShortName) VALUES (121, 101, 'Западный')"), true);
+        DM->ExecSQL(
+            QStringLiteral("INSERT INTO tDivision (DivisionID, UpDivisionID, ShortName) VALUES (121, 101, 'Западный')"),
+            true);
         f.window->RefreshControlTree(0, 0);
         if (dataType == 1)
             useResources(f);
@@ -84,10 +82,18 @@ private slots:
         const QString before = structure();
         f.script.clear();
         switch (conversion) {
-        case 0: f.window->ConvertDivisionToDep(); break;
-        case 1: f.window->ConvertDepToDivision(); break;
-        case 2: f.window->ConvertResourceToAccessLevel(); break;
-        default: f.window->ConvertAccessLevelToResource(); break;
+        case 0:
+            f.window->ConvertDivisionToDep();
+            break;
+        case 1:
+            f.window->ConvertDepToDivision();
+            break;
+        case 2:
+            f.window->ConvertResourceToAccessLevel();
+            break;
+        default:
+            f.window->ConvertAccessLevelToResource();
+            break;
         }
         QCOMPARE(f.script.count(), 1);
         QCOMPARE(f.script.last().mainText, QStringLiteral("Ошибка соответствия данных"));
@@ -112,9 +118,11 @@ private slots:
         MainFixture f;
         QVERIFY(f.start());
         DM->ExecSQL(QStringLiteral("INSERT INTO tDivision (DivisionID, UpDivisionID, ShortName, FullName) "
-                                   "VALUES (120, 104, 'Склад', 'Склад центра')"), true);
+                                   "VALUES (120, 104, 'Склад', 'Склад центра')"),
+            true);
         DM->ExecSQL(QStringLiteral("INSERT INTO tEmployer (EmployerID, DivisionID, TabNum, FIO) VALUES "
-                                   "(201, 120, '00000201', 'Ли А.'), (202, 120, '00000202', 'Ким Б.')"), true);
+                                   "(201, 120, '00000201', 'Ли А.'), (202, 120, '00000202', 'Ким Б.')"),
+            true);
         DM->ExecSQL(QStringLiteral("UPDATE tKey SET DivisionID=120 WHERE KeyID=1002"), true);
         f.window->RefreshControlTree(0, 0);
         select(f, 120, nkDivision);
@@ -124,9 +132,9 @@ private slots:
         QCOMPARE(f.script.count(), 1);
         QCOMPARE(f.script.last().mainText, QStringLiteral("Обнаружена связь с таблицей \"Электронные ключи\""));
         QCOMPARE(f.script.last().detailText,
-                 QStringLiteral("С подразделением связано электронных ключей: 1\n"
-                                "При преобразовании связь с электронными ключами будет удалена.\n\n"
-                                "Продолжить выполнение операции?"));
+            QStringLiteral("С подразделением связано электронных ключей: 1\n"
+                           "При преобразовании связь с электронными ключами будет удалена.\n\n"
+                           "Продолжить выполнение операции?"));
         QCOMPARE(f.script.last().kind, int(mkWarning));
         QCOMPARE(count("SELECT Count(*) FROM tDivision WHERE DivisionID=120"), converted ? 0 : 1);
         if (!converted)
@@ -143,7 +151,8 @@ private slots:
         MainFixture f;
         QVERIFY(f.start());
         DM->ExecSQL(QStringLiteral("INSERT INTO tDivision (DivisionID, UpDivisionID, ShortName) VALUES "
-                                   "(130, 0, 'Бухгалтерия'), (131, 0, 'Бухгалтерия_1')"), true);
+                                   "(130, 0, 'Бухгалтерия'), (131, 0, 'Бухгалтерия_1')"),
+            true);
         f.window->RefreshControlTree(0, 0);
         select(f, 103, nkDep); // Бухгалтерия of Южный (103)
         f.script.clear();
@@ -151,8 +160,9 @@ private slots:
         f.window->ConvertDepToDivision();
         QCOMPARE(f.script.count(), 1);
         QCOMPARE(f.script.last().mainText, QStringLiteral("Подразделение [Бухгалтерия] уже имеется в таблице"));
-        QCOMPARE(f.script.last().detailText, QStringLiteral("Будет создано подразделение с наименованием [Бухгалтерия_2].\n\n"
-                                                            "Продолжить выполнение операции?"));
+        QCOMPARE(f.script.last().detailText,
+            QStringLiteral("Будет создано подразделение с наименованием [Бухгалтерия_2].\n\n"
+                           "Продолжить выполнение операции?"));
         QCOMPARE(f.script.last().kind, int(mkConfirmation));
         const int id = count("SELECT DivisionID FROM tDivision WHERE ShortName='Бухгалтерия_2' AND UpDivisionID=103");
         QVERIFY(id > 0);
@@ -166,7 +176,8 @@ private slots:
         MainFixture f;
         QVERIFY(f.start());
         DM->ExecSQL(QStringLiteral("INSERT INTO tResource (ResourceID, UpResourceID, Code, Name) VALUES "
-                                   "(140, 101, 'АСУ-С', 'Пользователь')"), true);
+                                   "(140, 101, 'АСУ-С', 'Пользователь')"),
+            true);
         DM->ExecSQL(QStringLiteral("UPDATE tAccount SET ResourceID=140, AccessLevelID=0 WHERE AccountID=10005"), true);
         useResources(f);
         select(f, 140, nkResource);
@@ -177,13 +188,14 @@ private slots:
         QCOMPARE(f.script.last().mainText, QStringLiteral("Обнаружена связь с таблицей \"Учетные записи\""));
         // the name is made unique among the parent's access levels without a question
         QCOMPARE(f.script.last().detailText,
-                 QStringLiteral("С ресурсом связано учетных записей: 1\nПри преобразовании для данных учетных записей "
-                                "будет назначен ресурс [Автоматизированная система] и уровень доступа "
-                                "[Пользователь_1].\n\nПродолжить выполнение операции?"));
-        const int level = count("SELECT AccessLevelID FROM tAccessLevel WHERE Name='Пользователь_1' AND ResourceID=101");
+            QStringLiteral("С ресурсом связано учетных записей: 1\nПри преобразовании для данных учетных записей "
+                           "будет назначен ресурс [Автоматизированная система] и уровень доступа "
+                           "[Пользователь_1].\n\nПродолжить выполнение операции?"));
+        const int level =
+            count("SELECT AccessLevelID FROM tAccessLevel WHERE Name='Пользователь_1' AND ResourceID=101");
         QVERIFY(level > 0);
         QCOMPARE(scalar("SELECT ResourceID || '/' || AccessLevelID FROM tAccount WHERE AccountID=10005").toString(),
-                 QStringLiteral("101/%1").arg(level));
+            QStringLiteral("101/%1").arg(level));
         QCOMPARE(f.window->SelectedNodeKind(), int(nkAccessLevel));
         QCOMPARE(f.window->SelectedNodeID(), level);
     }
@@ -193,7 +205,8 @@ private slots:
         MainFixture f;
         QVERIFY(f.start());
         DM->ExecSQL(QStringLiteral("INSERT INTO tResource (ResourceID, UpResourceID, Code, Name) VALUES "
-                                   "(150, 0, 'ПЯ', 'Почтовый ящик')"), true);
+                                   "(150, 0, 'ПЯ', 'Почтовый ящик')"),
+            true);
         useResources(f);
         select(f, 104, nkAccessLevel);
         f.script.clear();

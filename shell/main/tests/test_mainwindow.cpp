@@ -17,17 +17,15 @@
 
 #include "foundation/forms/RMenus.h"
 
-class TestMainWindow : public QObject
-{
+class TestMainWindow : public QObject {
     Q_OBJECT
 
-    static QStringList captions(QTreeWidget *tree)
+    static QStringList captions(QTreeWidget* tree)
     {
         QStringList out;
-        for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        {
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
             int depth = 0;
-            for (QTreeWidgetItem *p = (*it)->parent(); p; p = p->parent())
+            for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent())
                 ++depth;
             out << QString(depth * 2, u' ') + (*it)->text(0);
         }
@@ -44,7 +42,7 @@ private slots:
     void loginShowsUserAndTree()
     {
         MainFixture f;
-        MainFixture::storeSettings([](TParam &p) {
+        MainFixture::storeSettings([](TParam& p) {
             p.Colors.FieldLabelChanged = 0x123456;
             p.Colors.FirstRow = 0x00EEEE;
             p.Common.PathLog = QStringLiteral("/var/log/vt");
@@ -59,14 +57,14 @@ private slots:
         QVERIFY(EnsureMultiEditRecForm()->SaveProtocol);
         QVERIFY(!EnsureMultiDeleteRecForm()->SaveProtocol);
         QCOMPARE(QFileInfo(EnsureMultiEditRecForm()->DatabaseFileName).canonicalFilePath(),
-                 QFileInfo(f.path).canonicalFilePath());
+            QFileInfo(f.path).canonicalFilePath());
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Vortelin 2.2"));
         QCOMPARE(f.window->UserStatusText(), QStringLiteral("Пользователь: Администратор (Администратор)"));
         QVERIFY(f.window->lbUserStatus->width() >= 250);
         QCOMPARE(f.window->lbControlTreeDataType->text(), QStringLiteral("Структура организации"));
         QCOMPARE(captions(f.window->trvControlTree),
-                 (QStringList{"Филиалы", "  Северный", "    Бухгалтерия", "    ИТ", "  Южный", "    Бухгалтерия",
-                              "Центр", "  Отдел кадров"}));
+            (QStringList{"Филиалы", "  Северный", "    Бухгалтерия", "    ИТ", "  Южный", "    Бухгалтерия", "Центр",
+                "  Отдел кадров"}));
         QCOMPARE(f.window->SelectedNodeID(), 101); // the first node
         QCOMPARE(Param.Org.OrgName, QStringLiteral("ООО \"Северный порт\""));
     }
@@ -92,18 +90,19 @@ private slots:
         QFile::remove(f.path);
         QStringList dialogs;
         bool refused = false;
-        SetModalRunner([&](QDialog *d) {
+        SetModalRunner([&](QDialog* d) {
             dialogs << d->objectName();
             if (d->objectName() != QStringLiteral("fUserLogin"))
                 return int(QDialog::Rejected); // the connection dialog, cancelled
             d->show();
-            d->findChild<QPushButton *>("btnExecute")->click();
-            refused = d->isVisible() && f.script.last().mainText.startsWith(QStringLiteral("Невозможно зарегистрировать"));
-            d->findChild<QPushButton *>("btnClose")->click();
+            d->findChild<QPushButton*>("btnExecute")->click();
+            refused =
+                d->isVisible() && f.script.last().mainText.startsWith(QStringLiteral("Невозможно зарегистрировать"));
+            d->findChild<QPushButton*>("btnClose")->click();
             return d->result();
         });
         const QString db = f.path;
-        MainFixture::storeSettings([&](TParam &p) { p.MSAccess.DatabasePath = db; });
+        MainFixture::storeSettings([&](TParam& p) { p.MSAccess.DatabasePath = db; });
         DM = new TDM;
         f.window = new TfMain;
         f.window->show();
@@ -113,7 +112,7 @@ private slots:
         QCOMPARE(f.script.shown(0).mainText, QStringLiteral("Ошибка при подключении к базе данных ") + db);
         QCOMPARE(dialogs, (QStringList{"fUserLogin", "fParamConnection"}));
         QVERIFY(refused);
-        QCOMPARE(UserLoginForm()->findChild<QComboBox *>("edtUserCode")->count(), 0);
+        QCOMPARE(UserLoginForm()->findChild<QComboBox*>("edtUserCode")->count(), 0);
     }
 
     void cancelledLoginClosesTheWindow()
@@ -134,7 +133,7 @@ private slots:
     {
         MainFixture f;
         QVERIFY(f.start());
-        TControlTreeView *tree = f.window->trvControlTree;
+        TControlTreeView* tree = f.window->trvControlTree;
         QTRY_VERIFY(!f.window->TimerRefreshEmployerTable.isActive());
         const int before = f.window->EmployerRequeryCount();
         tree->SelectNode(tree->FindNode(102, nkDivision));
@@ -151,7 +150,7 @@ private slots:
     {
         MainFixture f;
         QVERIFY(f.start());
-        TControlTreeView *tree = f.window->trvControlTree;
+        TControlTreeView* tree = f.window->trvControlTree;
         tree->SelectNode(tree->FindNode(102, nkDivision));
         f.window->RefreshControlTree(1, 0);
         QCOMPARE(f.window->SelectedNodeID(), 102);
@@ -161,7 +160,9 @@ private slots:
         f.window->RefreshControlTree(1, 0);
         QCOMPARE(f.window->SelectedNodeID(), 103);
         // no next sibling: the previous one, then the parent
-        DM->ExecSQL(QStringLiteral("INSERT INTO tDivision (DivisionID, UpDivisionID, ShortName) VALUES (110, 101, 'Ярославский')"), true);
+        DM->ExecSQL(QStringLiteral(
+                        "INSERT INTO tDivision (DivisionID, UpDivisionID, ShortName) VALUES (110, 101, 'Ярославский')"),
+            true);
         f.window->RefreshControlTree(0, 0);
         tree->SelectNode(tree->FindNode(110, nkDivision));
         DM->ExecSQL(QStringLiteral("DELETE FROM tDivision WHERE DivisionID=110"), true);
@@ -182,7 +183,7 @@ private slots:
     {
         MainFixture f;
         QVERIFY(f.start());
-        TControlTreeView *tree = f.window->trvControlTree;
+        TControlTreeView* tree = f.window->trvControlTree;
         tree->SelectNode(tree->FindNode(102, nkDivision));
         QTRY_VERIFY(!f.window->TimerRefreshEmployerTable.isActive());
         const int before = f.window->frEmployer->grdData->RecordCount();
@@ -192,10 +193,12 @@ private slots:
         vt::makeFixtureDatabase(vt::DatabaseKind::Sample, other);
         {
             auto db = vt::Database::openFile(other);
-            db->exec(QStringLiteral("DELETE FROM tAccount WHERE EmployerID IN (SELECT EmployerID FROM tEmployer WHERE DivisionID=102 LIMIT 1)"));
-            db->exec(QStringLiteral("DELETE FROM tEmployer WHERE EmployerID IN (SELECT EmployerID FROM tEmployer WHERE DivisionID=102 LIMIT 1)"));
+            db->exec(QStringLiteral("DELETE FROM tAccount WHERE EmployerID IN (SELECT EmployerID FROM tEmployer WHERE "
+                                    "DivisionID=102 LIMIT 1)"));
+            db->exec(QStringLiteral("DELETE FROM tEmployer WHERE EmployerID IN (SELECT EmployerID FROM tEmployer WHERE "
+                                    "DivisionID=102 LIMIT 1)"));
         }
-        SetModalRunner([&](QDialog *) {
+        SetModalRunner([&](QDialog*) {
             TParamMSAccess settings = Param.MSAccess;
             settings.DatabasePath = other;
             DM->Connect(settings);
@@ -212,13 +215,13 @@ private slots:
     {
         MainFixture f;
         QVERIFY(f.start());
-        TControlTreeView *tree = f.window->trvControlTree;
+        TControlTreeView* tree = f.window->trvControlTree;
         f.window->FindAction(QStringLiteral("Защищаемые ресурсы"), f.window->pmControlTreeDataType)->trigger();
         QCOMPARE(Param.ControlTree.DataType, quint8(cdtResources));
         QCOMPARE(f.window->lbControlTreeDataType->text(), QStringLiteral("Защищаемые ресурсы"));
         QCOMPARE(captions(tree),
-                 (QStringList{"АСУ", "  АСУ-Б", "    Бухгалтер", "  Администратор", "  Пользователь", "ПОЧТА",
-                              "  Почтовый ящик"}));
+            (QStringList{
+                "АСУ", "  АСУ-Б", "    Бухгалтер", "  Администратор", "  Пользователь", "ПОЧТА", "  Почтовый ящик"}));
         QCOMPARE(f.window->SelectedNodeKind(), int(nkResource));
         // the employee table shows the view with account columns, filtered by the resource
         QCOMPARE(f.window->frEmployer->TableView(), FindTableView(QStringLiteral("EmployerAccountMain")));
@@ -226,7 +229,8 @@ private slots:
         QVERIFY(f.window->frEmployer->LastSQL().contains(QStringLiteral("[ResourceID]=")));
         const int resourceID = f.window->SelectedNodeID();
         QCOMPARE(f.window->frEmployer->grdData->RecordCount(),
-                 DM->RecCountWhere(QStringLiteral("tAccount"), QStringLiteral("[ResourceID]=") + QString::number(resourceID)));
+            DM->RecCountWhere(
+                QStringLiteral("tAccount"), QStringLiteral("[ResourceID]=") + QString::number(resourceID)));
 
         f.window->FindAction(QStringLiteral("Все сотрудники"), f.window->pmControlTreeDataType)->trigger();
         QVERIFY(!tree->isEnabled());
@@ -237,7 +241,7 @@ private slots:
         f.window->FindAction(QStringLiteral("Структура организации"), f.window->pmControlTreeDataType)->trigger();
         QVERIFY(tree->isEnabled());
         QCOMPARE(f.window->frEmployer->TableView(), FindTableView(QStringLiteral("EmployerMain")));
-        QAction *byCode = f.window->FindAction(QStringLiteral("По коду"), f.window->pmControlTreeDivision);
+        QAction* byCode = f.window->FindAction(QStringLiteral("По коду"), f.window->pmControlTreeDivision);
         byCode->trigger();
         QCOMPARE(Param.ControlTree.DivisionSortType, quint8(cstByCode));
         QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("Филиалы")); // code 01 before 04
@@ -250,14 +254,14 @@ private slots:
     {
         MainFixture f;
         QVERIFY(f.start());
-        TControlTreeView *tree = f.window->trvControlTree;
+        TControlTreeView* tree = f.window->trvControlTree;
         tree->SelectNode(tree->FindNode(102, nkDivision));
-        QMenu *menu = f.window->TreeMenu();
+        QMenu* menu = f.window->TreeMenu();
         QVERIFY(menu);
         QPoint p = tree->visualItemRect(tree->SelectedNode()).center();
         emit tree->customContextMenuRequested(p);
         QVERIFY(f.window->FindAction(QStringLiteral("Обновить"), menu)->isEnabled());
-        for (const char *caption : {"Изменить ...", "Удалить ...", "Генерация паролей ...", "Добавить отдел ..."})
+        for (const char* caption : {"Изменить ...", "Удалить ...", "Генерация паролей ...", "Добавить отдел ..."})
             QVERIFY2(!f.window->FindAction(QString::fromUtf8(caption), menu)->isEnabled(), caption);
         menu->close();
     }
@@ -287,7 +291,7 @@ private slots:
         QFETCH(QKeySequence, key);
         QFETCH(bool, enabled);
         TfMain w;
-        QAction *a = w.FindAction(caption);
+        QAction* a = w.FindAction(caption);
         QVERIFY(a);
         QCOMPARE(a->shortcut(), key);
         QCOMPARE(a->isEnabled(), enabled);
@@ -305,7 +309,7 @@ private slots:
 
     void windowLayoutRoundTrip()
     {
-        MainFixture::storeSettings([](TParam &p) {
+        MainFixture::storeSettings([](TParam& p) {
             p.Common.MainWindowState = 0;
             p.Common.MainControlTreeWidth = 310;
         });

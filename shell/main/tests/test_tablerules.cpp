@@ -12,15 +12,14 @@
 
 namespace {
 // The default a field would give a new record, or "-" when it has none.
-QString defaultOf(const TTableEdit &t, const char *field)
+QString defaultOf(const TTableEdit& t, const char* field)
 {
-    const TTableEditField *f = t.FieldByName(QLatin1String(field));
+    const TTableEditField* f = t.FieldByName(QLatin1String(field));
     return f->HasDefault ? f->DefaultValue.toString() : QStringLiteral("-");
 }
 } // namespace
 
-class TestTableRules : public QObject
-{
+class TestTableRules : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
     std::unique_ptr<vt::Database> m_db;
@@ -33,10 +32,7 @@ private slots:
         m_db = vt::Database::openFile(path);
         InitTables(m_db.get());
     }
-    void cleanupTestCase()
-    {
-        DoneTables();
-    }
+    void cleanupTestCase() { DoneTables(); }
 
     void employer_data()
     {
@@ -45,11 +41,16 @@ private slots:
         QTest::addColumn<int>("nodeKind");
         QTest::addColumn<QString>("division");
         QTest::addColumn<QString>("dep");
-        QTest::newRow("add on a division") << int(TMainEditKind::Add) << 0 << int(nkDivision) << "102" << "-";
-        QTest::newRow("add on a department") << int(TMainEditKind::Add) << 0 << int(nkDep) << "102" << "101";
-        QTest::newRow("multi-edit on a department") << int(TMainEditKind::MultiEdit) << 0 << int(nkDep) << "102" << "101";
-        QTest::newRow("edit clears") << int(TMainEditKind::Edit) << 0 << int(nkDep) << "-" << "-";
-        QTest::newRow("resources tree") << int(TMainEditKind::Add) << 1 << int(nkResource) << "-" << "-";
+        QTest::newRow("add on a division") << int(TMainEditKind::Add) << 0 << int(nkDivision) << "102"
+                                           << "-";
+        QTest::newRow("add on a department") << int(TMainEditKind::Add) << 0 << int(nkDep) << "102"
+                                             << "101";
+        QTest::newRow("multi-edit on a department") << int(TMainEditKind::MultiEdit) << 0 << int(nkDep) << "102"
+                                                    << "101";
+        QTest::newRow("edit clears") << int(TMainEditKind::Edit) << 0 << int(nkDep) << "-"
+                                     << "-";
+        QTest::newRow("resources tree") << int(TMainEditKind::Add) << 1 << int(nkResource) << "-"
+                                        << "-";
     }
     void employer()
     {
@@ -61,7 +62,8 @@ private slots:
         TTableEdit employer;
         employer.Assign(*tEmployer);
         employer.FieldByName("DivisionID")->SetDefaultValue(999);
-        const TTreeSelection node = nodeKind == nkDep ? TTreeSelection{nkDep, 101, 102} : TTreeSelection{nodeKind, 102, 101};
+        const TTreeSelection node =
+            nodeKind == nkDep ? TTreeSelection{nkDep, 101, 102} : TTreeSelection{nodeKind, 102, 101};
         TMessageScript script;
         QVERIFY(PrepareEmployerEdit(employer, TMainEditKind(kind), dataType, node));
         QCOMPARE(script.count(), 0);
@@ -89,16 +91,26 @@ private slots:
         QTest::addColumn<QString>("level");
         QTest::addColumn<QString>("employer");
         QTest::addColumn<bool>("resourceEditable");
-        QTest::newRow("add on a resource") << int(TMainEditKind::Add) << 1 << int(nkResource) << "102" << "-" << "101" << false;
-        QTest::newRow("add on an access level") << int(TMainEditKind::Add) << 1 << int(nkAccessLevel) << "102" << "103"
+        QTest::newRow("add on a resource") << int(TMainEditKind::Add) << 1 << int(nkResource) << "102"
+                                           << "-"
+                                           << "101" << false;
+        QTest::newRow("add on an access level") << int(TMainEditKind::Add) << 1 << int(nkAccessLevel) << "102"
+                                                << "103"
                                                 << "101" << false;
-        QTest::newRow("multi-edit on an access level") << int(TMainEditKind::MultiEdit) << 1 << int(nkAccessLevel) << "102"
-                                                       << "103" << "101" << false;
-        QTest::newRow("add in the organisation tree") << int(TMainEditKind::Add) << 0 << int(nkDivision) << "-" << "-"
+        QTest::newRow("multi-edit on an access level")
+            << int(TMainEditKind::MultiEdit) << 1 << int(nkAccessLevel) << "102"
+            << "103"
+            << "101" << false;
+        QTest::newRow("add in the organisation tree") << int(TMainEditKind::Add) << 0 << int(nkDivision) << "-"
+                                                      << "-"
                                                       << "101" << true;
-        QTest::newRow("multi-edit in the organisation tree") << int(TMainEditKind::MultiEdit) << 0 << int(nkDivision) << "-"
-                                                             << "-" << "101" << false;
-        QTest::newRow("edit") << int(TMainEditKind::Edit) << 1 << int(nkResource) << "-" << "-" << "-" << false;
+        QTest::newRow("multi-edit in the organisation tree")
+            << int(TMainEditKind::MultiEdit) << 0 << int(nkDivision) << "-"
+            << "-"
+            << "101" << false;
+        QTest::newRow("edit") << int(TMainEditKind::Edit) << 1 << int(nkResource) << "-"
+                              << "-"
+                              << "-" << false;
     }
     void account()
     {
@@ -112,8 +124,8 @@ private slots:
         TTableEdit account;
         account.Assign(*tAccount);
         account.FieldByName("AccessLevelID")->SetDefaultValue(777); // left from an earlier add
-        const TTreeSelection node = nodeKind == nkAccessLevel ? TTreeSelection{nkAccessLevel, 103, 102}
-                                                              : TTreeSelection{nodeKind, 102, 101};
+        const TTreeSelection node =
+            nodeKind == nkAccessLevel ? TTreeSelection{nkAccessLevel, 103, 102} : TTreeSelection{nodeKind, 102, 101};
         PrepareAccountEdit(account, TMainEditKind(kind), dataType, node, 101);
         QCOMPARE(defaultOf(account, "ResourceID"), resource);
         QCOMPARE(defaultOf(account, "AccessLevelID"), level);

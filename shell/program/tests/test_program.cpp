@@ -26,7 +26,7 @@
 
 namespace {
 
-QStringList cells(const TRFrameEditTable *frame, const QString &field)
+QStringList cells(const TRFrameEditTable* frame, const QString& field)
 {
     QStringList out;
     for (int i = 0; i < frame->grdData->RecordCount(); ++i)
@@ -37,26 +37,25 @@ QStringList cells(const TRFrameEditTable *frame, const QString &field)
 
 } // namespace
 
-class TestProgram : public QObject
-{
+class TestProgram : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
 
     // Runs the program; driver gets the main window once the login has gone and the tree stands.
-    int run(const QString &password, const std::function<void(TfMain *)> &driver, QStringList *steps = nullptr)
+    int run(const QString& password, const std::function<void(TfMain*)>& driver, QStringList* steps = nullptr)
     {
-        auto *timer = new QTimer;
+        auto* timer = new QTimer;
         bool answered = false;
         QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
             if (steps && fFirst && (steps->isEmpty() || steps->last() != fFirst->Info()))
                 steps->append(fFirst->Info());
-            TfUserLogin *form = UserLoginForm();
+            TfUserLogin* form = UserLoginForm();
             if (!answered && form && form->isVisible()) {
                 answered = true;
-                auto *box = form->findChild<QComboBox *>("edtUserCode");
+                auto* box = form->findChild<QComboBox*>("edtUserCode");
                 box->setCurrentIndex(box->findText(QStringLiteral("Администратор")));
-                form->findChild<QLineEdit *>("edtPassword")->setText(password);
-                form->findChild<QPushButton *>("btnExecute")->click();
+                form->findChild<QLineEdit*>("edtPassword")->setText(password);
+                form->findChild<QPushButton*>("btnExecute")->click();
                 return;
             }
             if (answered && fMain && fMain->FirstActivationDone && (!form || !form->isVisible())
@@ -100,7 +99,7 @@ private slots:
         int divisionNodes = 0;
         const int result = run(
             QString(),
-            [&](TfMain *w) {
+            [&](TfMain* w) {
                 status = w->UserStatusText();
                 divisionNodes = w->trvControlTree->topLevelItemCount();
                 w->trvControlTree->SelectNode(w->FindNode(101, nkDivision));
@@ -123,9 +122,10 @@ private slots:
         QCOMPARE(divisionNodes, 2);
         QCOMPARE(employees, (QStringList{"Ким Д.", "Орлова В."}));
         QCOMPARE(accounts, QStringList{"orlova"});
-        QCOMPARE(steps, (QStringList{"Запуск программы", "Инициализация компонентов", "Параметры программы", "Инициализация форм редактирования",
-                                     "Подключение к базе данных", "Инициализация схемы таблиц БД",
-                                     "Загрузка реквизитов организации"}));
+        QCOMPARE(steps,
+            (QStringList{"Запуск программы", "Инициализация компонентов", "Параметры программы",
+                "Инициализация форм редактирования", "Подключение к базе данных", "Инициализация схемы таблиц БД",
+                "Загрузка реквизитов организации"}));
         QCOMPARE(fMain, nullptr);
         QCOMPARE(fFirst, nullptr);
 
@@ -134,9 +134,9 @@ private slots:
         QVERIFY(QFile::exists(ini));
         QCOMPARE(QFile(ini).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
         QCOMPARE(vt::Registry::readString(QStringLiteral("\\Software\\Vortelin\\User"), QStringLiteral("Code")),
-                 QStringLiteral("Администратор"));
-        QVERIFY(vt::Registry::valueExists(QStringLiteral("\\Software\\Vortelin\\ParamCommon"),
-                                          QStringLiteral("MainControlTreeWidth")));
+            QStringLiteral("Администратор"));
+        QVERIFY(vt::Registry::valueExists(
+            QStringLiteral("\\Software\\Vortelin\\ParamCommon"), QStringLiteral("MainControlTreeWidth")));
         QVERIFY(vt::Registry::keyExists(QStringLiteral("\\Software\\Vortelin\\Forms")));
         const QStringList views = vt::Registry::valueNames(QStringLiteral("\\Software\\Vortelin\\Tables"));
         // only the changed view is written
@@ -148,17 +148,17 @@ private slots:
     {
         TMessageScript script;
         bool driven = false;
-        auto *retry = new QTimer;
+        auto* retry = new QTimer;
         int attempts = 0;
         QObject::connect(retry, &QTimer::timeout, retry, [&, retry] {
-            TfUserLogin *form = UserLoginForm();
+            TfUserLogin* form = UserLoginForm();
             if (!form || !form->isVisible())
                 return;
-            auto *box = form->findChild<QComboBox *>("edtUserCode");
+            auto* box = form->findChild<QComboBox*>("edtUserCode");
             box->setCurrentIndex(box->findText(QStringLiteral("Администратор")));
-            form->findChild<QLineEdit *>("edtPassword")->setText(QStringLiteral("wrong"));
+            form->findChild<QLineEdit*>("edtPassword")->setText(QStringLiteral("wrong"));
             ++attempts;
-            form->findChild<QPushButton *>("btnExecute")->click();
+            form->findChild<QPushButton*>("btnExecute")->click();
             if (attempts == 3) {
                 retry->stop();
                 retry->deleteLater();
@@ -175,7 +175,7 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
+int main(int argc, char* argv[])
 {
     TRApplication app(argc, argv);
     TestProgram test;
