@@ -78,6 +78,23 @@ void FreeEmployerKeys(TTableEdit& employer, int employerID, int divisionID)
         QStringLiteral("IsMain=") + BoolToSQL(false) + QStringLiteral(", EmployerID=0, ") + state);
 }
 
+void BindEmployerKey(TTableEdit& employer, int employerID, int keyID, bool isMain, bool moveAccounts)
+{
+    if (moveAccounts)
+        employer.ExecUpdate(QStringLiteral("tAccount"), QStringLiteral("EmployerID=") + IntToSQL(employerID),
+            QStringLiteral("KeyID=") + IntToSQL(keyID));
+    employer.ExecUpdate(QStringLiteral("tKey"), QStringLiteral("KeyID=") + IntToSQL(keyID),
+        QStringLiteral("IsMain=") + BoolToSQL(isMain) + QStringLiteral(", EmployerID=") + IntToSQL(employerID));
+}
+
+void UnbindEmployerKey(TTableEdit& employer, int keyID)
+{
+    employer.ExecUpdate(
+        QStringLiteral("tAccount"), QStringLiteral("KeyID=") + IntToSQL(keyID), QStringLiteral("KeyID=0"));
+    employer.ExecUpdate(QStringLiteral("tKey"), QStringLiteral("KeyID=") + IntToSQL(keyID),
+        QStringLiteral("IsMain=") + BoolToSQL(false) + QStringLiteral(", EmployerID=0"));
+}
+
 int CopyEmployerAccounts(TTableEdit& employer, int fromEmployerID, int toEmployerID)
 {
     TTableEdit account;

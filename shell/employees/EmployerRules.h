@@ -26,5 +26,10 @@ void MoveEmployerKeys(TTableEdit& employer, int employerID, int divisionID);
 // The employee's keys of other divisions stay there without holder, no longer the main key,
 // in the state a key without holder has (issued to its division, or free without one).
 void FreeEmployerKeys(TTableEdit& employer, int employerID, int divisionID);
+// A key given to the employee, as the main key or not; its accounts moved onto it when asked.
+// Only the holder and the main mark are written: the key's division and state stay.
+void BindEmployerKey(TTableEdit& employer, int employerID, int keyID, bool isMain, bool moveAccounts);
+// A key taken from its holder: the accounts on it lose it, the key keeps its division and state.
+void UnbindEmployerKey(TTableEdit& employer, int keyID);
 // The accounts of one employee copied to another (without their key, which stays with its holder).
 int CopyEmployerAccounts(TTableEdit& employer, int fromEmployerID, int toEmployerID);
