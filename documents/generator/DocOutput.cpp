@@ -1,6 +1,8 @@
 // Writing the documents: files, documents side by side, the repeated sections and printing.
 #include "Doc.h"
 
+#include "DocBuild.h"
+
 #include "platform/database/Database.h"
 #include "platform/spreadsheet/ExcelAutomation.h"
 #include "platform/spreadsheet/Spreadsheet.h"
@@ -139,6 +141,8 @@ void TDoc::BuildFile(TDataType fileType, int fileID)
         m_ctx.Db->rollbackTrans();
         m_template.LastNumber = numberBefore;
         m_docIDs.resize(docsBefore);
+        FirstDocID = m_docIDs.isEmpty() ? 0 : m_docIDs.first();
+        LastDocID = m_docIDs.isEmpty() ? 0 : m_docIDs.last();
         DiscardFile();
         throw;
     }
@@ -154,6 +158,8 @@ void TDoc::BuildFile(TDataType fileType, int fileID)
     const int lost = int(m_docIDs.size()) - docsBefore;
     m_template.LastNumber = numberBefore;
     m_docIDs.resize(docsBefore);
+    FirstDocID = m_docIDs.isEmpty() ? 0 : m_docIDs.first();
+    LastDocID = m_docIDs.isEmpty() ? 0 : m_docIDs.last();
     AddProtocolLine(QStringLiteral(">>> Ошибка: не удалось сохранить файл \"%1\"; документы файла (%2) не "
                                    "зарегистрированы")
                         .arg(m_fileNameFull)
