@@ -59,6 +59,8 @@ void TDoc::MakeDocNumber(int docID)
 {
     QString text = m_template.DocNumberFormat;
     ReplaceTags(m_template.DocDataType, docID, text);
+    if (m_template.DocDataType != dtOrganization)
+        ReplaceTags(dtOrganization, 0, text);
     m_docNumber = text;
 }
 
@@ -66,6 +68,8 @@ void TDoc::MakeDocName(int docID)
 {
     QString text = m_template.DocNameFormat;
     ReplaceTags(m_template.DocDataType, docID, text);
+    if (m_template.DocDataType != dtOrganization)
+        ReplaceTags(dtOrganization, 0, text);
     if (IsBlank(text))
         text = (m_template.Name + QLatin1Char(' ') + m_template.NameDescription).trimmed();
     m_docName = text;

@@ -233,6 +233,8 @@ void TDoc::LoadData()
     TDocData org;
     org.DataType = dtOrganization;
     org.Templates = scheme.MatchTemplates(dtOrganization, m_excelDoc.AllTags);
+    // The number and name patterns may name organisation values too.
+    AddMissing(org.Templates, scheme.MatchTemplates(dtOrganization, m_excelDoc.BodyTags));
     org.HasLink = QVector<bool>(Path.size(), false);
     Blocks.append(std::move(org));
 
@@ -361,11 +363,23 @@ void TDoc::LoadDataBlock(TDocData& block)
     block.Reindex();
 }
 
+namespace {
+
+// A document tag whose modifier is the code of another template: filled from earlier documents.
+bool IsDocReference(const TDBTemplate& t)
+{
+    return (t.FieldName == QLatin1String("DocDate") || t.FieldName == QLatin1String("DocNumber")
+               || t.FieldName == QLatin1String("DocNumberFull"))
+        && !t.Modifier.isEmpty() && t.Modifier != kPolnModifier && t.Modifier != kSokrModifier;
+}
+
+} // namespace
+
 void TDoc::SetSpecial(TDocData& block, int row, const QString& fieldName, const QVariant& value)
 {
     for (int t = 0; t < block.Templates.size(); ++t) {
         const TDBTemplate& tmpl = block.Templates[t];
-        if (tmpl.Kind == tkSpecial && tmpl.FieldName == fieldName)
+        if (tmpl.Kind == tkSpecial && tmpl.FieldName == fieldName && !IsDocReference(tmpl))
             block.Rows[row].Values[t] = FormatValue(value, tmpl);
     }
 }
@@ -609,12 +623,9 @@ void TDoc::LoadDocRefs(TDocData& block)
 {
     if (block.Rows.isEmpty())
         return;
-    const QStringList refFields = {
-        QStringLiteral("DocDate"), QStringLiteral("DocNumber"), QStringLiteral("DocNumberFull")};
     QStringList codes;
     for (const TDBTemplate& t : block.Templates)
-        if (t.Kind == tkSpecial && refFields.contains(t.FieldName) && !t.Modifier.isEmpty()
-            && t.Modifier != kPolnModifier && t.Modifier != kSokrModifier && IndexOfText(t.Modifier, codes) < 0)
+        if (t.Kind == tkSpecial && IsDocReference(t) && IndexOfText(t.Modifier, codes) < 0)
             codes.append(t.Modifier);
     if (codes.isEmpty())
         return;
