@@ -18,7 +18,6 @@ void TemplateMaker::Make(const QJsonObject& d, const QString& fileName)
 
     std::unique_ptr<vt::Workbook> book = m_app.addWorkbook();
     vt::Sheet& sheet = book->activeSheet();
-    const vt::CellRange body{2, 2, rowCount + 1, colCount + 1};
     vt::CellFormat base;
     base.textFormat = true;
     base.font = vt::CellFont{QStringLiteral("Arial"), 10};
@@ -60,7 +59,6 @@ void TemplateMaker::Make(const QJsonObject& d, const QString& fileName)
             sheet.setRowHeight(sheetRow, row.value("height").toDouble());
     }
     sheet.setTexts(2, 1, texts);
-    Q_UNUSED(body);
 
     const vt::PageText order[] = {vt::PageText::LeftHeader, vt::PageText::CenterHeader, vt::PageText::RightHeader,
         vt::PageText::LeftFooter, vt::PageText::CenterFooter, vt::PageText::RightFooter};

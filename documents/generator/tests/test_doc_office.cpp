@@ -17,8 +17,7 @@ QString ShippedTemplates() { return qEnvironmentVariable("VT_BINARY_DIR") + QStr
 
 TDocTemplate ShippedTemplate(Fixture& f, const QString& code)
 {
-    const vt::Rows rows
-        = f.db->query(QStringLiteral("SELECT * FROM tDocTemplate WHERE Code=%1").arg("'" + code + "'"));
+    const vt::Rows rows = f.db->query(QStringLiteral("SELECT * FROM tDocTemplate WHERE Code=%1").arg("'" + code + "'"));
     return DocTemplateFromRow(rows, 0);
 }
 
@@ -101,28 +100,26 @@ private slots:
             Grid g{{"ВЕДОМОСТЬ № " + number}, {"выдачи парольной документации"}, {name}, {"от 1 января 2012 г."},
                 {"№", "Таб. №", "Ф.И.О.", "Должность", "Подпись"}};
             g += rows;
-            g += Grid{{}, {QString("Всего сотрудников в подразделении: %1").arg(count)},
-                {"Выдал: ____________ Иванов И.И."}};
+            g += Grid{
+                {}, {QString("Всего сотрудников в подразделении: %1").arg(count)}, {"Выдал: ____________ Иванов И.И."}};
             return g;
         };
-        QTest::newRow("issue lists") << "Д20" << TIntValues{101, 102, 103, 104, 105} << "" << month + "PassCardList_"
-                                     << QList<Grid>{
-                                            list("02/1", "Северный филиал",
-                                                {{"1", "00000012", "Иванова А.П.", "Бухгалтер"},
-                                                    {"2", "00000034", "Петров О.И.", "Инженер"}},
-                                                2),
-                                            list("04/2", "Центральный аппарат",
-                                                {{"1", "00000090", "Ким Д.Е.", "Инженер"},
-                                                    {"2", "00000078", "Орлова В.", "Начальник"}},
-                                                2),
-                                            list("03/3", "Южный филиал",
-                                                {{"1", "00000056", "Сидоров Ё.Ю.", "Бухгалтер"}}, 1),
-                                        };
+        QTest::newRow("issue lists")
+            << "Д20" << TIntValues{101, 102, 103, 104, 105} << "" << month + "PassCardList_"
+            << QList<Grid>{
+                   list("02/1", "Северный филиал",
+                       {{"1", "00000012", "Иванова А.П.", "Бухгалтер"}, {"2", "00000034", "Петров О.И.", "Инженер"}},
+                       2),
+                   list("04/2", "Центральный аппарат",
+                       {{"1", "00000090", "Ким Д.Е.", "Инженер"}, {"2", "00000078", "Орлова В.", "Начальник"}}, 2),
+                   list("03/3", "Южный филиал", {{"1", "00000056", "Сидоров Ё.Ю.", "Бухгалтер"}}, 1),
+               };
         const auto resource = [&](const QString& title, const QString& ref, const QString& name, const Grid& rows) {
             Grid g{{title}, {"пользователей к информационному ресурсу " + name}};
             if (!ref.isEmpty())
                 g.append({ref});
-            g += Grid{{"по состоянию на 1 января 2012 г."}, {"№", "Ф.И.О.", "Таб. №", "Уровень доступа", "Код пользователя"}};
+            g += Grid{
+                {"по состоянию на 1 января 2012 г."}, {"№", "Ф.И.О.", "Таб. №", "Уровень доступа", "Код пользователя"}};
             g += rows;
             g += Grid{{}, {"Администратор защиты информации: ____________ Смирнов С.С."}};
             return g;
@@ -155,14 +152,16 @@ private slots:
         QTest::newRow("access table")
             << "Д40" << TIntValues{10001, 10002, 10003, 10004, 10005} << "" << month + "AccessTable_"
             << QList<Grid>{access("ТАБЛИЦА ДОПУСКА № 1", "",
-                   {{"02 Северный филиал"}, {"1", "Иванова А.П.", "00000012", "Автоматизированная система", "Пользователь", "=1+2"},
+                   {{"02 Северный филиал"},
+                       {"1", "Иванова А.П.", "00000012", "Автоматизированная система", "Пользователь", "=1+2"},
                        {"2", "Иванова А.П.", "00000012", "Бухгалтерский модуль", "Бухгалтер", "0012"},
                        {"04 Центральный аппарат"}, {"1", "Ким Д.Е.", "00000090", "Автоматизированная система"},
                        {"03 Южный филиал"}})};
         QTest::newRow("access table additions")
             << "Д41" << TIntValues{10002} << "Д40" << month + "AccessTable_"
             << QList<Grid>{access("ДОПОЛНЕНИЕ № 1 К ТАБЛИЦЕ ДОПУСКА", "к общей таблице № 1 от " + today,
-                   {{"02 Северный филиал"}, {"1", "Иванова А.П.", "00000012", "Бухгалтерский модуль", "Бухгалтер", "0012"}})};
+                   {{"02 Северный филиал"},
+                       {"1", "Иванова А.П.", "00000012", "Бухгалтерский модуль", "Бухгалтер", "0012"}})};
         QTest::newRow("resource list") << "Сп10" << TIntValues{101, 102, 103} << "" << month + "Resource_"
                                        << QList<Grid>{{
                                               {"СПИСОК ЗАЩИЩАЕМЫХ РЕСУРСОВ № 1"},
@@ -195,7 +194,8 @@ private slots:
         const QStringList made = Made(f);
         QCOMPARE(made.size(), files.size());
         QCOMPARE(f.protocol.size(),
-            Count(f, QString("SELECT COUNT(*) FROM tDoc WHERE DocID>=%1 AND DocID<=%2").arg(FirstDocID).arg(LastDocID)));
+            Count(
+                f, QString("SELECT COUNT(*) FROM tDoc WHERE DocID>=%1 AND DocID<=%2").arg(FirstDocID).arg(LastDocID)));
         for (int i = 0; i < made.size(); ++i) {
             QVERIFY2(made[i].startsWith(folder), qPrintable(made[i]));
             QCOMPARE(ReadBack(f.docFolder() + made[i]), files[i]);
