@@ -24,6 +24,7 @@ TfPassGeneratorEditRec::TfPassGeneratorEditRec(QWidget* parent)
     : TRFormEditRec(parent), m_ui(std::make_unique<Ui::TfPassGeneratorEditRec>())
 {
     setObjectName(QStringLiteral("fPassGeneratorEditRec"));
+    SetComponentTag(this, 1);
     m_ui->setupUi(tbshMain);
     // No blanks or control characters in character sets and templates, typed or pasted.
     auto* noBlanks = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^\\x00-\\x20]*")), this);

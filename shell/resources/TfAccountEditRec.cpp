@@ -14,6 +14,7 @@
 #include "platform/database/Database.h"
 #include "platform/dates/DayCount.h"
 #include "shell/resources/AccountPassword.h"
+#include "shell/directory/Pickers.h"
 #include "shell/resources/TfAccountSetPassword.h"
 
 #include <QClipboard>
@@ -35,6 +36,10 @@ TfAccountEditRec::TfAccountEditRec(QWidget* parent)
     : TRFormEditRec(parent), m_ui(std::make_unique<Ui::TfAccountEditRec>())
 {
     setObjectName(QStringLiteral("fAccountEditRec"));
+    SetComponentTag(this, 1);
+    PickResource = [](int current) { return PickID(QStringLiteral("Resource"), current).value_or(0); };
+    // Every employee, whatever division another form restricted the pick form to.
+    PickEmployer = [](int current) { return PickID(QStringLiteral("Employer"), current, 0).value_or(0); };
     auto* holder = new QWidget(this);
     m_ui->setupUi(holder);
     // The designed sheets take the place of the base form's empty first sheet.
