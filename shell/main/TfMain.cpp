@@ -6,6 +6,8 @@
 #include "shell/directory/Directory.h"
 #include "shell/organisation/OrganisationDirectories.h"
 #include "shell/employees/EmployeeDirectory.h"
+#include "shell/generators/GeneratorDirectory.h"
+#include "shell/resources/ResourceDirectories.h"
 #include "foundation/forms/EnsureForm.h"
 #include "shell/login/TfUserLogin.h"
 #include "shell/startup/TfFirst.h"
@@ -238,6 +240,8 @@ void TfMain::registerCommands()
     SetDirectoryDataSource(&m_dataSource);
     RegisterOrganisationDirectories();
     RegisterEmployeeDirectory();
+    RegisterResourceDirectories();
+    RegisterGeneratorDirectory();
     auto own = [this](const QString& name, TCommand command) {
         RegisterCommand(name, std::move(command));
         m_commands.append(name);

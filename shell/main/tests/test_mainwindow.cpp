@@ -314,7 +314,8 @@ private slots:
         QTest::newRow("department names") << "Наименования отделов" << QKeySequence() << true;
         QTest::newRow("keys") << "Электронные ключи" << QKeySequence(Qt::ALT | Qt::Key_2) << false;
         QTest::newRow("resources") << "Ресурсы / Уровни доступа" << QKeySequence(Qt::ALT | Qt::Key_3) << false;
-        QTest::newRow("accounts") << "Учетные записи" << QKeySequence(Qt::ALT | Qt::Key_4) << false;
+        QTest::newRow("accounts") << "Учетные записи" << QKeySequence(Qt::ALT | Qt::Key_4) << true;
+        QTest::newRow("generators") << "Генераторы паролей" << QKeySequence() << true;
         QTest::newRow("users") << "Пользователи" << QKeySequence() << false;
         QTest::newRow("connection") << "Подключение к базе данных ..." << QKeySequence() << true;
         QTest::newRow("help") << "Справка ..." << QKeySequence() << true;
