@@ -6,6 +6,8 @@
 #include "shell/directory/Directory.h"
 #include "shell/organisation/OrganisationDirectories.h"
 #include "shell/employees/EmployeeDirectory.h"
+#include "shell/generators/GeneratorDirectory.h"
+#include "shell/resources/ResourceDirectories.h"
 #include "foundation/forms/EnsureForm.h"
 #include "shell/login/TfUserLogin.h"
 #include "shell/startup/TfFirst.h"
@@ -43,6 +45,11 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+namespace {
+// The database the program is connected to, or empty when it is not.
+QString connectedTarget() { return DM && DM->IsConnected() ? DM->Connection()->target() : QString(); }
+}
 
 TfMain* fMain = nullptr;
 
@@ -233,6 +240,8 @@ void TfMain::registerCommands()
     SetDirectoryDataSource(&m_dataSource);
     RegisterOrganisationDirectories();
     RegisterEmployeeDirectory();
+    RegisterResourceDirectories();
+    RegisterGeneratorDirectory();
     auto own = [this](const QString& name, TCommand command) {
         RegisterCommand(name, std::move(command));
         m_commands.append(name);
@@ -247,7 +256,12 @@ void TfMain::registerCommands()
     });
     if (m_loginSource->HasConnectionDialog())
         own(QStringLiteral("ConnectionEdit"), [this] {
+            const QString target = connectedTarget();
+            const TParamMSAccess settings = Param.MSAccess;
             m_loginSource->EditConnection();
+            loginAfterConnectionChange(target, settings);
+            if (isHidden())
+                return;
             RefreshControlTree(1, 0);
             // Another database answers the same SELECT with other rows: read it again now.
             step([this] {
@@ -458,6 +472,27 @@ void TfMain::login()
         RestoreTreeMenus();
         RefreshControlTree(0, 0);
     });
+}
+
+void TfMain::loginAfterConnectionChange(const QString& previousTarget, const TParamMSAccess& previousSettings)
+{
+    const QString target = connectedTarget();
+    if (target.isEmpty() || target == previousTarget)
+        return;
+    TfUserLogin* form = EnsureUserLoginForm(m_loginSource.get());
+    if (ExecModal(form) == QDialog::Accepted) {
+        ShowUserStatus();
+        setMultiRecordDatabase();
+        return;
+    }
+    if (form->FailedCount() >= TfUserLogin::MaxFailedCount) {
+        close(); // the login said the program ends
+        return;
+    }
+    // Nobody logged in there: the previous database and settings come back.
+    Param.MSAccess = previousSettings;
+    SaveParamMSAccess(Param);
+    m_loginSource->Connect();
 }
 
 void TfMain::closeEvent(QCloseEvent* event)
