@@ -27,20 +27,6 @@ QString MakeShortFIO(const QString& fam, const QString& name, const QString& otc
     return result;
 }
 
-void SetTabNumUniques(TTableEdit& employer, const TParamCommon& settings)
-{
-    employer.DeleteUnique(QStringLiteral("TabNum"));
-    if (!settings.CheckTabNum)
-        return;
-    if (settings.CheckTabNumByOrg)
-        employer.AddUnique(QStringLiteral("TabNum"), QString(), tesError,
-            QStringLiteral("Табельный номер <TabNumDisplayValue> уже имеется в организации"));
-    if (settings.CheckTabNumByDivision)
-        employer.AddUnique(QStringLiteral("TabNum;DivisionID"), QString(), tesError,
-            QStringLiteral(
-                "Табельный номер <TabNumDisplayValue> уже имеется в подразделении <DivisionIDDisplayValue>"));
-}
-
 void WriteEmployerHistory(TTableEdit& employer, int employerID, int stateID, const QString& description)
 {
     TTableEdit history;

@@ -4,14 +4,10 @@
 #include <QString>
 
 class TTableEdit;
-struct TParamCommon;
 
 // "Фамилия И.О.": the surname (trimmed) with its first letter upper-cased and the rest lower,
 // then a blank and the initials of the first name and the patronymic that are given.
 QString MakeShortFIO(const QString& fam, const QString& name, const QString& otch);
-
-// The unique rules on TabNum by the settings: none, the organisation's, the division's or both.
-void SetTabNumUniques(TTableEdit& employer, const TParamCommon& settings);
 
 // One history row of an employee, stamped with the user and the time.
 void WriteEmployerHistory(TTableEdit& employer, int employerID, int stateID, const QString& description);

@@ -6,6 +6,7 @@
 #include "shell/organisation/TfDivisionTree.h"
 
 #include "data/constants/CodeTables.h"
+#include "data/dm/TabNumRules.h"
 #include "data/params/ParamHelpers.h"
 #include "data/params/Params.h"
 #include "foundation/forms/RDateEdit.h"
@@ -137,7 +138,7 @@ TfEmployerEditRec::TfEmployerEditRec(QWidget* parent)
     });
 
     OnBeforeInitComponent = [this] {
-        SetTabNumUniques(TableEdit(), Param.Common);
+        SetTabNumUniqueRules(TableEdit(), Param.Common);
         m_ui->edtTabNum->setMaxLength(qMax(1, int(Param.Common.TabNumLength)));
         QStringList states;
         TableEdit().FillListStrings(QStringLiteral("EmployerStateID"), states);

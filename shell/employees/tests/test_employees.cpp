@@ -1,12 +1,16 @@
 #include "shell/directory/tests/DirectoryFixture.h"
 
+#include "shell/directory/Commands.h"
+#include "shell/directory/TfDirectoryEdit.h"
 #include "shell/employees/EmployerRules.h"
 #include "shell/employees/TfEmployerEditRec.h"
 #include "shell/organisation/TfDivisionEditRec.h"
 
 #include "foundation/forms/RLookupCombo.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -396,6 +400,36 @@ private slots:
         QCOMPARE(
             f.scalar(QStringLiteral("SELECT KeyID FROM tAccount WHERE AccountID=901")).toInt(), confirmed ? 0 : 901);
         QCOMPARE(f.count(QStringLiteral("tKey"), QStringLiteral("KeyID=902 AND EmployerID=901")), 1);
+    }
+
+    // From the employee list window's execute menu: every number padded, the progress shown.
+    void tabNumberNormalisation()
+    {
+        Fixture f;
+        f.db().exec(QStringLiteral("UPDATE tEmployer SET TabNum='7' WHERE EmployerID=105"));
+        f.db().exec(QStringLiteral("UPDATE tEmployer SET TabNum='0000000000034' WHERE EmployerID=102"));
+        f.messages.answer({mrYes, mrOk});
+        int rowsAfter = -1;
+        f.handlers[QStringLiteral("fEmployerEdit")] = [&](QDialog* d) {
+            auto* w = static_cast<TfDirectoryEdit*>(d);
+            QAction* normalise = nullptr;
+            for (QAction* a : w->Frame->ExecutePopupMenu()->actions())
+                if (a->text() == QStringLiteral("Нормализация табельных номеров"))
+                    normalise = a;
+            QVERIFY(normalise);
+            normalise->trigger();
+            QVERIFY(w->isEnabled());
+            rowsAfter = w->Frame->grdData->RecordCount();
+            w->btnClose->click();
+        };
+        QVERIFY(RunCommand(QStringLiteral("EmployerEdit")));
+        QVERIFY(f.messages.all().value(0).text.startsWith(
+            QStringLiteral("Будут нормализованы табельные номера всех сотрудников без исключения")));
+        QCOMPARE(f.scalar(QStringLiteral("SELECT TabNum FROM tEmployer WHERE EmployerID=105")).toString(),
+            QStringLiteral("00000007"));
+        QCOMPARE(f.scalar(QStringLiteral("SELECT TabNum FROM tEmployer WHERE EmployerID=102")).toString(),
+            QStringLiteral("00000034"));
+        QCOMPARE(rowsAfter, f.count(QStringLiteral("tEmployer")));
     }
 };
 
