@@ -15,7 +15,7 @@
 #include "data/constants/CodeTables.h"
 #include "data/dm/DM.h"
 #include "data/params/ParamStorage.h"
-#include "foundation/message/RHandleException.h"
+#include "foundation/messagedialog/RHandleException.h"
 #include "platform/database/Database.h"
 
 #include <QComboBox>

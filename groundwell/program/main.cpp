@@ -1,6 +1,6 @@
 #include "groundwell/window/TfMain.h"
 
-#include "foundation/message/RHandleException.h"
+#include "foundation/messagedialog/RHandleException.h"
 
 int main(int argc, char* argv[])
 {

@@ -1,6 +1,6 @@
 #include "TfMain.h"
 
-#include "foundation/message/RHandleException.h"
+#include "foundation/messagedialog/RHandleException.h"
 #include "foundation/message/RMessage.h"
 
 #include <QCloseEvent>

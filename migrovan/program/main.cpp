@@ -1,6 +1,6 @@
 #include "migrovan/window/MainWindow.h"
 
-#include "foundation/message/RHandleException.h"
+#include "foundation/messagedialog/RHandleException.h"
 #include "foundation/message/RMessage.h"
 
 int main(int argc, char* argv[])

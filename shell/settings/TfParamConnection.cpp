@@ -1,10 +1,11 @@
-#include "data/connectdialog/TfParamConnection.h"
+#include "shell/settings/TfParamConnection.h"
 
 #include "data/constants/CodeTables.h"
 #include "data/constants/Constants.h"
 #include "data/dm/DM.h"
 #include "data/params/ParamStorage.h"
 #include "data/params/Params.h"
+#include "foundation/controls/RClipboard.h"
 #include "foundation/core/RStrUtils.h"
 #include "foundation/files/RUtils.h"
 #include "foundation/forms/RFormControl.h"
