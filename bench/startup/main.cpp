@@ -7,7 +7,7 @@
 // Settings go to a settings folder of their own in the temp folder, never the user's.
 
 #include "bench/common/BenchCommon.h"
-#include "bench/generate/Generator.h"
+#include "testsupport/Generator.h"
 #include "shell/login/TfUserLogin.h"
 #include "shell/main/TfMain.h"
 #include "shell/program/ProgramBody.h"

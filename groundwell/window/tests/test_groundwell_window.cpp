@@ -1,5 +1,5 @@
 #include "foundation/message/RMessage.h"
-#include "groundwell/init/tests/GroundwellFixtures.h"
+#include "testsupport/GroundwellFixtures.h"
 #include "groundwell/window/TfMain.h"
 
 #include <QGroupBox>

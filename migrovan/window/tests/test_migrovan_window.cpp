@@ -1,4 +1,4 @@
-#include "migrovan/transfer/tests/FixtureDb.h"
+#include "testsupport/FixtureDb.h"
 #include "migrovan/window/MainWindow.h"
 
 #include "foundation/message/RMessage.h"
