@@ -5,7 +5,7 @@
 int main(int argc, char* argv[])
 {
     TRApplication app(argc, argv); // errors that reach the event loop become error boxes
-    TfMain window;
+    groundwell::TfMain window;
     window.show();
     return app.exec();
 }

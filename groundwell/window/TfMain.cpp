@@ -50,6 +50,8 @@ QLabel* boldLabel(const QString& name)
 
 } // namespace
 
+namespace groundwell {
+
 TfMain::TfMain(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_groundwell(this), m_chooser(chooseDatabaseFile)
@@ -238,3 +240,5 @@ void TfMain::tableCountsChanged(const QStringList& lines)
 }
 
 void TfMain::fileNameFocusRequested() { edtDBFileName->setFocus(); }
+
+} // namespace groundwell

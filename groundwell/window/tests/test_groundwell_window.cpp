@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+using groundwell::TfMain;
+
 class TestGroundwellWindow : public QObject {
     Q_OBJECT
 

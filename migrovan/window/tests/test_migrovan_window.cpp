@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QtTest>
 
+using migrovan::TfMain;
+
 // The window driven as a user would, with the message boxes answered by script.
 class TestMigrovanWindow : public QObject {
     Q_OBJECT
