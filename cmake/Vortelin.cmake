@@ -33,3 +33,12 @@ function(vt_add_test)
     TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${home}/config;HOME=${home};VT_SOURCE_DIR=${CMAKE_SOURCE_DIR};VT_BINARY_DIR=${CMAKE_BINARY_DIR};${T_ENV}")
 endfunction()
+
+# vt_designer_forms(target)
+# A library whose forms are Qt Designer files (Form.h/.cpp/.ui, the form class deriving from its
+# Ui:: class so that the controls are members under their own names): the generated ui_*.h
+# headers are included by the form headers, so the library's users see them too.
+function(vt_designer_forms target)
+  get_target_property(binaryDir ${target} BINARY_DIR)
+  target_include_directories(${target} PUBLIC ${binaryDir}/${target}_autogen/include)
+endfunction()

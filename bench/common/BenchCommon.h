@@ -2,7 +2,7 @@
 // Helpers the benchmarks share: the best time of a few runs, the bare-query baseline, and the
 // generated database a benchmark runs on when it is given none.
 
-#include "bench/generate/Generator.h"
+#include "testsupport/Generator.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -3,7 +3,7 @@
 // transaction of its own too.
 //   bench_dm [FOLDER] [--scale F] [--count N]      FOLDER defaults to a temporary folder
 #include "bench/common/BenchCommon.h"
-#include "bench/generate/Generator.h"
+#include "testsupport/Generator.h"
 #include "data/dm/DM.h"
 #include "data/passgen/PassGenerator.h"
 #include "data/passgen/StoredPassword.h"

@@ -1,6 +1,6 @@
 // bench_generate: makes a large deterministic Vortelin database for the benchmarks.
 //   bench_generate OUTPUT.db [--scale F] [--seed N]     F = 1 is the large case (100,000 employees)
-#include "bench/generate/Generator.h"
+#include "testsupport/Generator.h"
 #include "data/schema/SchemaBuilder.h"
 
 #include <QCoreApplication>

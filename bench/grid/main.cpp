@@ -5,7 +5,7 @@
 
 #include "bench/common/BenchCommon.h"
 #include "foundation/grid/RDBDrawGrid.h"
-#include "foundation/grid/SqlGridDataSet.h"
+#include "foundation/griddata/SqlGridDataSet.h"
 #include "foundation/views/TableView.h"
 #include "platform/database/Database.h"
 

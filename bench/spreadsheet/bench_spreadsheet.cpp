@@ -44,14 +44,6 @@ constexpr int totalRows = 2000;
 constexpr int columns = 5;
 constexpr int rounds = 5;
 
-double bestOf(int n, const std::function<double()>& run)
-{
-    double best = 1e18;
-    for (int i = 0; i < n; ++i)
-        best = std::min(best, run());
-    return best;
-}
-
 TextGrid fillTexts()
 {
     TextGrid rows;

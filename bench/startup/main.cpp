@@ -12,7 +12,7 @@
 // Settings go to a settings folder of their own in the temp folder, never the user's.
 
 #include "bench/common/BenchCommon.h"
-#include "bench/generate/Generator.h"
+#include "testsupport/Generator.h"
 #include "shell/login/TfUserLogin.h"
 #include "shell/main/TfMain.h"
 #include "shell/program/ProgramBody.h"
@@ -20,7 +20,7 @@
 #include "data/constants/CodeTables.h"
 #include "data/dm/DM.h"
 #include "data/params/ParamStorage.h"
-#include "foundation/message/RHandleException.h"
+#include "foundation/messagedialog/RHandleException.h"
 #include "platform/database/Database.h"
 
 #include <QComboBox>

@@ -64,6 +64,7 @@ public:
     vt::Rows qUserList();
 
     // ---- control trees
+    // The two fillers are defined with the tree widgets (shell/controltree): this library has none.
     void FillDivisionTree(QTreeWidget* tree, bool withDeps, bool filterCounts);
     void FillResourceTree(QTreeWidget* tree, bool withAccessLevels, bool filterCounts);
     QString GetDivisionTreeFilter(int divisionID);

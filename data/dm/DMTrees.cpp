@@ -1,7 +1,6 @@
 #include "data/dm/DM.h"
 
 #include "data/dm/ControlTreeBuild.h"
-#include "data/dm/ControlTreeWidget.h"
 
 namespace {
 
@@ -15,19 +14,6 @@ QList<TTreeLink> links(const vt::Rows& rows, const QString& idColumn, const QStr
     return out;
 }
 
-}
-
-void TDM::FillDivisionTree(QTreeWidget* tree, bool withDeps, bool filterCounts)
-{
-    RequireConnection();
-    FillControlTreeWidget(tree, BuildDivisionTree(LoadControlTreeDivision(*m_connection, withDeps, filterCounts)));
-}
-
-void TDM::FillResourceTree(QTreeWidget* tree, bool withAccessLevels, bool filterCounts)
-{
-    RequireConnection();
-    FillControlTreeWidget(
-        tree, BuildResourceTree(LoadControlTreeResource(*m_connection, withAccessLevels, filterCounts)));
 }
 
 QString TDM::GetDivisionTreeFilter(int divisionID)

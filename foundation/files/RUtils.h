@@ -3,7 +3,6 @@
 // path checks, file-name templates ("<Дата/Время>", "<Программа Vortelin>", ...), unique file
 // names, the backup copy of the database file and compression with the 7z archiver.
 // Paths may use "\" as well as "/"; results use "/". Relative paths refer to the program folder.
-#include "RClipboard.h"
 #include "RTypes.h"
 
 #include <QString>

@@ -4,7 +4,7 @@
 #include "foundation/forms/RDateEdit.h"
 #include "foundation/forms/RMenus.h"
 #include "foundation/forms/RSplitter.h"
-#include "foundation/grid/SqlGridDataSet.h"
+#include "foundation/griddata/SqlGridDataSet.h"
 #include "foundation/recordform/RFormEditRec.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "foundation/grid/GridState.h"
 
-#include "foundation/grid/GridDataSet.h"
+#include "foundation/griddata/GridDataSet.h"
 #include "foundation/core/RStrUtils.h"
 
 #include <QHash>
@@ -46,8 +46,6 @@ template <typename T> bool CompareOrdered(const T& a, const T& b, uint8_t type)
 }
 
 } // namespace
-
-void InitGridField(TGridField& field) { field = TGridField(); }
 
 TGridState::TGridState() : m_ownMetrics(std::make_unique<TFixedGridMetrics>()) { m_metrics = m_ownMetrics.get(); }
 

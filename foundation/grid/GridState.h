@@ -4,7 +4,7 @@
 // TRDBDrawGrid paints it; tests drive it headless.
 
 #include "foundation/grid/GridMetrics.h"
-#include "foundation/grid/GridTypes.h"
+#include "foundation/griddata/GridTypes.h"
 
 #include <QVector>
 #include <functional>

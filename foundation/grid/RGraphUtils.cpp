@@ -29,7 +29,7 @@ int BlendColor(int a, int b, int percent)
     int result = 0;
     for (int shift : {0, 8, 16}) {
         const int ca = Channel(a, shift), cb = Channel(b, shift);
-        // Ties go to the even value, as the original rounding does.
+        // Ties go to the even value, as all our rounding does.
         const int c = ca + int(vt::roundHalfEven(percent * (cb - ca) / 100.0));
         result |= (c & 0xFF) << shift;
     }

@@ -1,11 +1,5 @@
 #include "RMessage.h"
 
-#include "TfMessage.h"
-
-#include <QApplication>
-#include <QKeyEvent>
-#include <QPushButton>
-
 #include <cstdio>
 
 namespace {
@@ -21,40 +15,64 @@ TMessageScript*& currentScript()
     return script;
 }
 
+TMessageDialog& messageDialog()
+{
+    static TMessageDialog dialog;
+    return dialog;
+}
+
 TShownMessage describe(const QString& text, int kind, TMessageButtons buttons)
 {
     TShownMessage box;
     box.kind = kind;
-    box.caption = TfMessage::captionFor(kind);
+    box.caption = MessageCaption(kind);
     box.text = text;
-    TfMessage::splitText(text, box.mainText, box.detailText);
-    box.buttons = TfMessage::buttonCaptions(buttons);
+    SplitMessageText(text, box.mainText, box.detailText);
+    box.buttons = MessageButtonCaptions(buttons);
     box.buttonSet = buttons;
     box.hasIcon = kind >= 0 && kind <= 3;
     return box;
 }
-
-// Gives the dialog the scripted answer as a user would: the button, Esc or the title-bar close.
-int play(TfMessage& dialog, int answer)
-{
-    dialog.setResult(-1);
-    dialog.show();
-    if (QPushButton* b = dialog.buttonWithResult(answer)) {
-        b->click();
-    } else if (answer == mrEsc) {
-        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QApplication::sendEvent(&dialog, &esc);
-    } else if (answer == mrClosed) {
-        dialog.close();
-    } else {
-        qWarning("Scripted answer %d matches no button of the message box", answer);
-        dialog.done(answer);
-    }
-    if (dialog.isVisible())
-        dialog.done(mrClosed);
-    return dialog.result();
-}
 } // namespace
+
+const QList<TMessageButtonKind>& MessageButtonOrder()
+{
+    static const QList<TMessageButtonKind> order = {
+        {mbYes, "Да", mrYes},
+        {mbYesToAll, "Да для всех", mrYesToAll},
+        {mbNo, "Нет", mrNo},
+        {mbNoToAll, "Нет для всех", mrNoToAll},
+        {mbOK, "ОК", mrOk},
+        {mbCancel, "Отмена", mrCancel},
+    };
+    return order;
+}
+
+QString MessageCaption(int kind)
+{
+    static const char* const suffixes[] = {": предупреждение", ": ошибка", ": информация", ": подтверждение"};
+    if (kind < 0 || kind > 3)
+        return QStringLiteral("Vortelin:");
+    return MessageApplicationTitle() + QString::fromUtf8(suffixes[kind]);
+}
+
+QStringList MessageButtonCaptions(TMessageButtons buttons)
+{
+    QStringList out;
+    for (const TMessageButtonKind& b : MessageButtonOrder())
+        if (buttons & (1u << b.bit))
+            out << QString::fromUtf8(b.caption);
+    return out;
+}
+
+void SplitMessageText(const QString& text, QString& mainText, QString& detailText)
+{
+    const qsizetype at = text.indexOf(MsgDetailSeparator);
+    mainText = at < 0 ? text : text.left(at);
+    detailText = at < 0 ? QString() : text.mid(at + MsgDetailSeparator.size());
+}
+
+void SetMessageDialog(TMessageDialog dialog) { messageDialog() = std::move(dialog); }
 
 QString MessageApplicationTitle() { return applicationTitle(); }
 
@@ -64,31 +82,18 @@ int ShowMessageBox(const QString& text, int kind, TMessageButtons buttons)
 {
     TShownMessage box = describe(text, kind, buttons);
     TMessageScript* script = TMessageScript::current();
-    const bool widgets = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    if (const TMessageDialog& dialog = messageDialog())
+        if (const std::optional<int> result = dialog(box, script))
+            return *result;
 
-    if (!widgets) {
-        // No dialog can be shown: a script answers, else the text goes to the error stream.
-        if (!script) {
-            std::fprintf(stderr, "%s\n%s\n", qPrintable(box.caption), qPrintable(box.text));
-            return mrEsc;
-        }
-        bool scripted = false;
-        box.result = script->nextAnswer(box, &scripted);
-        box.unanswered = !scripted;
-        script->record(box);
-        return box.result;
+    // No dialog can be shown: a script answers, else the text goes to the error stream.
+    if (!script) {
+        std::fprintf(stderr, "%s\n%s\n", qPrintable(box.caption), qPrintable(box.text));
+        return mrEsc;
     }
-
-    TfMessage dialog(text, kind, buttons, QApplication::activeWindow());
-    box.clientSize = dialog.size();
-    box.hasIcon = dialog.hasIcon();
-    if (!script)
-        return dialog.exec();
-
     bool scripted = false;
-    const int answer = script->nextAnswer(box, &scripted);
+    box.result = script->nextAnswer(box, &scripted);
     box.unanswered = !scripted;
-    box.result = play(dialog, answer);
     script->record(box);
     return box.result;
 }

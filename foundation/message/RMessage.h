@@ -22,13 +22,15 @@
 //
 // With the queue empty a box is answered with Esc (2) and marked unanswered; setDefaultAnswer
 // or setHandler (a function deciding from the box itself) change that. Without a QApplication
-// (console tests) boxes are recorded without building the dialog.
+// (console tests), or where the message dialog is not linked in, boxes are recorded without
+// building the dialog.
 #include <QList>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // Kinds of message (one byte; the icon index).
 enum TMessageKind : quint8 {
@@ -74,6 +76,20 @@ inline const QString MsgDetailSeparator = QStringLiteral("$$");
 
 int ShowMessageBox(const QString& text, int kind, TMessageButtons buttons);
 int ShowMessageEx(const QString& mainText, const QString& detail, int kind, TMessageButtons buttons);
+
+// The caption of a box by its kind, its button captions in the order they stand, and its main
+// text and detail (the text split at its first "$$").
+QString MessageCaption(int kind);
+QStringList MessageButtonCaptions(TMessageButtons buttons);
+void SplitMessageText(const QString& text, QString& mainText, QString& detailText);
+
+// The fixed order in which buttons stand, whatever order the caller thinks of.
+struct TMessageButtonKind {
+    TMessageButton bit;
+    const char* caption;
+    int result;
+};
+const QList<TMessageButtonKind>& MessageButtonOrder();
 
 // The application title that starts every caption ("Vortelin 2.2" in the main program).
 QString MessageApplicationTitle();
@@ -128,3 +144,9 @@ private:
     std::function<int(const TShownMessage&)> m_handler;
     TMessageScript* m_previous = nullptr;
 };
+
+// Shows a box where widgets can be shown: gets the box as described (kind, texts, buttons), fills in
+// what the dialog measured, and answers it from the script when one is given (the user otherwise).
+// Returns nothing when no dialog can be shown (no QApplication). The message dialog installs one.
+using TMessageDialog = std::function<std::optional<int>(TShownMessage& box, TMessageScript* script)>;
+void SetMessageDialog(TMessageDialog dialog);

@@ -3,7 +3,7 @@
 #include "foundation/files/RUtils.h"
 #include "foundation/forms/RFormControl.h"
 #include "foundation/forms/RForms.h"
-#include "foundation/message/RHandleException.h"
+#include "foundation/messagedialog/RHandleException.h"
 #include "foundation/message/RMessage.h"
 #include "foundation/tablemodel/RDB.h"
 

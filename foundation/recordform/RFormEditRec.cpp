@@ -3,9 +3,9 @@
 #include "foundation/core/RColors.h"
 #include "foundation/forms/RDateEdit.h"
 #include "foundation/forms/RLookupCombo.h"
-#include "foundation/message/RHandleException.h"
+#include "foundation/messagedialog/RHandleException.h"
 #include "foundation/message/RMessage.h"
-#include "foundation/tablemodel/RDBControls.h"
+#include "foundation/controls/RDBControls.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSlider>

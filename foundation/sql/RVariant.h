@@ -1,5 +1,5 @@
 #pragma once
-// What kind of value a variant holds, in the sense of the original's variant types:
+// What kind of value a variant holds, in the sense of the database layer's variant types:
 // unassigned (no value at all), Null (a database NULL), integer, float, text.
 #include <QVariant>
 

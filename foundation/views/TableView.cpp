@@ -1,6 +1,6 @@
 #include "foundation/views/TableView.h"
 
-#include "foundation/grid/SqlGridDataSet.h"
+#include "foundation/griddata/SqlGridDataSet.h"
 #include "foundation/sql/RSql.h"
 #include "platform/database/DatabaseError.h"
 

@@ -2,7 +2,7 @@
 // Read model of one grid view: columns, saved sorts, filters and colour schemes, the ones in
 // use, the quick-filter columns and the program's own conditions; composes the SELECT text.
 
-#include "foundation/grid/GridTypes.h"
+#include "foundation/griddata/GridTypes.h"
 #include "foundation/views/TableViewParts.h"
 
 #include <QSqlDatabase>

@@ -1,11 +1,11 @@
 #include "groundwell/window/TfMain.h"
 
-#include "foundation/message/RHandleException.h"
+#include "foundation/messagedialog/RHandleException.h"
 
 int main(int argc, char* argv[])
 {
     TRApplication app(argc, argv); // errors that reach the event loop become error boxes
-    TfMain window;
+    groundwell::TfMain window;
     window.show();
     return app.exec();
 }

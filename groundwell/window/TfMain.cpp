@@ -1,6 +1,6 @@
 #include "TfMain.h"
 
-#include "foundation/message/RHandleException.h"
+#include "foundation/messagedialog/RHandleException.h"
 #include "foundation/message/RMessage.h"
 
 #include <QCloseEvent>
@@ -49,6 +49,8 @@ QLabel* boldLabel(const QString& name)
 }
 
 } // namespace
+
+namespace groundwell {
 
 TfMain::TfMain(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
@@ -238,3 +240,5 @@ void TfMain::tableCountsChanged(const QStringList& lines)
 }
 
 void TfMain::fileNameFocusRequested() { edtDBFileName->setFocus(); }
+
+} // namespace groundwell

@@ -15,6 +15,8 @@ class QPushButton;
 class QToolButton;
 
 // The one window of Groundwell.
+namespace groundwell {
+
 class TfMain : public QWidget, private TGroundwellView {
     Q_OBJECT
 public:
@@ -59,5 +61,7 @@ private:
     QPushButton* btnGroundwell = nullptr;
     QPushButton* btnClose = nullptr;
 };
+
+} // namespace groundwell
 
 extern const QString GroundwellTitle; // "Groundwell 1.1 - Инициализация БД Vortelin"

@@ -1,6 +1,6 @@
 #include "migrovan/window/MainWindow.h"
 
-#include "foundation/message/RHandleException.h"
+#include "foundation/messagedialog/RHandleException.h"
 #include "foundation/message/RMessage.h"
 
 int main(int argc, char* argv[])
@@ -10,7 +10,7 @@ int main(int argc, char* argv[])
     const QString title = QStringLiteral("Migrovan 2.2 - Перенос данных из программы Zandor");
     QApplication::setApplicationDisplayName(title);
     SetMessageApplicationTitle(title);
-    TfMain window;
+    migrovan::TfMain window;
     window.show();
     return app.exec();
 }

@@ -34,6 +34,8 @@ const char* const CountName[tkCount] = {
 QString countText(int n) { return QStringLiteral("[ %1 ]").arg(n); }
 }
 
+namespace migrovan {
+
 TfMain::TfMain(QWidget* parent)
     : QWidget(parent), Engine(Source, Dest), ProgramFolder(QCoreApplication::applicationDirPath())
 {
@@ -445,3 +447,5 @@ void TfMain::closeEvent(QCloseEvent* event)
         Engine.requestStop();
     }
 }
+
+} // namespace migrovan

@@ -15,6 +15,8 @@ class QSpinBox;
 class QToolButton;
 
 // The one window of the transfer program.
+namespace migrovan {
+
 class TfMain : public QWidget {
     Q_OBJECT
 public:
@@ -85,3 +87,5 @@ private:
     bool CloseAfterRun = false;
     bool InfoEmpty = true;
 };
+
+} // namespace migrovan

@@ -20,7 +20,7 @@ QTime timeFromDayCount(double days);
 double nowDayCount();
 double todayDayCount();
 
-// Round half to even, as the original's Round.
+// Round half to even (banker's rounding), as stored values and dates are rounded.
 double roundHalfEven(double value);
 
 } // namespace vt

@@ -164,7 +164,12 @@ void CalcSheet::setPrintArea(const CellRange& r)
 QVector<CalcSheet::PageBreak> CalcSheet::printedBreaks(bool rows) const
 {
     const uno::Reference<sheet::XSheetPageBreak> sheetBreaks(m_doc->sheet, uno::UNO_QUERY_THROW);
+    // Marked deprecated in the SDK, yet still the one call that lists all breaks at once; asking
+    // each row's IsStartOfNewPage instead costs a bridge call per row.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     const auto list = rows ? sheetBreaks->getRowPageBreaks() : sheetBreaks->getColumnPageBreaks();
+#pragma GCC diagnostic pop
     const auto area = printedArea();
     const int first = rows ? area.firstRow : area.firstCol;
     const int last = rows ? area.lastRow : area.lastCol;

@@ -1,6 +1,6 @@
 #include "shell/main/MainLoginSource.h"
 
-#include "data/connectdialog/TfParamConnection.h"
+#include "shell/settings/TfParamConnection.h"
 #include "data/dm/DM.h"
 #include "data/params/Params.h"
 #include "foundation/forms/RForms.h"

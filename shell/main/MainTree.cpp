@@ -7,7 +7,7 @@
 #include "shell/main/TreeImages.h"
 
 #include "data/constants/CodeTables.h"
-#include "data/dm/ControlTreeWidget.h"
+#include "shell/controltree/ControlTreeWidget.h"
 #include "data/dm/DM.h"
 #include "data/params/ParamHelpers.h"
 #include "data/params/Params.h"

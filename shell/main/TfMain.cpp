@@ -14,7 +14,7 @@
 
 #include "data/constants/CodeTables.h"
 #include "data/constants/Constants.h"
-#include "data/dm/ControlTreeWidget.h"
+#include "shell/controltree/ControlTreeWidget.h"
 #include "data/dm/DM.h"
 #include "data/dm/DMPath.h"
 #include "data/params/FormNames.h"
@@ -27,7 +27,7 @@
 #include "foundation/forms/RForms.h"
 #include "foundation/forms/RMenus.h"
 #include "foundation/forms/RSplitter.h"
-#include "foundation/message/RHandleException.h"
+#include "foundation/messagedialog/RHandleException.h"
 #include "foundation/multiedit/RMultiEditRec.h"
 #include "foundation/message/RMessage.h"
 

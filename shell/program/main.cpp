@@ -1,6 +1,6 @@
 #include "shell/program/ProgramBody.h"
 
-#include "foundation/message/RHandleException.h"
+#include "foundation/messagedialog/RHandleException.h"
 
 int main(int argc, char* argv[])
 {

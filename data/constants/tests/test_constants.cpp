@@ -1,4 +1,4 @@
-#include "data/constants/CheckList.h"
+#include "foundation/controls/CheckList.h"
 #include "data/constants/CodeTables.h"
 #include "data/constants/FilterKinds.h"
 #include "data/constants/PassEndDate.h"

@@ -8,7 +8,7 @@
 #include "data/tables/uTableData.h"
 #include "foundation/files/RUtils.h"
 #include "platform/database/Database.h"
-#include "platform/database/tests/DatabaseFixture.h"
+#include "testsupport/DatabaseFixture.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -3,7 +3,7 @@
 #include "DMFixture.h"
 
 #include "data/dm/ControlTreeBuild.h"
-#include "data/dm/ControlTreeWidget.h"
+#include "shell/controltree/ControlTreeWidget.h"
 #include "data/constants/CodeTables.h"
 #include "data/params/ParamHelpers.h"
 

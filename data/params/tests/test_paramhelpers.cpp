@@ -2,6 +2,7 @@
 #include "data/params/FormNames.h"
 #include "data/params/ParamHelpers.h"
 #include "data/params/Params.h"
+#include "shell/controltree/ControlTreeWidget.h"
 
 #include <QTreeWidget>
 #include <QtTest>

@@ -1,7 +1,7 @@
 // The saved queries: every one runs on the shipped, the sample and a generated database, offers the
 // columns its readers take, and computes its derived columns as the readers expect.
 #include "ViewColumns.h"
-#include "bench/generate/Generator.h"
+#include "testsupport/Generator.h"
 #include "data/schema/SchemaBuilder.h"
 #include "platform/database/Cursor.h"
 #include "platform/database/Database.h"

@@ -1,4 +1,5 @@
 #include "RUtils.h"
+#include "foundation/controls/RClipboard.h"
 
 #include <QFile>
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
 // The table frame over the program's own table models and grid views on a sample database.
 #include "foundation/frame/RFrameEditTable.h"
-#include "foundation/recordform/tests/PostFixture.h"
+#include "testsupport/PostFixture.h"
 
 #include "data/tables/TableBuilders.h"
 #include "data/views/GridViews.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A grid data set over rows held in memory, for tests.
 
-#include "foundation/grid/GridDataSet.h"
+#include "foundation/griddata/GridDataSet.h"
 
 #include <QStringList>
 #include <QVector>

@@ -1,9 +1,9 @@
 #include "foundation/multiedit/RMultiEditRec.h"
-#include "foundation/recordform/tests/PostFixture.h"
+#include "testsupport/PostFixture.h"
 
 #include "foundation/files/RUtils.h"
 #include "foundation/message/RMessage.h"
-#include "platform/database/tests/DatabaseFixture.h"
+#include "testsupport/DatabaseFixture.h"
 
 #include <QCheckBox>
 #include <QDir>

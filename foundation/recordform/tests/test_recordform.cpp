@@ -1,4 +1,4 @@
-#include "foundation/recordform/tests/PostFixture.h"
+#include "testsupport/PostFixture.h"
 
 #include "foundation/core/RColors.h"
 #include "foundation/forms/RDateEdit.h"

@@ -2,7 +2,7 @@
 // A small schema of our own and the table models over it, for the write-model tests.
 #include "foundation/message/RMessage.h"
 #include "foundation/tablemodel/RDB.h"
-#include "platform/database/tests/DatabaseFixture.h"
+#include "testsupport/DatabaseFixture.h"
 
 #include <QTemporaryDir>
 

@@ -1,5 +1,5 @@
 #include "foundation/grid/GridState.h"
-#include "foundation/grid/SqlGridDataSet.h"
+#include "foundation/griddata/SqlGridDataSet.h"
 #include "foundation/message/RMessage.h"
 #include "foundation/views/TableView.h"
 

@@ -1,4 +1,4 @@
-#include "GroundwellFixtures.h"
+#include "testsupport/GroundwellFixtures.h"
 
 #include "groundwell/init/Groundwell.h"
 #include "foundation/message/RMessage.h"

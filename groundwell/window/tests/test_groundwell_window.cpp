@@ -1,5 +1,5 @@
 #include "foundation/message/RMessage.h"
-#include "groundwell/init/tests/GroundwellFixtures.h"
+#include "testsupport/GroundwellFixtures.h"
 #include "groundwell/window/TfMain.h"
 
 #include <QGroupBox>
@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+
+using groundwell::TfMain;
 
 class TestGroundwellWindow : public QObject {
     Q_OBJECT

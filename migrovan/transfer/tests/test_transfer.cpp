@@ -1,7 +1,7 @@
-#include "FixtureDb.h"
+#include "testsupport/FixtureDb.h"
 
 #include "migrovan/transfer/Transfer.h"
-#include "platform/database/tests/DatabaseFixture.h"
+#include "testsupport/DatabaseFixture.h"
 #include "platform/dates/DayCount.h"
 
 #include <QRegularExpression>

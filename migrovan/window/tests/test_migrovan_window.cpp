@@ -1,4 +1,4 @@
-#include "migrovan/transfer/tests/FixtureDb.h"
+#include "testsupport/FixtureDb.h"
 #include "migrovan/window/MainWindow.h"
 
 #include "foundation/message/RMessage.h"
@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+using migrovan::TfMain;
 
 // The window driven as a user would, with the message boxes answered by script.
 class TestMigrovanWindow : public QObject {

@@ -1,4 +1,4 @@
-#include "DatabaseFixture.h"
+#include "testsupport/DatabaseFixture.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -10,7 +10,7 @@
 #include "data/constants/CodeTables.h"
 #include "data/params/Params.h"
 #include "foundation/files/RUtils.h"
-#include "foundation/message/RHandleException.h"
+#include "foundation/messagedialog/RHandleException.h"
 #include "foundation/message/RMessage.h"
 #include "platform/database/Database.h"
 #include "platform/registry/Registry.h"

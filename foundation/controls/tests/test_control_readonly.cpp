@@ -1,4 +1,4 @@
-#include "foundation/tablemodel/RDBControls.h"
+#include "foundation/controls/RDBControls.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -1,6 +1,6 @@
 // The connection settings dialog offscreen: both connection kinds, the browse and template
 // buttons, the test button connecting the data module, and what OK, Cancel and the keys store.
-#include "data/connectdialog/TfParamConnection.h"
+#include "shell/settings/TfParamConnection.h"
 #include "data/dm/DM.h"
 #include "data/params/ParamStorage.h"
 #include "data/params/Params.h"

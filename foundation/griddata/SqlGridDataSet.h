@@ -2,7 +2,7 @@
 // Grid data set over one SELECT on a Qt SQL connection. On a SQLite connection the statement is
 // stepped on its handle, without Qt SQL's per-row cost.
 
-#include "foundation/grid/GridDataSet.h"
+#include "foundation/griddata/GridDataSet.h"
 
 #include <QHash>
 #include <QSqlDatabase>

@@ -1,4 +1,4 @@
-#include "foundation/grid/SqlGridDataSet.h"
+#include "foundation/griddata/SqlGridDataSet.h"
 
 #include "platform/database/DatabaseError.h"
 #include "platform/database/SqliteStatement.h"

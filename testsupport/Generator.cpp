@@ -1,4 +1,4 @@
-#include "bench/generate/Generator.h"
+#include "testsupport/Generator.h"
 
 #include "data/schema/SchemaBuilder.h"
 #include "platform/sqlite/SqliteExtension.h"

@@ -1,6 +1,6 @@
 #include "TfMessage.h"
 
-#include "RClipboard.h"
+#include "foundation/controls/RClipboard.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -12,22 +12,6 @@
 #include <QToolButton>
 
 namespace {
-
-struct ButtonKind {
-    TMessageButton bit;
-    const char* caption;
-    int result;
-};
-
-// The fixed order in which buttons stand, whatever order the caller thinks of.
-const ButtonKind kButtonOrder[] = {
-    {mbYes, "Да", mrYes},
-    {mbYesToAll, "Да для всех", mrYesToAll},
-    {mbNo, "Нет", mrNo},
-    {mbNoToAll, "Нет для всех", mrNoToAll},
-    {mbOK, "ОК", mrOk},
-    {mbCancel, "Отмена", mrCancel},
-};
 
 constexpr int kWrapWidth = 450;
 constexpr int kButtonStep = 88;
@@ -89,28 +73,13 @@ QLabel* textLabel(QWidget* parent, const char* name, const QString& text, bool b
 
 } // namespace
 
-QString TfMessage::captionFor(int kind)
-{
-    static const char* const suffixes[] = {": предупреждение", ": ошибка", ": информация", ": подтверждение"};
-    if (kind < 0 || kind > 3)
-        return QStringLiteral("Vortelin:");
-    return MessageApplicationTitle() + QString::fromUtf8(suffixes[kind]);
-}
+QString TfMessage::captionFor(int kind) { return MessageCaption(kind); }
 
-QStringList TfMessage::buttonCaptions(TMessageButtons buttons)
-{
-    QStringList out;
-    for (const ButtonKind& b : kButtonOrder)
-        if (buttons & (1u << b.bit))
-            out << QString::fromUtf8(b.caption);
-    return out;
-}
+QStringList TfMessage::buttonCaptions(TMessageButtons buttons) { return MessageButtonCaptions(buttons); }
 
 void TfMessage::splitText(const QString& text, QString& mainText, QString& detailText)
 {
-    const qsizetype at = text.indexOf(MsgDetailSeparator);
-    mainText = at < 0 ? text : text.left(at);
-    detailText = at < 0 ? QString() : text.mid(at + MsgDetailSeparator.size());
+    SplitMessageText(text, mainText, detailText);
 }
 
 TfMessage::TfMessage(const QString& text, int kind, TMessageButtons buttons, QWidget* parent)
@@ -123,7 +92,7 @@ TfMessage::TfMessage(const QString& text, int kind, TMessageButtons buttons, QWi
     splitText(text, MainText, DetailText);
 
     int n = 0;
-    for (const ButtonKind& b : kButtonOrder)
+    for (const TMessageButtonKind& b : MessageButtonOrder())
         if (buttons & (1u << b.bit))
             ++n;
 
@@ -185,7 +154,7 @@ TfMessage::TfMessage(const QString& text, int kind, TMessageButtons buttons, QWi
     connect(copy, &QToolButton::clicked, this, &TfMessage::copyToClipboard);
 
     int i = 0;
-    for (const ButtonKind& b : kButtonOrder) {
+    for (const TMessageButtonKind& b : MessageButtonOrder()) {
         if (!(buttons & (1u << b.bit)))
             continue;
         auto* button = new QPushButton(QString::fromUtf8(b.caption), plControl);
@@ -227,3 +196,52 @@ void TfMessage::copyToClipboard()
     // The lines as shown: a carriage return alone is no line end for this platform's programs.
     SetClipboardUnicode(displayText(DetailText.isEmpty() ? MainText : MainText + QLatin1Char('\n') + DetailText));
 }
+
+namespace {
+// Gives the dialog the scripted answer as a user would: the button, Esc or the title-bar close.
+int play(TfMessage& dialog, int answer)
+{
+    dialog.setResult(-1);
+    dialog.show();
+    if (QPushButton* b = dialog.buttonWithResult(answer)) {
+        b->click();
+    } else if (answer == mrEsc) {
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&dialog, &esc);
+    } else if (answer == mrClosed) {
+        dialog.close();
+    } else {
+        qWarning("Scripted answer %d matches no button of the message box", answer);
+        dialog.done(answer);
+    }
+    if (dialog.isVisible())
+        dialog.done(mrClosed);
+    return dialog.result();
+}
+
+std::optional<int> showInDialog(TShownMessage& box, TMessageScript* script)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return std::nullopt;
+    TfMessage dialog(box.text, box.kind, box.buttonSet, QApplication::activeWindow());
+    box.clientSize = dialog.size();
+    box.hasIcon = dialog.hasIcon();
+    if (!script)
+        return dialog.exec();
+
+    bool scripted = false;
+    const int answer = script->nextAnswer(box, &scripted);
+    box.unanswered = !scripted;
+    box.result = play(dialog, answer);
+    script->record(box);
+    return box.result;
+}
+
+// Installed before main() in every program and test that links this library; the library's
+// target tells the linker to keep this symbol, so the object is never left out.
+struct InstallDialog {
+    InstallDialog() { SetMessageDialog(showInDialog); }
+} installDialog;
+} // namespace
+
+extern "C" void VtInstallMessageDialog() { SetMessageDialog(showInDialog); }

@@ -1,11 +1,13 @@
-#include "data/dm/ControlTreeWidget.h"
+#include "shell/controltree/ControlTreeWidget.h"
 
 #include "data/constants/CodeTables.h"
+#include "data/dm/DM.h"
 #include "data/params/ParamHelpers.h"
 #include "data/params/Params.h"
 
 #include <QSignalBlocker>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -72,3 +74,33 @@ void SetControlTreeImages(std::function<QIcon(int)> images) { treeImages = std::
 
 void FillControlTreeWidget(QTreeWidget* tree, const TDivisionTreeItems& items) { fill(tree, items); }
 void FillControlTreeWidget(QTreeWidget* tree, const TResourceTreeItems& items) { fill(tree, items); }
+
+void TDM::FillDivisionTree(QTreeWidget* tree, bool withDeps, bool filterCounts)
+{
+    RequireConnection();
+    FillControlTreeWidget(tree, BuildDivisionTree(LoadControlTreeDivision(*m_connection, withDeps, filterCounts)));
+}
+
+void TDM::FillResourceTree(QTreeWidget* tree, bool withAccessLevels, bool filterCounts)
+{
+    RequireConnection();
+    FillControlTreeWidget(
+        tree, BuildResourceTree(LoadControlTreeResource(*m_connection, withAccessLevels, filterCounts)));
+}
+
+void ApplyControlTreeState(QTreeWidget* tree)
+{
+    if (!tree)
+        return;
+    QList<QTreeWidgetItem*> items;
+    QList<TControlTreeNodeRef> nodes;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) { // parents before children
+        items.append(*it);
+        nodes.append({(*it)->data(0, ControlTreeIDRole).toInt(),
+            static_cast<quint8>((*it)->data(0, ControlTreeKindRole).toInt())});
+    }
+    TParamControlTreeNodes& remembered =
+        Param.ControlTree.DataType == cdtResources ? Param.ControlTree.ResourceNodes : Param.ControlTree.DivisionNodes;
+    remembered =
+        ApplyControlTreeState(remembered, nodes, [&](qsizetype i, bool expanded) { items[i]->setExpanded(expanded); });
+}

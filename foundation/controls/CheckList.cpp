@@ -1,4 +1,4 @@
-#include "data/constants/CheckList.h"
+#include "foundation/controls/CheckList.h"
 
 #include <QListWidget>
 

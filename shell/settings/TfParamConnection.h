@@ -2,20 +2,16 @@
 // The connection settings dialog "Параметры подключения к БД": an ODBC data source or a database
 // file with its password; a test button that connects the data module at once; OK writes the
 // settings' connection part to the settings store.
+#include "ui_TfParamConnection.h"
+
 #include <QDialog>
 
 #include <functional>
 
-class QLineEdit;
-class QLabel;
-class QGroupBox;
-class QPushButton;
-class QRadioButton;
-class QTabWidget;
-class QToolButton;
 struct TParamMSAccess;
 
-class TfParamConnection : public QDialog {
+// The controls come from TfParamConnection.ui under their own names (rbtnMSAccessODBC, ...).
+class TfParamConnection : public QDialog, public Ui::TfParamConnection {
     Q_OBJECT
 
 public:
@@ -23,23 +19,6 @@ public:
 
     // The file chooser of the browse button; tests put their own in its place.
     std::function<QString(QWidget* parent)> ChooseFile;
-
-    QTabWidget* pcMain;
-    QRadioButton* rbtnMSAccessODBC;
-    QRadioButton* rbtnMSAccessDriver;
-    QGroupBox* gbxMSAccessODBCParam;
-    QLabel* lbMSAccessDataSource;
-    QLineEdit* edtMSAccessDataSource;
-    QGroupBox* gbxMSAccessParam;
-    QLabel* lbMSAccessDatabasePath;
-    QLineEdit* edtMSAccessDatabasePath;
-    QToolButton* sbtnMSAccessDatabasePath;
-    QToolButton* sbtnPathTemplateProgramDir;
-    QLabel* lbMSAccessPassword;
-    QLineEdit* edtMSAccessPassword;
-    QPushButton* btnMSAccessConnect;
-    QPushButton* btnExecute;
-    QPushButton* btnClose;
 
     void accept() override;
 

@@ -1,6 +1,7 @@
 #pragma once
 // Fills a tree view from a built control tree: caption by the tree settings, the node record as
 // the item's data, the icon of its kind. The view's signals are held while its items go.
+// TDM::FillDivisionTree and TDM::FillResourceTree are defined here too.
 #include "data/dm/ControlTreeBuild.h"
 
 #include <QIcon>
@@ -23,3 +24,9 @@ void SetControlTreeImages(std::function<QIcon(int)> images);
 
 void FillControlTreeWidget(QTreeWidget* tree, const TDivisionTreeItems& items);
 void FillControlTreeWidget(QTreeWidget* tree, const TResourceTreeItems& items);
+
+// Expands the nodes of the tree from the remembered list of the tree's data type
+// (ResourceNodes for the resources tree, DivisionNodes otherwise) and replaces that
+// list by the nodes of the tree. Items carry their node in ControlTreeIDRole and
+// ControlTreeKindRole of column 0.
+void ApplyControlTreeState(QTreeWidget* tree);

@@ -1,0 +1,3 @@
+#include "foundation/griddata/GridTypes.h"
+
+void InitGridField(TGridField& field) { field = TGridField(); }
