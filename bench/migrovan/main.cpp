@@ -3,7 +3,7 @@
 // made, sent straight to SQLite one by one as the run sends them. Exit code 1 above twice the bare time.
 //   bench_migrovan [FOLDER] [--employees N] [--accounts N]     FOLDER defaults to a temporary folder
 #include "bench/common/BenchCommon.h"
-#include "bench/generate/Generator.h"
+#include "testsupport/Generator.h"
 #include "data/schema/SchemaBuilder.h"
 #include "migrovan/transfer/Transfer.h"
 #include "platform/sqlite/SqliteExtension.h"

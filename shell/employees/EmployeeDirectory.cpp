@@ -10,7 +10,7 @@
 #include "data/dm/DM.h"
 #include "foundation/forms/EnsureForm.h"
 #include "foundation/frame/RFrameEditTable.h"
-#include "foundation/message/RHandleException.h"
+#include "foundation/messagedialog/RHandleException.h"
 #include "foundation/message/RMessage.h"
 #include "foundation/progress/RProgress.h"
 

@@ -6,7 +6,7 @@
 #include "data/passgen/PassDictionary.h"
 #include "data/passgen/PassGenerator.h"
 #include "data/passgen/PassTemplate.h"
-#include "foundation/message/RHandleException.h"
+#include "foundation/messagedialog/RHandleException.h"
 #include "foundation/message/RMessage.h"
 #include "shell/generators/PassGeneratorRules.h"
 

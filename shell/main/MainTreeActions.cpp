@@ -8,7 +8,7 @@
 #include "data/constants/CodeTables.h"
 #include "data/params/Params.h"
 #include "data/tables/uTableData.h"
-#include "foundation/message/RHandleException.h"
+#include "foundation/messagedialog/RHandleException.h"
 #include "foundation/message/RMessage.h"
 #include "foundation/recordform/RFormEditRec.h"
 

@@ -2,7 +2,7 @@
 
 #include "data/constants/CodeTables.h"
 #include "data/tables/uTableData.h"
-#include "foundation/message/RHandleException.h"
+#include "foundation/messagedialog/RHandleException.h"
 #include "foundation/message/RMessage.h"
 #include "foundation/sql/RSql.h"
 #include "foundation/tablemodel/RDB.h"

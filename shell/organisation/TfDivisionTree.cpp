@@ -1,7 +1,7 @@
 #include "shell/organisation/TfDivisionTree.h"
 
 #include "data/constants/ControlTreeNodes.h"
-#include "data/dm/ControlTreeWidget.h"
+#include "shell/controltree/ControlTreeWidget.h"
 #include "data/dm/DM.h"
 #include "data/params/Params.h"
 #include "foundation/forms/EnsureForm.h"

@@ -6,7 +6,7 @@
 #include "foundation/core/RColors.h"
 #include "foundation/frame/RFrameEditTable.h"
 #include "foundation/message/RMessage.h"
-#include "foundation/recordform/tests/PostFixture.h"
+#include "testsupport/PostFixture.h"
 #include "foundation/vieweditors/RViewEditorHooks.h"
 #include "foundation/vieweditors/TRViewConditionPanel.h"
 #include "foundation/vieweditors/TfTableColorSchemeFieldEditRec.h"
