@@ -156,34 +156,50 @@ bool ColorSchemeBenchmark(TRDBDrawGrid& grid, TSqlGridDataSet& ds, TTableView& v
     CheckTenRules(view);
     const TGridColorSets sets = view.GetGridColorSets();
     const TGridColorSets none;
-    auto best = [](const std::function<double()>& f) {
-        double b = 1e100;
-        for (int i = 0; i < 3; ++i)
-            b = std::min(b, f());
-        return b;
+    // Plain and coloured rounds alternate, so that a busy machine weighs on both alike; every
+    // round starts with no row coloured.
+    struct Figures {
+        double plain = 1e100, rules = 1e100, apply = 1e100;
     };
-    auto measure = [&](const TGridColorSets& colours, double* apply) {
-        QElapsedTimer t;
-        t.start();
-        grid.SetColorSets(colours);
-        grid.RefreshColors();
-        Paint(grid);
-        *apply = t.nsecsElapsed() / 1e6;
-        return best([&] { return PaintPerScreen(grid); });
+    auto measure = [&]() {
+        Figures f;
+        for (int round = 0; round < 5; ++round) {
+            grid.SetColorSets(none);
+            grid.RefreshColors();
+            f.plain = std::min(f.plain, PaintPerScreen(grid));
+            QElapsedTimer t;
+            t.start();
+            grid.SetColorSets(sets);
+            grid.RefreshColors();
+            Paint(grid);
+            f.apply = std::min(f.apply, t.nsecsElapsed() / 1e6);
+            grid.RefreshColors();
+            f.rules = std::min(f.rules, PaintPerScreen(grid));
+        }
+        return f;
     };
-    double applyBig = 0, applySmall = 0, dummy = 0;
     ds.SetSQL(sqlBig);
     grid.LoadData(0);
-    const double plainBig = measure(none, &dummy);
-    const double rulesBig = measure(sets, &applyBig);
+    const Figures large = measure();
+    // What colouring every row costs: the work a load or a change of the scheme did before rows
+    // were coloured as they are shown.
+    QElapsedTimer every;
+    grid.RefreshColors();
+    every.start();
+    for (int i = 0; i < grid.RecordCount(); ++i)
+        grid.GetRecord(i);
+    const double everyRow = every.nsecsElapsed() / 1e6;
     ds.SetSQL(sqlSmall);
     grid.LoadData(0);
-    const double plainSmall = measure(none, &dummy);
-    const double rulesSmall = measure(sets, &applySmall);
+    const Figures smaller = measure();
+    const double plainBig = large.plain, rulesBig = large.rules, applyBig = large.apply;
+    const double plainSmall = smaller.plain, rulesSmall = smaller.rules, applySmall = smaller.apply;
     grid.SetColorSets(none);
     grid.RefreshColors();
     const double ratio = rulesBig / plainBig;
-    const double growth = rulesBig / rulesSmall;
+    // Flat in the row count: what the rules add to a screen does not grow with the rows (the
+    // plain screen's own growth is the scroll figure above).
+    const double growth = ratio / (rulesSmall / plainSmall);
     out << QStringLiteral("colour scheme of %1 rules, per screen at %2 rows: %3 ms   without rules: %4 ms   ratio %5 "
                           "(limit 1.5)")
                .arg(sets.size())
@@ -192,12 +208,12 @@ bool ColorSchemeBenchmark(TRDBDrawGrid& grid, TSqlGridDataSet& ds, TTableView& v
                .arg(plainBig, 0, 'f', 3)
                .arg(ratio, 0, 'f', 2)
         << Qt::endl;
-    out << QStringLiteral("colour scheme per screen at %1 rows: %2 ms (without rules %3 ms); %4 to %5 rows: ratio %6 "
-                          "(limit 1.5)")
+    out << QStringLiteral("colour scheme per screen at %1 rows: %2 ms   without rules: %3 ms   ratio %4; "
+                          "the rules' share from %1 to %5 rows: ratio %6 (limit 1.5)")
                .arg(small)
                .arg(rulesSmall, 0, 'f', 3)
                .arg(plainSmall, 0, 'f', 3)
-               .arg(small)
+               .arg(rulesSmall / plainSmall, 0, 'f', 2)
                .arg(big)
                .arg(growth, 0, 'f', 2)
         << Qt::endl;
@@ -206,6 +222,8 @@ bool ColorSchemeBenchmark(TRDBDrawGrid& grid, TSqlGridDataSet& ds, TTableView& v
                .arg(small)
                .arg(applyBig, 0, 'f', 3)
                .arg(big)
+        << Qt::endl;
+    out << QStringLiteral("colouring all %1 rows at once (not done any more): %2 ms").arg(big).arg(everyRow, 0, 'f', 1)
         << Qt::endl;
     return ratio <= 1.5 && growth <= 1.5;
 }
