@@ -89,6 +89,145 @@ Interaction Interact(TRDBDrawGrid& grid)
     return r;
 }
 
+// Two colour schemes of five rules each, both in use: the view merges them into ten.
+void CheckTenRules(TTableView& view)
+{
+    struct Rule {
+        const char* field;
+        TTableViewFieldType type;
+        TTableViewCompareType op;
+        QVariant value;
+        bool row;
+    };
+    const Rule rules[] = {
+        {"ChangeNumber", tvftInteger, tvctGreater, 1, false},
+        {"EmployerFIO", tvftString, tvctBeginStr, QStringLiteral("А"), false},
+        {"ResourceName", tvftList, tvctSubStr, QStringLiteral("систем"), false},
+        {"EndDate", tvftDate, tvctLess, 40600, false},
+        {"AccountStateName", tvftList, tvctNotEqual, QStringLiteral("Активна"), false},
+        {"UserCode", tvftString, tvctSubStr, QStringLiteral("ov"), false},
+        {"BeginDate", tvftDate, tvctGreaterOrEqual, 40550, false},
+        {"EmployerTabNum", tvftString, tvctBeginStr, QStringLiteral("0001"), false},
+        {"ChangeNumber", tvftInteger, tvctEqual, 3, true},
+        {"EmployerFIO", tvftString, tvctEqual, QStringLiteral("Иванова А.П."), true},
+    };
+    for (int s = 0; s < 2; ++s) {
+        TTableViewColorScheme scheme(&view);
+        scheme.Caption = QStringLiteral("Схема %1").arg(s + 1);
+        scheme.Checked = true;
+        for (int i = s * 5; i < s * 5 + 5; ++i) {
+            TTableViewColorSchemeField r;
+            r.FieldName = QString::fromUtf8(rules[i].field);
+            r.FieldType = rules[i].type;
+            r.CompareType = rules[i].op;
+            r.Value = rules[i].value;
+            r.UseCondition = true;
+            r.ApplyToRow = rules[i].row;
+            r.TextColor = 0x0000C0 + i;
+            r.FirstRowColor = 0xE0F0E0;
+            r.SecondRowColor = 0xD0E0D0;
+            scheme.AddField(r);
+        }
+        view.AddColorScheme(&scheme);
+    }
+    view.ReapplyColorSchemes();
+}
+
+// Milliseconds per screen when scrolling to random places, each screen painted once.
+double PaintPerScreen(TRDBDrawGrid& grid)
+{
+    const int ops = 300;
+    QRandomGenerator rnd(11);
+    grid.RefreshLayout();
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < ops; ++i) {
+        grid.verticalScrollBar()->setValue(int(rnd.bounded(grid.verticalScrollBar()->maximum() + 1)));
+        Paint(grid);
+    }
+    return t.nsecsElapsed() / 1e6 / ops;
+}
+
+// Painting with a merged scheme of ten rules beside painting without rules, at two sizes;
+// false when a screen costs more than 1.5 times the plain one or grows with the rows.
+bool ColorSchemeBenchmark(TRDBDrawGrid& grid, TSqlGridDataSet& ds, TTableView& view, const QString& sqlBig,
+    const QString& sqlSmall, int big, int small)
+{
+    CheckTenRules(view);
+    const TGridColorSets sets = view.GetGridColorSets();
+    const TGridColorSets none;
+    // Plain and coloured rounds alternate, so that a busy machine weighs on both alike; every
+    // round starts with no row coloured.
+    struct Figures {
+        double plain = 1e100, rules = 1e100, apply = 1e100;
+    };
+    auto measure = [&]() {
+        Figures f;
+        for (int round = 0; round < 5; ++round) {
+            grid.SetColorSets(none);
+            grid.RefreshColors();
+            f.plain = std::min(f.plain, PaintPerScreen(grid));
+            QElapsedTimer t;
+            t.start();
+            grid.SetColorSets(sets);
+            grid.RefreshColors();
+            Paint(grid);
+            f.apply = std::min(f.apply, t.nsecsElapsed() / 1e6);
+            grid.RefreshColors();
+            f.rules = std::min(f.rules, PaintPerScreen(grid));
+        }
+        return f;
+    };
+    ds.SetSQL(sqlBig);
+    grid.LoadData(0);
+    const Figures large = measure();
+    // What colouring every row costs: the work a load or a change of the scheme did before rows
+    // were coloured as they are shown.
+    QElapsedTimer every;
+    grid.RefreshColors();
+    every.start();
+    for (int i = 0; i < grid.RecordCount(); ++i)
+        grid.GetRecord(i);
+    const double everyRow = every.nsecsElapsed() / 1e6;
+    ds.SetSQL(sqlSmall);
+    grid.LoadData(0);
+    const Figures smaller = measure();
+    const double plainBig = large.plain, rulesBig = large.rules, applyBig = large.apply;
+    const double plainSmall = smaller.plain, rulesSmall = smaller.rules, applySmall = smaller.apply;
+    grid.SetColorSets(none);
+    grid.RefreshColors();
+    const double ratio = rulesBig / plainBig;
+    // Flat in the row count: what the rules add to a screen does not grow with the rows (the
+    // plain screen's own growth is the scroll figure above).
+    const double growth = ratio / (rulesSmall / plainSmall);
+    out << QStringLiteral("colour scheme of %1 rules, per screen at %2 rows: %3 ms   without rules: %4 ms   ratio %5 "
+                          "(limit 1.5)")
+               .arg(sets.size())
+               .arg(big)
+               .arg(rulesBig, 0, 'f', 3)
+               .arg(plainBig, 0, 'f', 3)
+               .arg(ratio, 0, 'f', 2)
+        << Qt::endl;
+    out << QStringLiteral("colour scheme per screen at %1 rows: %2 ms   without rules: %3 ms   ratio %4; "
+                          "the rules' share from %1 to %5 rows: ratio %6 (limit 1.5)")
+               .arg(small)
+               .arg(rulesSmall, 0, 'f', 3)
+               .arg(plainSmall, 0, 'f', 3)
+               .arg(rulesSmall / plainSmall, 0, 'f', 2)
+               .arg(big)
+               .arg(growth, 0, 'f', 2)
+        << Qt::endl;
+    out << QStringLiteral("applying the scheme and painting the first screen: %1 ms at %2 rows, %3 ms at %4 rows")
+               .arg(applySmall, 0, 'f', 3)
+               .arg(small)
+               .arg(applyBig, 0, 'f', 3)
+               .arg(big)
+        << Qt::endl;
+    out << QStringLiteral("colouring all %1 rows at once (not done any more): %2 ms").arg(big).arg(everyRow, 0, 'f', 1)
+        << Qt::endl;
+    return ratio <= 1.5 && growth <= 1.5;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -193,6 +332,9 @@ int main(int argc, char** argv)
     line("keys", small.keys, large.keys);
     line("repaint", small.repaint, large.repaint);
     out << QStringLiteral("rows measured after the last round of operations on %1 rows: %2").arg(big).arg(measuredLarge)
+        << Qt::endl
         << Qt::endl;
-    return 0;
+    const bool coloursFlat =
+        ColorSchemeBenchmark(grid, ds, *view, sqlFor(big), sqlFor(std::min(big, 10000)), big, std::min(big, 10000));
+    return coloursFlat ? 0 : 1;
 }

@@ -162,7 +162,7 @@ void TGridState::LoadData(int id)
     m_checked.clear();
     // The header depends on the columns, not on the rows: it stays measured across a load.
     m_maxTopRow = -1;
-    ApplyColorSets(!DataSource);
+    ApplyColorSets();
 
     if (m_checkedTable)
         for (int i = 0; i < m_records.size(); ++i)
@@ -268,13 +268,17 @@ const TGridRecord& TGridState::GetRecord(int index) const
 {
     if (index < 0 || index >= RecordCount())
         throw EInvalidGridOperation(QString::fromUtf8(kBadRecord));
-    return m_records[index];
+    const TGridRecord& r = m_records[index];
+    if (r.ColorStamp != m_colorStamp)
+        ColorRecord(r);
+    return r;
 }
 
 TGridRecord& TGridState::RecordRef(int index)
 {
     if (index < 0 || index >= RecordCount())
         throw EInvalidGridOperation(QString::fromUtf8(kBadRecord));
+    m_records[index].ColorStamp = 0; // its values may change: coloured again when next read
     return m_records[index];
 }
 
@@ -344,37 +348,39 @@ bool TGridState::ColorSetMatches(const TGridColorSet& set, const TGridValue& val
     }
 }
 
-void TGridState::ApplyColorSets(bool reset)
+// Which sets apply to which column, once per change; the rows themselves are coloured when
+// they are read (painted), so a scheme costs nothing for the rows never shown.
+void TGridState::ApplyColorSets()
 {
     const int n = FieldCount();
-    // Which sets apply to which column, once per run.
-    QVector<QVector<int>> setsOf(n);
-    bool any = false;
+    m_setsOf = QVector<QVector<int>>(n);
     for (int c = 0; c < n; ++c)
         for (int s = 0; s < m_colorSets.size(); ++s)
-            if (m_colorSets[s].FieldName.compare(m_fields[c].FieldName, Qt::CaseInsensitive) == 0) {
-                setsOf[c].append(s);
-                any = true;
-            }
-    if (!any && !reset)
-        return;
-    for (TGridRecord& r : m_records) {
-        for (TGridValue& v : r.Values)
-            v.ColorSetIndex = -1;
-        if (!any)
-            continue;
-        for (int c = 0; c < n && c < r.Values.size(); ++c)
-            for (int s : setsOf[c]) {
-                const TGridColorSet& set = m_colorSets[s];
-                if (!ColorSetMatches(set, r.Values[c], m_fields[c].Kind))
-                    continue;
-                if (set.ApplyToRow)
-                    for (TGridValue& v : r.Values)
-                        v.ColorSetIndex = s;
-                else
-                    r.Values[c].ColorSetIndex = s;
-            }
+            if (m_colorSets[s].FieldName.compare(m_fields[c].FieldName, Qt::CaseInsensitive) == 0)
+                m_setsOf[c].append(s);
+    if (++m_colorStamp == 0) { // wrapped: no record may look coloured by the new stamp
+        for (const TGridRecord& r : m_records)
+            r.ColorStamp = 0;
+        m_colorStamp = 1;
     }
+}
+
+void TGridState::ColorRecord(const TGridRecord& r) const
+{
+    r.ColorStamp = m_colorStamp;
+    for (const TGridValue& v : r.Values)
+        v.ColorSetIndex = -1;
+    for (int c = 0; c < m_setsOf.size() && c < r.Values.size(); ++c)
+        for (int s : m_setsOf[c]) {
+            const TGridColorSet& set = m_colorSets[s];
+            if (!ColorSetMatches(set, r.Values[c], m_fields[c].Kind))
+                continue;
+            if (set.ApplyToRow)
+                for (const TGridValue& v : r.Values)
+                    v.ColorSetIndex = s;
+            else
+                r.Values[c].ColorSetIndex = s;
+        }
 }
 
 // ---------------------------------------------------------------- selection

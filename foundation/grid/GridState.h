@@ -186,7 +186,8 @@ private:
     void RebuildSets();
     void ReorderBy(bool byChecked);
     void InvalidateHeights();
-    void ApplyColorSets(bool reset = true);
+    void ApplyColorSets();
+    void ColorRecord(const TGridRecord& record) const;
     bool ColorSetMatches(const TGridColorSet& set, const TGridValue& value, uint8_t kind) const;
     int DataHeight();
     void MeasureRow(int index);
@@ -199,6 +200,8 @@ private:
     TGridRecords m_records;
     QVector<int> m_heights; // per record; 0 = not measured
     TGridColorSets m_colorSets;
+    QVector<QVector<int>> m_setsOf; // per column the colour sets of its field
+    quint16 m_colorStamp = 1; // records of another stamp are coloured again when read
     std::set<int> m_selected; // record indices
     std::set<int> m_checked;
     int m_current = -1;

@@ -49,7 +49,9 @@ struct TGridValue {
     QString Text;
     double FloatValue = 0;
     int IntValue = 0;
-    int ColorSetIndex = -1;
+    // The colour set the cell is painted with; worked out when the record is first read after
+    // the colour sets or the rows changed.
+    mutable int ColorSetIndex = -1;
     int16_t TextHeight = 0;
     bool BoolValue = false;
     // The text colour conditions compare: the display text of text and memo columns. It is the
@@ -62,6 +64,7 @@ struct TGridRecord {
     int ID = -1;
     bool Selected = false;
     bool Checked = false;
+    mutable quint16 ColorStamp = 0; // the colour sets' stamp the cells were coloured by
     TGridValues Values;
 };
 using TGridRecords = QVector<TGridRecord>;

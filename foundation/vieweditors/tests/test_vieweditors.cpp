@@ -159,6 +159,41 @@ private slots:
         QVERIFY(view->Modified);
     }
 
+    // The default font goes to the columns that use it; the link gives it to every column.
+    void columnListDefaultFont()
+    {
+        TMessageScript messages;
+        auto view = postView();
+        view->GetField(1)->FontDefault = false;
+        view->GetField(1)->Font.Name = "Tahoma";
+        TfTableFieldEdit* form = EnsureTableFieldEditForm();
+        form->SetView(view.get());
+        form->show();
+        form->ui->edtFontName->setCurrentText("Courier New");
+        form->ui->edtFontSize->setCurrentText("14");
+        QCOMPARE(form->Line(2).Font.Name, QString("Courier New"));
+        QCOMPARE(form->Line(2).Font.Size, 14);
+        QCOMPARE(form->Line(1).Font.Name, QString("Tahoma"));
+        QCOMPARE(form->ui->lbFontExample->font().family(), QString("Courier New"));
+        messages.answer(mrNo);
+        QTest::mouseClick(form->ui->lbFontDefault, Qt::LeftButton);
+        QCOMPARE(messages.last().mainText, QString("Шрифт будет установлен для всех полей таблицы без исключения."));
+        QCOMPARE(messages.last().detailText, QString("Продолжить?"));
+        QVERIFY(!form->Line(1).FontDefault);
+        messages.answer(mrYes);
+        QTest::mouseClick(form->ui->lbFontDefault, Qt::LeftButton);
+        QVERIFY(form->Line(1).FontDefault);
+        QCOMPARE(form->Line(1).Font.Name, QString("Courier New"));
+        form->ui->btnOK->click();
+        form->ApplyToView();
+        QCOMPARE(view->GetField(1)->Font.Size, 14);
+        // The controls keep their state for the next opening.
+        form->SetView(view.get());
+        form->show();
+        QCOMPARE(form->ui->edtFontName->currentText(), QString("Courier New"));
+        form->hide();
+    }
+
     void columnDialogRefusals_data()
     {
         QTest::addColumn<QString>("caption");
