@@ -127,8 +127,8 @@ int main(int argc, char** argv)
         t.FileDataType = dtOrganization; // one workbook
         t.FileNameFormat = QStringLiteral("cards");
         t.FileTemplate = templates + QStringLiteral("PassCard.xlt");
-        const vt::Rows ids = db->query(
-            QStringLiteral("SELECT EmployerID FROM tEmployer ORDER BY EmployerID LIMIT %1").arg(cards));
+        const vt::Rows ids =
+            db->query(QStringLiteral("SELECT EmployerID FROM tEmployer ORDER BY EmployerID LIMIT %1").arg(cards));
         TIntValues employees;
         for (int r = 0; r < ids.rowCount(); ++r)
             employees.append(ids.at(r, 0).toInt());
