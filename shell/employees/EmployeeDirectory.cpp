@@ -26,15 +26,22 @@ void NormalizeTabNums(QWidget* window)
     QString report;
     window->setEnabled(false);
     fProgress()->Start(QStringLiteral("Нормализация табельных номеров"), 100, QString());
+    const auto previous = DM ? DM->OnProgress : std::function<void(int, const QString&)>();
+    if (DM)
+        DM->OnProgress = [](int percent, const QString& text) { fProgress()->SetProgress(text, percent); };
     try {
         if (DM)
             report = DM->ReformatTabNums();
     } catch (...) {
+        if (DM)
+            DM->OnProgress = previous;
         fProgress()->Finish();
         window->setEnabled(true);
         THandleException().HandleException(window, std::current_exception());
         return;
     }
+    if (DM)
+        DM->OnProgress = previous;
     fProgress()->Finish();
     window->setEnabled(true);
     if (!report.trimmed().isEmpty())

@@ -27,20 +27,6 @@ QString MakeShortFIO(const QString& fam, const QString& name, const QString& otc
     return result;
 }
 
-void SetTabNumUniques(TTableEdit& employer, const TParamCommon& settings)
-{
-    employer.DeleteUnique(QStringLiteral("TabNum"));
-    if (!settings.CheckTabNum)
-        return;
-    if (settings.CheckTabNumByOrg)
-        employer.AddUnique(QStringLiteral("TabNum"), QString(), tesError,
-            QStringLiteral("Табельный номер <TabNumDisplayValue> уже имеется в организации"));
-    if (settings.CheckTabNumByDivision)
-        employer.AddUnique(QStringLiteral("TabNum;DivisionID"), QString(), tesError,
-            QStringLiteral(
-                "Табельный номер <TabNumDisplayValue> уже имеется в подразделении <DivisionIDDisplayValue>"));
-}
-
 void WriteEmployerHistory(TTableEdit& employer, int employerID, int stateID, const QString& description)
 {
     TTableEdit history;
@@ -76,6 +62,23 @@ void FreeEmployerKeys(TTableEdit& employer, int employerID, int divisionID)
     employer.ExecUpdate(QStringLiteral("tKey"),
         keyCondition(employerID) + QStringLiteral(" AND (DivisionID<>") + IntToSQL(divisionID) + u')',
         QStringLiteral("IsMain=") + BoolToSQL(false) + QStringLiteral(", EmployerID=0, ") + state);
+}
+
+void BindEmployerKey(TTableEdit& employer, int employerID, int keyID, bool isMain, bool moveAccounts)
+{
+    if (moveAccounts)
+        employer.ExecUpdate(QStringLiteral("tAccount"), QStringLiteral("EmployerID=") + IntToSQL(employerID),
+            QStringLiteral("KeyID=") + IntToSQL(keyID));
+    employer.ExecUpdate(QStringLiteral("tKey"), QStringLiteral("KeyID=") + IntToSQL(keyID),
+        QStringLiteral("IsMain=") + BoolToSQL(isMain) + QStringLiteral(", EmployerID=") + IntToSQL(employerID));
+}
+
+void UnbindEmployerKey(TTableEdit& employer, int keyID)
+{
+    employer.ExecUpdate(
+        QStringLiteral("tAccount"), QStringLiteral("KeyID=") + IntToSQL(keyID), QStringLiteral("KeyID=0"));
+    employer.ExecUpdate(QStringLiteral("tKey"), QStringLiteral("KeyID=") + IntToSQL(keyID),
+        QStringLiteral("IsMain=") + BoolToSQL(false) + QStringLiteral(", EmployerID=0"));
 }
 
 int CopyEmployerAccounts(TTableEdit& employer, int fromEmployerID, int toEmployerID)

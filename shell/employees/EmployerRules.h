@@ -4,14 +4,10 @@
 #include <QString>
 
 class TTableEdit;
-struct TParamCommon;
 
 // "Фамилия И.О.": the surname (trimmed) with its first letter upper-cased and the rest lower,
 // then a blank and the initials of the first name and the patronymic that are given.
 QString MakeShortFIO(const QString& fam, const QString& name, const QString& otch);
-
-// The unique rules on TabNum by the settings: none, the organisation's, the division's or both.
-void SetTabNumUniques(TTableEdit& employer, const TParamCommon& settings);
 
 // One history row of an employee, stamped with the user and the time.
 void WriteEmployerHistory(TTableEdit& employer, int employerID, int stateID, const QString& description);
@@ -26,5 +22,10 @@ void MoveEmployerKeys(TTableEdit& employer, int employerID, int divisionID);
 // The employee's keys of other divisions stay there without holder, no longer the main key,
 // in the state a key without holder has (issued to its division, or free without one).
 void FreeEmployerKeys(TTableEdit& employer, int employerID, int divisionID);
+// A key given to the employee, as the main key or not; its accounts moved onto it when asked.
+// Only the holder and the main mark are written: the key's division and state stay.
+void BindEmployerKey(TTableEdit& employer, int employerID, int keyID, bool isMain, bool moveAccounts);
+// A key taken from its holder: the accounts on it lose it, the key keeps its division and state.
+void UnbindEmployerKey(TTableEdit& employer, int keyID);
 // The accounts of one employee copied to another (without their key, which stays with its holder).
 int CopyEmployerAccounts(TTableEdit& employer, int fromEmployerID, int toEmployerID);

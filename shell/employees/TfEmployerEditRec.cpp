@@ -6,6 +6,7 @@
 #include "shell/organisation/TfDivisionTree.h"
 
 #include "data/constants/CodeTables.h"
+#include "data/dm/TabNumRules.h"
 #include "data/params/ParamHelpers.h"
 #include "data/params/Params.h"
 #include "foundation/forms/RDateEdit.h"
@@ -17,6 +18,8 @@
 #include "platform/database/Database.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QMenu>
 #include <QComboBox>
 #include <QRegularExpressionValidator>
 #include <QShowEvent>
@@ -65,7 +68,6 @@ TfEmployerEditRec::TfEmployerEditRec(QWidget* parent)
     (new QVBoxLayout(tbshMain))->addWidget(m_ui->pgMain);
     tbshExtra = addSheet(PageControl, "tbshExtra", QStringLiteral("Дополнительные"), 0);
     tbshExtra->layout()->addWidget(m_ui->pgExtra);
-    delete holder;
     SetComponentTag(tbshMain, 0);
 
     tbshAccount = addSheet(PageControl, "tbshAccount", QStringLiteral("Учетные записи"), 1);
@@ -76,6 +78,20 @@ TfEmployerEditRec::TfEmployerEditRec(QWidget* parent)
     tbshKey = addSheet(PageControl, "tbshKey", QStringLiteral("Электронные ключи"), 2);
     frKey = addFrame(
         tbshKey, "frKey", {tvacRefresh, tvacAdd, tvacEdit, tvacCopy, tvacDelete, tvacExecuteAction, tvacField});
+    pmKeyExecute = new QMenu(this);
+    pmKeyExecute->setObjectName(QStringLiteral("pmKeyExecute"));
+    pmKeyExecute->addAction(QStringLiteral("Отвязать ключ"), this, &TfEmployerEditRec::UnbindKey);
+    frKey->SetExecutePopupMenu(pmKeyExecute);
+    auto* keyJoin = new QGroupBox(QStringLiteral("Привязка электронного ключа"), tbshKey);
+    keyJoin->setObjectName(QStringLiteral("gbKeyJoin"));
+    (new QVBoxLayout(keyJoin))->addWidget(m_ui->pgKeyJoin);
+    tbshKey->layout()->addWidget(keyJoin);
+    delete holder; // its pages live on in the tab sheets
+    m_ui->edtKeyJoin->SetEmptyText(QStringLiteral("<нет электронного ключа>"));
+    connect(m_ui->edtKeyJoin, &TRLookupCombo::keyValueChanged, this,
+        [this] { m_ui->btnKeyJoin->setEnabled(!m_ui->edtKeyJoin->KeyValue().isEmpty()); });
+    connect(m_ui->btnKeyJoin, &QPushButton::clicked, this, &TfEmployerEditRec::BindKey);
+    connect(m_ui->btnKeyJoinTable, &QPushButton::clicked, this, &TfEmployerEditRec::PickKey);
     tbshHistory = addSheet(PageControl, "tbshHistory", QStringLiteral("История"), 2);
     frEmployerHistory = addFrame(
         tbshHistory, "frEmployerHistory", {tvacRefresh, tvacUnload, tvacField, tvacSort, tvacFilter, tvacColorScheme});
@@ -122,13 +138,15 @@ TfEmployerEditRec::TfEmployerEditRec(QWidget* parent)
     });
 
     OnBeforeInitComponent = [this] {
-        SetTabNumUniques(TableEdit(), Param.Common);
+        SetTabNumUniqueRules(TableEdit(), Param.Common);
         m_ui->edtTabNum->setMaxLength(qMax(1, int(Param.Common.TabNumLength)));
         QStringList states;
         TableEdit().FillListStrings(QStringLiteral("EmployerStateID"), states);
         m_ui->edtEmployerStateID->clear();
         m_ui->edtEmployerStateID->addItems(states);
         openLists();
+        m_keyChanges.clear();
+        showKeyChanges();
         const bool copying = RecordAction == raCopy;
         chkCopyAccounts->setVisible(copying);
         chkCopyAccounts->setChecked(copying);
@@ -142,9 +160,11 @@ TfEmployerEditRec::TfEmployerEditRec(QWidget* parent)
     OnAfterChangeField = [this](QObject*, const QString& fieldName, const QVariant&) {
         if (fieldName == QLatin1String("DepID"))
             TableEdit().FieldByName(QStringLiteral("DivisionID"))->Assigned = true;
-        else if (fieldName == QLatin1String("DivisionID"))
+        else if (fieldName == QLatin1String("DivisionID")) {
             RefreshDepList();
-        else if (fieldName == QLatin1String("Fam") || fieldName == QLatin1String("Name")
+            if (keysTabVisible())
+                RefreshKeyList();
+        } else if (fieldName == QLatin1String("Fam") || fieldName == QLatin1String("Name")
             || fieldName == QLatin1String("Otch"))
             MakeShortFIO();
     };
@@ -207,8 +227,12 @@ void TfEmployerEditRec::openLists()
 
 void TfEmployerEditRec::closeLists()
 {
-    for (TRLookupCombo* list : {m_ui->edtDivisionID, m_ui->edtPostID, m_ui->edtEmployerStatusID, m_ui->edtDepID})
+    // Emptying the lists is no change of the record.
+    ChangeEventsEnabled = false;
+    for (TRLookupCombo* list :
+        {m_ui->edtDivisionID, m_ui->edtPostID, m_ui->edtEmployerStatusID, m_ui->edtDepID, m_ui->edtKeyJoin})
         list->Clear();
+    ChangeEventsEnabled = true;
 }
 
 void TfEmployerEditRec::showEvent(QShowEvent* event)
@@ -219,6 +243,8 @@ void TfEmployerEditRec::showEvent(QShowEvent* event)
     for (TRFrameEditTable* frame : {frAccount, frKey, frEmployerHistory})
         if (PageControl->isTabVisible(PageControl->indexOf(frame->parentWidget())) && frame->TableView())
             frame->RefreshTable(0, 0);
+    if (keysTabVisible())
+        RefreshKeyList();
 }
 
 void TfEmployerEditRec::done(int result)
@@ -307,9 +333,126 @@ void TfEmployerEditRec::writeAfterEdit()
 {
     if (TableEdit().FieldByName(QStringLiteral("EmployerStateID"))->Assigned)
         WriteEmployerHistory(TableEdit(), RecordID, fieldInt("EmployerStateID"), QStringLiteral("Изменение состояния"));
+    for (const TKeyChange& change : m_keyChanges)
+        if (change.Bind)
+            BindEmployerKey(TableEdit(), RecordID, change.KeyID, change.IsMain, change.MoveAccounts);
+        else
+            UnbindEmployerKey(TableEdit(), change.KeyID);
     if (m_keyAnswer == mrYes)
         MoveEmployerKeys(TableEdit(), RecordID, fieldInt("DivisionID"));
     else if (m_keyAnswer == mrNo)
         FreeEmployerKeys(TableEdit(), RecordID, fieldInt("DivisionID"));
     m_keyAnswer = 1;
+    m_keyChanges.clear();
+}
+
+void TfEmployerEditRec::showKeyChanges()
+{
+    m_ui->lbKeyChanges->setText(m_keyChanges.isEmpty()
+            ? QString()
+            : QStringLiteral("Изменений привязки ключей: ") + QString::number(m_keyChanges.size())
+                + QStringLiteral(" (будут записаны по кнопке \"") + btnExecute->text() + QStringLiteral("\")"));
+}
+
+void TfEmployerEditRec::RefreshKeyList()
+{
+    TableEdit().RefreshDisplayValue(QStringLiteral("DivisionID"));
+    m_ui->lbKeyDivision->setText(TableEdit().FieldByName(QStringLiteral("DivisionID"))->DisplayValue());
+    const QString chosen = m_ui->edtKeyJoin->KeyValue();
+    if (vt::Database* db = TableEdit().Connection())
+        m_ui->edtKeyJoin->FillFromSQL(*db,
+            QStringLiteral(
+                "SELECT KeyID, 'Тип: ' || COALESCE(KeyTypeName, '') || '; №: ' || COALESCE(SerialNumber, '') "
+                "|| CASE WHEN COALESCE(EmployerID, 0) = 0 THEN '' ELSE ' ----- Сотрудник: ' || "
+                "COALESCE(EmployerTabNum, '') || ', ' || COALESCE(EmployerFIO, '') END AS KeyView "
+                "FROM vKey WHERE DivisionID=")
+                + IntToSQL(fieldInt("DivisionID"))
+                + QStringLiteral(" ORDER BY KeyTypeName, SerialNumber, EmployerTabNum, EmployerFIO"));
+    m_ui->edtKeyJoin->SetKeyValue(chosen);
+    m_ui->btnKeyJoin->setEnabled(!m_ui->edtKeyJoin->KeyValue().isEmpty());
+}
+
+void TfEmployerEditRec::PickKey()
+{
+    const int chosen = m_ui->edtKeyJoin->KeyValue().toInt();
+    const std::optional<int> id = PickID(QStringLiteral("Key"), chosen, fieldInt("DivisionID"));
+    if (id) {
+        RefreshKeyList();
+        m_ui->edtKeyJoin->SetKeyValue(QString::number(*id));
+        m_ui->btnKeyJoin->setEnabled(!m_ui->edtKeyJoin->KeyValue().isEmpty());
+        m_ui->edtKeyJoin->setFocus();
+    }
+    frKey->RefreshTable(0, 0);
+}
+
+void TfEmployerEditRec::BindKey()
+{
+    const int key = m_ui->edtKeyJoin->KeyValue().toInt();
+    vt::Database* db = TableEdit().Connection();
+    if (key <= 0 || !db) {
+        ShowMessageBox(QStringLiteral("Необходимо выбрать электронный ключ"), mkInformation, mbsOK);
+        m_ui->edtKeyJoin->setFocus();
+        return;
+    }
+    // The holder as it will be once the changes made here are written.
+    const vt::Rows rows =
+        db->query(QStringLiteral("SELECT COALESCE(EmployerID, 0), EmployerTabNum, EmployerFIO FROM vKey WHERE KeyID=")
+            + IntToSQL(key));
+    if (rows.isEmpty())
+        return;
+    int holder = rows.value(0, 0).toInt();
+    for (const TKeyChange& change : m_keyChanges)
+        if (change.KeyID == key)
+            holder = change.Bind ? RecordID : 0;
+    if (holder == RecordID) {
+        ShowMessageBox(
+            QStringLiteral("Выбраный электронный ключ уже связан с редактируемым сотрудником"), mkInformation, mbsOK);
+        return;
+    }
+    if (holder > 0) {
+        if (ShowMessageEx(QStringLiteral("Внимание! Выбранный электронный ключ уже привязан к сотруднику [")
+                    + rows.value(0, 1).toString() + QStringLiteral(", ") + rows.value(0, 2).toString()
+                    + QStringLiteral("]"),
+                QStringLiteral("Электронный ключ будет перепривязан к сотруднику [") + m_ui->edtTabNum->text()
+                    + QStringLiteral(", ") + m_ui->edtFIO->text()
+                    + QStringLiteral("]\r\rПерепривязать электронный ключ?"),
+                mkConfirmation, mbsYesNo)
+            != mrYes)
+            return;
+    } else if (ShowMessageBox(QStringLiteral("Привязать электронный ключ?"), mkConfirmation, mbsYesNo) != mrYes) {
+        return;
+    }
+    TKeyChange change;
+    change.KeyID = key;
+    change.Bind = true;
+    int held = frKey->grdData->RecordCount();
+    for (const TKeyChange& c : m_keyChanges)
+        held += c.Bind ? 1 : -1;
+    if (held <= 0
+        && ShowMessageEx(QStringLiteral("Сотруднику добавляется первый электронный ключ"),
+               QStringLiteral("Ключ будет добавлен как основной.\r\rПеренести на ключ учетные записи сотрудника?"),
+               mkConfirmation, mbsYesNo)
+            == mrYes) {
+        change.MoveAccounts = true;
+        change.IsMain = true;
+    }
+    m_keyChanges.append(change);
+    showKeyChanges();
+    RefreshKeyList();
+}
+
+void TfEmployerEditRec::UnbindKey()
+{
+    const int key = frKey->CurrentID();
+    if (key <= 0)
+        return;
+    if (ShowMessageEx(QStringLiteral("Отвязать электронный ключ от сотрудника?"),
+            QStringLiteral("Имеющиеся на ключе учетные записи будут удалены с ключа"), mkConfirmation, mbsYesNo)
+        != mrYes)
+        return;
+    TKeyChange change;
+    change.KeyID = key;
+    m_keyChanges.append(change);
+    showKeyChanges();
+    RefreshKeyList();
 }

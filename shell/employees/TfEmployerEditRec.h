@@ -31,8 +31,18 @@ public:
     TRFrameEditTable* frKey;
     TRFrameEditTable* frEmployerHistory;
 
+    QMenu* pmKeyExecute;
+
     void MakeShortFIO();
     void RefreshDepList();
+    // The division's keys in the key lookup, keeping the chosen one; "Привязать ключ" only while
+    // a key is chosen.
+    void RefreshKeyList();
+    // Key binding and unbinding are written with the employee on OK; "Закрыть" drops them.
+    void BindKey();
+    void UnbindKey();
+    void PickKey();
+    int PendingKeyChanges() const { return int(m_keyChanges.size()); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -52,4 +62,12 @@ private:
     std::unique_ptr<Ui::TfEmployerEditRecPage> m_ui;
     int m_divisionID = 0; // the record's division when it was shown
     int m_keyAnswer = 1; // the answer to the key question: 1 none, 6 Yes, 7 No
+    struct TKeyChange {
+        int KeyID = 0;
+        bool Bind = false;
+        bool IsMain = false;
+        bool MoveAccounts = false;
+    };
+    QList<TKeyChange> m_keyChanges;
+    void showKeyChanges();
 };

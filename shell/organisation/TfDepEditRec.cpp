@@ -71,6 +71,8 @@ void TfDepEditRec::done(int result)
 {
     TRFormEditRec::done(result);
     // The lists are read only while the form is shown.
+    ChangeEventsEnabled = false; // emptying the lists is no change of the record
     m_ui->edtDivisionID->Clear();
     m_ui->edtDepNameID->Clear();
+    ChangeEventsEnabled = true;
 }

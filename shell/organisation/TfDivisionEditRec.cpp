@@ -127,7 +127,9 @@ void TfDivisionEditRec::refreshFrames()
 void TfDivisionEditRec::done(int result)
 {
     TRFormEditRec::done(result);
+    ChangeEventsEnabled = false; // emptying the lists is no change of the record
     m_ui->edtUpDivisionID->Clear();
+    ChangeEventsEnabled = true;
 }
 
 void TfDivisionEditRec::PickParent() { PickTreeIntoField(*this, m_ui->edtUpDivisionID, EnsureDivisionTreeForm()); }

@@ -53,7 +53,9 @@ void TfPersonEditRec::showEvent(QShowEvent* event)
 void TfPersonEditRec::done(int result)
 {
     TRFormEditRec::done(result);
+    ChangeEventsEnabled = false; // emptying the lists is no change of the record
     m_ui->edtDivisionID->Clear();
+    ChangeEventsEnabled = true;
 }
 
 void TfPersonEditRec::RefreshTags()

@@ -1,12 +1,16 @@
 #include "shell/directory/tests/DirectoryFixture.h"
 
+#include "shell/directory/Commands.h"
+#include "shell/directory/TfDirectoryEdit.h"
 #include "shell/employees/EmployerRules.h"
 #include "shell/employees/TfEmployerEditRec.h"
 #include "shell/organisation/TfDivisionEditRec.h"
 
 #include "foundation/forms/RLookupCombo.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -303,6 +307,129 @@ private slots:
         }
         QCOMPARE(f.count(QStringLiteral("tKey"), QStringLiteral("KeyID=903 AND DivisionID=902 AND EmployerID=0")), 1);
         QCOMPARE(f.count(QStringLiteral("tAccount"), QStringLiteral("AccountID=901 AND KeyID=901")), 1);
+    }
+
+    // Binding a free key: the first key of the employee, as the main key with the accounts
+    // moved onto it when asked; written only by OK.
+    void keyBinding_data()
+    {
+        QTest::addColumn<int>("firstKeyAnswer");
+        QTest::addColumn<bool>("confirmed"); // OK, else "Закрыть"
+        QTest::newRow("main key, accounts moved") << mrYes << true;
+        QTest::newRow("not the main key") << mrNo << true;
+        QTest::newRow("closed without OK") << mrYes << false;
+    }
+    void keyBinding()
+    {
+        QFETCH(int, firstKeyAnswer);
+        QFETCH(bool, confirmed);
+        Fixture f;
+        addMovingEmployee(f);
+        f.db().execScript(QStringLiteral(
+            "INSERT INTO tEmployer (EmployerID, DivisionID, TabNum, Fam, Name, Otch, FIO, EmployerStateID) VALUES "
+            "(905, 901, '00000905', 'Лисин', 'Ян', 'Ильич', 'Лисин Я.И.', 10);"
+            "INSERT INTO tKey (KeyID, KeyStateID, DivisionID, EmployerID, SerialNumber, IsMain) VALUES "
+            "(904, 110, 901, 0, 'A-4', 1);"
+            "INSERT INTO tAccount (AccountID, EmployerID, KeyID, UserCode) VALUES (905, 905, 0, 'lisin');"));
+        f.messages.answer({mrYes, firstKeyAnswer});
+        int pending = 0;
+        runEmployer(f, raEdit, 905, [&](TfEmployerEditRec* e) {
+            child<TRLookupCombo>(e, "edtKeyJoin")->SetKeyValue(QStringLiteral("904"));
+            child<QPushButton>(e, "btnKeyJoin")->click();
+            pending = e->PendingKeyChanges();
+            // Nothing is written before OK.
+            QCOMPARE(f.count(QStringLiteral("tKey"), QStringLiteral("KeyID=904 AND EmployerID=0")), 1);
+            (confirmed ? e->btnExecute : e->btnClose)->click();
+        });
+        QCOMPARE(pending, 1);
+        QCOMPARE(f.messages.all().value(0).text, QStringLiteral("Привязать электронный ключ?"));
+        QCOMPARE(f.messages.all().value(1).mainText, QStringLiteral("Сотруднику добавляется первый электронный ключ"));
+        const vt::Rows key =
+            f.db().query(QStringLiteral("SELECT EmployerID, IsMain, DivisionID, KeyStateID FROM tKey WHERE KeyID=904"));
+        QCOMPARE(key.value(0, 0).toInt(), confirmed ? 905 : 0);
+        QCOMPARE(key.value(0, 1).toInt(), confirmed ? (firstKeyAnswer == mrYes ? 1 : 0) : 1);
+        QCOMPARE(key.value(0, 2).toInt(), 901);
+        QCOMPARE(key.value(0, 3).toInt(), 110);
+        QCOMPARE(f.scalar(QStringLiteral("SELECT KeyID FROM tAccount WHERE AccountID=905")).toInt(),
+            confirmed && firstKeyAnswer == mrYes ? 904 : 0);
+    }
+
+    void keyBindingRefusals()
+    {
+        Fixture f;
+        addMovingEmployee(f);
+        f.messages.setDefaultAnswer(mrOk);
+        runEmployer(f, raEdit, 901, [&](TfEmployerEditRec* e) {
+            QVERIFY(!child<QPushButton>(e, "btnKeyJoin")->isEnabled()); // no key chosen
+            e->BindKey();
+            child<TRLookupCombo>(e, "edtKeyJoin")->SetKeyValue(QStringLiteral("901"));
+            child<QPushButton>(e, "btnKeyJoin")->click(); // already this employee's
+            QCOMPARE(e->PendingKeyChanges(), 0);
+            e->btnClose->click();
+        });
+        QCOMPARE(f.messages.count(), 2);
+        QCOMPARE(f.messages.all().value(0).text, QStringLiteral("Необходимо выбрать электронный ключ"));
+        QCOMPARE(f.messages.all().value(1).text,
+            QStringLiteral("Выбраный электронный ключ уже связан с редактируемым сотрудником"));
+    }
+
+    void keyUnbinding_data()
+    {
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("OK") << true;
+        QTest::newRow("closed without OK") << false;
+    }
+    void keyUnbinding()
+    {
+        QFETCH(bool, confirmed);
+        Fixture f;
+        addMovingEmployee(f);
+        f.messages.answer(mrYes);
+        runEmployer(f, raEdit, 901, [&](TfEmployerEditRec* e) {
+            e->frKey->grdData->LocateID(901);
+            QCOMPARE(e->frKey->CurrentID(), 901);
+            e->pmKeyExecute->actions().value(0)->trigger();
+            (confirmed ? e->btnExecute : e->btnClose)->click();
+        });
+        QCOMPARE(f.messages.last().mainText, QStringLiteral("Отвязать электронный ключ от сотрудника?"));
+        const vt::Rows key =
+            f.db().query(QStringLiteral("SELECT EmployerID, IsMain, DivisionID FROM tKey WHERE KeyID=901"));
+        QCOMPARE(key.value(0, 0).toInt(), confirmed ? 0 : 901);
+        QCOMPARE(key.value(0, 1).toInt(), confirmed ? 0 : 1);
+        QCOMPARE(key.value(0, 2).toInt(), 901);
+        QCOMPARE(
+            f.scalar(QStringLiteral("SELECT KeyID FROM tAccount WHERE AccountID=901")).toInt(), confirmed ? 0 : 901);
+        QCOMPARE(f.count(QStringLiteral("tKey"), QStringLiteral("KeyID=902 AND EmployerID=901")), 1);
+    }
+
+    // From the employee list window's execute menu: every number padded, the progress shown.
+    void tabNumberNormalisation()
+    {
+        Fixture f;
+        f.db().exec(QStringLiteral("UPDATE tEmployer SET TabNum='7' WHERE EmployerID=105"));
+        f.db().exec(QStringLiteral("UPDATE tEmployer SET TabNum='0000000000034' WHERE EmployerID=102"));
+        f.messages.answer({mrYes, mrOk});
+        int rowsAfter = -1;
+        f.handlers[QStringLiteral("fEmployerEdit")] = [&](QDialog* d) {
+            auto* w = static_cast<TfDirectoryEdit*>(d);
+            QAction* normalise = nullptr;
+            for (QAction* a : w->Frame->ExecutePopupMenu()->actions())
+                if (a->text() == QStringLiteral("Нормализация табельных номеров"))
+                    normalise = a;
+            QVERIFY(normalise);
+            normalise->trigger();
+            QVERIFY(w->isEnabled());
+            rowsAfter = w->Frame->grdData->RecordCount();
+            w->btnClose->click();
+        };
+        QVERIFY(RunCommand(QStringLiteral("EmployerEdit")));
+        QVERIFY(f.messages.all().value(0).text.startsWith(
+            QStringLiteral("Будут нормализованы табельные номера всех сотрудников без исключения")));
+        QCOMPARE(f.scalar(QStringLiteral("SELECT TabNum FROM tEmployer WHERE EmployerID=105")).toString(),
+            QStringLiteral("00000007"));
+        QCOMPARE(f.scalar(QStringLiteral("SELECT TabNum FROM tEmployer WHERE EmployerID=102")).toString(),
+            QStringLiteral("00000034"));
+        QCOMPARE(rowsAfter, f.count(QStringLiteral("tEmployer")));
     }
 };
 
