@@ -9,8 +9,7 @@ public:
     RecordingSheet(Sheet& inner, std::vector<Step>& steps) : s(inner), steps(steps) { }
 
     // Runs a call here and keeps it for a replay.
-    template <typename F>
-    auto run(F f)
+    template <typename F> auto run(F f)
     {
         steps.push_back([f](Workbook& b) { f(b.activeSheet()); });
         return f(s);

@@ -3,7 +3,8 @@
 //      SQL statements read bare (limit 2x);
 //   2. writing 1,000 password cards into one workbook, beside the same spreadsheet calls made
 //      again from a recording without the generator (limit 1.3x).
-// bench_documents [DATABASE] [--cards N]; exit code 1 when a figure is over its limit.
+// bench_documents [DATABASE] [--cards N] [--pages]; exit code 1 when a figure is over its limit.
+// --pages adds the page setup (texts, print area, breaks) to the written workbook.
 #include "RecordingSpreadsheet.h"
 #include "bench/common/BenchCommon.h"
 #include "data/tables/uTableData.h"
@@ -50,11 +51,14 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     int cards = 1000;
+    bool pages = false;
     QStringList rest{QString::fromLocal8Bit(argv[0])};
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--cards") && i + 1 < args.size())
             cards = args[++i].toInt();
+        else if (args[i] == QLatin1String("--pages"))
+            pages = true;
         else
             rest << args[i];
     }
@@ -109,6 +113,7 @@ int main(int argc, char** argv)
                    .arg(bare, 0, 'f', 1)
                    .arg(ratio, 0, 'f', 2);
         over = over || ratio > 2.0;
+        out.flush();
     }
 
     // 2. Writing cards into one workbook.
@@ -122,13 +127,15 @@ int main(int argc, char** argv)
         c.Scheme = &scheme;
         c.Excel = &recording;
         c.PathDoc = temp.path() + QStringLiteral("/");
-        c.HasPrinter = true;
+        // Page setup only on request: LibreOffice 7.4 has been seen to end while paginating the
+        // page-break view of a 1,000-card sheet.
+        c.HasPrinter = pages;
         TDocTemplate t = PassCard(*db);
         t.FileDataType = dtOrganization; // one workbook
         t.FileNameFormat = QStringLiteral("cards");
         t.FileTemplate = templates + QStringLiteral("PassCard.xlt");
-        const vt::Rows ids = db->query(
-            QStringLiteral("SELECT EmployerID FROM tEmployer ORDER BY EmployerID LIMIT %1").arg(cards));
+        const vt::Rows ids =
+            db->query(QStringLiteral("SELECT EmployerID FROM tEmployer ORDER BY EmployerID LIMIT %1").arg(cards));
         TIntValues employees;
         for (int r = 0; r < ids.rowCount(); ++r)
             employees.append(ids.at(r, 0).toInt());

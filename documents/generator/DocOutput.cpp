@@ -430,11 +430,12 @@ void TDoc::WriteCells()
 
 void TDoc::SetupPages()
 {
-    m_book->setPageBreakView(true);
-    m_book->setZoom(100);
     const int width = m_excelDoc.ColCount * qMax(1, m_template.DocColumnCount);
-    if (DocStartRow <= 1)
+    if (DocStartRow <= 1) {
+        m_book->setPageBreakView(true);
+        m_book->setZoom(100);
         return;
+    }
     m_sheet->setPrintArea({1, 1, DocStartRow - 1, width});
     if (!m_sheet->columnPageBreaks().isEmpty())
         m_sheet->dragOffColumnPageBreak(1);
@@ -454,6 +455,9 @@ void TDoc::SetupPages()
         m_sheet->moveRowPageBreak(r, s);
         previous = s;
     }
+    // The page-break view last: the office paginates a hidden sheet in that view far less surely.
+    m_book->setPageBreakView(true);
+    m_book->setZoom(100);
 }
 
 void TDoc::StepProgress(int level)
