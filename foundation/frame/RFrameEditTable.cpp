@@ -230,6 +230,8 @@ TRFrameEditTable::TRFrameEditTable(QWidget* parent) : QFrame(parent), m_tableEdi
     sbtnQFilterMenu->setFixedSize(17, 17);
     sbtnQFilterMenu->setAutoRaise(true);
     sbtnQFilterMenu->setToolTip(QStringLiteral("Выбор поля фильтра"));
+    // A flat button with nothing on it is not seen until hovered: it shows its drop-down arrow.
+    sbtnQFilterMenu->setArrowType(Qt::DownArrow);
     edtQFilterString = new QLineEdit(plQFilter);
     edtQFilterString->setObjectName(QStringLiteral("edtQFilterString"));
     edtQFilterStringList = new QComboBox(plQFilter);
@@ -468,8 +470,9 @@ void TRFrameEditTable::SetExecutePopupMenu(QMenu* menu)
 void TRFrameEditTable::ArrangeToolBar()
 {
     auto* layout = static_cast<QHBoxLayout*>(ToolBar->layout());
+    // The items are the layout's to delete; their widgets stay.
     while (layout->count() > 0)
-        layout->takeAt(0);
+        delete layout->takeAt(0);
     const auto shown = [this](int a) { return m_buttonActions.Has(a); };
     const auto anyFrom = [&](int from) {
         for (int a = from; a < TableViewActionCount; ++a)
