@@ -458,11 +458,16 @@ void TRFrameEditTable::SetExecutePopupMenu(QMenu* menu)
     b->setText(QString());
     // Drops the click of an earlier menu's first item too.
     QObject::disconnect(b, &QToolButton::clicked, nullptr, nullptr);
+    b->setToolTip(TableViewActionHint(tvacExecuteAction));
     if (menu && !menu->actions().isEmpty()) {
         QAction* first = menu->actions().first();
         b->setText(first->text());
         connect(b, &QToolButton::clicked, first, &QAction::trigger);
+        // A first item that does nothing yet makes the button say so, not click into nothing.
+        if (!first->isEnabled() && !first->toolTip().isEmpty() && first->toolTip() != first->text())
+            b->setToolTip(first->toolTip());
     }
+    UpdateActions();
     // The button carries its first item's caption: wide enough to read it, beside its menu arrow.
     b->setFixedWidth(std::max(32, b->fontMetrics().horizontalAdvance(b->text()) + 28));
 }
@@ -753,6 +758,9 @@ void TRFrameEditTable::UpdateActions()
             if (!m_forms[act] || m_forms[act]->isVisible())
                 a.Remove(act);
     }
+    // The execute button runs its menu's first item: with that one disabled it has nothing to do.
+    if (m_executeMenu && !m_executeMenu->actions().isEmpty() && !m_executeMenu->actions().first()->isEnabled())
+        a.Remove(tvacExecuteAction);
     m_available = a & m_enabledActions;
     for (int i = 0; i < TableViewActionCount; ++i)
         Buttons[i]->setEnabled(m_available.Has(i));

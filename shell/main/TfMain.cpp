@@ -229,9 +229,10 @@ void TfMain::buildMainMenu()
             a->setShortcut(key);
             a->setShortcutContext(Qt::WindowShortcut);
         }
-        a->setEnabled(bool(onClick));
         if (onClick)
             connect(a, &QAction::triggered, this, [onClick] { onClick(); });
+        else
+            MarkNotAvailable(a);
         return a;
     };
     QMenuBar* bar = menuBar();

@@ -319,6 +319,16 @@ private slots:
         QCOMPARE(button->text(), QString());
         button->click();
         QCOMPARE(secondRuns, 1);
+        // A first item whose window is not there yet: the button is disabled and says why.
+        QVERIFY(button->isEnabled());
+        QMenu later;
+        MarkNotAvailable(later.addAction("Генерация паролей"));
+        s.frame->SetExecutePopupMenu(&later);
+        QVERIFY(!button->isEnabled());
+        QCOMPARE(button->toolTip(), QString("Генерация паролей: ") + NotAvailableText);
+        s.frame->SetExecutePopupMenu(&second);
+        QVERIFY(button->isEnabled());
+        QCOMPARE(button->toolTip(), TableViewActionHint(tvacExecuteAction));
     }
 
     void tableMenuWithEveryEditor()
