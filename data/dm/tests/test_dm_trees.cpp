@@ -197,6 +197,12 @@ private slots:
         f.dm.FillResourceTree(&tree, false, true);
         // The account of R2 belongs to a dismissed employee, the other to none.
         QCOMPARE(captions(tree), (QStringList{"B: 3", "  A"}));
+        Param.Common.ViewEmployerMainTable = evfNotDismissed;
+        f.dm.FillResourceTree(&tree, true, true);
+        QCOMPARE(captions(tree), (QStringList{"B: 3", "  A", "  Чтение: 2"}));
+        Param.Common.ViewEmployerMainTable = evfAll;
+        f.dm.FillResourceTree(&tree, true, true);
+        QCOMPARE(captions(tree), (QStringList{"B: 3 (2)", "  A: 2", "  Чтение: 2"}));
     }
 
     void subtreeFilters()

@@ -296,8 +296,10 @@ private slots:
         QPoint p = tree->visualItemRect(tree->SelectedNode()).center();
         emit tree->customContextMenuRequested(p);
         QVERIFY(f.window->FindAction(QStringLiteral("Обновить"), menu)->isEnabled());
-        for (const char* caption : {"Изменить ...", "Удалить ...", "Генерация паролей ...", "Добавить отдел ..."})
-            QVERIFY2(!f.window->FindAction(QString::fromUtf8(caption), menu)->isEnabled(), caption);
+        for (const char* caption :
+            {"Изменить ...", "Копировать ...", "Удалить ...", "Добавить отдел ...", "Добавить подразделение ..."})
+            QVERIFY2(f.window->FindAction(QString::fromUtf8(caption), menu)->isEnabled(), caption);
+        QVERIFY(!f.window->FindAction(QStringLiteral("Генерация паролей ..."), menu)->isEnabled());
         menu->close();
     }
 
@@ -311,10 +313,15 @@ private slots:
         QTest::newRow("documents") << "Формирование документов ..." << QKeySequence(Qt::Key_F10) << false;
         QTest::newRow("export") << "Экспорт паролей ..." << QKeySequence(Qt::Key_F7) << false;
         QTest::newRow("import") << "Импорт паролей ..." << QKeySequence(Qt::Key_F8) << false;
-        QTest::newRow("employees") << "Сотрудники" << QKeySequence(Qt::ALT | Qt::Key_1) << false;
+        QTest::newRow("employees") << "Сотрудники" << QKeySequence(Qt::ALT | Qt::Key_1) << true;
+        QTest::newRow("divisions") << "Подразделения / Отделы" << QKeySequence() << true;
+        QTest::newRow("posts") << "Должности" << QKeySequence() << true;
+        QTest::newRow("statuses") << "Статусы сотрудников" << QKeySequence() << true;
+        QTest::newRow("department names") << "Наименования отделов" << QKeySequence() << true;
         QTest::newRow("keys") << "Электронные ключи" << QKeySequence(Qt::ALT | Qt::Key_2) << false;
         QTest::newRow("resources") << "Ресурсы / Уровни доступа" << QKeySequence(Qt::ALT | Qt::Key_3) << false;
-        QTest::newRow("accounts") << "Учетные записи" << QKeySequence(Qt::ALT | Qt::Key_4) << false;
+        QTest::newRow("accounts") << "Учетные записи" << QKeySequence(Qt::ALT | Qt::Key_4) << true;
+        QTest::newRow("generators") << "Генераторы паролей" << QKeySequence() << true;
         QTest::newRow("users") << "Пользователи" << QKeySequence() << false;
         QTest::newRow("connection") << "Подключение к базе данных ..." << QKeySequence() << true;
         QTest::newRow("help") << "Справка ..." << QKeySequence() << true;
