@@ -37,11 +37,24 @@ bool load(TByteArray& buffer, const QString& text, const QString& column)
     return true;
 }
 
+// The record fills the text exactly: a short one is cut, a longer one holds bytes of no field.
 void checkComplete(const TByteArray& buffer, const QString& column)
 {
     if (buffer.ReadPos() > buffer.Size())
         throw EImportSchemeValue(QStringLiteral("Значение \"%1\" схемы импорта неполное").arg(column));
+    if (buffer.ReadPos() < buffer.Size())
+        throw EImportSchemeValue(QStringLiteral("Значение \"%1\" схемы импорта содержит лишние данные").arg(column));
 }
+
+void checkRange(bool inRange, const QString& column)
+{
+    if (!inRange)
+        throw EImportSchemeValue(
+            QStringLiteral("Значение \"%1\" схемы импорта содержит недопустимый режим или вид").arg(column));
+}
+
+// The kinds of imported values; 0 is a record of no value.
+bool isValueKind(quint8 kind) { return kind <= 3 || (kind >= 6 && kind <= 12); }
 
 } // namespace
 
@@ -70,6 +83,7 @@ TImportSchemePass DecodeImportSchemePass(const QString& dataBeginText, const QSt
         s.DataBeginSubStr = dataBegin.ReadString();
         s.DataBeginOffset = dataBegin.ReadWord();
         checkComplete(dataBegin, QStringLiteral("DataBeginValue"));
+        checkRange(s.DataBeginMode <= 2, QStringLiteral("DataBeginValue"));
     }
     TByteArray account;
     if (load(account, accountText, QStringLiteral("AccountValue"))) {
@@ -77,6 +91,7 @@ TImportSchemePass DecodeImportSchemePass(const QString& dataBeginText, const QSt
         s.AccountRowCount = account.ReadByte();
         s.AccountSep = account.ReadString();
         checkComplete(account, QStringLiteral("AccountValue"));
+        checkRange(s.AccountMode <= 1, QStringLiteral("AccountValue"));
     }
     return s;
 }
@@ -110,13 +125,9 @@ TImportSchemePassValue DecodeImportSchemePassValue(const QString& text)
     v.FixedSep = buffer.ReadString();
     v.FixedSize = buffer.ReadByte();
     checkComplete(buffer, QStringLiteral("значение"));
+    checkRange(isValueKind(v.Kind) && v.FindMode <= 1 && v.FixedMode <= 1, QStringLiteral("значение"));
     return v;
 }
 
-int ImportSchemePassValueIndex(const QString& text)
-{
-    if (text.isEmpty())
-        return 0;
-    const TByteValues bytes = HexToBytes(text);
-    return bytes.isEmpty() ? 0 : static_cast<unsigned char>(bytes.at(0));
-}
+// Read through the decoder, so that a text it refuses gives no position either.
+int ImportSchemePassValueIndex(const QString& text) { return DecodeImportSchemePassValue(text).Position; }

@@ -138,7 +138,8 @@ void TRPopupMenu::Popup(int x, int y)
 void TRPopupMenu::ApplyLook()
 {
     setFont(Font);
-    QString css = QStringLiteral("QMenu { background:%1; }"
+    // A style sheet drops the native frame: the border keeps the menu apart from a white grid.
+    QString css = QStringLiteral("QMenu { background:%1; border:1px solid #808080; }"
                                  "QMenu::item { min-height:%2px; padding:0 %3px 0 %4px; }")
                       .arg(cssColor(MenuColor))
                       .arg(DefaultItemHeight)
@@ -152,4 +153,16 @@ void TRPopupMenu::ApplyLook()
                    cssColor(DisabledFontColor), cssColor(DisabledColor), cssColor(DisabledBorderColor))
                .arg(TextInset);
     setStyleSheet(css);
+}
+
+const QString NotAvailableText = QStringLiteral("Окно пока не входит в программу");
+
+void MarkNotAvailable(QAction* action)
+{
+    if (!action)
+        return;
+    action->setEnabled(false);
+    const QString caption = action->text().remove(u'&').remove(QStringLiteral("...")).trimmed();
+    action->setToolTip(caption.isEmpty() ? NotAvailableText : caption + QStringLiteral(": ") + NotAvailableText);
+    action->setStatusTip(action->toolTip());
 }

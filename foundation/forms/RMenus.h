@@ -73,3 +73,8 @@ public:
 private:
     bool HasSubmenus() const;
 };
+
+// What a command whose window is not part of the program yet says of itself.
+extern const QString NotAvailableText;
+// Disables the action and lets its tooltip and status tip say that its window is not there yet.
+void MarkNotAvailable(QAction* action);

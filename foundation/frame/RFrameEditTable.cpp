@@ -230,6 +230,8 @@ TRFrameEditTable::TRFrameEditTable(QWidget* parent) : QFrame(parent), m_tableEdi
     sbtnQFilterMenu->setFixedSize(17, 17);
     sbtnQFilterMenu->setAutoRaise(true);
     sbtnQFilterMenu->setToolTip(QStringLiteral("Выбор поля фильтра"));
+    // A flat button with nothing on it is not seen until hovered: it shows its drop-down arrow.
+    sbtnQFilterMenu->setArrowType(Qt::DownArrow);
     edtQFilterString = new QLineEdit(plQFilter);
     edtQFilterString->setObjectName(QStringLiteral("edtQFilterString"));
     edtQFilterStringList = new QComboBox(plQFilter);
@@ -456,11 +458,16 @@ void TRFrameEditTable::SetExecutePopupMenu(QMenu* menu)
     b->setText(QString());
     // Drops the click of an earlier menu's first item too.
     QObject::disconnect(b, &QToolButton::clicked, nullptr, nullptr);
+    b->setToolTip(TableViewActionHint(tvacExecuteAction));
     if (menu && !menu->actions().isEmpty()) {
         QAction* first = menu->actions().first();
         b->setText(first->text());
         connect(b, &QToolButton::clicked, first, &QAction::trigger);
+        // A first item that does nothing yet makes the button say so, not click into nothing.
+        if (!first->isEnabled() && !first->toolTip().isEmpty() && first->toolTip() != first->text())
+            b->setToolTip(first->toolTip());
     }
+    UpdateActions();
     // The button carries its first item's caption: wide enough to read it, beside its menu arrow.
     b->setFixedWidth(std::max(32, b->fontMetrics().horizontalAdvance(b->text()) + 28));
 }
@@ -468,8 +475,9 @@ void TRFrameEditTable::SetExecutePopupMenu(QMenu* menu)
 void TRFrameEditTable::ArrangeToolBar()
 {
     auto* layout = static_cast<QHBoxLayout*>(ToolBar->layout());
+    // The items are the layout's to delete; their widgets stay.
     while (layout->count() > 0)
-        layout->takeAt(0);
+        delete layout->takeAt(0);
     const auto shown = [this](int a) { return m_buttonActions.Has(a); };
     const auto anyFrom = [&](int from) {
         for (int a = from; a < TableViewActionCount; ++a)
@@ -750,6 +758,9 @@ void TRFrameEditTable::UpdateActions()
             if (!m_forms[act] || m_forms[act]->isVisible())
                 a.Remove(act);
     }
+    // The execute button runs its menu's first item: with that one disabled it has nothing to do.
+    if (m_executeMenu && !m_executeMenu->actions().isEmpty() && !m_executeMenu->actions().first()->isEnabled())
+        a.Remove(tvacExecuteAction);
     m_available = a & m_enabledActions;
     for (int i = 0; i < TableViewActionCount; ++i)
         Buttons[i]->setEnabled(m_available.Has(i));

@@ -160,6 +160,9 @@ void TRFrameEditTable::BuildSearchMenu()
                      static_cast<QWidget*>(edtQFilterDate), static_cast<QWidget*>(edtQFilterBoolean)})
                 if (input->isVisibleTo(plQFilter))
                     input->setFocus();
+            // The rows shown were filtered by the old field: filter by the new one now.
+            TimerQFilter->stop();
+            UpdateTable(0, 0);
         });
         item->setCheckable(true);
         item->setActionGroup(radios);

@@ -34,6 +34,9 @@ QString QuotedSQL(const QString& text)
     out.reserve(text.size() + 2);
     out.append(u'\'');
     for (const QChar c : text) {
+        // A NUL ends the statement text for the driver: dropped, it cannot cut the statement.
+        if (c == QChar::Null)
+            continue;
         if (c == u'\'')
             out.append(u'\'');
         out.append(c);

@@ -4,6 +4,8 @@
 #include "data/params/Params.h"
 #include "foundation/core/RColors.h"
 
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -44,8 +46,28 @@ public:
             opt.icon.paint(painter, iconRect, Qt::AlignCenter, enabled ? QIcon::Normal : QIcon::Disabled);
         painter->setFont(opt.font);
         painter->setPen(text);
-        painter->drawText(textRect.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, opt.text);
+        const QRect room = textRect.adjusted(2, 0, -2, 0);
+        painter->drawText(room, Qt::AlignVCenter | Qt::AlignLeft,
+            QFontMetrics(opt.font).elidedText(opt.text, Qt::ElideRight, room.width()));
         painter->restore();
+    }
+
+    // A name cut to fit shows whole in its tooltip.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+        const QModelIndex& index) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        const QRect textRect = opt.widget->style()->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
+        const int room = textRect.width() - 4;
+        if (QFontMetrics(opt.font).horizontalAdvance(opt.text) > room) {
+            QToolTip::showText(event->globalPos(), opt.text, view, textRect);
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
     }
 };
 

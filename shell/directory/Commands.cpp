@@ -1,5 +1,7 @@
 #include "shell/directory/Commands.h"
 
+#include "foundation/forms/RMenus.h"
+
 #include <QAction>
 #include <QHash>
 #include <QMenu>
@@ -21,7 +23,15 @@ void updateItem(QAction* action)
     const QString name = action->property(CommandProperty).toString();
     const auto found = conditions().constFind(action);
     const bool allowed = found == conditions().constEnd() || !found->Allowed || found->Allowed();
-    action->setEnabled(Commands().Has(name) && allowed);
+    const bool present = Commands().Has(name);
+    action->setEnabled(present && allowed);
+    // An item whose window is not registered says so; once it is, the notice goes.
+    if (!present) {
+        MarkNotAvailable(action);
+    } else if (action->statusTip().endsWith(NotAvailableText)) {
+        action->setStatusTip(QString());
+        action->setToolTip(QString());
+    }
 }
 } // namespace
 

@@ -9,6 +9,8 @@
 #include "data/params/Params.h"
 #include "data/tables/uTableData.h"
 
+#include "foundation/forms/RMenus.h"
+
 #include <QMenu>
 #include <QSplitter>
 
@@ -25,8 +27,8 @@ QMenu* executeMenu(QWidget* parent, const char* name)
 {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QLatin1String(name));
-    menu->addAction(QStringLiteral("Генерация паролей"))->setEnabled(false);
-    menu->addAction(QStringLiteral("Формирование документов"))->setEnabled(false);
+    MarkNotAvailable(menu->addAction(QStringLiteral("Генерация паролей")));
+    MarkNotAvailable(menu->addAction(QStringLiteral("Формирование документов")));
     return menu;
 }
 

@@ -14,6 +14,8 @@ private slots:
     void longTextsAreRefused();
     void brokenTextsAreReported_data();
     void brokenTextsAreReported();
+    void brokenBlockRulesAreReported_data();
+    void brokenBlockRulesAreReported();
 };
 
 void TestImportScheme::exampleValue()
@@ -47,7 +49,7 @@ void TestImportScheme::blockRules()
 
 void TestImportScheme::emptyTextsDecodeToZeros()
 {
-    TImportSchemePass s = DecodeImportSchemePass("01010000000000", "");
+    TImportSchemePass s = DecodeImportSchemePass("010100000000", "");
     QCOMPARE(s.DataBeginMode, quint8(1));
     QCOMPARE(s.DataBeginRowNumber, quint16(1));
     QCOMPARE(s.AccountMode, quint8(0));
@@ -67,7 +69,7 @@ void TestImportScheme::roundTrip_data()
     QTest::addColumn<QString>("fixedSep");
     QTest::addColumn<int>("fixedSize");
     QTest::newRow("zeros") << 0 << 0 << "" << 0 << "" << 0;
-    QTest::newRow("largest numbers") << 255 << 255 << "" << 65535 << "" << 255;
+    QTest::newRow("largest numbers") << 255 << 12 << "" << 65535 << "" << 255;
     QTest::newRow("Cyrillic texts") << 10 << 12 << QStringLiteral("Пароль: ") << 7 << QStringLiteral("№") << 0;
     QTest::newRow("255 characters") << 1 << 8 << QString(255, u'ж') << 300 << QString(255, u'\t') << 20;
 }
@@ -139,13 +141,40 @@ void TestImportScheme::brokenTextsAreReported_data()
     QTest::newRow("string longer than the rest") << "020900FF6162000000013B00";
     QTest::newRow("odd digit count") << "020900026162000000013B0";
     QTest::newRow("not hex") << "02090002616200000001ZZ00";
+    QTest::newRow("extra byte") << "020900026162000000013B0000";
+    QTest::newRow("kind out of range") << "020400026162000000013B00";
+    QTest::newRow("find mode out of range") << "020902026162000000013B00";
+    QTest::newRow("fixed mode out of range") << "020900026162000002013B00";
 }
 
 void TestImportScheme::brokenTextsAreReported()
 {
     QFETCH(QString, text);
     QVERIFY_THROWS_EXCEPTION(EImportSchemeValue, DecodeImportSchemePassValue(text));
+    // The position of a refused record is not read either.
+    QVERIFY_THROWS_EXCEPTION(EImportSchemeValue, ImportSchemePassValueIndex(text));
     QVERIFY_THROWS_EXCEPTION(EImportSchemeValue, DecodeImportSchemePass(text.left(4), ""));
+}
+
+void TestImportScheme::brokenBlockRulesAreReported_data()
+{
+    QTest::addColumn<QString>("dataBegin");
+    QTest::addColumn<QString>("account");
+    QTest::newRow("data-begin mode 3") << "030000000000"
+                                       << "";
+    QTest::newRow("data-begin extra byte") << "0000000000000000"
+                                           << "";
+    QTest::newRow("account mode 2") << ""
+                                    << "020000";
+    QTest::newRow("account extra byte") << ""
+                                        << "00000000";
+}
+
+void TestImportScheme::brokenBlockRulesAreReported()
+{
+    QFETCH(QString, dataBegin);
+    QFETCH(QString, account);
+    QVERIFY_THROWS_EXCEPTION(EImportSchemeValue, DecodeImportSchemePass(dataBegin, account));
 }
 
 QTEST_MAIN(TestImportScheme)

@@ -70,6 +70,29 @@ private slots:
         QCOMPARE(menu.ItemWidth(add), fm.horizontalAdvance("Добавить") + fm.horizontalAdvance("Insert") + 5 + 24 + 18);
     }
 
+    // The menu draws a frame of its own: its edge is not the white of the grid below it.
+    void popupMenuHasABorder()
+    {
+        TRPopupMenu menu;
+        menu.MenuColor = 0xFFFFFF;
+        menu.ApplyLook();
+        menu.AddItem("Добавить");
+        menu.adjustSize();
+        const QImage image = menu.grab().toImage();
+        QVERIFY(!image.isNull());
+        QVERIFY(image.pixelColor(0, image.height() / 2) != QColor(Qt::white));
+        QVERIFY(image.pixelColor(image.width() / 2, image.height() - 1) != QColor(Qt::white));
+    }
+
+    void notAvailableActionSaysSo()
+    {
+        QAction a("Генерация паролей ...");
+        MarkNotAvailable(&a);
+        QVERIFY(!a.isEnabled());
+        QCOMPARE(a.toolTip(), QString("Генерация паролей: Окно пока не входит в программу"));
+        QCOMPARE(a.statusTip(), a.toolTip());
+    }
+
     void popupFiresOnPopupFirst()
     {
         TRPopupMenu menu;

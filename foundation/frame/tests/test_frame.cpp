@@ -345,6 +345,16 @@ private slots:
         QCOMPARE(button->text(), QString());
         button->click();
         QCOMPARE(secondRuns, 1);
+        // A first item whose window is not there yet: the button is disabled and says why.
+        QVERIFY(button->isEnabled());
+        QMenu later;
+        MarkNotAvailable(later.addAction("Генерация паролей"));
+        s.frame->SetExecutePopupMenu(&later);
+        QVERIFY(!button->isEnabled());
+        QCOMPARE(button->toolTip(), QString("Генерация паролей: ") + NotAvailableText);
+        s.frame->SetExecutePopupMenu(&second);
+        QVERIFY(button->isEnabled());
+        QCOMPARE(button->toolTip(), TableViewActionHint(tvacExecuteAction));
     }
 
     void tableMenuWithEveryEditor()
@@ -385,6 +395,25 @@ private slots:
         description->trigger();
         QVERIFY(s.frame->LastSQL().contains("[Description]"));
         QVERIFY(s.view(tvPostEdit)->Modified);
+    }
+
+    // Choosing another search field filters by it at once; its menu button can be seen.
+    void switchingTheSearchFieldRefilters()
+    {
+        Setup s;
+        s.view(tvPostEdit)->SetSearchFields("ShortName;FullName");
+        s.showPosts();
+        QCOMPARE(s.frame->sbtnQFilterMenu->arrowType(), Qt::DownArrow);
+        s.frame->edtQFilterString->setText("бух");
+        QTest::keyClick(s.frame->edtQFilterString, Qt::Key_Return);
+        QVERIFY(s.frame->WherePart().contains("ShortName"));
+        const int loads = s.frame->LoadCount();
+        s.frame->BuildMenu(2);
+        s.frame->pmMenu->actions().at(1)->trigger();
+        QCOMPARE(s.frame->lbQFilter->text(), s.view(tvPostEdit)->SearchField()->Caption);
+        QCOMPARE(s.frame->LoadCount(), loads + 1);
+        QVERIFY2(s.frame->WherePart().contains("FullName"), qPrintable(s.frame->WherePart()));
+        QVERIFY(!s.frame->WherePart().contains("ShortName"));
     }
 
     void settingsButtonsWithoutEditorOpenTheirMenu()

@@ -1,6 +1,8 @@
 #include "RHandleException.h"
 #include "RMessage.h"
 
+#include <QFile>
+#include <QLibraryInfo>
 #include <QPushButton>
 #include <QTest>
 
@@ -119,6 +121,15 @@ private slots:
         QTest::mouseClick(&button, Qt::LeftButton);
         QCOMPARE(script.count(), 3);
         QCOMPARE(script.last().detailText, QString("Класс: std::runtime_error\rСообщение: из слота\r"));
+    }
+
+    // Qt's own texts come in Russian from the system's translations.
+    void qtTextsAreRussian()
+    {
+        if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_ru.qm"))
+            QSKIP("Qt's Russian translations (qt6-translations-l10n) are not installed");
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Отмена"));
+        QCOMPARE(QCoreApplication::translate("QWidgetTextControl", "&Copy"), QString("&Копировать"));
     }
 };
 

@@ -139,6 +139,11 @@ private slots:
             QCOMPARE(db->scalar("SELECT S FROM t WHERE ID=" + IntToSQL(i) + ";").toString(), texts[i]);
             QCOMPARE(db->scalar("SELECT Count(*) FROM t WHERE S=" + QuotedSQL(texts[i]) + ";").toInt(), 1);
         }
+        // A NUL inside a text is dropped; the rest of the statement still runs.
+        const QString withNul = QStringLiteral("ab") + QChar::Null + QStringLiteral("cd");
+        db->exec("INSERT INTO t (ID, S) VALUES (100, " + QuotedSQL(withNul) + "), (101, 'after');");
+        QCOMPARE(db->scalar("SELECT S FROM t WHERE ID=100;").toString(), QStringLiteral("abcd"));
+        QCOMPARE(db->scalar("SELECT S FROM t WHERE ID=101;").toString(), QStringLiteral("after"));
     }
 };
 

@@ -3,7 +3,10 @@
 #include "data/constants/CodeTables.h"
 #include "data/params/Params.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QTest>
 
 namespace {
@@ -43,6 +46,22 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(tree));
     }
     void cleanup() { delete tree; }
+
+    // A name wider than the tree is cut with an ellipsis and shown whole in its tooltip.
+    void longNamesShowWholeInTheirTooltip()
+    {
+        const QString longName = QString("Управление информационной безопасности и защиты ").repeated(3).trimmed();
+        QTreeWidgetItem* wide = addNode(tree, nullptr, nkDivision, 105, longName);
+        const auto tooltipOf = [&](QTreeWidgetItem* item) {
+            QToolTip::hideText();
+            const QPoint at = tree->visualItemRect(item).center();
+            QHelpEvent event(QEvent::ToolTip, at, tree->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(tree->viewport(), &event);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        QCOMPARE(tooltipOf(centre), QString()); // a name that fits has none
+        QTRY_COMPARE(tooltipOf(wide), longName);
+    }
 
     void findAndSelect()
     {

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
+#include <QToolButton>
 #include <QTreeWidgetItemIterator>
 
 #include "foundation/forms/RMenus.h"
@@ -67,6 +68,11 @@ private slots:
                 "  Отдел кадров"}));
         QCOMPARE(f.window->SelectedNodeID(), 101); // the first node
         QCOMPARE(Param.Org.OrgName, QStringLiteral("ООО \"Северный порт\""));
+        // The password generation the execute buttons start is not there yet: they say so.
+        for (TRFrameEditTable* frame : {f.window->frEmployer, f.window->frAccount}) {
+            QVERIFY(!frame->Buttons[tvacExecuteAction]->isEnabled());
+            QVERIFY(frame->Buttons[tvacExecuteAction]->toolTip().endsWith(NotAvailableText));
+        }
     }
 
     void withoutTreeNodesNothingIsListed()
@@ -331,6 +337,8 @@ private slots:
         QVERIFY(a);
         QCOMPARE(a->shortcut(), key);
         QCOMPARE(a->isEnabled(), enabled);
+        // A disabled item tells in the status bar that its window is not there yet.
+        QCOMPARE(a->statusTip().endsWith(NotAvailableText), !enabled);
     }
 
     void helpFileMissing()
