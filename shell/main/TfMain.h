@@ -116,6 +116,7 @@ private:
     TFrameDataSource m_dataSource;
     bool m_firstShown = false;
     int m_employerRequeries = 0;
+    bool m_holdEmployerRequery = false; // while a tree switch is about to give the table another view
 };
 
 // A grid view of the program's list by its settings name; nullptr before the tables are built.
