@@ -3,6 +3,7 @@
 #include "data/constants/CodeTables.h"
 #include "data/params/Params.h"
 #include "foundation/sql/RSql.h"
+#include "platform/database/SqlDialect.h"
 
 #include <QHash>
 #include <QSet>
@@ -264,6 +265,9 @@ TIntValues CollectSubtree(const QList<TTreeLink>& links, int id)
 
 QString SubtreeFilter(const QString& field, const TIntValues& ids)
 {
+    // A long chain of OR terms is too deep for the database: the dialect's IN list instead.
+    if (ids.size() > vt::SqlDialect::maxOrChain)
+        return QStringLiteral("( ") + vt::SqlDialect::idOrChain(field, ids) + QStringLiteral(" )");
     QStringList terms;
     for (int id : ids)
         terms << QStringLiteral("(") + field + QStringLiteral("=") + IntToSQL(id) + QStringLiteral(")");
