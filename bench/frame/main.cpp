@@ -1,7 +1,9 @@
 // Table frame benchmark on a generated large database: the employee list with its account list
 // as a child frame. Measures a quick filter on the employees (the filtered load and the child
-// refresh that follows it) and a move of the current employee that refreshes the accounts,
-// beside the same SELECTs read with a bare query.
+// refresh that follows it) and a move of the current employee that refreshes the accounts and
+// repaints the grid, beside the same SELECTs read with a bare query; and scrolling the employee
+// grid with every row selected (Ctrl+A) beside the same scrolling without a selection.
+// Exit code 1 when a figure is over its limit.
 //
 //   bench_frame [DATABASE]    (without one, a generated database in the temp folder is made or reused)
 
@@ -15,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QWindow>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QVBoxLayout>
@@ -26,14 +29,20 @@ namespace {
 
 QTextStream out(stdout);
 
-void Report(const QString& what, double frame, double bare)
+bool within = true;
+
+void Report(const QString& what, double frame, double bare, double limit = 2.0,
+    const QString& baseName = QStringLiteral("bare queries"))
 {
-    out << QStringLiteral("%1: frame %2 ms   bare queries %3 ms   ratio %4 (limit 2.0)")
+    out << QStringLiteral("%1: frame %2 ms   %3 %4 ms   ratio %5 (limit %6)")
                .arg(what, -34)
                .arg(frame, 0, 'f', 2)
+               .arg(baseName)
                .arg(bare, 0, 'f', 2)
                .arg(frame / bare, 0, 'f', 2)
+               .arg(limit, 0, 'f', 1)
         << Qt::endl;
+    within = within && frame / bare <= limit;
 }
 
 } // namespace
@@ -68,6 +77,9 @@ int main(int argc, char** argv)
     layout->addWidget(child);
     window.resize(1200, 900);
     window.show();
+    // Painted for real: the window is shown before anything is timed.
+    for (int i = 0; i < 10 && !window.windowHandle()->isExposed(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
     master->DataSource = &source;
     child->DataSource = &source;
     master->AddChildTable(child);
@@ -127,6 +139,7 @@ int main(int argc, char** argv)
         QElapsedTimer t;
         t.start();
         master->grdData->MoveTo(index);
+        master->grdData->viewport()->repaint();
         moveOnly += t.nsecsElapsed() / 1e6;
         master->RefreshChildTables();
         frameMove += t.nsecsElapsed() / 1e6;
@@ -136,9 +149,28 @@ int main(int argc, char** argv)
         bareMove += t.nsecsElapsed() / 1e6;
     }
     Report(QStringLiteral("current-row move with accounts"), frameMove / moves, bareMove / moves);
-    out << QStringLiteral("  of which the move in the employee grid: %1 ms, the account reload: %2 ms")
+    out << QStringLiteral("  of which the move and repaint of the employee grid: %1 ms, the account reload: %2 ms")
                .arg(moveOnly / moves, 0, 'f', 2)
                .arg((frameMove - moveOnly) / moves, 0, 'f', 2)
         << Qt::endl;
-    return 0;
+
+    // Scrolling with every row selected costs what it costs without a selection.
+    TRDBDrawGrid* grid = master->grdData;
+    const auto scrolls = [&] {
+        const int steps = 100;
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < steps; ++i) {
+            grid->SetTopRow(int((qint64(i) * 7919) % std::max(1, grid->RecordCount())));
+            grid->viewport()->repaint();
+        }
+        return t.nsecsElapsed() / 1e6 / steps;
+    };
+    grid->MoveTo(0);
+    const double plain = std::min(scrolls(), scrolls());
+    grid->SelectAll();
+    const double selected = std::min(scrolls(), scrolls());
+    Report(QStringLiteral("scroll with %1 rows selected").arg(grid->SelectedCount()), selected, plain, 1.3,
+        QStringLiteral("without a selection"));
+    return within ? 0 : 1;
 }

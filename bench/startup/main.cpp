@@ -23,6 +23,7 @@
 #include "foundation/messagedialog/RHandleException.h"
 #include "platform/database/Database.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -135,6 +136,8 @@ int main(int argc, char* argv[])
     SaveParam(p);
 
     double startMs = 0, treeMs = 0, treeBareMs = 0;
+    int employeeLoads = 0, switchLoads = 0, switchRows = 0;
+    double switchMs = 0, switchBareMs = 0;
     QStringList frameSQL;
     QVector<double> refilter, bare;
     int employees = 0, nodes = 0;
@@ -156,6 +159,7 @@ int main(int argc, char* argv[])
         driver->stop();
         startMs = clock.nsecsElapsed() / 1e6;
         frameSQL = {fMain->frEmployer->LastSQL(), fMain->frAccount->LastSQL()};
+        employeeLoads = fMain->frEmployer->LoadCount();
         vt::Database& db = *DM->Connection();
 
         // The tree rebuilt as the user's Refresh does, beside its bare queries.
@@ -194,6 +198,16 @@ int main(int argc, char* argv[])
         for (const QStringList& sql : refilterSQL)
             // the employee rows, then the accounts of the new current employee (the child table follows at once)
             bare << bareQuery(db, sql[0], &employees) + bareQuery(db, sql[1]);
+        // The switch to "all employees" from the division tree, as its menu item does.
+        if (QAction* all = fMain->findChild<QAction*>(QStringLiteral("NControlTreeAllEmployers"))) {
+            const int loads = fMain->frEmployer->LoadCount();
+            QElapsedTimer t;
+            t.start();
+            all->trigger();
+            switchMs = t.nsecsElapsed() / 1e6;
+            switchLoads = fMain->frEmployer->LoadCount() - loads;
+            switchBareMs = bareQuery(db, fMain->frEmployer->LastSQL(), &switchRows);
+        }
         fMain->close();
     });
     driver->start(0);
@@ -205,13 +219,14 @@ int main(int argc, char* argv[])
     out << "database: " << path << " (" << nodes << " division nodes), saved tree: " << treeNames[dataType] << Qt::endl;
     out << "start to tables shown: " << QString::number(startMs, 'f', 1) << " ms; bare queries "
         << QString::number(bareStart, 'f', 1) << " ms; ratio " << QString::number(startMs / bareStart, 'f', 2)
-        << " (the rest is window building and painting)" << Qt::endl;
+        << " (the rest is window building and painting); employee table loaded " << employeeLoads
+        << " time(s) (limit 1)" << Qt::endl;
     constexpr double TreeLimit = 2.0, RefilterLimit = 2.0;
     const double treeRatio = treeMs / std::max(treeBareMs, 1e-6);
     out << "control tree build (best of 3): " << QString::number(treeMs, 'f', 1) << " ms; bare queries "
         << QString::number(treeBareMs, 'f', 1) << " ms; ratio " << QString::number(treeRatio, 'f', 2) << " (limit "
         << QString::number(TreeLimit, 'f', 2) << ")" << Qt::endl;
-    bool within = treeRatio <= TreeLimit;
+    bool within = treeRatio <= TreeLimit && employeeLoads == 1;
     if (!refilter.isEmpty()) {
         const double r = median(refilter), b = median(bare);
         out << "refilter after a tree selection (median of " << refilter.size() << ", last " << employees
@@ -219,6 +234,13 @@ int main(int argc, char* argv[])
             << " ms; ratio " << QString::number(r / b, 'f', 2) << " (limit " << QString::number(RefilterLimit, 'f', 2)
             << ")" << Qt::endl;
         within = within && r / b <= RefilterLimit;
+    }
+    if (switchLoads > 0) {
+        out << "switch to all employees (" << switchRows << " rows): " << QString::number(switchMs, 'f', 1)
+            << " ms; bare query " << QString::number(switchBareMs, 'f', 1) << " ms; ratio "
+            << QString::number(switchMs / std::max(switchBareMs, 1e-6), 'f', 2) << "; employee table loaded "
+            << switchLoads << " time(s) (limit 1)" << Qt::endl;
+        within = within && switchLoads == 1;
     }
     QDir(settings).removeRecursively();
     return within ? 0 : 1;

@@ -103,13 +103,7 @@ bool TFrameDataSource::Connected() const { return Connection && Connection->isOp
 
 // ---- grid
 
-QString TFrameGrid::SelectionMark() const
-{
-    QString mark = QString::number(CurrentID());
-    for (int id : GetSelectedIDs())
-        mark += u',' + QString::number(id);
-    return mark;
-}
+TFrameGrid::TSelectionMark TFrameGrid::SelectionMark() const { return {CurrentID(), SelectionVersion()}; }
 
 TFrameGridMetrics::TFrameGridMetrics(TRDBDrawGrid* grid) : m_grid(grid), m_widget(grid) { }
 
@@ -175,7 +169,7 @@ void TFrameGrid::GridChanged()
     TRDBDrawGrid::GridChanged();
     if (Loading)
         return;
-    const QString mark = SelectionMark();
+    const TSelectionMark mark = SelectionMark();
     if (mark == m_mark)
         return;
     m_mark = mark;

@@ -169,9 +169,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
-    QString SelectionMark() const;
+    // The current record and the state of the selection: a move or a new selection changes it.
+    struct TSelectionMark {
+        int currentID = -1;
+        quint64 selection = 0;
+        bool operator==(const TSelectionMark&) const = default;
+    };
+    TSelectionMark SelectionMark() const;
     TFrameGridMetrics m_metrics;
-    QString m_mark;
+    TSelectionMark m_mark;
 };
 
 class TRFrameEditTable : public QFrame {

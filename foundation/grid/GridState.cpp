@@ -159,6 +159,7 @@ void TGridState::LoadData(int id)
         for (TGridRecord& r : m_records)
             r.Selected = r.Checked = false;
     m_selected.clear();
+    ++m_selectionVersion;
     m_checked.clear();
     // The header depends on the columns, not on the rows: it stays measured across a load.
     m_maxTopRow = -1;
@@ -236,6 +237,7 @@ void TGridState::SetRecordCount(int n)
     m_heights.resize(n);
     m_heights.fill(0);
     m_selected.erase(m_selected.lower_bound(n), m_selected.end());
+    ++m_selectionVersion;
     m_checked.erase(m_checked.lower_bound(n), m_checked.end());
     if (m_current >= n)
         m_current = n - 1;
@@ -390,6 +392,7 @@ void TGridState::SetSelected(int index, bool on)
     if (m_records[index].Selected == on)
         return;
     m_records[index].Selected = on;
+    ++m_selectionVersion;
     if (on)
         m_selected.insert(index);
     else
@@ -401,6 +404,7 @@ void TGridState::ClearSelectedFlags()
     for (int i : m_selected)
         m_records[i].Selected = false;
     m_selected.clear();
+    ++m_selectionVersion;
 }
 
 void TGridState::MoveTo(int index, Qt::KeyboardModifiers shift)
@@ -526,6 +530,7 @@ void TGridState::SelectedToTop()
 void TGridState::RebuildSets()
 {
     m_selected.clear();
+    ++m_selectionVersion;
     m_checked.clear();
     for (int i = 0; i < RecordCount(); ++i) {
         if (m_records[i].Selected)

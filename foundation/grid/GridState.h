@@ -95,6 +95,9 @@ public:
     void ClearSelection();
     void SelectAll();
     int SelectedCount() const { return int(m_selected.size()); }
+    // Grows with every change of the selected rows, so that a watcher compares one number
+    // instead of the whole selection.
+    quint64 SelectionVersion() const { return m_selectionVersion; }
     QVector<int> GetSelectedIDs() const;
     int CurrentID() const;
     void LocateID(int id);
@@ -203,6 +206,7 @@ private:
     QVector<QVector<int>> m_setsOf; // per column the colour sets of its field
     quint16 m_colorStamp = 1; // records of another stamp are coloured again when read
     std::set<int> m_selected; // record indices
+    quint64 m_selectionVersion = 0;
     std::set<int> m_checked;
     int m_current = -1;
     bool m_checkedTable = false;

@@ -12,8 +12,10 @@
 #include <QScrollBar>
 #include <QRegularExpression>
 #include <QTextOption>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -171,8 +173,44 @@ QFont TRDBDrawGrid::TitleFont() const { return MakeFont(font(), Title.FontName, 
 
 void TRDBDrawGrid::DisposeRecords(TGridRecords&& old)
 {
-    m_disposed = std::move(old);
-    QTimer::singleShot(0, this, [this] { m_disposed = TGridRecords(); });
+    if (old.isEmpty())
+        return;
+    // Rows still shared elsewhere cost nothing to let go; only those freed here are sliced.
+    if (!old.isDetached()) {
+        old = TGridRecords();
+        return;
+    }
+    m_disposed.append(std::move(old));
+    // A timer, not a posted call: the posted calls a step would queue for the next one all run
+    // in the same pass of the event loop, with no input or paint between them.
+    if (!m_freeTimer) {
+        m_freeTimer = new QTimer(this);
+        m_freeTimer->setInterval(0);
+        connect(m_freeTimer, &QTimer::timeout, this, &TRDBDrawGrid::FreeDisposedStep);
+    }
+    m_freeTimer->start();
+}
+
+void TRDBDrawGrid::FreeDisposedStep()
+{
+    // Freeing a large load in one go would hold the window for a noticeable time: each step
+    // frees rows from the end for a few milliseconds and leaves the rest to the next one.
+    constexpr qint64 StepNs = 8'000'000;
+    constexpr qsizetype Slice = 2048;
+    QElapsedTimer clock;
+    clock.start();
+    while (!m_disposed.isEmpty() && clock.nsecsElapsed() < StepNs) {
+        TGridRecords& rows = m_disposed.last();
+        const qsizetype keep = qMax<qsizetype>(0, rows.size() - Slice);
+        rows.resize(keep);
+        if (keep == 0)
+            m_disposed.removeLast();
+        // A request of a large block makes the allocator merge the small blocks just freed;
+        // left to pile up, they are merged all at once on some later large free.
+        std::free(std::malloc(4096));
+    }
+    if (m_disposed.isEmpty())
+        m_freeTimer->stop();
 }
 
 void TRDBDrawGrid::GridChanged() { viewport()->update(); }

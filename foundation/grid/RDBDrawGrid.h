@@ -35,6 +35,9 @@ private:
 class TRDBDrawGrid : public QAbstractScrollArea, public TGridState {
     Q_OBJECT
 public:
+    // Rows of an earlier load that are still being freed.
+    bool FreeingPending() const { return !m_disposed.isEmpty(); }
+
     explicit TRDBDrawGrid(QWidget* parent = nullptr);
     ~TRDBDrawGrid() override;
 
@@ -79,7 +82,10 @@ private:
     void SyncScrollBars();
 
     TWidgetGridMetrics m_widgetMetrics;
-    TGridRecords m_disposed;
+    void FreeDisposedStep();
+
+    QList<TGridRecords> m_disposed; // rows of earlier loads, freed a slice per event-loop step
+    class QTimer* m_freeTimer = nullptr;
     QPointer<QLabel> m_statusLabel;
     bool m_syncing = false;
     bool m_syncPending = false; // scroll bars to be set before they are next shown

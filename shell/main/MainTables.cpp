@@ -114,6 +114,6 @@ void TfMain::wireTables()
 void TfMain::RequeryEmployerTable()
 {
     ++m_employerRequeries;
-    if (frEmployer->TableView())
+    if (frEmployer->TableView() && !m_holdEmployerRequery)
         frEmployer->UpdateTable(0, 0);
 }

@@ -353,10 +353,14 @@ void TfMain::dataTypeClick(int dataType)
         to->Modified = true;
     }
     trvControlTree->setEnabled(true);
-    RefreshControlTree(0, 0);
     // The receiving view is the one the employee table shows from now on; given after the
     // rebuild, it loads with the new tree's selection and the pending requery finds it current.
-    if (to && frEmployer->TableView() && frEmployer->TableView() != to)
+    // Until then the table is not loaded: the old view's rows would be read only to be dropped.
+    const bool viewChanges = to && frEmployer->TableView() && frEmployer->TableView() != to;
+    m_holdEmployerRequery = viewChanges;
+    RefreshControlTree(0, 0);
+    m_holdEmployerRequery = false;
+    if (viewChanges)
         frEmployer->SetTableView(to);
 }
 

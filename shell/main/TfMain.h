@@ -133,6 +133,7 @@ private:
     TFrameDataSource m_dataSource;
     bool m_firstShown = false;
     int m_employerRequeries = 0;
+    bool m_holdEmployerRequery = false; // while a tree switch is about to give the table another view
     QStringList m_commands; // registered by this window, removed with it
 };
 

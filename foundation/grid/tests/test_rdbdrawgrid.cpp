@@ -56,6 +56,7 @@ private slots:
     void scrollBarFollowsMoveBeforeShown();
     void drawsCyrillicText();
     void statusLabelFollows();
+    void reloadsFreeEarlierRowsInSteps();
     void screenshot();
 };
 
@@ -204,6 +205,25 @@ void TestRDBDrawGrid::statusLabelFollows()
 // A grid as a window shows it: header markers, check column, colours, wrapped Cyrillic text.
 // With VT_GRID_SCREENSHOT set the window is saved there, grabbed from the screen when the
 // platform has one (xvfb-run with QT_QPA_PLATFORM=xcb).
+// The rows a reload replaces are freed over later event-loop steps, never while the window is
+// meant to show the new ones; reloads that follow each other quickly all get freed.
+void TestRDBDrawGrid::reloadsFreeEarlierRowsInSteps()
+{
+    Fixture f(60000);
+    f.grid.show();
+    f.ds.Rows.resize(50000);
+    f.grid.LoadData(0);
+    QVERIFY(f.grid.FreeingPending());
+    f.ds.Rows.resize(3);
+    f.ds.Rows[2][1] = QStringLiteral("Петров");
+    f.grid.LoadData(0);
+    QCOMPARE(f.grid.RecordCount(), 3);
+    QCOMPARE(f.grid.GetCellText(2, QStringLiteral("FIO")), QStringLiteral("Петров"));
+    QTRY_VERIFY_WITH_TIMEOUT(!f.grid.FreeingPending(), 20000);
+    QCOMPARE(f.grid.RecordCount(), 3);
+    QCOMPARE(f.grid.GetCellText(0, QStringLiteral("FIO")), QStringLiteral("Иванов 1"));
+}
+
 void TestRDBDrawGrid::screenshot()
 {
     QWidget window;

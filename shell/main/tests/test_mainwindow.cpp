@@ -267,7 +267,15 @@ private slots:
             DM->RecCountWhere(
                 QStringLiteral("tAccount"), QStringLiteral("[ResourceID]=") + QString::number(resourceID)));
 
+        // the switch reads the employee table once, in the view it shows from then on
+        const int loads = f.window->frEmployer->LoadCount();
         f.window->FindAction(QStringLiteral("Все сотрудники"), f.window->pmControlTreeDataType)->trigger();
+        QCOMPARE(f.window->frEmployer->LoadCount(), loads + 1);
+        QCOMPARE(f.window->frEmployer->TableView(), FindTableView(QStringLiteral("EmployerMain")));
+        QCOMPARE(f.window->frEmployer->grdData->RecordCount(),
+            DM->RecCountWhere(QStringLiteral("tEmployer"), QStringLiteral("1=1")));
+        QTRY_VERIFY(!f.window->TimerRefreshEmployerTable.isActive());
+        QCOMPARE(f.window->frEmployer->LoadCount(), loads + 1);
         QVERIFY(!tree->isEnabled());
         QCOMPARE(f.window->SelectedNodeID(), 0);
         QCOMPARE(f.window->EmployerMainConditions(), QStringList{});
