@@ -8,6 +8,7 @@
 #include "shell/employees/EmployeeDirectory.h"
 #include "shell/generators/GeneratorDirectory.h"
 #include "shell/resources/ResourceDirectories.h"
+#include "shell/users/UserDirectory.h"
 #include "foundation/forms/EnsureForm.h"
 #include "shell/login/TfUserLogin.h"
 #include "shell/startup/TfFirst.h"
@@ -237,6 +238,7 @@ void TfMain::registerCommands()
     RegisterEmployeeDirectory();
     RegisterResourceDirectories();
     RegisterGeneratorDirectory();
+    RegisterUserDirectory();
     auto own = [this](const QString& name, TCommand command) {
         RegisterCommand(name, std::move(command));
         m_commands.append(name);

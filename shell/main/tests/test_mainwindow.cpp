@@ -287,7 +287,7 @@ private slots:
         QTest::newRow("resources") << "Ресурсы / Уровни доступа" << QKeySequence(Qt::ALT | Qt::Key_3) << false;
         QTest::newRow("accounts") << "Учетные записи" << QKeySequence(Qt::ALT | Qt::Key_4) << true;
         QTest::newRow("generators") << "Генераторы паролей" << QKeySequence() << true;
-        QTest::newRow("users") << "Пользователи" << QKeySequence() << false;
+        QTest::newRow("users") << "Пользователи" << QKeySequence() << true;
         QTest::newRow("connection") << "Подключение к базе данных ..." << QKeySequence() << true;
         QTest::newRow("help") << "Справка ..." << QKeySequence() << true;
         QTest::newRow("about") << "О программе ..." << QKeySequence() << false;
