@@ -9,6 +9,7 @@
 #include "shell/generators/GeneratorDirectory.h"
 #include "shell/resources/ResourceDirectories.h"
 #include "shell/users/UserDirectory.h"
+#include "shell/keys/KeyDirectories.h"
 #include "foundation/forms/EnsureForm.h"
 #include "shell/login/TfUserLogin.h"
 #include "shell/startup/TfFirst.h"
@@ -239,6 +240,7 @@ void TfMain::registerCommands()
     RegisterResourceDirectories();
     RegisterGeneratorDirectory();
     RegisterUserDirectory();
+    RegisterKeyDirectories();
     auto own = [this](const QString& name, TCommand command) {
         RegisterCommand(name, std::move(command));
         m_commands.append(name);

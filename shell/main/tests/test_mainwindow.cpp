@@ -283,7 +283,8 @@ private slots:
         QTest::newRow("posts") << "Должности" << QKeySequence() << true;
         QTest::newRow("statuses") << "Статусы сотрудников" << QKeySequence() << true;
         QTest::newRow("department names") << "Наименования отделов" << QKeySequence() << true;
-        QTest::newRow("keys") << "Электронные ключи" << QKeySequence(Qt::ALT | Qt::Key_2) << false;
+        QTest::newRow("keys") << "Электронные ключи" << QKeySequence(Qt::ALT | Qt::Key_2) << true;
+        QTest::newRow("key types") << "Типы электронных ключей" << QKeySequence() << true;
         QTest::newRow("resources") << "Ресурсы / Уровни доступа" << QKeySequence(Qt::ALT | Qt::Key_3) << true;
         QTest::newRow("access level names") << "Наименования уровней доступа" << QKeySequence() << true;
         QTest::newRow("accounts") << "Учетные записи" << QKeySequence(Qt::ALT | Qt::Key_4) << true;
