@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <variant>
 #include <vector>
@@ -551,6 +552,107 @@ GenerateCounts generateDatabase(const QString& path, const GenerateSizes& sizes,
         QFile::remove(path);
         throw;
     }
+    counts.seconds = timer.elapsed() / 1000.0;
+    return counts;
+}
+
+
+GenerateCounts generateZandorDatabase(const QString& path, int employees, int accounts, quint64 seed)
+{
+    QElapsedTimer timer;
+    timer.start();
+    makeFixtureDatabase(DatabaseKind::Zandor, path);
+    GenerateCounts counts;
+    sqlite3* db = nullptr;
+    const auto fail = [&](const char* what) {
+        const QString message =
+            QStringLiteral("Zandor data (%1): %2")
+                .arg(QLatin1String(what), QString::fromUtf8(db ? sqlite3_errmsg(db) : "no database"));
+        sqlite3_close(db);
+        QFile::remove(path);
+        throw SchemaError(message);
+    };
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+        || registerSqliteExtension(db) != SQLITE_OK)
+        fail("open");
+    const auto exec = [&](const char* sql) {
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail(sql);
+    };
+    const auto insert = [&](const char* sql, const std::vector<std::variant<qint64, std::string>>& values) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+            fail(sql);
+        for (int i = 0; i < int(values.size()); ++i) {
+            if (const auto* n = std::get_if<qint64>(&values[size_t(i)]))
+                sqlite3_bind_int64(st, i + 1, *n);
+            else {
+                const std::string& t = std::get<std::string>(values[size_t(i)]);
+                sqlite3_bind_text(st, i + 1, t.c_str(), int(t.size()), SQLITE_TRANSIENT);
+            }
+        }
+        const int rc = sqlite3_step(st);
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            fail(sql);
+        ++counts.rows;
+    };
+
+    Random random(seed);
+    exec("BEGIN");
+    for (const char* table : {"Deps", "Posts", "Users", "Resurses", "AccessLevels", "UserResurses"})
+        exec(("DELETE FROM " + std::string(table)).c_str());
+
+    // Divisions and posts as a person types them: stray blanks and letter case of their own.
+    std::vector<std::string> deps;
+    for (int i = 0; i < int(std::size(kDepNames)); ++i) {
+        std::string name = kDepNames[i];
+        if (i % 5 == 1)
+            name = "  " + name + " ";
+        deps.push_back(name);
+        insert(
+            "INSERT INTO Deps (Dep, Description) VALUES (?, ?)", {name, std::string(kCities[i % std::size(kCities)])});
+    }
+    const char* const posts[] = {"инженер", "Ведущий  инженер", "бухгалтер", "Главный бухгалтер", "Начальник отдела",
+        "оператор", "Программист", "Экономист", "Юрист", "Кладовщик"};
+    for (const char* post : posts)
+        insert("INSERT INTO Posts (Post, Description) VALUES (?, '')", {std::string(post)});
+    std::vector<std::string> resources;
+    for (int i = 0; i < 20; ++i) {
+        const std::string name = i % 4 == 0 ? "Система \"Учет-" + num(i) + "\" предприятия" : "Ресурс " + num(i + 1);
+        resources.push_back(name);
+        insert("INSERT INTO Resurses (Resurs, Description, LthZandor) VALUES (?, ?, ?)",
+            {name, std::string("описание  ресурса"), qint64(6 + i % 6)});
+    }
+    const char* const levels[] = {"Пользователь", "Администратор", "Оператор", "Гость", "Аудитор"};
+    for (const char* level : levels)
+        insert("INSERT INTO AccessLevels (AccessLevel, Description) VALUES (?, '')", {std::string(level)});
+
+    for (int i = 0; i < employees; ++i) {
+        const bool male = random.chance(55);
+        const std::string fam = std::string(random.pick(kMaleFam)) + (male ? "" : "а");
+        std::string first = male ? random.pick(kMaleName) : random.pick(kFemaleName);
+        if (i % 7 == 3)
+            first = QString::fromUtf8(first.c_str()).toLower().toStdString();
+        insert("INSERT INTO Users (TabNum, Dep, Post, LastName, FirstName, MiddleName) VALUES (?, ?, ?, ?, ?, ?)",
+            {qint64(i + 1), deps[size_t(random.below(int(deps.size())))], std::string(random.pick(posts)),
+                i % 11 == 5 ? QString::fromUtf8(fam.c_str()).toUpper().toStdString() : fam, first,
+                std::string(male ? random.pick(kMaleOtch) : random.pick(kFemaleOtch))});
+    }
+    for (int i = 0; i < accounts; ++i) {
+        const qint64 tabNum = 1 + random.below(employees);
+        std::string code = i % 97 == 13 ? std::string() : "u" + num(tabNum) + "_" + num(i);
+        if (i % 53 == 7)
+            code += "  ";
+        std::string password;
+        for (int k = 0; k < 8; ++k)
+            password += kPasswordChars[random.below(int(std::strlen(kPasswordChars)))];
+        insert("INSERT INTO UserResurses (TabNum, Resurs, AccessLevel, UserName, Zandor) VALUES (?, ?, ?, ?, ?)",
+            {tabNum, resources[size_t(random.below(int(resources.size())))], std::string(random.pick(levels)), code,
+                password});
+    }
+    exec("COMMIT");
+    sqlite3_close(db);
     counts.seconds = timer.elapsed() / 1000.0;
     return counts;
 }

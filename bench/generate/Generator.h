@@ -29,4 +29,9 @@ struct GenerateCounts {
 // Throws vt::SchemaError when the file exists or a statement fails.
 GenerateCounts generateDatabase(const QString& path, const GenerateSizes& sizes, quint64 seed = 20110218);
 
+// Makes a new database of the older Zandor program (the scheme of its fixture) at path with the
+// given numbers of employees and accounts, in one transaction: untidy spaces and letter case in
+// the names, a few blank user codes, resources and access levels that the accounts refer to.
+GenerateCounts generateZandorDatabase(const QString& path, int employees, int accounts, quint64 seed = 20110218);
+
 }

@@ -184,9 +184,25 @@ void TGroundwell::RunInitialisation()
         ShowMessageBox(QStringLiteral("Необходимо выполнить подключение к БД"), mkInformation, mbsOK);
         return;
     }
-    if (ShowMessageEx(QStringLiteral("Внимание !!! Все данные из БД Vortelin будут удалены."),
-            QStringLiteral("Выполнить инициализацию БД?"), mkWarning, mbsYesNo)
-        != mrYes)
+    // Refused before anything is asked or changed: a version no scheme knows, or a database that
+    // lacks a table its scheme writes (a scheme-2 file without its version row reads as "1.0").
+    const TTableScheme scheme = SchemeOfVersion(m_version);
+    QStringList missing;
+    if (scheme != TTableScheme::None) {
+        try {
+            LoadTableNames();
+        } catch (const std::exception&) {
+            m_tableNames.clear();
+        }
+        for (const QString& table : SchemeRequiredTables(scheme))
+            if (!TableExists(table))
+                missing << table;
+    }
+    const bool refused = scheme == TTableScheme::None || !missing.isEmpty();
+    if (!refused
+        && ShowMessageEx(QStringLiteral("Внимание !!! Все данные из БД Vortelin будут удалены."),
+               QStringLiteral("Выполнить инициализацию БД?"), mkWarning, mbsYesNo)
+            != mrYes)
         return;
 
     m_hasErrors = false;
@@ -201,9 +217,10 @@ void TGroundwell::RunInitialisation()
         Add(QStringLiteral("Версия базы данных: ") + m_version);
         Add(QStringLiteral("Файл базы данных: ") + m_fileName);
         AddEmpty(2);
-        const TTableScheme scheme = SchemeOfVersion(m_version);
-        if (scheme == TTableScheme::None) {
+        if (refused) {
             Add(QStringLiteral(">>> Неверная версия базы данных"));
+            if (!missing.isEmpty())
+                Add(QStringLiteral(">>> В базе данных нет таблиц: ") + missing.join(QStringLiteral(", ")));
             m_hasErrors = true;
         } else {
             InitSchema(scheme);
@@ -231,7 +248,9 @@ void TGroundwell::SaveProtocol()
     path = QDir::toNativeSeparators(path);
 
     QSaveFile file(path);
-    bool saved = file.open(QIODevice::WriteOnly | QIODevice::Text);
+    // The protocol names the database and its users: owner-only from its first byte.
+    bool saved =
+        file.open(QIODevice::WriteOnly | QIODevice::Text) && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     if (saved) {
         file.write(m_protocol.join(QLatin1Char('\n')).toUtf8());
         file.write("\n");

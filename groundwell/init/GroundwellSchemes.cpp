@@ -129,3 +129,17 @@ const QVector<TPersonRow>& InitialPersons()
     };
     return rows;
 }
+
+QStringList SchemeRequiredTables(TTableScheme scheme)
+{
+    if (scheme == TTableScheme::None)
+        return {};
+    QStringList names;
+    for (const TTableInfo& t : SchemeTables(scheme))
+        names << t.Table;
+    // The resets: document counters and the version row of scheme 1, the parameters of both.
+    if (scheme == TTableScheme::V1)
+        names << QStringLiteral("tDocType") << QStringLiteral("tInfo");
+    names << QStringLiteral("tParam");
+    return names;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 // The two table schemes Groundwell knows and the rows it writes into a freshly emptied database.
@@ -20,6 +21,9 @@ struct TTableInfo {
 
 // Tables in the order of clearing, seeding and counting.
 const QVector<TTableInfo>& SchemeTables(TTableScheme scheme);
+
+// Every table a run of the scheme clears, seeds or updates.
+QStringList SchemeRequiredTables(TTableScheme scheme);
 
 struct TDocTemplateRow {
     QString Code;

@@ -11,6 +11,14 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+QString AccessLevelSQL(const TTransferDb& source)
+{
+    // DISTINCT compares with the collation of the selected expression.
+    return QStringLiteral("SELECT DISTINCT ") + source.collated(QStringLiteral("[Resurs]"))
+        + QStringLiteral(" AS [Resurs], ") + source.collated(QStringLiteral("[AccessLevel]"))
+        + QStringLiteral(" AS [AccessLevel] FROM [UserResurses]");
+}
+
 QString ErrorText(const std::exception& e)
 {
     if (const auto* db = dynamic_cast<const vt::DatabaseError*>(&e))
@@ -70,37 +78,53 @@ void TTransfer::run(const TTransferOptions& options)
     add(QStringLiteral("Дата: ") + StartTime.date().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("  Время: ")
         + StartTime.time().toString(QStringLiteral("hh:mm:ss")));
 
+    Critical = 0;
     try {
-        clearDestTables();
-        copyStage(
-            2, QStringLiteral("SELECT * FROM Deps ORDER BY [Dep]"), false, [this](Record& r) { copyDivision(r); });
-        copyStage(3, QStringLiteral("SELECT * FROM Posts ORDER BY [Post]"), false, [this](Record& r) { copyPost(r); });
-        copyStage(
-            4, QStringLiteral("SELECT * FROM Users ORDER BY [TabNum]"), false, [this](Record& r) { copyEmployer(r); });
-        copyStage(
-            5, QStringLiteral("SELECT * FROM Resurses ORDER BY Resurs"), false, [this](Record& r) { copyResource(r); });
-        copyStage(6,
-            QStringLiteral(
-                "SELECT DISTINCT [Resurs], [AccessLevel] FROM UserResurses ORDER BY [Resurs], [AccessLevel]"),
-            true, [this](Record& r) { copyAccessLevel(r); });
-        copyStage(7, QStringLiteral("SELECT * FROM AccessLevels ORDER BY [AccessLevel]"), true,
-            [this](Record& r) { copyAccessLevelName(r); });
-        copyStage(8, QStringLiteral("SELECT * FROM UserResurses ORDER BY [TabNum], [Resurs], [AccessLevel]"), true,
-            [this](Record& r) { copyAccount(r); });
+        // Copying over a destination that could not be cleared would mix old and new data.
+        if (clearDestTables()) {
+            const auto c = [this](const char* column) { return Source.collated(QString::fromUtf8(column)); };
+            copyStage(2, QStringLiteral("SELECT * FROM Deps ORDER BY ") + c("[Dep]"),
+                {QStringLiteral("Dep"), QStringLiteral("Description")}, false, [this](Record& r) { copyDivision(r); });
+            copyStage(3, QStringLiteral("SELECT * FROM Posts ORDER BY ") + c("[Post]"),
+                {QStringLiteral("Post"), QStringLiteral("Description")}, false, [this](Record& r) { copyPost(r); });
+            copyStage(4, QStringLiteral("SELECT * FROM Users ORDER BY [TabNum]"),
+                {QStringLiteral("TabNum"), QStringLiteral("Dep"), QStringLiteral("Post"), QStringLiteral("LastName"),
+                    QStringLiteral("FirstName"), QStringLiteral("MiddleName")},
+                false, [this](Record& r) { copyEmployer(r); });
+            copyStage(5, QStringLiteral("SELECT * FROM Resurses ORDER BY ") + c("Resurs"),
+                {QStringLiteral("Resurs"), QStringLiteral("Description"), QStringLiteral("LthZandor")}, false,
+                [this](Record& r) { copyResource(r); });
+            copyStage(6, AccessLevelSQL(Source) + QStringLiteral(" ORDER BY [Resurs], [AccessLevel]"),
+                {QStringLiteral("Resurs"), QStringLiteral("AccessLevel")}, true,
+                [this](Record& r) { copyAccessLevel(r); });
+            copyStage(7, QStringLiteral("SELECT * FROM AccessLevels ORDER BY ") + c("[AccessLevel]"),
+                {QStringLiteral("AccessLevel"), QStringLiteral("Description")}, true,
+                [this](Record& r) { copyAccessLevelName(r); });
+            copyStage(
+                8,
+                QStringLiteral("SELECT * FROM UserResurses ORDER BY [TabNum], ") + c("[Resurs]") + QStringLiteral(", ")
+                    + c("[AccessLevel]"),
+                {QStringLiteral("TabNum"), QStringLiteral("Resurs"), QStringLiteral("AccessLevel"),
+                    QStringLiteral("UserName"), QStringLiteral("Zandor")},
+                true, [this](Record& r) { copyAccount(r); }, [this] { prepareAccounts(); });
+        }
     } catch (const std::exception& e) {
         add(QStringLiteral(">>> Ошибка : [ ") + ErrorText(e) + QStringLiteral(" ]"));
         ErrorFlag = true;
     }
+    dropRunIndexes();
+    SourceDeps.clear();
+    Employers.clear();
 
     add(QString());
     add(QString());
     if (Stopped) {
         add(QStringLiteral("Процесс переноса остановлен"));
-    } else if (ErrorFlag) {
-        add(QStringLiteral("Процесс переноса завершился с ошибками"));
     } else {
-        add(QStringLiteral("Процесс переноса успешно завершен"));
-        for (int stage = 2; stage <= 8; ++stage) {
+        // Records refused as critical errors make a transfer with errors; their totals follow.
+        add(ErrorFlag || Critical > 0 ? QStringLiteral("Процесс переноса завершился с ошибками")
+                                      : QStringLiteral("Процесс переноса успешно завершен"));
+        for (int stage = 2; stage <= 8 && !ErrorFlag; ++stage) {
             const int i = TotalsLine[stage];
             if (i >= 0 && i + 1 < Lines.size())
                 add(QStringLiteral(">>> ") + Lines.at(i) + QStringLiteral(". ") + Lines.at(i + 1) + QLatin1Char('.'));
@@ -112,13 +136,20 @@ void TTransfer::run(const TTransferOptions& options)
     add(QString());
 }
 
-void TTransfer::clearDestTables()
+bool TTransfer::clearDestTables()
 {
     add(QString());
     add(QString());
     add(QStringLiteral("===== Этап 1. Очистка таблиц получателя ====="));
     add(QString());
+    // All seven tables are emptied or none: the lines are added once the deletion is committed.
+    QStringList lines;
+    bool inTransaction = false;
     try {
+        if (Options.Mode == tmReplace) {
+            Dest.beginTrans();
+            inTransaction = true;
+        }
         for (int kind = 0; kind < tkCount; ++kind) {
             const TTransferTable& t = TransferTable(kind);
             const QString table = QString::fromUtf8(t.Table);
@@ -126,18 +157,32 @@ void TTransfer::clearDestTables()
             const QString prefix = QStringLiteral("Таблица \"") + QString::fromUtf8(t.Caption) + QStringLiteral("\". ");
             if (Options.Mode == tmReplace) {
                 Dest.exec(QStringLiteral("DELETE FROM ") + table);
-                add(prefix + QStringLiteral("Удалено записей: ") + QString::number(count));
+                lines << prefix + QStringLiteral("Удалено записей: ") + QString::number(count);
             } else {
-                add(prefix + QStringLiteral("Имеется записей: ") + QString::number(count));
+                lines << prefix + QStringLiteral("Имеется записей: ") + QString::number(count);
             }
         }
+        if (inTransaction) {
+            Dest.commitTrans();
+            inTransaction = false;
+        }
+        for (const QString& line : std::as_const(lines))
+            add(line);
         if (Options.Mode == tmAppend) {
             add(QString());
             add(QStringLiteral("Для режима \"Добавление данных\" очистка таблиц не выполняется"));
         }
+        return true;
     } catch (const std::exception& e) {
+        if (inTransaction) {
+            try {
+                Dest.rollbackTrans();
+            } catch (const std::exception&) {
+            }
+        }
         add(QStringLiteral("Ошибка!!! ") + ErrorText(e));
         ErrorFlag = true;
+        return false;
     }
 }
 
@@ -159,7 +204,8 @@ const StageText Stages[9] = {
 };
 }
 
-void TTransfer::copyStage(int stage, const QString& sql, bool trailingSpace, const Step& step)
+void TTransfer::copyStage(int stage, const QString& sql, const QStringList& columns, bool trailingSpace,
+    const Step& step, const std::function<void()>& prepare)
 {
     if (Stopped)
         return;
@@ -176,6 +222,12 @@ void TTransfer::copyStage(int stage, const QString& sql, bool trailingSpace, con
     int data = 0;
     try {
         const vt::Rows rows = Source.query(sql);
+        // A column the source lacks would read as empty values on every record.
+        for (const QString& column : columns)
+            if (rows.columnIndex(column) < 0)
+                throw vt::DatabaseError(QStringLiteral("Поле [%1] не найдено в таблице источника").arg(column), sql);
+        if (prepare)
+            prepare();
         for (int i = 0; i < rows.rowCount() && !Stopped; ++i) {
             r = Record();
             r.Rows = &rows;
@@ -199,6 +251,7 @@ void TTransfer::copyStage(int stage, const QString& sql, bool trailingSpace, con
         TotalsLine[stage] = Lines.size();
         add(QStringLiteral("Всего перенесено ") + QString::fromUtf8(Stages[stage].Noun) + QStringLiteral(": ")
             + QString::number(inserted) + QStringLiteral(" из ") + QString::number(rows.rowCount()));
+        Critical += critical;
         add(QStringLiteral("Ошибок переноса данных: %1 (критических: %2; ошибок данных: %3)")
                 .arg(critical + data)
                 .arg(critical)
@@ -248,7 +301,8 @@ QVector<int> TTransfer::sourceCounts(TTransferDb& source)
 {
     QVector<int> counts;
     for (int kind = 0; kind < tkCount; ++kind) {
-        const vt::Rows rows = source.query(QString::fromUtf8(TransferTable(kind).SourceSQL));
+        const vt::Rows rows = source.query(
+            kind == tkAccessLevel ? AccessLevelSQL(source) : QString::fromUtf8(TransferTable(kind).SourceSQL));
         counts << (kind == tkAccessLevel ? rows.rowCount() : rows.value(0, QStringLiteral("RecCount")).toInt());
     }
     return counts;

@@ -5,12 +5,16 @@
 #include "TransferText.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QStringList>
 
 #include <functional>
 
 // The message of an error met while reading or writing.
 QString ErrorText(const std::exception& e);
+
+// The distinct resource and access-level pairs of the source accounts.
+QString AccessLevelSQL(const TTransferDb& source);
 
 struct TNamedStage;
 
@@ -55,8 +59,12 @@ private:
     using Step = std::function<void(Record&)>;
 
     void add(const QString& line);
-    void clearDestTables();
-    void copyStage(int stage, const QString& sql, bool trailingSpace, const Step& step);
+    bool clearDestTables();
+    void copyStage(int stage, const QString& sql, const QStringList& columns, bool trailingSpace, const Step& step,
+        const std::function<void()>& prepare = {});
+    void prepareAccounts();
+    void dropRunIndexes();
+    int findEmployer(Record& r, qint64 number, int divisionID) const;
     void finishRecord(Record& r);
     bool insert(Record& r, const QString& table, const TSQLParams& params);
 
@@ -80,6 +88,13 @@ private:
     bool Stopped = true;
     bool ErrorFlag = false;
     int TotalsLine[9] = {};
+    int Critical = 0; // critical record errors of all stages
+
+    // Lookups of the account stage, read once: the first source Dep of each tab number, and the
+    // employees of each division and number as (TabNum text, EmployerID) in TabNum order.
+    QHash<qint64, QVariant> SourceDeps;
+    QHash<QPair<int, qint64>, QVector<QPair<QString, int>>> Employers;
+    QStringList RunIndexes;
     QDateTime StartTime;
     QElapsedTimer Elapsed;
 };

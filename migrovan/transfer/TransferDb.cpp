@@ -65,6 +65,39 @@ void TTransferDb::exec(const QString& sql)
     Db->exec(sql);
 }
 
+void TTransferDb::setTrace(std::function<void(const QString&)> trace)
+{
+    if (Db)
+        Db->setTrace(std::move(trace));
+}
+
+void TTransferDb::beginTrans()
+{
+    if (!connected())
+        throw vt::DatabaseError(QStringLiteral("База данных не подключена"));
+    Db->beginTrans();
+}
+
+void TTransferDb::commitTrans()
+{
+    if (!connected())
+        throw vt::DatabaseError(QStringLiteral("База данных не подключена"));
+    Db->commitTrans();
+}
+
+void TTransferDb::rollbackTrans()
+{
+    if (connected())
+        Db->rollbackTrans();
+}
+
+QString TTransferDb::collated(const QString& column) const
+{
+    if (connected() && Db->kind() == vt::Database::Kind::SqliteFile)
+        return column + QStringLiteral(" COLLATE RUSSIAN");
+    return column;
+}
+
 int TTransferDb::getID(const QString& table, const QString& field, const QString& condition)
 {
     const vt::Rows rows = query(

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 namespace vt {
@@ -30,6 +31,16 @@ public:
 
     vt::Rows query(const QString& sql);
     void exec(const QString& sql);
+    // Sees every statement text before it runs (benchmarks, diagnostics).
+    void setTrace(std::function<void(const QString&)> trace);
+
+    void beginTrans();
+    void commitTrans();
+    void rollbackTrans();
+
+    // The column as the transfer's comparisons and sorts take it: a SQLite file may declare its
+    // text columns without our Russian collation, so it is named here.
+    QString collated(const QString& column) const;
 
     // First row's Field as an integer, 0 when there is no row.
     int getID(const QString& table, const QString& field, const QString& condition);

@@ -2,6 +2,8 @@
 
 #include "Transfer.h"
 
+#include "platform/database/DatabaseError.h"
+
 // The state of one copied record: its result mark, texts and the steps it reached.
 struct TTransfer::Record {
     const vt::Rows* Rows = nullptr;
@@ -13,7 +15,13 @@ struct TTransfer::Record {
     char Mark = 0; // '>' inserted, '=' present, 'E' critical
     bool DataError = false;
 
-    QVariant value(const QString& column) const { return Rows->value(Row, column); }
+    QVariant value(const QString& column) const
+    {
+        const int i = Rows->columnIndex(column);
+        if (i < 0)
+            throw vt::DatabaseError(QStringLiteral("Поле [%1] не найдено в таблице источника").arg(column));
+        return Rows->at(Row, i);
+    }
     void step(int number, const char* name)
     {
         Steps << QStringLiteral("#%1-%2").arg(number).arg(QString::fromUtf8(name));

@@ -5,6 +5,8 @@
 #include "foundation/core/RStrUtils.h"
 #include "foundation/sql/RSql.h"
 
+#include <optional>
+
 static QString num(qint64 n) { return QString::number(n); }
 
 static QString quoted(const QString& text) { return QuotedSQL(text); }
@@ -223,10 +225,9 @@ void TTransfer::copyAccount(Record& r)
     r.step(1, "ТабНом");
     const qint64 number = r.value(QStringLiteral("TabNum")).toLongLong();
     r.step(2, "Подразделение");
-    const vt::Rows users =
-        Source.query(QStringLiteral("SELECT [Dep] FROM Users WHERE (TabNum=") + num(number) + QLatin1Char(')'));
+    const QVariant sourceDep = SourceDeps.value(number);
     r.step(3, "Подразделение");
-    const QString dep = prepared(users.value(0, QStringLiteral("Dep")));
+    const QString dep = prepared(sourceDep);
     r.step(4, "Подразделение");
     const int divisionID =
         Dest.getID(QStringLiteral("tDivision"), QStringLiteral("DivisionID"), nameCondition("ShortName", dep));
@@ -240,16 +241,7 @@ void TTransfer::copyAccount(Record& r)
                  .arg(tabNum(number), resource, level, TrimText(rawCode));
 
     r.step(6, "Сотрудник");
-    int employerID = 0;
-    const vt::Rows employers =
-        Dest.query(QStringLiteral("SELECT EmployerID, TabNum FROM tEmployer WHERE (TabNum LIKE '%") + num(number)
-            + QStringLiteral("') AND (DivisionID=") + num(divisionID) + QStringLiteral(") ORDER BY [TabNum]"));
-    for (int i = 0; i < employers.rowCount(); ++i) {
-        r.step(7, "Сотрудник");
-        bool ok = false;
-        if (employers.value(i, QStringLiteral("TabNum")).toString().trimmed().toLongLong(&ok) == number && ok)
-            employerID = employers.value(i, QStringLiteral("EmployerID")).toInt();
-    }
+    const int employerID = findEmployer(r, number, divisionID);
     r.step(8, "Ресурс");
     const int resourceID =
         Dest.getID(QStringLiteral("tResource"), QStringLiteral("ResourceID"), nameCondition("Name", resource));
@@ -307,4 +299,94 @@ void TTransfer::copyAccount(Record& r)
         problems += QStringLiteral(" Код пользователя уже существует.");
     if (!problems.isEmpty())
         r.data(problems);
+}
+
+namespace {
+
+// The tab number as "TabNum=" compares it: a whole number, or a text that spells one.
+std::optional<qint64> wholeNumber(const QVariant& v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    if (v.typeId() == QMetaType::QString) {
+        const QString text = v.toString();
+        bool ok = false;
+        const qint64 n = text.toLongLong(&ok);
+        return ok && QString::number(n) == text ? std::optional<qint64>(n) : std::nullopt;
+    }
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok || d != double(qint64(d)))
+        return std::nullopt;
+    return qint64(d);
+}
+
+}
+
+void TTransfer::prepareAccounts()
+{
+    // Looking each account's employee up by "TabNum LIKE '%n'" reads the whole employee table per
+    // account; the same rows are read once here and found by number. Source rows come in their
+    // stored order, so the first of a number is the one "WHERE TabNum=n" would give.
+    SourceDeps.clear();
+    const vt::Rows users = Source.query(QStringLiteral("SELECT [TabNum], [Dep] FROM Users"));
+    for (int i = 0; i < users.rowCount(); ++i)
+        if (const auto n = wholeNumber(users.at(i, 0)); n && !SourceDeps.contains(*n))
+            SourceDeps.insert(*n, users.at(i, 1));
+
+    Employers.clear();
+    const vt::Rows employers =
+        Dest.query(QStringLiteral("SELECT EmployerID, TabNum, DivisionID FROM tEmployer ORDER BY [TabNum]"));
+    for (int i = 0; i < employers.rowCount(); ++i) {
+        const QString text = employers.at(i, 1).toString();
+        bool ok = false;
+        const qint64 n = text.trimmed().toLongLong(&ok);
+        if (!ok || employers.at(i, 1).isNull())
+            continue;
+        Employers[{employers.at(i, 2).toInt(), n}].append({text, employers.at(i, 0).toInt()});
+    }
+
+    // The user-code check of every account, and the presence check when adding, search the
+    // accounts written so far.
+    const auto index = [this](const QString& name, const QString& columns) {
+        try {
+            Dest.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + name + QStringLiteral(" ON tAccount (") + columns
+                + QLatin1Char(')'));
+            RunIndexes << name;
+        } catch (const std::exception&) {
+            // Slower without it, not wrong.
+        }
+    };
+    index(QStringLiteral("vtTransferAccountCode"), QStringLiteral("ResourceID, UserCode"));
+    if (Options.Mode == tmAppend)
+        index(QStringLiteral("vtTransferAccountLevel"), QStringLiteral("EmployerID, ResourceID, AccessLevelID"));
+}
+
+void TTransfer::dropRunIndexes()
+{
+    for (const QString& name : std::as_const(RunIndexes)) {
+        try {
+            Dest.exec(QStringLiteral("DROP INDEX IF EXISTS ") + name);
+        } catch (const std::exception&) {
+        }
+    }
+    RunIndexes.clear();
+}
+
+int TTransfer::findEmployer(Record& r, qint64 number, int divisionID) const
+{
+    // Rows of the division whose TabNum ends in the number and converts to it; the last one in
+    // TabNum order wins.
+    int employerID = 0;
+    const QString suffix = num(number);
+    const auto it = Employers.constFind({divisionID, number});
+    if (it == Employers.constEnd())
+        return 0;
+    for (const auto& [text, id] : *it) {
+        if (!text.endsWith(suffix))
+            continue;
+        r.step(7, "Сотрудник");
+        employerID = id;
+    }
+    return employerID;
 }

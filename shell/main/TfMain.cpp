@@ -48,6 +48,11 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+namespace {
+// The database the program is connected to, or empty when it is not.
+QString connectedTarget() { return DM && DM->IsConnected() ? DM->Connection()->target() : QString(); }
+}
+
 TfMain* fMain = nullptr;
 
 namespace {
@@ -255,7 +260,12 @@ void TfMain::registerCommands()
     });
     if (m_loginSource->HasConnectionDialog())
         own(QStringLiteral("ConnectionEdit"), [this] {
+            const QString target = connectedTarget();
+            const TParamMSAccess settings = Param.MSAccess;
             m_loginSource->EditConnection();
+            loginAfterConnectionChange(target, settings);
+            if (isHidden())
+                return;
             RefreshControlTree(1, 0);
             // Another database answers the same SELECT with other rows: read it again now.
             step([this] {
@@ -466,6 +476,27 @@ void TfMain::login()
         RestoreTreeMenus();
         RefreshControlTree(0, 0);
     });
+}
+
+void TfMain::loginAfterConnectionChange(const QString& previousTarget, const TParamMSAccess& previousSettings)
+{
+    const QString target = connectedTarget();
+    if (target.isEmpty() || target == previousTarget)
+        return;
+    TfUserLogin* form = EnsureUserLoginForm(m_loginSource.get());
+    if (ExecModal(form) == QDialog::Accepted) {
+        ShowUserStatus();
+        setMultiRecordDatabase();
+        return;
+    }
+    if (form->FailedCount() >= TfUserLogin::MaxFailedCount) {
+        close(); // the login said the program ends
+        return;
+    }
+    // Nobody logged in there: the previous database and settings come back.
+    Param.MSAccess = previousSettings;
+    SaveParamMSAccess(Param);
+    m_loginSource->Connect();
 }
 
 void TfMain::closeEvent(QCloseEvent* event)

@@ -5,6 +5,7 @@
 // open the program's windows; closing it stores the window layout and the form placements.
 #include "shell/controltree/TControlTreeView.h"
 #include "shell/login/UserLoginSource.h"
+#include "data/params/Params.h"
 #include "foundation/core/RTypes.h"
 #include "foundation/frame/RFrameEditTable.h"
 #include "foundation/forms/RForms.h"
@@ -104,6 +105,9 @@ private:
     void firstShow();
     void firstActivate();
     void login();
+    // After the connection dialog: a database other than before asks for a login of its own
+    // users; a cancelled login goes back to the previous connection and its settings.
+    void loginAfterConnectionChange(const QString& previousTarget, const TParamMSAccess& previousSettings);
     void buildTables();
     // The multi-record edit and delete forms take the protocol, backup and file settings.
     void setupMultiRecordForms();

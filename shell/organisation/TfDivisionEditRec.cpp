@@ -91,6 +91,11 @@ TfDivisionEditRec::TfDivisionEditRec(QWidget* parent)
         m_ui->edtDivisionTypeID->clear();
         m_ui->edtDivisionTypeID->addItems(types);
     };
+    // Staying open on a division just added: its frames show its own rows.
+    OnAfterFillComponent = [this] {
+        if (isVisible())
+            refreshFrames();
+    };
     OnCheck = [this] { return CheckGroupParent(TableEdit()); };
     OnCheckEdit = [this] { return CheckParentLoop(TableEdit(), RecordID); };
     OnBeforeExecute = [this](bool&) {
@@ -108,8 +113,12 @@ TfDivisionEditRec::~TfDivisionEditRec() = default;
 void TfDivisionEditRec::showEvent(QShowEvent* event)
 {
     TRFormEditRec::showEvent(event);
-    if (event->spontaneous())
-        return;
+    if (!event->spontaneous())
+        refreshFrames();
+}
+
+void TfDivisionEditRec::refreshFrames()
+{
     for (TRFrameEditTable* frame : {frPerson, frEmployer})
         if (PageControl->isTabVisible(PageControl->indexOf(frame->parentWidget())) && frame->TableView())
             frame->RefreshTable(0, 0);

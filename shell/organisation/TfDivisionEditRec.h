@@ -33,5 +33,6 @@ protected:
     void done(int result) override;
 
 private:
+    void refreshFrames();
     std::unique_ptr<Ui::TfDivisionEditRecPage> m_ui;
 };

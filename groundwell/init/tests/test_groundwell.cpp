@@ -291,8 +291,10 @@ private slots:
         gw.ShowTableCounts();
         QCOMPARE(gw.TableCounts(), QStringList());
 
-        m_boxes->answer(mrYes);
+        m_boxes->clear();
         gw.RunInitialisation();
+        // Nothing would be deleted, so nothing is asked.
+        QCOMPARE(expect::boxes(*m_boxes), QStringList());
         QVERIFY(gw.HasErrors());
         const QStringList expected = {"===== База данных =====", "", "База данных подключена",
             "Версия базы данных: " + version, "Файл базы данных: " + path, "", "", ">>> Неверная версия базы данных",
@@ -303,6 +305,57 @@ private slots:
         TestDb db(path);
         QCOMPARE(db.count("tDivision"), divisions);
         QCOMPARE(db.scalar("SELECT ParamValue FROM tParam WHERE ParamID='OrgName'").toString().isEmpty(), false);
+    }
+
+    // A database whose tables do not all belong to the scheme its version names is refused
+    // before the question and before any change.
+    void missingTablesRefuseTheRun_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("dropped");
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("scheme 2 without version row") << QString() << QString() << QStringLiteral("tDocType, tInfo");
+        QTest::newRow("2.1 without a table")
+            << QStringLiteral("2.1") << QStringLiteral("tImportSchemePass") << QStringLiteral("tImportSchemePass");
+    }
+
+    void missingTablesRefuseTheRun()
+    {
+        QFETCH(QString, version);
+        QFETCH(QString, dropped);
+        QFETCH(QString, missing);
+        const QString path = dbPath("missing-" + QString(QTest::currentDataTag()).replace(' ', '-') + ".db");
+        if (version.isEmpty()) {
+            vt::makeFixtureDatabase(vt::DatabaseKind::Scheme2NoVersion, path);
+        } else {
+            fixtures::makeScheme2(path, version);
+        }
+        expect::fill(path, fixtures::scheme2Tables());
+        QVector<fixtures::KeyedTable> kept;
+        for (const fixtures::KeyedTable& t : fixtures::scheme2Tables())
+            if (QString::fromLatin1(t.table) != dropped)
+                kept << t;
+        if (!dropped.isEmpty())
+            TestDb(path).exec(QStringLiteral("DROP TABLE ") + dropped);
+        const QVector<int> before = fixtures::counts(path, kept);
+        QVERIFY(before.at(kept.size() - 1) > 0); // the users, which a wrong scheme would lose first
+
+        TGroundwell gw;
+        setup(gw);
+        QVERIFY(gw.ConnectDatabase(path, QString()));
+        m_boxes->clear();
+        gw.RunInitialisation();
+        QCOMPARE(expect::boxes(*m_boxes), QStringList());
+        QVERIFY(gw.HasErrors());
+        const QStringList p = gw.Protocol();
+        const int refused = p.indexOf(">>> Неверная версия базы данных");
+        QVERIFY(refused > 0);
+        QCOMPARE(p.at(refused + 1), ">>> В базе данных нет таблиц: " + missing);
+        QVERIFY(p.filter("Этап").isEmpty());
+        QCOMPARE(p.mid(refused + 2), (QStringList{"", "", "Процесс инициализации БД завершился с ошибками", "", ""}));
+        QCOMPARE(expect::fileLines(QDir(m_programDir).filePath(expect::kLogName)), p);
+        gw.DisconnectDatabase();
+        QCOMPARE(fixtures::counts(path, kept), before);
     }
 
     // A second run within the same second keeps the first run's protocol.
@@ -318,6 +371,11 @@ private slots:
         const QString second = QStringLiteral("Groundwell_2024-03-05-14-07-09_1.log");
         QCOMPARE(gw.ProtocolFileName(), QDir(m_programDir).filePath(second));
         QCOMPARE(expect::logFiles(m_programDir), (QStringList{expect::kLogName, second}));
+        // Both are their owner's only.
+        for (const QString& name : expect::logFiles(m_programDir))
+            QCOMPARE(QFileInfo(QDir(m_programDir).filePath(name)).permissions()
+                    & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                QFile::Permissions());
     }
 
     void cancelledConfirmationWritesNothing()

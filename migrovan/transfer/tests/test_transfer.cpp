@@ -20,6 +20,12 @@ class TestTransfer : public QObject {
         const std::function<void(TTransfer&)>& onRecord = {}, bool odbcSource = false)
     {
         fixture::make(sourcePath(), fixture::sourceScripts, sourceExtra);
+        return runOnExistingSource(mode, destExtra, details, onRecord, odbcSource);
+    }
+
+    QStringList runOnExistingSource(TTransferMode mode, const QString& destExtra, bool details = false,
+        const std::function<void(TTransfer&)>& onRecord = {}, bool odbcSource = false)
+    {
         fixture::make(destPath(), fixture::destScripts, destExtra);
         TTransferDb source;
         TTransferDb dest;
@@ -43,6 +49,13 @@ class TestTransfer : public QObject {
     }
 
     QString Saved;
+
+    QVector<int> sourceCountsOf()
+    {
+        TTransferDb source;
+        source.open(sourcePath(), QString());
+        return TTransfer::sourceCounts(source);
+    }
 
     std::unique_ptr<vt::Database> dest() { return vt::Database::openFile(destPath()); }
     QStringList column(const QString& sql)
@@ -106,7 +119,8 @@ private slots:
             "кода пользователя. Уровень доступа не найден.",
             "Всего перенесено учетных записей: 4 из 6",
             "Ошибок переноса данных: 5 (критических: 2; ошибок данных: 3)",
-            "Процесс переноса успешно завершен",
+            // Records refused as critical errors: the run did not succeed, and its totals say why.
+            "Процесс переноса завершился с ошибками",
             ">>> Всего перенесено подразделений: 3 из 4. Ошибок переноса данных: 1 (критических: 1; ошибок данных: 0).",
             ">>> Всего перенесено учетных записей: 4 из 6. Ошибок переноса данных: 5 (критических: 2; ошибок данных: "
             "3).",
@@ -114,6 +128,7 @@ private slots:
         for (const QString& line : expected)
             QVERIFY2(p.contains(line), qPrintable(line));
         QCOMPARE(p.filter(QStringLiteral("Этап")).size(), 8);
+        QVERIFY(!p.contains(QStringLiteral("Процесс переноса успешно завершен")));
         QVERIFY(indexOf(p, "Всего перенесено сотрудников: 4 из 6") + 1
             == indexOf(p, "Ошибок переноса данных: 4 (критических: 2; ошибок данных: 2)"));
         QVERIFY(QRegularExpression(QStringLiteral("^Время выполнения операции: \\d+\\.\\d\\d$"))
@@ -188,7 +203,7 @@ private slots:
             "[ = ] Уровень доступа 1: [Интернет, Пользователь] ----- Уровень доступа уже имеется в БД.",
             "[ = ] Наименование уровня доступа 3: [Пользователь] ----- Наименование уровня доступа уже имеется в БД.",
             "[ = ] Учетная запись 2: [0042, Интернет, Пользователь, ivanov] ----- Учетная запись уже имеется в БД.",
-            "Процесс переноса успешно завершен",
+            "Процесс переноса завершился с ошибками",
         };
         for (const QString& line : expected)
             QVERIFY2(p.contains(line), qPrintable(line));
@@ -298,10 +313,22 @@ private slots:
     // line tells where the record stopped.
     void failuresInsideRecords()
     {
-        const QStringList p = run(tmReplace, fixture::emptyDest + QStringLiteral("DROP TABLE tAccessLevel;"), true);
-        QVERIFY(p.filter(QRegularExpression(QStringLiteral("^Ошибка!!! .+"))).size() == 1);
+        const QString refuseLevels = QStringLiteral(
+            "CREATE TRIGGER refuseLevels BEFORE INSERT ON tAccessLevel BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+        bool dropped = false;
+        const QStringList p = run(tmReplace, fixture::emptyDest + refuseLevels, true, {}, [&](TTransfer& t) {
+            // The access levels go while their names are copied, so the account stage cannot read them.
+            if (!dropped
+                && t.protocol().contains(QStringLiteral("===== Этап 7. Перенос таблицы \"Наименования "
+                                                        "уровней доступа\" ====="))) {
+                dest()->exec(QStringLiteral("DROP TABLE tAccessLevel"));
+                dropped = true;
+            }
+        });
+        QVERIFY(dropped);
+        QVERIFY(p.filter(QStringLiteral("Ошибка!!!")).isEmpty());
         QVERIFY(p.filter(QRegularExpression(QStringLiteral("^\\[ E \\] Уровень доступа 1: \\[Интернет, Пользователь\\] "
-                                                           "----- Ошибка добавления записи: .+\\.$")))
+                                                           "----- Ошибка добавления записи: .*refused.*\\.$")))
                     .size()
             == 1);
         QVERIFY(p.contains(QStringLiteral("Всего перенесено уровней доступа: 0 из 4")));
@@ -314,6 +341,94 @@ private slots:
         QVERIFY(p.filter(QStringLiteral("] Учетная запись ")).isEmpty());
         QVERIFY(p.contains(QStringLiteral("Процесс переноса завершился с ошибками")));
         QCOMPARE(dest()->scalar(QStringLiteral("SELECT COUNT(*) FROM tEmployer")).toInt(), 4);
+    }
+
+    // A column the source lacks ends its stage before any record is written, whatever the
+    // column's values would have been.
+    void missingSourceColumnEndsItsStage_data()
+    {
+        QTest::addColumn<QString>("sourceChange");
+        QTest::addColumn<QString>("stage");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("renamed password")
+            << QStringLiteral("ALTER TABLE UserResurses RENAME COLUMN Zandor TO Pass;")
+            << QStringLiteral("Учетные записи") << QStringLiteral("Zandor") << QStringLiteral("tAccount");
+        QTest::newRow("dropped middle name")
+            << QStringLiteral("ALTER TABLE Users DROP COLUMN MiddleName;") << QStringLiteral("Сотрудники")
+            << QStringLiteral("MiddleName") << QStringLiteral("tEmployer");
+        QTest::newRow("no resource length")
+            << QStringLiteral("ALTER TABLE Resurses DROP COLUMN LthZandor;") << QStringLiteral("Ресурсы")
+            << QStringLiteral("LthZandor") << QStringLiteral("tResource");
+        QTest::newRow("empty table without description")
+            << QStringLiteral("DROP TABLE Posts; CREATE TABLE Posts (Post TEXT);") << QStringLiteral("Должности")
+            << QStringLiteral("Description") << QStringLiteral("tPost");
+    }
+
+    void missingSourceColumnEndsItsStage()
+    {
+        QFETCH(QString, sourceChange);
+        QFETCH(QString, stage);
+        QFETCH(QString, column);
+        QFETCH(QString, table);
+        const QStringList p = run(tmReplace, fixture::emptyDest, false, sourceChange);
+        const QStringList errors = p.filter(QStringLiteral(">>> Ошибка переноса таблицы \"%1\": ").arg(stage));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().contains(column), qPrintable(errors.first()));
+        QCOMPARE(dest()->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(), 0);
+        QVERIFY(p.contains(QStringLiteral("Процесс переноса завершился с ошибками")));
+        QVERIFY(!p.contains(QStringLiteral("Процесс переноса успешно завершен")));
+    }
+
+    // When the destination cannot be emptied, nothing is copied and nothing is deleted.
+    void failedClearingEndsTheRun()
+    {
+        const QStringList p = run(tmReplace,
+            QStringLiteral(
+                "CREATE TRIGGER keepEmployers BEFORE DELETE ON tEmployer BEGIN SELECT RAISE(ABORT, 'locked'); "
+                "END;"));
+        QCOMPARE(p.filter(QRegularExpression(QStringLiteral("^Ошибка!!! .*locked"))).size(), 1);
+        QVERIFY(p.filter(QStringLiteral("Удалено записей")).isEmpty());
+        QVERIFY(p.filter(QStringLiteral("Этап 2")).isEmpty());
+        QVERIFY(p.filter(QStringLiteral("Этап 8")).isEmpty());
+        QVERIFY(p.contains(QStringLiteral("Процесс переноса завершился с ошибками")));
+        QVERIFY(QFile::exists(Saved));
+        auto fresh = vt::Database::createFile(dir.filePath(QStringLiteral("untouched.db")));
+        fresh->execScript(fixture::readScript(fixture::destScripts[0]));
+        for (const char* t : {"tDivision", "tPost", "tEmployer", "tAccount"}) {
+            const QString count = QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(t);
+            QCOMPARE(dest()->scalar(count).toInt(), fresh->scalar(count).toInt());
+        }
+    }
+
+    // A plain SQLite source without our collation sorts and groups its texts as one with it.
+    void sourceWithoutCollation()
+    {
+        const QString variants =
+            QStringLiteral("INSERT INTO UserResurses VALUES (42, 'Интернет', 'ПОЛЬЗОВАТЕЛЬ', 'ivanov2', 'v1');"
+                           "INSERT INTO UserResurses VALUES (42, 'ИНТЕРНЕТ', 'пользователь', 'ivanov3', 'v2');"
+                           "INSERT INTO Deps VALUES ('ЯСЛИ', NULL); INSERT INTO Deps VALUES ('ёлка', NULL);");
+        const auto records = [](const QStringList& lines) {
+            return lines.filter(QRegularExpression(QStringLiteral("^\\[ . \\]|^Всего перенесено")));
+        };
+        const QStringList declared = records(run(tmReplace, fixture::emptyDest, false, variants));
+        const QVector<int> declaredCounts = sourceCountsOf();
+
+        QString plain = fixture::readScript(fixture::sourceScripts.first());
+        plain.replace(QStringLiteral(" COLLATE RUSSIAN"), QString());
+        QFile::remove(sourcePath());
+        {
+            auto db = vt::Database::createFile(sourcePath());
+            db->execScript(plain + variants);
+            QVERIFY(!db->query(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'UserResurses'"))
+                         .value(0, 0)
+                         .toString()
+                         .contains(QStringLiteral("COLLATE")));
+        }
+        const QStringList undeclared = records(runOnExistingSource(tmReplace, fixture::emptyDest));
+        QCOMPARE(undeclared, declared);
+        QCOMPARE(sourceCountsOf(), declaredCounts);
+        QVERIFY(declared.contains(QStringLiteral("Всего перенесено уровней доступа: 2 из 4")));
     }
 
     void detailLines()
@@ -377,14 +492,15 @@ private slots:
         TTransferOptions o;
         o.SourceFile = sourcePath();
         t.run(o);
-        QVERIFY(t.protocol().contains(QStringLiteral("Процесс переноса успешно завершен")));
+        QVERIFY(t.protocol().contains(QStringLiteral("Процесс переноса завершился с ошибками")));
+        QVERIFY(!t.protocol().contains(QStringLiteral("Ошибка!!!")));
         const QVector<int> afterReplace = TTransfer::destCounts(d);
         QVERIFY(afterReplace.at(tkAccount) > 0);
 
         o.Mode = tmAppend;
         t.run(o);
         const QStringList p = t.protocol();
-        QVERIFY(p.contains(QStringLiteral("Процесс переноса успешно завершен")));
+        QVERIFY(p.contains(QStringLiteral("Процесс переноса завершился с ошибками")));
         QVERIFY2(p.filter(QStringLiteral("[ > ]")).isEmpty(), qPrintable(p.filter(QStringLiteral("[ > ]")).join('\n')));
         QVERIFY(p.filter(QStringLiteral("[ = ]")).size() >= afterReplace.at(tkAccount));
         QCOMPARE(p.filter(QRegularExpression(QStringLiteral("^Всего перенесено .*: 0 из \\d+$"))).size(), 7);

@@ -216,7 +216,8 @@ private slots:
         QCOMPARE(script.shown(1).detailText, QStringLiteral("Таблицы получателя пусты\n\nПродолжить перенос данных?"));
 
         const QStringList lines = memo(w);
-        QVERIFY(lines.contains(QStringLiteral("Процесс переноса успешно завершен")));
+        QVERIFY(lines.contains(
+            QStringLiteral("Процесс переноса завершился с ошибками"))); // the fixture has refused records
         QVERIFY(lines.contains(QStringLiteral(
             "[ e ] Сотрудник 6: [12345, Петрова А.] ----- Перенос выполнен. Несовпадение длины табельного номера.")));
         const QStringList logs = logFiles(programFolder());
@@ -337,7 +338,8 @@ private slots:
             QVERIFY(lines.filter(QStringLiteral("Этап 5")).isEmpty());
         } else {
             QVERIFY(w.isVisible());
-            QVERIFY(lines.contains(QStringLiteral("Процесс переноса успешно завершен")));
+            QVERIFY(lines.contains(
+                QStringLiteral("Процесс переноса завершился с ошибками"))); // the fixture has refused records
             // Idle again, the window closes without a question.
             const int shown = script.count();
             w.close();

@@ -179,8 +179,17 @@ private slots:
         QCOMPARE(f.window->SelectedNodeKind(), int(nkDep));
     }
 
+    // Another database asks for a login of its own users; a cancelled login brings the
+    // previous database back.
+    void otherDatabaseThroughTheServiceMenu_data()
+    {
+        QTest::addColumn<bool>("loggedIn");
+        QTest::newRow("logged in there") << true;
+        QTest::newRow("login cancelled") << false;
+    }
     void otherDatabaseThroughTheServiceMenu()
     {
+        QFETCH(bool, loggedIn);
         MainFixture f;
         QVERIFY(f.start());
         TControlTreeView* tree = f.window->trvControlTree;
@@ -188,7 +197,8 @@ private slots:
         QTRY_VERIFY(!f.window->TimerRefreshEmployerTable.isActive());
         const int before = f.window->frEmployer->grdData->RecordCount();
         QVERIFY(before > 1);
-        // a second database: the same tree, one employee fewer in that division
+        const QString first = DM->Connection()->target();
+        // a second database: the same tree, one employee fewer in that division, its own user
         const QString other = f.dir.filePath(QStringLiteral("other.db"));
         vt::makeFixtureDatabase(vt::DatabaseKind::Sample, other);
         {
@@ -197,18 +207,37 @@ private slots:
                                     "DivisionID=102 LIMIT 1)"));
             db->exec(QStringLiteral("DELETE FROM tEmployer WHERE EmployerID IN (SELECT EmployerID FROM tEmployer WHERE "
                                     "DivisionID=102 LIMIT 1)"));
+            db->exec(QStringLiteral("DELETE FROM tUser WHERE Code<>'Администратор'"));
+            db->exec(QStringLiteral("UPDATE tUser SET Code='Другой'"));
         }
-        SetModalRunner([&](QDialog*) {
-            TParamMSAccess settings = Param.MSAccess;
-            settings.DatabasePath = other;
-            DM->Connect(settings);
-            return int(QDialog::Accepted);
+        QStringList dialogs;
+        QStringList listed;
+        SetModalRunner([&](QDialog* d) {
+            dialogs << d->objectName();
+            if (d->objectName() == QStringLiteral("fParamConnection")) {
+                TParamMSAccess settings = Param.MSAccess;
+                settings.DatabasePath = other;
+                DM->Connect(settings);
+                return int(QDialog::Accepted);
+            }
+            d->setResult(QDialog::Rejected);
+            d->show();
+            auto* box = d->findChild<QComboBox*>("edtUserCode");
+            for (int i = 0; i < box->count(); ++i)
+                listed << box->itemText(i);
+            box->setCurrentIndex(0);
+            d->findChild<QPushButton*>(loggedIn ? "btnExecute" : "btnClose")->click();
+            return d->result();
         });
         f.window->FindAction(QStringLiteral("Подключение к базе данных ..."))->trigger();
         SetModalRunner({});
+        QCOMPARE(dialogs, (QStringList{"fParamConnection", "fUserLogin"}));
+        QCOMPARE(listed, QStringList{"Другой"});
+        QVERIFY(f.window->isVisible());
+        QCOMPARE(DM->Connection()->target(), loggedIn ? QFileInfo(other).absoluteFilePath() : first);
+        QCOMPARE(Param.User.Code, loggedIn ? QStringLiteral("Другой") : QStringLiteral("Администратор"));
         QCOMPARE(f.window->SelectedNodeID(), 102);
-        QTest::qWait(300);
-        QCOMPARE(f.window->frEmployer->grdData->RecordCount(), before - 1);
+        QTRY_COMPARE(f.window->frEmployer->grdData->RecordCount(), loggedIn ? before - 1 : before);
     }
 
     void dataTypesAndSorting()
