@@ -8,6 +8,8 @@
 #include "shell/employees/EmployeeDirectory.h"
 #include "shell/generators/GeneratorDirectory.h"
 #include "shell/resources/ResourceDirectories.h"
+#include "shell/users/UserDirectory.h"
+#include "shell/keys/KeyDirectories.h"
 #include "foundation/forms/EnsureForm.h"
 #include "shell/login/TfUserLogin.h"
 #include "shell/startup/TfFirst.h"
@@ -242,6 +244,8 @@ void TfMain::registerCommands()
     RegisterEmployeeDirectory();
     RegisterResourceDirectories();
     RegisterGeneratorDirectory();
+    RegisterUserDirectory();
+    RegisterKeyDirectories();
     auto own = [this](const QString& name, TCommand command) {
         RegisterCommand(name, std::move(command));
         m_commands.append(name);

@@ -14,6 +14,7 @@
 #include "platform/database/Database.h"
 #include "platform/dates/DayCount.h"
 #include "shell/resources/AccountPassword.h"
+#include "shell/resources/DesignedPages.h"
 #include "shell/directory/Pickers.h"
 #include "shell/resources/TfAccountSetPassword.h"
 
@@ -42,16 +43,7 @@ TfAccountEditRec::TfAccountEditRec(QWidget* parent)
     PickEmployer = [](int current) { return PickID(QStringLiteral("Employer"), current, 0).value_or(0); };
     auto* holder = new QWidget(this);
     m_ui->setupUi(holder);
-    // The designed sheets take the place of the base form's empty first sheet.
-    PageControl->removeTab(0);
-    delete tbshMain;
-    while (m_ui->pcPages->count() > 0) {
-        QWidget* page = m_ui->pcPages->widget(0);
-        const QString title = m_ui->pcPages->tabText(0);
-        m_ui->pcPages->removeTab(0);
-        PageControl->addTab(page, title);
-    }
-    tbshMain = m_ui->tbshMain;
+    AdoptDesignedPages(*this, m_ui->pcPages);
     holder->hide();
 
     frAccountHistory = new TRFrameEditTable(m_ui->tbshHistory);

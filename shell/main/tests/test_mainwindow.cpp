@@ -326,11 +326,13 @@ private slots:
         QTest::newRow("posts") << "Должности" << QKeySequence() << true;
         QTest::newRow("statuses") << "Статусы сотрудников" << QKeySequence() << true;
         QTest::newRow("department names") << "Наименования отделов" << QKeySequence() << true;
-        QTest::newRow("keys") << "Электронные ключи" << QKeySequence(Qt::ALT | Qt::Key_2) << false;
-        QTest::newRow("resources") << "Ресурсы / Уровни доступа" << QKeySequence(Qt::ALT | Qt::Key_3) << false;
+        QTest::newRow("keys") << "Электронные ключи" << QKeySequence(Qt::ALT | Qt::Key_2) << true;
+        QTest::newRow("key types") << "Типы электронных ключей" << QKeySequence() << true;
+        QTest::newRow("resources") << "Ресурсы / Уровни доступа" << QKeySequence(Qt::ALT | Qt::Key_3) << true;
+        QTest::newRow("access level names") << "Наименования уровней доступа" << QKeySequence() << true;
         QTest::newRow("accounts") << "Учетные записи" << QKeySequence(Qt::ALT | Qt::Key_4) << true;
         QTest::newRow("generators") << "Генераторы паролей" << QKeySequence() << true;
-        QTest::newRow("users") << "Пользователи" << QKeySequence() << false;
+        QTest::newRow("users") << "Пользователи" << QKeySequence() << true;
         QTest::newRow("connection") << "Подключение к базе данных ..." << QKeySequence() << true;
         QTest::newRow("help") << "Справка ..." << QKeySequence() << true;
         QTest::newRow("about") << "О программе ..." << QKeySequence() << false;

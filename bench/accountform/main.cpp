@@ -1,0 +1,89 @@
+// Opening the account record form for editing on a generated large database (400,000 accounts):
+// the form loads the account, its lists (resources, the resource's access levels, the employee's
+// keys) and the texts of its references; beside the same queries read with a bare query.
+// Exit code 1 when opening takes more than twice the bare queries.
+//
+//   bench_accountform [DATABASE]    (without one, a generated database in the temp folder is made or reused)
+
+#include "bench/common/BenchCommon.h"
+#include "data/tables/uTableData.h"
+#include "platform/database/Database.h"
+#include "shell/resources/TfAccountEditRec.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+int main(int argc, char** argv)
+{
+    vt::bench::preferOffscreenPlatform();
+    QApplication app(argc, argv);
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
+    QTextStream out(stdout);
+    const QString path = vt::bench::benchDatabase(
+        argc, argv, QStringLiteral("vortelin-bench-accountform.db"), vt::GenerateSizes::large());
+    vt::bench::warmFileCache(path);
+    auto db = vt::Database::openFile(path);
+    const int accounts = db->scalar(QStringLiteral("SELECT Count(*) FROM tAccount")).toInt();
+    out << "database: " << path << ", accounts: " << accounts << Qt::endl;
+    InitTables(db.get());
+
+    QList<int> ids;
+    QRandomGenerator random(7);
+    const int maxID = db->scalar(QStringLiteral("SELECT Max(AccountID) FROM tAccount")).toInt();
+    const int minID = db->scalar(QStringLiteral("SELECT Min(AccountID) FROM tAccount")).toInt();
+    for (int i = 0; i < 200; ++i)
+        ids << minID + int(random.bounded(quint32(maxID - minID + 1)));
+
+    TfAccountEditRec form;
+    form.AssignTableEdit(*tAccount);
+    form.PrepareEdit(ids.first()); // the one-time set-up of the form
+    const double opened = vt::bench::best(3, [&] {
+        for (int id : ids)
+            form.PrepareEdit(id);
+    });
+
+    // The queries an opening runs, read bare.
+    const QSqlDatabase sql = db->sqlDatabase();
+    const QString load = form.TableEdit().LoadSQL(QStringLiteral("[AccountID]=%1"), QString());
+    struct Row {
+        int employer, resource, level, key;
+    };
+    QList<Row> rows;
+    for (int id : ids) {
+        const vt::Rows r = db->query(QStringLiteral("SELECT EmployerID, ResourceID, AccessLevelID, KeyID FROM tAccount "
+                                                    "WHERE AccountID=%1")
+                                         .arg(id));
+        rows << Row{r.at(0, 0).toInt(), r.at(0, 1).toInt(), r.at(0, 2).toInt(), r.at(0, 3).toInt()};
+    }
+    const double bare = vt::bench::best(3, [&] {
+        for (int i = 0; i < ids.size(); ++i) {
+            const Row& r = rows.at(i);
+            vt::bench::bareRead(sql, load.arg(ids.at(i)));
+            vt::bench::bareRead(sql, QStringLiteral("SELECT ResourceID, Name FROM tResource ORDER BY Name"));
+            vt::bench::bareRead(sql,
+                QStringLiteral("SELECT AccessLevelID, Name FROM tAccessLevel WHERE ResourceID=%1 ORDER BY Name")
+                    .arg(r.resource));
+            vt::bench::bareRead(sql,
+                QStringLiteral("SELECT KeyID, 'Тип: ' || KeyTypeName || ';' || '№: ' || SerialNumber FROM vKey WHERE "
+                               "EmployerID=%1 ORDER BY KeyTypeName, SerialNumber")
+                    .arg(r.employer));
+            vt::bench::bareRead(
+                sql, QStringLiteral("SELECT TabNum, FIO FROM tEmployer WHERE EmployerID=%1").arg(r.employer));
+            vt::bench::bareRead(sql, QStringLiteral("SELECT Name FROM tResource WHERE ResourceID=%1").arg(r.resource));
+            vt::bench::bareRead(
+                sql, QStringLiteral("SELECT Name FROM tAccessLevel WHERE AccessLevelID=%1").arg(r.level));
+        }
+    });
+    const double ratio = opened / bare;
+    out << QStringLiteral("open for editing, %1 accounts: form %2 ms   bare queries %3 ms   ratio %4 (limit 2.0)")
+               .arg(ids.size())
+               .arg(opened, 0, 'f', 2)
+               .arg(bare, 0, 'f', 2)
+               .arg(ratio, 0, 'f', 2)
+        << Qt::endl;
+    return ratio > 2.0 ? 1 : 0;
+}

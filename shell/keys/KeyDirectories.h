@@ -1,0 +1,3 @@
+#pragma once
+// Registers the key-type and key directories: list windows, pick forms and record forms.
+void RegisterKeyDirectories();
