@@ -2,7 +2,12 @@
 // the refilter of the employee table after a change of the tree selection, each beside the bare
 // queries those steps run.
 //
-//   bench_startup [DATABASE]   (without one, a large generated database in the temp folder is made or reused)
+//   bench_startup [DATABASE] [--tree divisions|resources|all]
+//   (without a database, a large generated one in the temp folder is made or reused; the tree
+//   saved in the settings is the one named, divisions by default)
+//
+// Also times a rebuild of the control tree beside the bare queries that give its nodes and
+// counts (limit 2.00). Exit code 1 when a figure is over its limit.
 //
 // Settings go to a settings folder of their own in the temp folder, never the user's.
 
@@ -26,6 +31,7 @@
 #include <QPushButton>
 #include <QTextStream>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 #include <algorithm>
@@ -45,8 +51,34 @@ double bareQuery(vt::Database& db, const QString& sql, int* rows = nullptr)
     return t.nsecsElapsed() / 1e6;
 }
 
+// The queries that give the control tree's nodes and their counts, cheapest form.
+QStringList treeQueries(int dataType)
+{
+    if (dataType == cdtResources)
+        return {
+            QStringLiteral("SELECT * FROM tResource  ORDER BY Code"),
+            QStringLiteral("SELECT ResourceID, Count(*) FROM tAccount GROUP BY ResourceID"),
+            QStringLiteral("SELECT * FROM vAccessLevel ORDER BY Name"),
+            QStringLiteral("SELECT AccessLevelID, Count(*) FROM tAccount GROUP BY AccessLevelID"),
+        };
+    return {
+        QStringLiteral("SELECT * FROM vDivision ORDER BY ShortName"),
+        QStringLiteral("SELECT DivisionID, Count(*) FROM tEmployer GROUP BY DivisionID"),
+        QStringLiteral("SELECT * FROM vDep ORDER BY ShortName"),
+        QStringLiteral("SELECT DepID, Count(*) FROM tEmployer GROUP BY DepID"),
+    };
+}
+
+double bareQueries(vt::Database& db, const QStringList& sql)
+{
+    double ms = 0;
+    for (const QString& s : sql)
+        ms += bareQuery(db, s);
+    return ms;
+}
+
 // The statements the start-up runs on the database before the tables are shown.
-double bareStartup(const QString& path, const QStringList& frameSQL)
+double bareStartup(const QString& path, int dataType, const QStringList& frameSQL)
 {
     QElapsedTimer t;
     t.start();
@@ -56,15 +88,8 @@ double bareStartup(const QString& path, const QStringList& frameSQL)
     const QStringList sql = {
         QStringLiteral("SELECT * FROM tParam"),
         QStringLiteral("SELECT * FROM tUser ORDER BY Code"),
-        QStringLiteral("SELECT * FROM vDivision ORDER BY ShortName"),
-        QStringLiteral("SELECT tDivision.DivisionID, tDivision.UpDivisionID, Count(*) AS EmployerCount FROM tDivision "
-                       "INNER JOIN tEmployer ON tDivision.DivisionID = tEmployer.DivisionID "
-                       "GROUP BY tDivision.DivisionID, tDivision.UpDivisionID"),
-        QStringLiteral("SELECT * FROM vDep ORDER BY ShortName"),
-        QStringLiteral("SELECT tDep.DepID, Count(*) AS EmployerCount FROM tEmployer INNER JOIN tDep ON "
-                       "tEmployer.DepID = tDep.DepID GROUP BY tDep.DepID"),
     };
-    for (const QString& s : sql + frameSQL)
+    for (const QString& s : sql + treeQueries(dataType) + frameSQL)
         bareQuery(*db, s);
     return t.nsecsElapsed() / 1e6;
 }
@@ -85,8 +110,19 @@ int main(int argc, char* argv[])
     vt::bench::preferOffscreenPlatform();
     TRApplication app(argc, argv);
 
-    const QString path =
-        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::temp().filePath(QStringLiteral("vortelin-bench-startup.db"));
+    QString path = QDir::temp().filePath(QStringLiteral("vortelin-bench-startup.db"));
+    int dataType = cdtDivisions;
+    const QStringList args = app.arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--tree") && i + 1 < args.size()) {
+            const QString t = args[++i];
+            dataType = t == QLatin1String("resources") ? cdtResources
+                : t == QLatin1String("all")            ? cdtAllEmployers
+                                                       : cdtDivisions;
+        } else {
+            path = args[i];
+        }
+    }
     if (!QFile::exists(path)) {
         out << "generating " << path << " ..." << Qt::endl;
         const vt::GenerateCounts c = vt::generateDatabase(path, vt::GenerateSizes::large());
@@ -95,9 +131,10 @@ int main(int argc, char* argv[])
     TParam p;
     LoadParam(p);
     p.MSAccess.DatabasePath = path;
+    p.ControlTree.DataType = quint8(dataType);
     SaveParam(p);
 
-    double startMs = 0;
+    double startMs = 0, treeMs = 0, treeBareMs = 0;
     QStringList frameSQL;
     QVector<double> refilter, bare;
     int employees = 0, nodes = 0;
@@ -119,6 +156,21 @@ int main(int argc, char* argv[])
         driver->stop();
         startMs = clock.nsecsElapsed() / 1e6;
         frameSQL = {fMain->frEmployer->LastSQL(), fMain->frAccount->LastSQL()};
+        vt::Database& db = *DM->Connection();
+
+        // The tree rebuilt as the user's Refresh does, beside its bare queries.
+        QTreeWidget scratch;
+        treeMs = vt::bench::best(3, [&] {
+            if (dataType == cdtResources)
+                DM->FillResourceTree(&scratch, true, true);
+            else
+                DM->FillDivisionTree(&scratch, true, true);
+        });
+        treeBareMs = vt::bench::best(3, [&] { bareQueries(db, treeQueries(dataType)); });
+        if (dataType == cdtAllEmployers) {
+            fMain->close();
+            return;
+        }
 
         // Refilter: a change of selection, then the timer's requery (its 200 ms wait left out).
         // Each node once: a second visit would find the SQL unchanged and load nothing.
@@ -127,7 +179,6 @@ int main(int argc, char* argv[])
             if (TControlTreeView::NodeKind(*it) == nkDivision)
                 divisions << *it;
         nodes = int(divisions.size());
-        vt::Database& db = *DM->Connection();
         QList<QStringList> refilterSQL;
         for (int i = 0; i < std::min<int>(40, int(divisions.size())); ++i) {
             fMain->trvControlTree->SelectNode(divisions[i * divisions.size() / 40]);
@@ -149,15 +200,26 @@ int main(int argc, char* argv[])
     clock.start();
     RunProgramBody();
 
-    const double bareStart = bareStartup(path, frameSQL);
-    out << "database: " << path << " (" << nodes << " division nodes)" << Qt::endl;
+    const double bareStart = bareStartup(path, dataType, frameSQL);
+    const char* const treeNames[] = {"divisions", "resources", "all employees"};
+    out << "database: " << path << " (" << nodes << " division nodes), saved tree: " << treeNames[dataType] << Qt::endl;
     out << "start to tables shown: " << QString::number(startMs, 'f', 1) << " ms; bare queries "
         << QString::number(bareStart, 'f', 1) << " ms; ratio " << QString::number(startMs / bareStart, 'f', 2)
         << " (the rest is window building and painting)" << Qt::endl;
-    const double r = median(refilter), b = median(bare);
-    out << "refilter after a tree selection (median of " << refilter.size() << ", last " << employees
-        << " rows): " << QString::number(r, 'f', 2) << " ms; bare query " << QString::number(b, 'f', 2) << " ms; ratio "
-        << QString::number(r / b, 'f', 2) << " (limit 2.00)" << Qt::endl;
+    constexpr double TreeLimit = 2.0, RefilterLimit = 2.0;
+    const double treeRatio = treeMs / std::max(treeBareMs, 1e-6);
+    out << "control tree build (best of 3): " << QString::number(treeMs, 'f', 1) << " ms; bare queries "
+        << QString::number(treeBareMs, 'f', 1) << " ms; ratio " << QString::number(treeRatio, 'f', 2) << " (limit "
+        << QString::number(TreeLimit, 'f', 2) << ")" << Qt::endl;
+    bool within = treeRatio <= TreeLimit;
+    if (!refilter.isEmpty()) {
+        const double r = median(refilter), b = median(bare);
+        out << "refilter after a tree selection (median of " << refilter.size() << ", last " << employees
+            << " rows): " << QString::number(r, 'f', 2) << " ms; bare query " << QString::number(b, 'f', 2)
+            << " ms; ratio " << QString::number(r / b, 'f', 2) << " (limit " << QString::number(RefilterLimit, 'f', 2)
+            << ")" << Qt::endl;
+        within = within && r / b <= RefilterLimit;
+    }
     QDir(settings).removeRecursively();
-    return 0;
+    return within ? 0 : 1;
 }

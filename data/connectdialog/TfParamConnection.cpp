@@ -200,8 +200,8 @@ void TfParamConnection::TestConnection()
     if (!DM)
         return;
     const TParamMSAccess tested = EditedSettings();
-    DM->Connect(tested);
-    if (!DM->IsConnected())
+    // A failed test leaves the working connection as it is.
+    if (!DM->ConnectIfWorks(tested))
         return;
     ShowMessageEx(
         QStringLiteral("База данных подключена"), QStringLiteral("Тест прошел успешно"), mkInformation, mbsOK);

@@ -3,6 +3,7 @@
 #include "data/constants/CodeTables.h"
 #include "data/params/Params.h"
 #include "foundation/sql/RSql.h"
+#include "platform/database/SqlDialect.h"
 
 #include <QHash>
 #include <QSet>
@@ -113,24 +114,38 @@ TControlTreeDivision LoadControlTreeDivision(vt::Database& db, bool withDeps, bo
     const QString order = DivisionTreeOrder(t.DivisionSortType, t.DivisionViewShortName);
     const QString filter = EmployerCountFilter(Param.Common.ViewEmployerMainTable, filterCounts);
     TControlTreeDivision list;
-    const auto append = [&](const vt::Rows& rows, int row, quint8 kind, const QString& idColumn,
-                            const QString& parentColumn) {
-        TControlTreeDivisionNode n;
-        n.Kind = kind;
-        n.ID = integer(rows, row, idColumn);
-        n.ParentID = integer(rows, row, parentColumn);
-        n.CodeComplex = text(rows, row, QStringLiteral("CodeComplex"));
-        n.ShortName = text(rows, row, QStringLiteral("ShortName"));
-        n.FullName = text(rows, row, QStringLiteral("FullName"));
-        n.Description = text(rows, row, QStringLiteral("Description"));
-        list.append(n);
+    // Columns are found by name once per query, not once per row.
+    const auto appendAll = [&](const vt::Rows& rows, const QString& idColumn, const QString& parentColumn,
+                               const QString& typeColumn) {
+        const int id = rows.columnIndex(idColumn), parent = rows.columnIndex(parentColumn),
+                  code = rows.columnIndex(QStringLiteral("CodeComplex")),
+                  shortName = rows.columnIndex(QStringLiteral("ShortName")),
+                  fullName = rows.columnIndex(QStringLiteral("FullName")),
+                  description = rows.columnIndex(QStringLiteral("Description")),
+                  type = typeColumn.isEmpty() ? -1 : rows.columnIndex(typeColumn);
+        const auto textAt = [&rows](int row, int column) {
+            const QVariant v = column < 0 ? QVariant() : rows.value(row, column);
+            return v.isNull() ? QString() : v.toString();
+        };
+        const auto intAt = [&rows](int row, int column) { return column < 0 ? 0 : rows.value(row, column).toInt(); };
+        list.reserve(list.size() + rows.rowCount());
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            TControlTreeDivisionNode n;
+            n.Kind = typeColumn.isEmpty()   ? quint8(nkDep)
+                : intAt(r, type) == dtGroup ? quint8(nkDivisionGroup)
+                                            : quint8(nkDivision);
+            n.ID = intAt(r, id);
+            n.ParentID = intAt(r, parent);
+            n.CodeComplex = textAt(r, code);
+            n.ShortName = textAt(r, shortName);
+            n.FullName = textAt(r, fullName);
+            n.Description = textAt(r, description);
+            list.append(n);
+        }
     };
 
-    const vt::Rows divisions = db.query(QStringLiteral("SELECT * FROM vDivision") + order);
-    for (int r = 0; r < divisions.rowCount(); ++r)
-        append(divisions, r,
-            integer(divisions, r, QStringLiteral("DivisionTypeID")) == dtGroup ? nkDivisionGroup : nkDivision,
-            QStringLiteral("DivisionID"), QStringLiteral("UpDivisionID"));
+    appendAll(db.query(QStringLiteral("SELECT * FROM vDivision") + order), QStringLiteral("DivisionID"),
+        QStringLiteral("UpDivisionID"), QStringLiteral("DivisionTypeID"));
     applyCounts(db,
         QStringLiteral("SELECT tDivision.DivisionID, tDivision.UpDivisionID, Count(*) AS EmployerCount "
                        "FROM tDivision INNER JOIN tEmployer ON tDivision.DivisionID = tEmployer.DivisionID ")
@@ -138,9 +153,8 @@ TControlTreeDivision LoadControlTreeDivision(vt::Database& db, bool withDeps, bo
         list, {nkDivisionGroup, nkDivision});
 
     if (withDeps) {
-        const vt::Rows deps = db.query(QStringLiteral("SELECT * FROM vDep") + order);
-        for (int r = 0; r < deps.rowCount(); ++r)
-            append(deps, r, nkDep, QStringLiteral("DepID"), QStringLiteral("DivisionID"));
+        appendAll(db.query(QStringLiteral("SELECT * FROM vDep") + order), QStringLiteral("DepID"),
+            QStringLiteral("DivisionID"), {});
         applyCounts(db,
             QStringLiteral("SELECT tDep.DepID, Count(*) AS EmployerCount "
                            "FROM tEmployer INNER JOIN tDep ON tEmployer.DepID = tDep.DepID ")
@@ -170,14 +184,16 @@ TControlTreeResource LoadControlTreeResource(vt::Database& db, bool withAccessLe
         n.Description = text(resources, r, QStringLiteral("Description"));
         list.append(n);
     }
-    // One count per account, whether or not its employee is still there.
-    applyCounts(db,
-        QStringLiteral("SELECT tResource.ResourceID, tResource.UpResourceID, Count(*) AS EmployerCount "
-                       "FROM (tEmployer RIGHT JOIN tAccount ON tEmployer.EmployerID = tAccount.EmployerID) "
-                       "LEFT JOIN tResource ON tAccount.ResourceID = tResource.ResourceID ")
-            + filter + QStringLiteral("GROUP BY tResource.ResourceID, tResource.UpResourceID "),
-        list, {nkResource});
-
+    // One count per account, whether or not its employee is still there. The accounts are grouped
+    // by their own resource and level, so that the counts come from the account indexes alone.
+    // A filter names employees: only accounts of a matching employee are counted then, read in
+    // one pass over the accounts for both kinds of node.
+    if (filter.isEmpty()) {
+        applyCounts(db,
+            QStringLiteral("SELECT tAccount.ResourceID, Count(*) AS EmployerCount FROM tAccount "
+                           "GROUP BY tAccount.ResourceID"),
+            list, {nkResource});
+    }
     if (withAccessLevels) {
         const vt::Rows levels = db.query(QStringLiteral("SELECT * FROM vAccessLevel ORDER BY Name"));
         for (int r = 0; r < levels.rowCount(); ++r) {
@@ -189,11 +205,30 @@ TControlTreeResource LoadControlTreeResource(vt::Database& db, bool withAccessLe
             n.Description = text(levels, r, QStringLiteral("Description"));
             list.append(n);
         }
-        applyCounts(db,
-            QStringLiteral("SELECT tAccount.AccessLevelID, Count(*) AS EmployerCount "
-                           "FROM tEmployer RIGHT JOIN tAccount ON tEmployer.EmployerID = tAccount.EmployerID ")
-                + filter + QStringLiteral("GROUP BY tAccount.AccessLevelID "),
-            list, {nkAccessLevel});
+        if (filter.isEmpty())
+            applyCounts(db,
+                QStringLiteral("SELECT tAccount.AccessLevelID, Count(*) AS EmployerCount FROM tAccount "
+                               "GROUP BY tAccount.AccessLevelID"),
+                list, {nkAccessLevel});
+    }
+    if (!filter.isEmpty()) {
+        const vt::Rows rows =
+            db.query(QStringLiteral("SELECT tAccount.ResourceID, tAccount.AccessLevelID, Count(*) AS EmployerCount "
+                                    "FROM tAccount INNER JOIN tEmployer ON tEmployer.EmployerID = tAccount.EmployerID ")
+                + filter + QStringLiteral("GROUP BY tAccount.ResourceID, tAccount.AccessLevelID"));
+        QHash<int, int> byResource, byLevel;
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const int count = rows.value(r, 2).toInt();
+            if (!rows.value(r, 0).isNull())
+                byResource[rows.value(r, 0).toInt()] += count;
+            if (!rows.value(r, 1).isNull())
+                byLevel[rows.value(r, 1).toInt()] += count;
+        }
+        for (auto& node : list) {
+            const QHash<int, int>& counts = node.Kind == nkResource ? byResource : byLevel;
+            if ((node.Kind == nkResource || node.Kind == nkAccessLevel) && counts.contains(node.ID))
+                node.EmployerCount = node.TotalCount = counts.value(node.ID);
+        }
     }
     if (t.ResourceSortType == cstByEmployerCount && list.size() > 1)
         list = SortControlTreeResource(list);
@@ -230,6 +265,9 @@ TIntValues CollectSubtree(const QList<TTreeLink>& links, int id)
 
 QString SubtreeFilter(const QString& field, const TIntValues& ids)
 {
+    // A long chain of OR terms is too deep for the database: the dialect's IN list instead.
+    if (ids.size() > vt::SqlDialect::maxOrChain)
+        return QStringLiteral("( ") + vt::SqlDialect::idOrChain(field, ids) + QStringLiteral(" )");
     QStringList terms;
     for (int id : ids)
         terms << QStringLiteral("(") + field + QStringLiteral("=") + IntToSQL(id) + QStringLiteral(")");

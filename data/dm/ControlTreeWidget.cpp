@@ -28,8 +28,11 @@ int imageOf(const TControlTreeResourceNode& n)
 QString captionOf(const TControlTreeDivisionNode& n) { return ControlTreeDivisionNodeText(n); }
 QString captionOf(const TControlTreeResourceNode& n) { return ControlTreeResourceNodeText(n); }
 
-template <class Item> void setItem(QTreeWidgetItem* w, const Item& item)
+// Made apart from the tree, children first: an item that joins a shown tree one at a time
+// tells the tree's model of every insertion and every value set.
+template <class Item> QTreeWidgetItem* makeItem(const Item& item)
 {
+    auto* w = new QTreeWidgetItem;
     const int image = imageOf(item.Data);
     w->setText(0, captionOf(item.Data));
     w->setData(0, ControlTreeIDRole, item.Data.ID);
@@ -38,8 +41,14 @@ template <class Item> void setItem(QTreeWidgetItem* w, const Item& item)
     w->setData(0, ControlTreeImageRole, image);
     if (treeImages)
         w->setIcon(0, treeImages(image));
-    for (const Item& child : item.Children)
-        setItem(new QTreeWidgetItem(w), child);
+    if (!item.Children.empty()) {
+        QList<QTreeWidgetItem*> children;
+        children.reserve(qsizetype(item.Children.size()));
+        for (const Item& child : item.Children)
+            children.append(makeItem(child));
+        w->addChildren(children);
+    }
+    return w;
 }
 
 template <class Items> void fill(QTreeWidget* tree, const Items& items)
@@ -50,8 +59,11 @@ template <class Items> void fill(QTreeWidget* tree, const Items& items)
         const QSignalBlocker blocker(tree);
         tree->clear();
     }
+    QList<QTreeWidgetItem*> top;
+    top.reserve(qsizetype(items.size()));
     for (const auto& item : items)
-        setItem(new QTreeWidgetItem(tree), item);
+        top.append(makeItem(item));
+    tree->addTopLevelItems(top);
 }
 
 }

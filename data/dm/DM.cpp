@@ -20,44 +20,74 @@ TDM::TDM() : m_connection(std::make_unique<vt::Database>()) { }
 
 TDM::~TDM() = default;
 
-void TDM::Connect(const TParamMSAccess& settings)
+namespace {
+
+// Opens db with the settings and checks the database version; a failure is reported, with the
+// driver's cause where there is one, and leaves db closed.
+bool openChecked(vt::Database& db, const TParamMSAccess& settings)
 {
     const QString path = ExpandDatabasePath(settings.DatabasePath);
-    Disconnect();
     try {
         // A SQLite file carries no password of its own: the stored one is kept for the
         // settings but not needed to open the file.
         if (settings.ConnectionType == ctODBC)
-            m_connection->open(vt::Database::Kind::Odbc, settings.ODBCDataSource);
+            db.open(vt::Database::Kind::Odbc, settings.ODBCDataSource);
         else
-            m_connection->open(vt::Database::Kind::SqliteFile, path);
-        m_tableNames = m_connection->tableNames();
-
-        const QVariant version = TableExists(QStringLiteral("tInfo"))
-            ? SelectValue(QStringLiteral("tInfo"), QStringLiteral("Version"), QStringLiteral("ID=0"))
-            : SelectValue(QStringLiteral("tParam"), QStringLiteral("ParamValue"),
-                QStringLiteral("ParamID=") + QuotedSQL(QStringLiteral("Version")));
+            db.open(vt::Database::Kind::SqliteFile, path);
+        bool info = false;
+        for (const QString& t : db.tableNames())
+            info = info || SameText1251(t, QStringLiteral("tInfo"));
+        const QVariant version = db.scalar(info ? QStringLiteral("SELECT Version FROM tInfo WHERE ID=0")
+                                                : QStringLiteral("SELECT ParamValue FROM tParam WHERE ParamID=")
+                    + QuotedSQL(QStringLiteral("Version")));
         const QString found = variantText(version);
-        if (found != DBVersion) {
-            ShowMessageEx(QStringLiteral("Ошибка версии базы данных"),
-                QStringLiteral("Требуется БД версии ") + DBVersion + QStringLiteral("; обнаружена БД версии ") + found
-                    + QStringLiteral(".\nБаза данных не подключена."),
-                mkError, mbsOK);
-            Disconnect();
-        }
-    } catch (const vt::DatabaseError&) {
-        Disconnect();
+        if (found == DBVersion)
+            return true;
+        db.close();
+        ShowMessageEx(QStringLiteral("Ошибка версии базы данных"),
+            QStringLiteral("Требуется БД версии ") + DBVersion + QStringLiteral("; обнаружена БД версии ") + found
+                + QStringLiteral(".\nБаза данных не подключена."),
+            mkError, mbsOK);
+    } catch (const vt::DatabaseError& e) {
+        db.close();
+        const QString cause = QStringLiteral("\n\nОшибка: ") + e.text();
         if (settings.ConnectionType == ctODBC)
             ShowMessageEx(QStringLiteral("Ошибка при подключении"),
                 QStringLiteral("Проверьте наличие источника данных ") + settings.ODBCDataSource
-                    + QStringLiteral(" в ODBC"),
+                    + QStringLiteral(" в ODBC") + cause,
                 mkError, mbsOK);
         else if (settings.ConnectionType == ctMSAccess)
             ShowMessageEx(QStringLiteral("Ошибка при подключении к базе данных ") + path,
                 QStringLiteral("Проверьте наличие файла базы данных по указанному пути и правильность "
-                               "задания пароля"),
+                               "задания пароля")
+                    + cause,
                 mkError, mbsOK);
     }
+    return false;
+}
+
+}
+
+void TDM::Connect(const TParamMSAccess& settings)
+{
+    Disconnect();
+    try {
+        if (openChecked(*m_connection, settings))
+            m_tableNames = m_connection->tableNames();
+    } catch (const vt::DatabaseError&) {
+        Disconnect();
+    }
+}
+
+bool TDM::ConnectIfWorks(const TParamMSAccess& settings)
+{
+    {
+        vt::Database probe;
+        if (!openChecked(probe, settings))
+            return false;
+    }
+    Connect(settings);
+    return IsConnected();
 }
 
 bool TDM::IsConnected() const { return m_connection && m_connection->isOpen(); }

@@ -36,6 +36,9 @@ public:
 
     // ---- connection
     void Connect(const TParamMSAccess& settings);
+    // Connects with the settings only when they open a database of the right version; else
+    // reports why (as Connect does) and keeps the connection there is.
+    bool ConnectIfWorks(const TParamMSAccess& settings);
     bool IsConnected() const;
     // The connection every table model, view and lookup uses: one object for the module's
     // life, opened again by each Connect.

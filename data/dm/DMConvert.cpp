@@ -183,6 +183,20 @@ int TDM::ConvertResourceToAccessLevel(int resourceID, const QString& newName)
         if (children > 0)
             throw EConvert(QStringLiteral("Ресурс имеет дочерние ресурсы: ") + QString::number(children));
 
+        // The accounts join those of the parent: a user code held in both would be there twice.
+        const vt::Rows clashes =
+            db.query(QStringLiteral("SELECT DISTINCT a.UserCode FROM tAccount a INNER JOIN tAccount b ON b.ResourceID=")
+                + IntToSQL(parent) + QStringLiteral(" AND b.UserCode=a.UserCode WHERE a.ResourceID=")
+                + IntToSQL(resourceID) + QStringLiteral(" AND a.UserCode<>'' ORDER BY a.UserCode"));
+        if (!clashes.isEmpty()) {
+            QStringList codes;
+            for (int i = 0; i < clashes.rowCount(); ++i)
+                codes << u'"' + clashes.value(i, 0).toString() + u'"';
+            throw EConvert(QStringLiteral("Коды пользователя учетных записей ресурса уже есть у учетных записей "
+                                          "родительского ресурса: ")
+                + codes.join(QStringLiteral(", ")));
+        }
+
         TTableEdit& level = Model(tAccessLevel);
         prepareNew(level);
         set(level, "ResourceID", parent);

@@ -90,51 +90,62 @@ bool TDM::ChangeAccountPassword(
     RequireConnection();
     TTableEdit& account = Model(tAccount);
     TTableEdit& resource = Model(tResource);
-    // Only the columns the operation reads: the row is loaded once per account of a run.
-    const bool found = account.LoadFieldsByID(
-        QStringLiteral(
-            "[AccountID], [EmployerID], [ResourceID], [AccessLevelID], [Password], [ChangeNumber], [LockGen]"),
-        accountID);
-    if (!found)
-        account.ClearValues(); // no texts of an account loaded before
-    for (const char* f : {"EmployerID", "ResourceID", "AccessLevelID"})
-        account.RefreshDisplayValue(QString::fromLatin1(f));
-    const bool resourceFound = found
-        && resource.LoadFieldsByID(
-            QStringLiteral("[ResourceID], [PassGeneratorID], [PeriodTypeID], [PeriodByEndMonth], [LockGen]"),
-            value(account, "ResourceID").toInt());
-    if (!resourceFound)
-        resource.ClearValues();
-    const bool accountLocked = found && value(account, "LockGen").toInt() != 0;
-    const bool resourceLocked = resourceFound && value(resource, "LockGen").toInt() != 0;
-
+    account.ClearValues(); // no texts of an account loaded before
+    bool found = false;
+    bool accountLocked = false;
+    bool resourceLocked = false;
     bool written = false;
     bool blank = false;
-    if (found && !accountLocked && !resourceLocked) {
+    bool tooLong = false;
+    QString failure;
+    try {
+        // The row is read inside the write transaction: two administrators changing one account
+        // at once each count their own change, and neither overwrites the other unseen.
+        account.BeginTrans();
         try {
-            QString password;
-            QString phrase;
-            bool phraseMethod = false;
-            if (action == PassAction::Generate) {
-                const TPassData generator =
-                    LoadPassGenerator(resourceFound ? value(resource, "PassGeneratorID").toInt() : 0);
-                password = GeneratePassword(generator);
-                phraseMethod = generator.PassGeneratorTypeID == pgtPhrase;
-                phrase = PhraseWords();
+            // Only the columns the operation reads: the row is loaded once per account of a run.
+            found = account.LoadFieldsByID(
+                QStringLiteral(
+                    "[AccountID], [EmployerID], [ResourceID], [AccessLevelID], [Password], [ChangeNumber], [LockGen]"),
+                accountID);
+            if (!found)
+                account.ClearValues();
+            for (const char* f : {"EmployerID", "ResourceID", "AccessLevelID"})
+                account.RefreshDisplayValue(QString::fromLatin1(f));
+            const bool resourceFound = found
+                && resource.LoadFieldsByID(
+                    QStringLiteral("[ResourceID], [PassGeneratorID], [PeriodTypeID], [PeriodByEndMonth], [LockGen]"),
+                    value(account, "ResourceID").toInt());
+            if (!resourceFound)
+                resource.ClearValues();
+            accountLocked = found && value(account, "LockGen").toInt() != 0;
+            resourceLocked = resourceFound && value(resource, "LockGen").toInt() != 0;
+            if (found && !accountLocked && !resourceLocked) {
+                QString password;
+                QString phrase;
+                bool phraseMethod = false;
+                if (action == PassAction::Generate) {
+                    const TPassData generator =
+                        LoadPassGenerator(resourceFound ? value(resource, "PassGeneratorID").toInt() : 0);
+                    password = GeneratePassword(generator);
+                    phraseMethod = generator.PassGeneratorTypeID == pgtPhrase;
+                    phrase = PhraseWords();
+                } else {
+                    password = ModifyPassword(passTemplate, DecodePassword(value(account, "Password").toString()));
+                }
+                // An empty result would blank the account's password: never written.
                 blank = IsBlank(password);
-            } else {
-                password = ModifyPassword(passTemplate, DecodePassword(value(account, "Password").toString()));
-            }
-            if (!blank) {
-                const double end = isValidEndDate(endDate)
-                    ? endDate
-                    : CalcPassEndDate(value(resource, "PeriodTypeID").toInt(),
-                        value(resource, "PeriodByEndMonth").toInt() != 0, beginDate);
-                const int changeNumber = value(account, "ChangeNumber").toInt() + 1;
-                account.BeginTrans();
-                try {
+                const QString stored = EncodePassword(password);
+                TTableEditField* storedField = account.FieldByName(QStringLiteral("Password"));
+                tooLong = !blank && storedField->Size > 0 && stored.size() > storedField->Size;
+                if (!blank && !tooLong) {
+                    const double end = isValidEndDate(endDate)
+                        ? endDate
+                        : CalcPassEndDate(value(resource, "PeriodTypeID").toInt(),
+                            value(resource, "PeriodByEndMonth").toInt() != 0, beginDate);
+                    const int changeNumber = value(account, "ChangeNumber").toInt() + 1;
                     account.SetAssigned(false);
-                    set(account, "Password", EncodePassword(password));
+                    set(account, "Password", stored);
                     set(account, "PassVersion", CurrentPassVersion);
                     if (phraseMethod)
                         set(account, "PassDescription", phrase);
@@ -143,31 +154,39 @@ bool TDM::ChangeAccountPassword(
                     set(account, "ChangeNumber", changeNumber);
                     set(account, "_UserCode", Param.User.Code);
                     set(account, "_UserDateTime", vt::nowDayCount());
-                    // An empty new password is stored as such; the model leaves empty values out.
-                    const QString setList = password.isEmpty()
-                        ? account.SetListSQL() + QStringLiteral(", [Password]=''")
-                        : account.SetListSQL();
                     account.ExecUpdate(
-                        account.TableName, QStringLiteral("[AccountID]=") + IntToSQL(accountID), setList);
-                    account.CommitTrans();
+                        account.TableName, QStringLiteral("[AccountID]=") + IntToSQL(accountID), account.SetListSQL());
                     written = true;
-                } catch (...) {
-                    account.RollbackTrans();
-                    throw;
                 }
             }
-        } catch (const std::exception&) {
-            written = false; // rolled back; the status says so and the run goes on
+            account.CommitTrans();
+        } catch (...) {
+            written = false;
+            try {
+                account.RollbackTrans();
+            } catch (...) {
+            }
+            throw;
         }
+    } catch (const std::exception& e) {
+        // Rolled back; the status names the cause (a lock held too long among them) and the
+        // run goes on with the next account.
+        failure = QString::fromUtf8(e.what());
     }
 
     QString status;
-    if (accountLocked)
+    if (!failure.isEmpty())
+        status = QStringLiteral("Ошибка изменения учетной записи: ") + failure;
+    else if (accountLocked)
         status = QStringLiteral("Генерация пароля запрещена (по учетной записи)");
     else if (resourceLocked)
         status = QStringLiteral("Генерация пароля запрещена (по ресурсу)");
     else if (blank)
-        status = QStringLiteral("Пароль пустой: недостаточно данных для генерации");
+        status = action == PassAction::Generate
+            ? QStringLiteral("Пароль пустой: недостаточно данных для генерации")
+            : QStringLiteral("Пароль пустой: шаблон модификации не дал ни одного символа");
+    else if (tooLong)
+        status = QStringLiteral("Пароль слишком длинный: он не помещается в базе данных целиком и не сохранен");
     else if (written)
         status = action == PassAction::Generate ? QStringLiteral("Пароль сгенерирован")
                                                 : QStringLiteral("Пароль установлен");

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <chrono>
+
 namespace {
 
 TPassDictionary mainDictionary;
@@ -30,8 +32,25 @@ bool PassDictionaryExists(const QString& path)
 {
     if (path.isEmpty())
         return false;
+    // A run over many accounts asks for the same two files with every password: a file seen a
+    // moment ago is taken as still there, so that the disk is not asked each time.
+    using Clock = std::chrono::steady_clock;
+    struct Seen {
+        QString path;
+        Clock::time_point until;
+    };
+    static Seen seen[2];
+    static int nextSlot = 0;
+    const Clock::time_point now = Clock::now();
+    for (const Seen& s : seen)
+        if (now < s.until && s.path == path)
+            return true;
     const QFileInfo info(fsPath(path));
-    return info.exists() && info.isFile();
+    if (!info.exists() || !info.isFile())
+        return false;
+    seen[nextSlot] = {path, now + std::chrono::seconds(1)};
+    nextSlot = 1 - nextSlot;
+    return true;
 }
 
 QStringList LoadDictionary(const QString& fileName)

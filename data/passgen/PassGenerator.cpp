@@ -10,7 +10,7 @@
 #include "foundation/message/RMessage.h"
 #include "platform/text/Cp1251.h"
 
-#include <optional>
+#include <vector>
 
 namespace {
 
@@ -151,16 +151,33 @@ int passwordLength(const TPassData& d)
     return static_cast<int>(d.PasswordLengthFrom + RandomInt(static_cast<quint32>(qMin<qint64>(span, 0xFFFFFFFF))));
 }
 
+// The user's set as typed and as a pool, kept while one record is generated over and over.
+struct TUserSetCache {
+    QString source;
+    QByteArray typed;
+    TPassPool pool;
+};
+
+const TUserSetCache& userSetPool(const QString& userSet)
+{
+    static TUserSetCache cache;
+    if (cache.source.isNull() || cache.source != userSet) {
+        cache.typed = vt::toCp1251(userSet);
+        cache.pool = TPassPool(TPassCharClass::fromBytes(cache.typed));
+        cache.source = userSet.isNull() ? QStringLiteral("") : userSet;
+    }
+    return cache;
+}
+
 QString generateUserSet(const TPassData& d)
 {
-    const QByteArray typed = vt::toCp1251(d.UserSet);
-    if (typed.isEmpty())
+    const TUserSetCache& set = userSetPool(d.UserSet);
+    if (set.typed.isEmpty())
         return {};
-    const TPassPool pool(TPassCharClass::fromBytes(typed));
     const int n = passwordLength(d);
     TPassBuilder b(d.NotRepeat, n);
     for (int i = 0; i < n; ++i)
-        b.fromTyped(typed, pool);
+        b.fromTyped(set.typed, set.pool);
     return b.text();
 }
 
@@ -184,33 +201,61 @@ QString generateRandom(const TPassData& d)
     return b.text();
 }
 
+// A parsed template with each position's pool, kept while one record is generated over and over.
+struct TTemplatePlan {
+    QString templ, set1, set2, set3;
+    int flags = -1;
+    TPassTemplate parsed;
+    std::vector<const TPassPool*> steps; // per position; null for a literal
+    TPassPool sets[3];
+};
+
+bool sameTemplate(const TTemplatePlan& p, const TPassData& d, int flags)
+{
+    return p.flags == flags && p.templ == d.Template && p.set1 == d.TemplateSet1 && p.set2 == d.TemplateSet2
+        && p.set3 == d.TemplateSet3;
+}
+
+const TTemplatePlan& templatePlan(const TPassData& d, int flags)
+{
+    static TTemplatePlan plan;
+    if (sameTemplate(plan, d, flags))
+        return plan;
+    plan.flags = flags;
+    plan.templ = d.Template;
+    plan.set1 = d.TemplateSet1;
+    plan.set2 = d.TemplateSet2;
+    plan.set3 = d.TemplateSet3;
+    plan.parsed = ParsePassTemplate(d.Template);
+    const QString* userSets[3] = {&d.TemplateSet1, &d.TemplateSet2, &d.TemplateSet3};
+    for (int k = 0; k < 3; ++k) {
+        TPassCharClass s = TPassCharClass::fromBytes(vt::toCp1251(*userSets[k]));
+        if (flags & 4)
+            s -= PassCharSets().SimilarChars;
+        plan.sets[k] = TPassPool(s);
+    }
+    const TPassPool* fixed = pools().templ[flags];
+    plan.steps.assign(plan.parsed.Classes.size(), nullptr);
+    for (qsizetype i = 0; i < plan.parsed.Classes.size(); ++i) {
+        const QChar token = plan.parsed.Classes.at(i);
+        if (token == u' ')
+            continue;
+        const qsizetype k = FixedTemplateTokens.indexOf(token);
+        plan.steps[i] = k >= 0 ? &fixed[k] : &plan.sets[token.unicode() - '1'];
+    }
+    return plan;
+}
+
 QString generateTemplate(const TPassData& d)
 {
-    const TPassTemplate t = ParsePassTemplate(d.Template);
     const int flags = (d.MergeUpperLower ? 1 : 0) | (d.MergeLatinKiril ? 2 : 0) | (d.ExcludeSimilar ? 4 : 0);
-    const TPassPool* fixed = pools().templ[flags];
-    const QString* userSets[3] = {&d.TemplateSet1, &d.TemplateSet2, &d.TemplateSet3};
-    std::optional<TPassPool> sets[3]; // made when the template first names them
-    TPassBuilder b(d.NotRepeat, t.Classes.size());
-    for (qsizetype i = 0; i < t.Classes.size(); ++i) {
-        const QChar token = t.Classes.at(i);
-        if (token == u' ') {
-            b.appendLiteral(t.Literals.at(i));
-            continue;
-        }
-        const qsizetype k = FixedTemplateTokens.indexOf(token);
-        if (k >= 0) {
-            b.fromPool(fixed[k]);
-            continue;
-        }
-        const int set = token.unicode() - '1';
-        if (!sets[set]) {
-            TPassCharClass s = TPassCharClass::fromBytes(vt::toCp1251(*userSets[set]));
-            if (d.ExcludeSimilar)
-                s -= PassCharSets().SimilarChars;
-            sets[set] = TPassPool(s);
-        }
-        b.fromPool(*sets[set]);
+    const TTemplatePlan& plan = templatePlan(d, flags);
+    TPassBuilder b(d.NotRepeat, plan.parsed.Classes.size());
+    for (qsizetype i = 0; i < qsizetype(plan.steps.size()); ++i) {
+        if (const TPassPool* pool = plan.steps[i])
+            b.fromPool(*pool);
+        else
+            b.appendLiteral(plan.parsed.Literals.at(i));
     }
     return b.text();
 }
@@ -218,6 +263,24 @@ QString generateTemplate(const TPassData& d)
 // The key of each Cyrillic capital in the Russian layout, read in the US layout.
 const QString PhraseAlphabet = QStringLiteral("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ");
 const QString PhraseKeys = QStringLiteral("f,dult`;pbqrkvyjghcnea[wxio]sm'.z");
+
+// The key typed for c, or a null character for one that is no Cyrillic letter.
+QChar phraseKey(QChar c)
+{
+    // Every Cyrillic letter lies below U+0460: looked up in a table made once.
+    constexpr int TableSize = 0x460;
+    static const std::vector<QChar> table = [] {
+        std::vector<QChar> t(TableSize);
+        for (int u = 0; u < TableSize; ++u)
+            if (const qsizetype k = PhraseAlphabet.indexOf(vt::upCase1251(QChar(u))); k >= 0)
+                t[u] = PhraseKeys.at(k);
+        return t;
+    }();
+    if (c.unicode() < TableSize)
+        return table[c.unicode()];
+    const qsizetype k = PhraseAlphabet.indexOf(vt::upCase1251(c));
+    return k >= 0 ? PhraseKeys.at(k) : QChar();
+}
 
 QString randomWord(const TPassDictionary& dict)
 {
@@ -250,9 +313,8 @@ QString generatePhrase(const TPassData& d)
             continue;
         words += word + u' ';
         for (QChar c : word.left(qMax(0, d.PhraseLetterCount))) {
-            const qsizetype k = PhraseAlphabet.indexOf(vt::upCase1251(c));
-            if (k >= 0) {
-                password += PhraseKeys.at(k);
+            if (const QChar key = phraseKey(c); !key.isNull()) {
+                password += key;
                 continue;
             }
             password += u' ';

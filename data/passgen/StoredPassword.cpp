@@ -2,6 +2,7 @@
 
 #include "foundation/codec/RCodec.h"
 #include "data/passgen/TrimBlanks.h"
+#include "data/passgen/UserPasswordHash.h"
 
 bool IsEncodedPassword(const QString& stored)
 {
@@ -33,4 +34,10 @@ QString DecodePassword(const QString& stored)
     return s;
 }
 
-QString RecodePassword(const QString& stored) { return EncodePassword(DecodePassword(stored)); }
+QString RecodePassword(const QString& stored)
+{
+    // A login hash is no reversible form: re-encoding it would lose the password.
+    if (IsUserPasswordHash(stored))
+        return stored;
+    return EncodePassword(DecodePassword(stored));
+}

@@ -8,6 +8,7 @@ constexpr int CurrentPassVersion = 1;
 
 QString EncodePassword(const QString& plain);
 QString DecodePassword(const QString& stored);
+// The current reversible form of a stored value; a login hash is left as it is.
 QString RecodePassword(const QString& stored);
 
 // True when the first character is a version marker (the value is not plain).

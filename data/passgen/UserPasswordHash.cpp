@@ -1,7 +1,6 @@
 #include "data/passgen/UserPasswordHash.h"
 
 #include "data/passgen/StoredPassword.h"
-#include "data/passgen/TrimBlanks.h"
 
 #include <sodium.h>
 
@@ -31,11 +30,11 @@ bool IsUserPasswordHash(const QString& stored)
 
 QString MakeUserPasswordHash(const QString& plain)
 {
-    const QString s = TrimBlanks(plain);
-    if (s.isEmpty())
+    // Hashed as typed, as the login compares it: blanks around it belong to the password.
+    if (plain.isEmpty())
         return {};
     ensureSodium();
-    QByteArray secret = s.toUtf8();
+    QByteArray secret = plain.toUtf8();
     char out[crypto_pwhash_STRBYTES];
     const int rc = crypto_pwhash_argon2id_str(out, secret.constData(), static_cast<unsigned long long>(secret.size()),
         crypto_pwhash_argon2id_OPSLIMIT_INTERACTIVE, crypto_pwhash_argon2id_MEMLIMIT_INTERACTIVE);

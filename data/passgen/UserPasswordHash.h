@@ -4,8 +4,8 @@
 
 #include <QString>
 
-// The hash form: the character of code 127, then libsodium's "$argon2id$..." text.
-// A password of blanks only is no password and gives the empty text, as EncodePassword does.
+// The hash form: the character of code 127, then libsodium's "$argon2id$..." text. The
+// password is hashed as typed (the login compares it so); an empty one gives the empty text.
 QString MakeUserPasswordHash(const QString& plain);
 
 // True when typed is the password of the stored value, whatever its form. The typed

@@ -132,6 +132,7 @@ std::unique_ptr<TTableEdit> CreateImportPassTable()
             {"UserCode", "Код пользователя", teftTrimString, 40}, {"Password", "Пароль", teftString, 120},
             {"PassDescription", "Описание пароля", teftTrimString, 80},
             {"BeginDate", "Дата начала периода", teftDate, 0}, {"EndDate", "Дата конца периода", teftDate, 0}});
+    t->FieldByName(QStringLiteral("Password"))->Whole = true;
     AddUserAuditColumns(*t, QStringLiteral("Дата/Время"));
     return t;
 }
@@ -181,6 +182,7 @@ std::unique_ptr<TTableEdit> CreateUserTable()
             {"FIO", "Ф.И.О.", teftTrimString, 80}, {"Description", "Примечание", teftString, 200}});
     t->AddCheck(QStringLiteral("UserTypeID"), 0, tectGreater, tesWarning, QString());
     t->AddCheck(QStringLiteral("Code"), kNotBlank, tectNotEqual, tesWarning, QString());
+    t->FieldByName(QStringLiteral("Password"))->Whole = true;
     t->AddCheck(QStringLiteral("Password"), kNotBlank, tectNotEqual, tesWarningQuestion, QString());
     t->AddUnique(QStringLiteral("Code"), QString(), tesError,
         QStringLiteral("Пользователь с кодом <DisplayValue> уже имеется в базе данных"));

@@ -103,6 +103,7 @@ std::unique_ptr<TTableEdit> CreateAccountTable()
             {"BeginDate", "Дата генерации", teftDate, 0}, {"EndDate", "Дата окончания действия пароля", teftDate, 0},
             {"ChangeNumber", "Номер итерации учетной записи", teftInteger, 0}});
     t->FieldByName(QStringLiteral("ChangeNumber"))->SetDefaultValue(1);
+    t->FieldByName(QStringLiteral("Password"))->Whole = true;
     t->AddField(QStringLiteral("PrintTemplate"), QStringLiteral("Шаблон вывода на печать"), teftString, 120);
     t->FieldByName(QStringLiteral("PrintTemplate"))->SetDefaultValue(QStringLiteral("<Пароль>"));
     t->AddField(QStringLiteral("PrintInDoc"), QStringLiteral("Выводить в документах"), teftBoolean, 0);
@@ -152,6 +153,8 @@ std::unique_ptr<TTableEdit> CreateKeyTable()
             {"AdminPass", "Пароль администратора", teftString, 120}, {"PIN", "PIN-код пользователя", teftString, 120},
             {"IsMain", "Основной", teftBoolean, 0}});
     t->FieldByName(QStringLiteral("IsMain"))->SetDefaultValue(true);
+    t->FieldByName(QStringLiteral("AdminPass"))->Whole = true;
+    t->FieldByName(QStringLiteral("PIN"))->Whole = true;
     t->AddField(QStringLiteral("Description"), QStringLiteral("Примечание"), teftString, 200);
     AddAuditColumns(*t);
 

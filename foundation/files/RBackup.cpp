@@ -81,8 +81,10 @@ bool BackupDatabaseFile(const QString& databasePath, const QString& backupPatter
     // Relative names refer to the program folder; the process's current folder is never changed.
     const QString source = ResolveProgramPath(ExpandFileNameTemplate(databasePath, vt::nowDayCount()));
     const QString suffix = QFileInfo(source).suffix();
-    const QString target = MakeUniqueFileName(
-        backupPattern, QString(), QLatin1Char('.') + (suffix.isEmpty() ? QStringLiteral("db") : suffix), 1);
+    // A copy may be compressed and its source deleted: the archive's name must be free too, or a
+    // second copy of the same second would replace the first archive.
+    const QString target = MakeUniqueFileName(backupPattern, QString(),
+        QLatin1Char('.') + (suffix.isEmpty() ? QStringLiteral("db") : suffix), 1, QStringLiteral(".zip"));
     if (target.isEmpty())
         return fail(LastBackupError, QStringLiteral("Ошибка при создании файла-копии базы данных"));
     if (!QFileInfo(source).isFile())

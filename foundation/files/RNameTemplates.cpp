@@ -60,7 +60,8 @@ void ClearFileNameTemplates() { templates().clear(); }
 
 const TFileNameTemplates& FileNameTemplates() { return templates(); }
 
-QString MakeUniqueFileName(const QString& pattern, const QString& prefix, const QString& extension, int number)
+QString MakeUniqueFileName(const QString& pattern, const QString& prefix, const QString& extension, int number,
+    const QString& archiveExtension)
 {
     const QString expanded = ExpandFileNameTemplate(pattern.trimmed(), vt::nowDayCount());
     // A pattern that ends in a separator names a folder, not a file.
@@ -80,14 +81,19 @@ QString MakeUniqueFileName(const QString& pattern, const QString& prefix, const 
     if (base.isEmpty())
         return {};
 
-    QString candidate = prefix + base + extension;
+    QString stem = prefix + base;
+    const auto taken = [&] {
+        return QFileInfo::exists(QDir(folder).filePath(stem + extension))
+            || (!archiveExtension.isEmpty() && QFileInfo::exists(QDir(folder).filePath(stem + archiveExtension)));
+    };
     // Numbers are bounded so that a folder full of look-alikes cannot hang the caller.
-    for (int tries = 0; QFileInfo::exists(QDir(folder).filePath(candidate)); ++tries) {
+    for (int tries = 0; taken(); ++tries) {
         if (tries > 100000)
             return {};
         ++number;
-        candidate = prefix + base + QLatin1Char('_') + QString::number(number) + extension;
+        stem = prefix + base + QLatin1Char('_') + QString::number(number);
     }
+    const QString candidate = stem + extension;
     if (candidate.toUtf8().size() > kMaxNameBytes)
         return {};
     return QDir(folder).filePath(candidate);

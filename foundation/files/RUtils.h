@@ -41,8 +41,10 @@ void AddFileNameTemplate(const QString& name, const QString& value);
 void ClearFileNameTemplates();
 const TFileNameTemplates& FileNameTemplates();
 
-// A name that does not exist yet (its folder is created), or empty when none can be made.
-QString MakeUniqueFileName(const QString& pattern, const QString& prefix, const QString& extension, int number = 1);
+// A name that does not exist yet (its folder is created), or empty when none can be made. With an
+// archive extension, the name the file gets once compressed must not exist either.
+QString MakeUniqueFileName(const QString& pattern, const QString& prefix, const QString& extension, int number = 1,
+    const QString& archiveExtension = {});
 
 // ---- backup and compression; on failure the Last...Error text says why
 extern QString LastBackupError;

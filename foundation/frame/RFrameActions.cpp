@@ -251,6 +251,11 @@ bool TRFrameEditTable::OnGridKey(QKeyEvent* e)
         Delete();
         return true;
     case Qt::Key_F5:
+        if (ctrl) {
+            if (m_available.Has(tvacColorScheme))
+                RunColorSchemeEditor(true);
+            return true;
+        }
         Copy();
         return true;
     case Qt::Key_S:

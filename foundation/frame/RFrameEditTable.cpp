@@ -790,12 +790,14 @@ void TRFrameEditTable::SetupQFilterInputs()
     edtQFilterString->setVisible(!edtQFilterStringList->isVisibleTo(plQFilter)
         && !edtQFilterBoolean->isVisibleTo(plQFilter) && !edtQFilterDate->isVisibleTo(plQFilter));
     SetQFilterCaption(field ? field->Caption : QStringLiteral("Поле фильтра"));
-    if (type == tvftList)
-        FillQFilterList();
+    // The list's values are read when the user first reaches the input, not with every load:
+    // over a large view that read costs more than the load itself.
+    m_qFilterListStale = type == tvftList;
 }
 
 void TRFrameEditTable::FillQFilterList()
 {
+    m_qFilterListStale = false;
     const QString typed = edtQFilterStringList->currentText();
     const QSignalBlocker block(edtQFilterStringList);
     edtQFilterStringList->clear();
@@ -828,6 +830,10 @@ void TRFrameEditTable::ClearQFilter()
 
 bool TRFrameEditTable::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_qFilterListStale && (watched == edtQFilterStringList || watched == edtQFilterStringList->lineEdit())
+        && (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress
+            || event->type() == QEvent::KeyPress))
+        FillQFilterList();
     if (event->type() != QEvent::KeyPress)
         return QFrame::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);

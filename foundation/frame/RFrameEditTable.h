@@ -248,6 +248,7 @@ public:
     void ClearQFilter();
     // Fills the list input with the values of a list column.
     void FillQFilterList();
+    bool QFilterListStale() const { return m_qFilterListStale; }
 
     // --- menus: builds pmMenu for a kind (1 table, 2 search field, 3 fields, 4 sorts, 5 filters,
     // 6 colour schemes; others empty)
@@ -327,4 +328,5 @@ private:
     bool m_skipUnchangedSQL = true;
     int m_mouseDownID = -1;
     int m_loads = 0;
+    bool m_qFilterListStale = false; // a list search field whose values are not read yet
 };

@@ -249,7 +249,9 @@ void TfMultiActionRec::SaveLog()
 {
     const QString name = MakeUniqueFileName(LogFileName, QString(), QStringLiteral(".log"));
     QSaveFile file(name);
-    if (name.isEmpty() || !file.open(QIODevice::WriteOnly)) {
+    // A protocol may name what was written; only its owner reads it, from its first byte.
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    if (name.isEmpty() || !file.open(QIODevice::WriteOnly) || !file.setPermissions(ownerOnly)) {
         ShowMessageBox(QStringLiteral("Ошибка создания лог-файла"), mkError, mbsOK);
         return;
     }
@@ -258,8 +260,6 @@ void TfMultiActionRec::SaveLog()
         ShowMessageBox(QStringLiteral("Ошибка создания лог-файла"), mkError, mbsOK);
         return;
     }
-    // A protocol may name what was written; only its owner reads it.
-    QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner);
     m_savedLog = name;
 }
 

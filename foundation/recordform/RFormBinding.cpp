@@ -175,8 +175,8 @@ bool ReadControlValue(const QWidget* control, const TTableEditField& f, QVariant
     }
     case TBoundKind::DateEdit: {
         const auto* edit = static_cast<const TRDateEdit*>(control);
-        // An empty edit stores no date rather than day 0.
-        value = edit->IsEmpty() ? QVariant() : QVariant(edit->Date());
+        // An empty edit is day 0, "no date", and is written like any other value.
+        value = edit->IsEmpty() ? 0.0 : edit->Date();
         return true;
     }
     case TBoundKind::SpinEdit:

@@ -550,8 +550,8 @@ bool TRFormEditRec::DoAdd()
 {
     if (!m_table->IsConnected())
         return false;
-    return Write(QStringLiteral("Ошибка добавления записи"), [this] {
-        const int previous = RecordID;
+    const int previous = RecordID;
+    const bool written = Write(QStringLiteral("Ошибка добавления записи"), [this, previous] {
         const int id = m_table->Insert();
         // An insert that wrote no row is a failure, never a new record.
         if (id <= 0)
@@ -561,6 +561,10 @@ bool TRFormEditRec::DoAdd()
             OnAdd(id, previous);
         return true;
     });
+    // A rolled-back insert leaves no row to point at.
+    if (!written)
+        RecordID = previous;
+    return written;
 }
 
 bool TRFormEditRec::DoEdit()

@@ -72,7 +72,11 @@ public:
     bool Assigned = false;
     bool Editable = true;
     bool Service = false;
+    // A text longer than Size is refused, never cut (stored passwords decode to another text).
+    bool Whole = false;
 
+    // True when a Whole field holds more than Size characters.
+    bool TooLong() const;
     void SetValue(const QVariant& value);
     // The value as text (ValueToText when HasValue, else empty) as of the last SetValue, or the
     // lookup text that RefreshDisplayValue set; made when first asked for.

@@ -46,16 +46,24 @@ QVariant TTableEditField::Normalized(QVariant v) const
         case teftTrimString:
             if (!VarIsText(v))
                 v = v.toString();
-            if (Size > 0 && static_cast<const QString*>(v.constData())->size() > Size)
+            if (!Whole && Size > 0 && static_cast<const QString*>(v.constData())->size() > Size)
                 v = v.toString().left(Size);
             break;
         default:
             break;
         }
+    } else if (FieldType == teftDate || FieldType == teftDateTime) {
+        // No date is day 0: an assigned empty date is written, not skipped.
+        v = FieldType == teftDate ? QVariant(0) : QVariant(0.0);
     }
     if (LookupType == teltList && !(VarIsInteger(v) && listHasIdentifier(LookupValues, v.toInt())))
         v = 0;
     return v;
+}
+
+bool TTableEditField::TooLong() const
+{
+    return Whole && Size > 0 && VarIsText(Value) && Value.toString().size() > Size;
 }
 
 void TTableEditField::SetValue(const QVariant& value)
@@ -104,7 +112,7 @@ void TTableEditField::ReadFrom(const vt::Cursor& row, int column)
         QString text = null ? QString() : row.text(column);
         if (FieldType == teftTrimString)
             text = text.trimmed();
-        if (Size > 0 && text.size() > Size)
+        if (!Whole && Size > 0 && text.size() > Size)
             text.truncate(Size);
         Value.setValue(std::move(text));
         break;

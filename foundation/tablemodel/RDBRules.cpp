@@ -210,6 +210,17 @@ bool TTableEdit::CheckValues()
         if (!ShowError(check->Severity))
             return false;
     }
+    for (const auto& f : m_fields) {
+        if (!f->Assigned || !f->TooLong())
+            continue;
+        ErrorCode = teecCheck;
+        ErrorField = f->Name;
+        ErrorHeader = ExpandPlaceholders(QStringLiteral("Ошибка ввода в поле <Caption>"), f->Name);
+        ErrorDetail = QStringLiteral("Значение длиннее ") + QString::number(f->Size)
+            + QStringLiteral(" символов и не может быть сохранено целиком");
+        if (!ShowError(tesError))
+            return false;
+    }
     return true;
 }
 

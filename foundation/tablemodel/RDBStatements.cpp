@@ -36,12 +36,23 @@ bool TTableEdit::ExecSQL(const QString& text, bool execOnly)
 
 // ---------------------------------------------------------------- SQL texts
 
+namespace {
+// The last guard of a value that would be cut by its column.
+void requireWhole(const TTableEditField& f)
+{
+    if (f.TooLong())
+        throw Exception(QStringLiteral("Значение поля \"") + f.Caption + QStringLiteral("\" длиннее ")
+            + QString::number(f.Size) + QStringLiteral(" символов и не может быть сохранено целиком"));
+}
+}
+
 QString TTableEdit::InsertSQL() const
 {
     QString columns, values;
     for (const auto& f : m_fields) {
         if (f->FieldType == teftKey || f->FieldType == teftImage || !f->HasValue())
             continue;
+        requireWhole(*f);
         columns += bracket(f->Name) + QStringLiteral(", ");
         values += f->ValueSQL() + QStringLiteral(", ");
     }
@@ -60,6 +71,7 @@ QString TTableEdit::SetListSQL() const
         if (f->FieldType == teftKey || f->FieldType == teftImage || !f->Assigned || !f->Editable
             || VarIsEmptyOrNull(f->Value))
             continue;
+        requireWhole(*f);
         set += bracket(f->Name) + u'=' + f->ValueSQL() + QStringLiteral(", ");
     }
     set.chop(2);

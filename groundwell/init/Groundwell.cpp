@@ -248,7 +248,9 @@ void TGroundwell::SaveProtocol()
     path = QDir::toNativeSeparators(path);
 
     QSaveFile file(path);
-    bool saved = file.open(QIODevice::WriteOnly | QIODevice::Text);
+    // The protocol names the database and its users: owner-only from its first byte.
+    bool saved =
+        file.open(QIODevice::WriteOnly | QIODevice::Text) && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     if (saved) {
         file.write(m_protocol.join(QLatin1Char('\n')).toUtf8());
         file.write("\n");

@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+
 namespace vt {
 
 QString Archiver::find(const QString& programDir)
@@ -35,6 +37,9 @@ ArchiverRun Archiver::run(
     p.setWorkingDirectory(workingDir);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.setStandardInputFile(QProcess::nullDevice());
+    // Archives hold copies of the database: owner-only from their first byte, the unfinished
+    // part included.
+    p.setChildProcessModifier([] { ::umask(077); });
     p.start();
     if (!p.waitForStarted())
         return result;

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -92,6 +93,16 @@ void Database::openSqlite(const QString& path, bool create)
     if (!create && !info.isFile())
         throw DatabaseError(QStringLiteral("Файл базы данных не найден: ") + QDir::toNativeSeparators(file));
 
+    if (create) {
+        // The file holds every password in a reversible form: owner-only from the start. SQLite
+        // gives its journal the mode of the database file.
+        QFile created(file);
+        if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
+            throw DatabaseError(QStringLiteral("Файл базы данных не создан: ") + QDir::toNativeSeparators(file) + u' '
+                + created.errorString());
+        created.close();
+    }
+
     m_kind = Kind::SqliteFile;
     m_target = file;
     m_dialect = SqlDialect(SqlDialect::Kind::Sqlite);
@@ -105,6 +116,8 @@ void Database::openSqlite(const QString& path, bool create)
     if (!m_db.open()) {
         const QString text = errorText(m_db.lastError());
         close();
+        if (create)
+            QFile::remove(file);
         throw DatabaseError(text);
     }
     try {
@@ -122,6 +135,8 @@ void Database::openSqlite(const QString& path, bool create)
             exec(QStringLiteral("PRAGMA user_version=0;"));
     } catch (...) {
         close();
+        if (create)
+            QFile::remove(file);
         throw;
     }
 }

@@ -1,38 +1,92 @@
 #include "platform/database/SqlScript.h"
 
-#include <sqlite3.h>
-
 namespace vt {
 
 namespace {
 
-// A piece of only blanks and "--" comments is no statement.
-bool isBlank(const QString& piece)
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+
+// The position after the literal or quoted name that opens at i (a doubled closing character
+// stays inside it), or the end of the script.
+qsizetype skipQuoted(const QString& s, qsizetype i)
 {
-    for (const QString& line : piece.split(u'\n')) {
-        const QString t = line.trimmed();
-        if (!t.isEmpty() && t != u";" && !t.startsWith(u"--"))
-            return false;
+    const QChar close = s[i] == u'[' ? u']' : s[i];
+    for (qsizetype j = i + 1; j < s.size(); ++j) {
+        if (s[j] != close)
+            continue;
+        if (close != u']' && j + 1 < s.size() && s[j + 1] == close) {
+            ++j;
+            continue;
+        }
+        return j + 1;
     }
-    return true;
+    return s.size();
 }
 
 }
 
+// One pass with SQLite's rules: ";" ends a statement outside literals, quoted names and
+// comments; inside CREATE TRIGGER only the ";" after END does.
 QStringList splitSqlScript(const QString& script)
 {
     QStringList statements;
-    QString current;
-    for (const QChar c : script) {
-        current.append(c);
-        if (c == u';' && sqlite3_complete(current.toUtf8().constData())) {
-            if (!isBlank(current))
-                statements.append(current.trimmed());
-            current.clear();
+    const qsizetype n = script.size();
+    qsizetype start = 0;
+    bool hasToken = false; // anything but blanks and comments since start
+    QStringList firstWords;
+    bool trigger = false;
+    QString lastWord;
+    const auto finish = [&](qsizetype end) {
+        if (hasToken)
+            statements.append(script.mid(start, end - start).trimmed());
+        start = end;
+        hasToken = false;
+        firstWords.clear();
+        trigger = false;
+        lastWord.clear();
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = script[i];
+        if (c == u'-' && i + 1 < n && script[i + 1] == u'-') {
+            const qsizetype eol = script.indexOf(u'\n', i);
+            i = eol < 0 ? n : eol + 1;
+        } else if (c == u'/' && i + 1 < n && script[i + 1] == u'*') {
+            const qsizetype close = script.indexOf(QStringLiteral("*/"), i + 2);
+            i = close < 0 ? n : close + 2;
+        } else if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+            i = skipQuoted(script, i);
+            hasToken = true;
+            lastWord.clear();
+        } else if (c == u';') {
+            ++i;
+            if (!trigger || lastWord.compare(QLatin1String("END"), Qt::CaseInsensitive) == 0)
+                finish(i);
+            else
+                lastWord.clear();
+        } else if (isWordChar(c)) {
+            const qsizetype from = i;
+            while (i < n && isWordChar(script[i]))
+                ++i;
+            lastWord = script.mid(from, i - from);
+            hasToken = true;
+            if (firstWords.size() < 3) {
+                firstWords << lastWord.toUpper();
+                const QString second = firstWords.value(1);
+                trigger = firstWords.value(0) == QLatin1String("CREATE")
+                    && (second == QLatin1String("TRIGGER")
+                        || ((second == QLatin1String("TEMP") || second == QLatin1String("TEMPORARY"))
+                            && firstWords.value(2) == QLatin1String("TRIGGER")));
+            }
+        } else {
+            if (!c.isSpace()) {
+                hasToken = true;
+                lastWord.clear();
+            }
+            ++i;
         }
     }
-    if (!isBlank(current))
-        statements.append(current.trimmed());
+    finish(n);
     return statements;
 }
 

@@ -3,8 +3,9 @@
 
 namespace vt {
 
-// Cuts a script into whole statements by SQLite's own rule (sqlite3_complete), so that ";"
-// inside literals, comments and trigger bodies does not end a statement. Blank pieces are dropped.
+// Cuts a script into whole statements by SQLite's own rule (that of sqlite3_complete), so that
+// ";" inside literals, comments and trigger bodies does not end a statement. Pieces of only
+// blanks and comments are dropped. One pass: the time grows with the length of the script only.
 QStringList splitSqlScript(const QString& script);
 
 }

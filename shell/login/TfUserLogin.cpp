@@ -22,7 +22,6 @@
 namespace {
 
 constexpr int MaxDropDownRows = 10;
-constexpr int MaxFailedCount = 3;
 
 TfUserLogin* g_form = nullptr;
 
@@ -163,11 +162,12 @@ void TfUserLogin::LoadUserList()
 void TfUserLogin::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (m_firstActivation)
-        return;
-    m_firstActivation = true;
-    if (!m_source->IsConnected() && m_source->HasConnectionDialog())
-        m_source->EditConnection();
+    if (!m_firstActivation) {
+        m_firstActivation = true;
+        if (!m_source->IsConnected() && m_source->HasConnectionDialog())
+            m_source->EditConnection();
+    }
+    // Every showing lists the users of the database connected now.
     LoadUserList();
 }
 

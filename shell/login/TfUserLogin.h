@@ -15,6 +15,8 @@ class TfUserLogin : public QDialog {
 public:
     explicit TfUserLogin(TUserLoginSource* source, QWidget* parent = nullptr);
 
+    static constexpr int MaxFailedCount = 3;
+
     int FailedCount() const { return m_failedCount; }
     // The UserID of the chosen row, or 0.
     int SelectedUserID() const;

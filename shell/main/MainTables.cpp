@@ -2,6 +2,7 @@
 #include "shell/main/TfMain.h"
 
 #include "shell/main/TableRules.h"
+#include "shell/directory/Commands.h"
 
 #include "data/constants/CodeTables.h"
 #include "data/dm/DM.h"
@@ -96,6 +97,11 @@ void TfMain::wireTables()
     };
     frEmployer->SetTableEdit(*tEmployer);
     frAccount->SetTableEdit(*tAccount);
+    const TTableViewActions forms{tvacAdd, tvacEdit, tvacCopy, tvacDelete};
+    if (TRFormEditRec* form = RecordForm(QStringLiteral("Employer")))
+        frEmployer->SetEditForms(form, forms);
+    if (TRFormEditRec* form = RecordForm(QStringLiteral("Account")))
+        frAccount->SetEditForms(form, forms);
     if (!frAccount->MasterTable())
         frEmployer->AddChildTable(frAccount);
     // The master first: without its view the accounts would load unfiltered.

@@ -24,8 +24,9 @@ namespace {
 const char* const TreeItemProperty = "treeMenuItem";
 const char* const DataTypeCaptions[] = {"Структура организации", "Защищаемые ресурсы", "Все сотрудники"};
 
-// The tree items this build can carry out; the others are shown disabled.
-constexpr TTreeMenuItems AvailableTreeItems = tmiRefresh | tmiConvertDown | tmiConvertUp;
+// The tree items this build can carry out: the record operations once their forms are
+// registered; the others are shown disabled.
+constexpr TTreeMenuItems AlwaysAvailableTreeItems = tmiRefresh | tmiConvertDown | tmiConvertUp;
 
 QAction* radio(QMenu* menu, QActionGroup* group, const QString& caption, std::function<void()> onClick)
 {
@@ -124,15 +125,15 @@ void TfMain::buildTreeMenus()
         add(QStringLiteral("Формирование документов..."), tmiDocuments);
         menu->AddSeparator();
         if (resources) {
-            add(QStringLiteral("Добавить ресурс ...[Insert]"), tmiAddNode);
-            add(QStringLiteral("Добавить уровень доступа ..."), tmiAddChild);
+            add(QStringLiteral("Добавить ресурс ...[Insert]"), tmiAddNode, [this] { AddNode(); });
+            add(QStringLiteral("Добавить уровень доступа ..."), tmiAddChild, [this] { AddAccessLevel(); });
         } else {
-            add(QStringLiteral("Добавить подразделение ...[Insert]"), tmiAddNode);
-            add(QStringLiteral("Добавить отдел ..."), tmiAddChild);
+            add(QStringLiteral("Добавить подразделение ...[Insert]"), tmiAddNode, [this] { AddNode(); });
+            add(QStringLiteral("Добавить отдел ..."), tmiAddChild, [this] { AddDep(); });
         }
-        add(QStringLiteral("Изменить ...[Enter]"), tmiEdit);
-        add(QStringLiteral("Копировать ...[F5]"), tmiCopy);
-        add(QStringLiteral("Удалить ...[Delete]"), tmiDelete);
+        add(QStringLiteral("Изменить ...[Enter]"), tmiEdit, [this] { EditNode(); });
+        add(QStringLiteral("Копировать ...[F5]"), tmiCopy, [this] { CopyNode(); });
+        add(QStringLiteral("Удалить ...[Delete]"), tmiDelete, [this] { DeleteNode(); });
         menu->AddSeparator();
         if (resources) {
             add(QStringLiteral("Преобразовать ресурс в уровень доступа"), tmiConvertDown,
@@ -166,8 +167,14 @@ QMenu* TfMain::TreeMenu() const
 
 void TfMain::updateTreeMenu(TRPopupMenu* menu)
 {
+    const bool resources = menu == pmControlTreeResource;
+    TTreeMenuItems available = AlwaysAvailableTreeItems;
+    if (TreeFormAvailable(resources ? nkResource : nkDivision))
+        available |= tmiAddNode | tmiEdit | tmiCopy | tmiDelete;
+    if (TreeFormAvailable(resources ? nkAccessLevel : nkDep))
+        available |= tmiAddChild;
     const TTreeMenuItems allowed =
-        ControlTreeMenuItems(DM && DM->IsConnected(), trvControlTree->SelectedNodes()) & AvailableTreeItems;
+        ControlTreeMenuItems(DM && DM->IsConnected(), trvControlTree->SelectedNodes()) & available;
     for (QAction* a : menu->actions()) {
         if (a->menu() || a->isSeparator())
             continue;

@@ -69,13 +69,3 @@ void PrepareAccountEdit(
         resource->Editable = true;
     employer->SetDefaultValue(currentEmployerID);
 }
-
-void TabNumFilterValue(
-    const QString& fieldName, TTableViewFieldType&, QVariant& value, TTableViewCompareType& compareType)
-{
-    if (!SameText1251(fieldName, QStringLiteral("TabNum"))
-        && !SameText1251(fieldName, QStringLiteral("EmployerTabNum")))
-        return;
-    value = FormatTabNum(value.toString());
-    compareType = tvctEqual;
-}

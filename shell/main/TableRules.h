@@ -1,6 +1,8 @@
 #pragma once
 // Rules of the employee and account tables of the main window: what they prefill from the tree
 // selection before a record form opens, and how they compare tab numbers.
+#include "shell/employees/TabNumFilter.h"
+
 #include "foundation/views/ViewTypes.h"
 
 #include <QVariant>
@@ -27,8 +29,3 @@ bool PrepareEmployerEdit(TTableEdit& employer, TMainEditKind kind, int dataType,
 // and takes the current employee, a multi-edit takes the current employee.
 void PrepareAccountEdit(
     TTableEdit& account, TMainEditKind kind, int dataType, const TTreeSelection& node, int currentEmployerID);
-
-// A filter value on a column named TabNum or EmployerTabNum (any letter case) is padded to the
-// tab-number length and compared by equality, whatever operator the filter holds.
-void TabNumFilterValue(
-    const QString& fieldName, TTableViewFieldType& fieldType, QVariant& value, TTableViewCompareType& compareType);

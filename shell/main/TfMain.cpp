@@ -2,6 +2,13 @@
 
 #include "shell/main/MainLoginSource.h"
 #include "shell/main/TreeImages.h"
+#include "shell/directory/Commands.h"
+#include "shell/directory/Directory.h"
+#include "shell/organisation/OrganisationDirectories.h"
+#include "shell/employees/EmployeeDirectory.h"
+#include "shell/generators/GeneratorDirectory.h"
+#include "shell/resources/ResourceDirectories.h"
+#include "foundation/forms/EnsureForm.h"
 #include "shell/login/TfUserLogin.h"
 #include "shell/startup/TfFirst.h"
 
@@ -38,6 +45,11 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+namespace {
+// The database the program is connected to, or empty when it is not.
+QString connectedTarget() { return DM && DM->IsConnected() ? DM->Connection()->target() : QString(); }
+}
 
 TfMain* fMain = nullptr;
 
@@ -94,6 +106,11 @@ TfMain::TfMain() : m_loginSource(std::make_unique<TMainLoginSource>())
 
 TfMain::~TfMain()
 {
+    // The kept forms hold copies of the table models and views that DoneTables frees.
+    FreeForms();
+    for (const QString& name : m_commands)
+        Commands().Unregister(name);
+    SetDirectoryDataSource(nullptr);
     step([] { DoneTables(); });
     FreeUserLoginForm();
     if (fMain == this)
@@ -181,6 +198,10 @@ void TfMain::buildLayout()
     connect(sbtnControlTreeFullExpand, &QToolButton::clicked, trvControlTree, &TControlTreeView::FullExpand);
     connect(trvControlTree, &TControlTreeView::NodeSelectionChanged, this, &TfMain::treeSelectionChanged);
     connect(trvControlTree, &QWidget::customContextMenuRequested, this, &TfMain::treeContextMenu);
+    connect(trvControlTree, &TControlTreeView::EditRequested, this, &TfMain::EditNode);
+    connect(trvControlTree, &TControlTreeView::CopyRequested, this, &TfMain::CopyNode);
+    connect(trvControlTree, &TControlTreeView::DeleteRequested, this, &TfMain::DeleteNode);
+    connect(trvControlTree, &TControlTreeView::AddRequested, this, &TfMain::AddNode);
 }
 
 void TfMain::placeWindow()
@@ -214,64 +235,33 @@ QAction* TfMain::FindAction(const QString& caption, const QWidget* menu) const
     return nullptr;
 }
 
-void TfMain::buildMainMenu()
+void TfMain::registerCommands()
 {
-    // An item without a handler opens a window this build does not have yet: shown, disabled.
-    auto item = [this](
-                    QMenu* menu, const QString& caption, const QKeySequence& key, std::function<void()> onClick = {}) {
-        QAction* a = menu->addAction(caption);
-        if (!key.isEmpty()) {
-            a->setShortcut(key);
-            a->setShortcutContext(Qt::WindowShortcut);
-        }
-        a->setEnabled(bool(onClick));
-        if (onClick)
-            connect(a, &QAction::triggered, this, [onClick] { onClick(); });
-        return a;
+    SetDirectoryDataSource(&m_dataSource);
+    RegisterOrganisationDirectories();
+    RegisterEmployeeDirectory();
+    RegisterResourceDirectories();
+    RegisterGeneratorDirectory();
+    auto own = [this](const QString& name, TCommand command) {
+        RegisterCommand(name, std::move(command));
+        m_commands.append(name);
     };
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu"));
-
-    QMenu* data = bar->addMenu(QStringLiteral("Данные"));
-    item(data, QStringLiteral("Генерация паролей ..."), Qt::Key_F9);
-    item(data, QStringLiteral("Формирование документов ..."), Qt::Key_F10);
-    data->addSeparator();
-    item(data, QStringLiteral("Экспорт паролей ..."), Qt::Key_F7);
-    item(data, QStringLiteral("Импорт паролей ..."), Qt::Key_F8);
-    data->addSeparator();
-    item(data, QStringLiteral("Выход"), QKeySequence(Qt::ALT | Qt::Key_F4), [this] { close(); });
-
-    QMenu* dirs = bar->addMenu(QStringLiteral("Справочники"));
-    item(dirs, QStringLiteral("Сотрудники"), QKeySequence(Qt::ALT | Qt::Key_1));
-    item(dirs, QStringLiteral("Электронные ключи"), QKeySequence(Qt::ALT | Qt::Key_2));
-    item(dirs, QStringLiteral("Ресурсы / Уровни доступа"), QKeySequence(Qt::ALT | Qt::Key_3));
-    item(dirs, QStringLiteral("Учетные записи"), QKeySequence(Qt::ALT | Qt::Key_4));
-    dirs->addSeparator();
-    item(dirs, QStringLiteral("Подразделения / Отделы"), {});
-    for (const char* caption : {"Должности", "Статусы сотрудников", "Типы электронных ключей", "Наименования отделов",
-             "Наименования уровней доступа"})
-        item(dirs, QString::fromUtf8(caption), {});
-    dirs->addSeparator();
-    item(dirs, QStringLiteral("Генераторы паролей"), {});
-    item(dirs, QStringLiteral("Схемы импорта паролей"), {});
-
-    QMenu* docs = bar->addMenu(QStringLiteral("Документы"));
-    item(docs, QStringLiteral("Шаблоны документов"), {});
-    item(docs, QStringLiteral("Шаблоны данных"), {});
-
-    QMenu* tools = bar->addMenu(QStringLiteral("Инструменты"));
-    item(tools, QStringLiteral("Просроченные пароли"), {});
-    item(tools, QStringLiteral("Преобразование паролей"), {});
-
-    QMenu* service = bar->addMenu(QStringLiteral("Сервис"));
-    item(service, QStringLiteral("Пользователи"), {});
-    service->addSeparator();
-    item(service, QStringLiteral("Архив ..."), {});
-    item(service, QStringLiteral("Статистика ..."), {});
-    service->addSeparator();
-    item(service, QStringLiteral("Подключение к базе данных ..."), {},
-        m_loginSource->HasConnectionDialog() ? std::function<void()>([this] {
+    own(QStringLiteral("Exit"), [this] { close(); });
+    own(QStringLiteral("Help"), [this] { helpClick(); });
+    // The tree shows the divisions: it is read again once their window closes.
+    own(QStringLiteral("DivisionEdit"), [this] {
+        ShowDirectoryEdit(QStringLiteral("Division"));
+        if (trvControlTree->isEnabled())
+            RefreshControlTree(1, 0);
+    });
+    if (m_loginSource->HasConnectionDialog())
+        own(QStringLiteral("ConnectionEdit"), [this] {
+            const QString target = connectedTarget();
+            const TParamMSAccess settings = Param.MSAccess;
             m_loginSource->EditConnection();
+            loginAfterConnectionChange(target, settings);
+            if (isHidden())
+                return;
             RefreshControlTree(1, 0);
             // Another database answers the same SELECT with other rows: read it again now.
             step([this] {
@@ -279,14 +269,72 @@ void TfMain::buildMainMenu()
                 if (frEmployer->TableView())
                     frEmployer->RefreshTable(0, 0);
             });
-        })
-                                             : std::function<void()>());
-    item(service, QStringLiteral("Реквизиты организации ..."), {});
-    item(service, QStringLiteral("Параметры ..."), {});
+        });
+}
+
+void TfMain::buildMainMenu()
+{
+    // Each item runs a command of the registry; while its window is not registered, it is
+    // shown disabled.
+    auto item = [this](QMenu* menu, const QString& caption, const QKeySequence& key, const char* command) {
+        QAction* a = menu->addAction(caption);
+        if (!key.isEmpty()) {
+            a->setShortcut(key);
+            a->setShortcutContext(Qt::WindowShortcut);
+        }
+        BindCommand(a, QLatin1String(command));
+        return a;
+    };
+    registerCommands();
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu"));
+
+    QMenu* data = bar->addMenu(QStringLiteral("Данные"));
+    item(data, QStringLiteral("Генерация паролей ..."), Qt::Key_F9, "PassGeneratorMaster");
+    item(data, QStringLiteral("Формирование документов ..."), Qt::Key_F10, "BuiltDocMaster");
+    data->addSeparator();
+    item(data, QStringLiteral("Экспорт паролей ..."), Qt::Key_F7, "PassExportMaster");
+    item(data, QStringLiteral("Импорт паролей ..."), Qt::Key_F8, "PassImportMaster");
+    data->addSeparator();
+    item(data, QStringLiteral("Выход"), QKeySequence(Qt::ALT | Qt::Key_F4), "Exit");
+
+    QMenu* dirs = bar->addMenu(QStringLiteral("Справочники"));
+    item(dirs, QStringLiteral("Сотрудники"), QKeySequence(Qt::ALT | Qt::Key_1), "EmployerEdit");
+    item(dirs, QStringLiteral("Электронные ключи"), QKeySequence(Qt::ALT | Qt::Key_2), "KeyEdit");
+    item(dirs, QStringLiteral("Ресурсы / Уровни доступа"), QKeySequence(Qt::ALT | Qt::Key_3), "ResourceEdit");
+    item(dirs, QStringLiteral("Учетные записи"), QKeySequence(Qt::ALT | Qt::Key_4), "AccountEdit");
+    dirs->addSeparator();
+    item(dirs, QStringLiteral("Подразделения / Отделы"), {}, "DivisionEdit");
+    item(dirs, QStringLiteral("Должности"), {}, "PostEdit");
+    item(dirs, QStringLiteral("Статусы сотрудников"), {}, "EmployerStatusEdit");
+    item(dirs, QStringLiteral("Типы электронных ключей"), {}, "KeyTypeEdit");
+    item(dirs, QStringLiteral("Наименования отделов"), {}, "DepNameEdit");
+    item(dirs, QStringLiteral("Наименования уровней доступа"), {}, "AccessLevelNameEdit");
+    dirs->addSeparator();
+    item(dirs, QStringLiteral("Генераторы паролей"), {}, "PassGeneratorEdit");
+    item(dirs, QStringLiteral("Схемы импорта паролей"), {}, "ImportSchemePassEdit");
+
+    QMenu* docs = bar->addMenu(QStringLiteral("Документы"));
+    item(docs, QStringLiteral("Шаблоны документов"), {}, "DocTemplateEdit");
+    item(docs, QStringLiteral("Шаблоны данных"), {}, "DocDataEdit");
+
+    QMenu* tools = bar->addMenu(QStringLiteral("Инструменты"));
+    item(tools, QStringLiteral("Просроченные пароли"), {}, "ToolExpiredPass");
+    item(tools, QStringLiteral("Преобразование паролей"), {}, "ToolPassConvert");
+
+    QMenu* service = bar->addMenu(QStringLiteral("Сервис"));
+    item(service, QStringLiteral("Пользователи"), {}, "UserEdit");
+    service->addSeparator();
+    item(service, QStringLiteral("Архив ..."), {}, "Archive");
+    item(service, QStringLiteral("Статистика ..."), {}, "Statistic");
+    service->addSeparator();
+    item(service, QStringLiteral("Подключение к базе данных ..."), {}, "ConnectionEdit");
+    item(service, QStringLiteral("Реквизиты организации ..."), {}, "ParamOrg");
+    item(service, QStringLiteral("Параметры ..."), {}, "ParamCommon");
 
     QMenu* help = bar->addMenu(QStringLiteral("Помощь"));
-    item(help, QStringLiteral("Справка ..."), {}, [this] { helpClick(); });
-    item(help, QStringLiteral("О программе ..."), {});
+    item(help, QStringLiteral("Справка ..."), {}, "Help");
+    item(help, QStringLiteral("О программе ..."), {}, "About");
 }
 
 void TfMain::helpClick()
@@ -424,6 +472,27 @@ void TfMain::login()
         RestoreTreeMenus();
         RefreshControlTree(0, 0);
     });
+}
+
+void TfMain::loginAfterConnectionChange(const QString& previousTarget, const TParamMSAccess& previousSettings)
+{
+    const QString target = connectedTarget();
+    if (target.isEmpty() || target == previousTarget)
+        return;
+    TfUserLogin* form = EnsureUserLoginForm(m_loginSource.get());
+    if (ExecModal(form) == QDialog::Accepted) {
+        ShowUserStatus();
+        setMultiRecordDatabase();
+        return;
+    }
+    if (form->FailedCount() >= TfUserLogin::MaxFailedCount) {
+        close(); // the login said the program ends
+        return;
+    }
+    // Nobody logged in there: the previous database and settings come back.
+    Param.MSAccess = previousSettings;
+    SaveParamMSAccess(Param);
+    m_loginSource->Connect();
 }
 
 void TfMain::closeEvent(QCloseEvent* event)

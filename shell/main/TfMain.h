@@ -5,8 +5,10 @@
 // open the program's windows; closing it stores the window layout and the form placements.
 #include "shell/controltree/TControlTreeView.h"
 #include "shell/login/UserLoginSource.h"
+#include "data/params/Params.h"
 #include "foundation/core/RTypes.h"
 #include "foundation/frame/RFrameEditTable.h"
+#include "foundation/forms/RForms.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -45,6 +47,15 @@ public:
     void ConvertDepToDivision();
     void ConvertResourceToAccessLevel();
     void ConvertAccessLevelToResource();
+    // Record operations on the selected node, through the record forms of the registry.
+    void EditNode();
+    void CopyNode();
+    void DeleteNode();
+    void AddNode();
+    void AddDep();
+    void AddAccessLevel();
+    // Whether the record form of a node kind is there.
+    bool TreeFormAvailable(int kind) const;
 
     // ---- employee table
     // The raw conditions of the employee table's main filter from the tree selection.
@@ -87,12 +98,16 @@ protected:
 
 private:
     void buildLayout();
+    void registerCommands();
     void buildMainMenu();
     void buildTreeMenus();
     void placeWindow();
     void firstShow();
     void firstActivate();
     void login();
+    // After the connection dialog: a database other than before asks for a login of its own
+    // users; a cancelled login goes back to the previous connection and its settings.
+    void loginAfterConnectionChange(const QString& previousTarget, const TParamMSAccess& previousSettings);
     void buildTables();
     // The multi-record edit and delete forms take the protocol, backup and file settings.
     void setupMultiRecordForms();
@@ -111,11 +126,14 @@ private:
     void helpClick();
     // Runs one start-up step; an exception goes to the application exception handler.
     template <class F> void step(F&& f);
+    void recordNode(TRecordAction action);
+    void openNodeForm(int kind, TRecordAction action, int id, const std::function<void(TTableEdit&)>& prepare);
 
     std::unique_ptr<TUserLoginSource> m_loginSource;
     TFrameDataSource m_dataSource;
     bool m_firstShown = false;
     int m_employerRequeries = 0;
+    QStringList m_commands; // registered by this window, removed with it
 };
 
 // A grid view of the program's list by its settings name; nullptr before the tables are built.

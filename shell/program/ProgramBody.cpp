@@ -8,6 +8,7 @@
 #include "data/params/ParamStorage.h"
 #include "foundation/message/RMessage.h"
 #include "foundation/progress/RProgress.h"
+#include "foundation/vieweditors/RViewEditorHooks.h"
 
 #include <QApplication>
 
@@ -20,6 +21,7 @@ int RunProgramBody()
     fFirst->show();
     fFirst->repaint();
     fFirst->SetInfo(QStringLiteral("Инициализация компонентов"));
+    InstallViewEditorHooks();
 
     auto* main = new TfMain;
     DM = new TDM;

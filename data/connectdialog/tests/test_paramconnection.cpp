@@ -186,15 +186,22 @@ private slots:
             QStringLiteral("<Программа Vortelin>/Data/test.db"));
     }
 
+    // A failed test changes nothing: neither the settings nor the working connection.
     void failedTestKeepsTheSettings()
     {
+        const QString working = makeDatabase(QStringLiteral("Data/working.db"));
+        Param.MSAccess.DatabasePath = working;
+        dm->Connect(Param.MSAccess);
+        QVERIFY(dm->IsConnected());
         TfParamConnection form;
         form.show();
         const QString before = Param.MSAccess.DatabasePath;
         form.edtMSAccessDatabasePath->setText(dir.filePath(QStringLiteral("absent.db")));
         TMessageScript script;
         QTest::mouseClick(form.btnMSAccessConnect, Qt::LeftButton);
-        QVERIFY(!dm->IsConnected());
+        QVERIFY(dm->IsConnected());
+        QCOMPARE(dm->Connection()->target(), QFileInfo(working).absoluteFilePath());
+        QVERIFY(dm->Connection()->scalar(QStringLiteral("SELECT Count(*) FROM tUser")).toInt() >= 0);
         QCOMPARE(script.count(), 1);
         QVERIFY(script.last().mainText.startsWith(QStringLiteral("Ошибка при подключении к базе данных ")));
         QCOMPARE(Param.MSAccess.DatabasePath, before);

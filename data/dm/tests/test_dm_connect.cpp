@@ -73,6 +73,10 @@ private slots:
             << "none"
             << "Ошибка версии базы данных"
             << "Требуется БД версии 2.2; обнаружена БД версии .\nБаза данных не подключена.";
+        // The driver's cause follows the advice.
+        QTest::newRow("locked by another program")
+            << "locked"
+            << "Ошибка при подключении к базе данных %1" << fileDetail + "\n\nОшибка: database is locked";
     }
 
     void failures()
@@ -95,12 +99,20 @@ private slots:
         } else if (kind == QLatin1String("none")) {
             f.make(QStringLiteral("db.db"), {}, vt::DatabaseKind::Scheme2NoVersion);
         }
+        std::unique_ptr<vt::Database> other;
+        if (kind == QLatin1String("locked")) {
+            f.make(QStringLiteral("db.db"));
+            other = vt::Database::openFile(file);
+            other->exec(QStringLiteral("BEGIN EXCLUSIVE;"));
+        }
         TMessageScript script;
         QVERIFY(!f.connectFile(file));
         QCOMPARE(script.count(), 1);
         QCOMPARE(script.last().kind, int(mkError));
         QCOMPARE(script.last().mainText, mainText.contains(QLatin1String("%1")) ? mainText.arg(file) : mainText);
-        QCOMPARE(script.last().detailText, detail);
+        QVERIFY2(script.last().detailText.startsWith(detail), qPrintable(script.last().detailText));
+        QCOMPARE(script.last().detailText.contains(QStringLiteral("Ошибка: ")),
+            kind != QLatin1String("2.1") && kind != QLatin1String("1.0") && kind != QLatin1String("none"));
         QCOMPARE(script.last().buttonSet, mbsOK);
         if (kind == QLatin1String("missing"))
             QVERIFY(!QFile::exists(file)); // the attempt made no file
@@ -179,7 +191,8 @@ private slots:
         QVERIFY(!f.dm.IsConnected());
         QCOMPARE(script.count(), 1);
         QCOMPARE(script.last().mainText, QStringLiteral("Ошибка при подключении"));
-        QCOMPARE(script.last().detailText, QStringLiteral("Проверьте наличие источника данных NoSuchSource в ODBC"));
+        QVERIFY(script.last().detailText.startsWith(
+            QStringLiteral("Проверьте наличие источника данных NoSuchSource в ODBC\n\nОшибка: ")));
     }
 
     void helpers()

@@ -153,20 +153,46 @@ private slots:
         QTest::addColumn<QString>("conversion");
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("mainText");
+        QTest::addColumn<QString>("extraSql");
+        QTest::addColumn<QString>("detail");
         QTest::newRow("division holding a department")
-            << "division" << 5 << "Ошибка преобразования подразделения в отдел";
-        QTest::newRow("division below a group") << "division" << 4 << "Ошибка преобразования подразделения в отдел";
-        QTest::newRow("division at the top") << "division" << 6 << "Ошибка преобразования подразделения в отдел";
+            << "division" << 5 << "Ошибка преобразования подразделения в отдел"
+            << ""
+            << "";
+        QTest::newRow("division below a group") << "division" << 4 << "Ошибка преобразования подразделения в отдел"
+                                                << ""
+                                                << "";
+        QTest::newRow("division at the top") << "division" << 6 << "Ошибка преобразования подразделения в отдел"
+                                             << ""
+                                             << "";
         QTest::newRow("division with a sub-division")
-            << "division" << 1 << "Ошибка преобразования подразделения в отдел";
-        QTest::newRow("department to a taken name") << "dep" << 1 << "Ошибка преобразования отдела в подразделение";
+            << "division" << 1 << "Ошибка преобразования подразделения в отдел"
+            << ""
+            << "";
+        QTest::newRow("department to a taken name") << "dep" << 1 << "Ошибка преобразования отдела в подразделение"
+                                                    << ""
+                                                    << "";
         QTest::newRow("resource with child resources")
-            << "resource" << 1 << "Ошибка преобразования ресурса в уровень доступа";
+            << "resource" << 1 << "Ошибка преобразования ресурса в уровень доступа"
+            << ""
+            << "";
         QTest::newRow("resource with an access level")
-            << "resource" << 3 << "Ошибка преобразования ресурса в уровень доступа";
+            << "resource" << 3 << "Ошибка преобразования ресурса в уровень доступа"
+            << ""
+            << "";
+        QTest::newRow("resource whose user codes the parent holds")
+            << "resource" << 2 << "Ошибка преобразования ресурса в уровень доступа"
+            << "UPDATE tAccount SET UserCode='ivanov' WHERE AccountID IN (1, 4);"
+               "UPDATE tAccount SET UserCode='Петров' WHERE AccountID IN (2, 5);"
+               "UPDATE tAccount SET UserCode='sidorov' WHERE AccountID=3;"
+            << "родительского ресурса: \"ivanov\", \"Петров\"";
         QTest::newRow("level to a taken resource name")
-            << "level" << 10 << "Ошибка преобразования уровня доступа в ресурс";
-        QTest::newRow("missing access level") << "level" << 99 << "Ошибка преобразования уровня доступа в ресурс";
+            << "level" << 10 << "Ошибка преобразования уровня доступа в ресурс"
+            << ""
+            << "";
+        QTest::newRow("missing access level") << "level" << 99 << "Ошибка преобразования уровня доступа в ресурс"
+                                              << ""
+                                              << "";
     }
 
     void refusedConversions()
@@ -174,8 +200,10 @@ private slots:
         QFETCH(QString, conversion);
         QFETCH(int, id);
         QFETCH(QString, mainText);
+        QFETCH(QString, extraSql);
+        QFETCH(QString, detail);
         Fixture f;
-        f.openWithTables(convertSql());
+        f.openWithTables(convertSql() + extraSql);
         const QString snapshot = QStringLiteral(
             "SELECT (SELECT group_concat(DivisionID || ':' || UpDivisionID) FROM tDivision) || '|' ||"
             " (SELECT group_concat(DepID || ':' || DivisionID) FROM tDep) || '|' ||"
@@ -201,6 +229,7 @@ private slots:
         QCOMPARE(script.last().kind, int(mkError));
         QCOMPARE(script.last().mainText, mainText);
         QVERIFY(!script.last().detailText.isEmpty());
+        QVERIFY2(script.last().detailText.contains(detail), qPrintable(script.last().detailText));
         QCOMPARE(f.scalar(snapshot).toString(), before);
         QCOMPARE(f.dm.Connection()->transLevel(), 0);
     }

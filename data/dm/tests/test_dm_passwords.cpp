@@ -8,6 +8,10 @@
 #include "platform/text/Cp1251.h"
 
 #include <QFile>
+#include <QSemaphore>
+
+#include <chrono>
+#include <thread>
 
 using namespace dmtest;
 
@@ -115,7 +119,9 @@ private slots:
                                "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
         QString log;
         QVERIFY(!f.dm.GenerateAccountPassword(5, 40600, 0, log));
-        QVERIFY(log.startsWith(QStringLiteral("ID: 5 - Ошибка изменения учетной записи (сотрудник: 00000012")));
+        QVERIFY2(
+            log.startsWith(QStringLiteral("ID: 5 - Ошибка изменения учетной записи: refused (сотрудник: 00000012")),
+            qPrintable(log));
         QCOMPARE(db.transLevel(), 0);
         QCOMPARE(f.scalar(QStringLiteral("SELECT Password || ChangeNumber FROM tAccount WHERE AccountID=5")).toString(),
             QStringLiteral("пароль7"));
@@ -129,14 +135,25 @@ private slots:
         QTest::addColumn<int>("accountID");
         QTest::addColumn<QString>("passTemplate");
         QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("status");
+        const QString set = "Пароль установлен";
         QTest::newRow("overlay on the old password") << 1 << "%=2X%^1%=3"
-                                                     << "abXef";
+                                                     << "abXef" << set;
         QTest::newRow("plain template") << 1 << "ab"
-                                        << "ab";
-        QTest::newRow("empty result is stored") << 1 << "%^9"
-                                                << "";
+                                        << "ab" << set;
         QTest::newRow("Cyrillic old password") << 5 << "%=3!"
-                                               << "пар!";
+                                               << "пар!" << set;
+        QTest::newRow("86 characters fit the column") << 1 << QString(86, 'a') << QString(86, 'a') << set;
+        // Refused, the old password kept.
+        QTest::newRow("empty result") << 1 << "%^9"
+                                      << "abcdef"
+                                      << "Пароль пустой: шаблон модификации не дал ни одного символа";
+        QTest::newRow("blank result") << 1 << "%^9   "
+                                      << "abcdef"
+                                      << "Пароль пустой: шаблон модификации не дал ни одного символа";
+        QTest::newRow("stored form longer than the column")
+            << 1 << QString(87, 'a') << "abcdef"
+            << "Пароль слишком длинный: он не помещается в базе данных целиком и не сохранен";
     }
 
     void modify()
@@ -144,16 +161,66 @@ private slots:
         QFETCH(int, accountID);
         QFETCH(QString, passTemplate);
         QFETCH(QString, expected);
+        QFETCH(QString, status);
         Fixture f;
         f.openWithTables(QString::fromUtf8(passwordsSql));
+        QStringList statements;
+        f.dm.Connection()->setTrace([&](const QString& sql) { statements << sql; });
         QString log;
-        QVERIFY(f.dm.ModifyAccountPassword(accountID, passTemplate, 40600, 0, log));
-        QVERIFY2(log.contains(QStringLiteral(" - Пароль установлен (")), qPrintable(log));
+        QCOMPARE(f.dm.ModifyAccountPassword(accountID, passTemplate, 40600, 0, log), expected != "abcdef");
+        QVERIFY2(log.contains(" - " + status + " ("), qPrintable(log));
         const vt::Rows row =
             f.dm.Connection()->query(QStringLiteral("SELECT Password, PassDescription FROM tAccount WHERE AccountID=")
                 + QString::number(accountID));
         QCOMPARE(DecodePassword(row.value(0, 0).toString()), expected);
         QCOMPARE(row.value(0, 1).toString(), accountID == 1 ? QStringLiteral("старое") : QString());
+        for (const QString& sql : statements)
+            QVERIFY2(sql.count("[Password]") <= 1, qPrintable(sql));
+    }
+
+    // Another administrator's change of the same account meanwhile: both are counted, neither lost.
+    void concurrentChangesAreAllCounted()
+    {
+        Fixture f;
+        f.openWithTables(QString::fromUtf8(passwordsSql));
+        const QString file = f.dm.Connection()->target();
+        QSemaphore holding;
+        std::thread other([&] {
+            auto db = vt::Database::openFile(file);
+            db->beginTrans();
+            db->exec("UPDATE tAccount SET ChangeNumber=ChangeNumber+1, Password='чужой' WHERE AccountID=1;");
+            holding.release();
+            // Our write waits for the lock meanwhile (the busy timeout is 5 s).
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            db->commitTrans();
+        });
+        holding.acquire();
+        QString log;
+        const bool written = f.dm.ModifyAccountPassword(1, "%=5!", 40600, 0, log);
+        other.join();
+        QVERIFY2(written, qPrintable(log));
+        QVERIFY(log.endsWith("№ итерации: 5)"));
+        QCOMPARE(f.scalar("SELECT ChangeNumber FROM tAccount WHERE AccountID=1").toInt(), 5);
+        // The modification was built from the other administrator's password.
+        QCOMPARE(
+            DecodePassword(f.scalar("SELECT Password FROM tAccount WHERE AccountID=1").toString()), QString("чужой!"));
+    }
+
+    // A lock held past the busy timeout fails that account with the driver's cause; the run goes on.
+    void lockHeldTooLongIsReportedPerAccount()
+    {
+        Fixture f;
+        vt::Database& db = f.openWithTables(QString::fromUtf8(passwordsSql));
+        auto other = vt::Database::openFile(db.target());
+        other->beginTrans();
+        other->exec("UPDATE tAccount SET ChangeNumber=ChangeNumber WHERE AccountID=6;");
+        QString log;
+        QVERIFY(!f.dm.GenerateAccountPassword(1, 40600, 0, log));
+        QVERIFY2(log.startsWith("ID: 1 - Ошибка изменения учетной записи: database is locked"), qPrintable(log));
+        QCOMPARE(db.transLevel(), 0);
+        other->rollbackTrans();
+        QVERIFY(f.dm.GenerateAccountPassword(1, 40600, 0, log));
+        QCOMPARE(f.scalar("SELECT ChangeNumber FROM tAccount WHERE AccountID=1").toInt(), 4);
     }
 
     void exportFile()

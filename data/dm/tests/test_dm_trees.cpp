@@ -197,6 +197,12 @@ private slots:
         f.dm.FillResourceTree(&tree, false, true);
         // The account of R2 belongs to a dismissed employee, the other to none.
         QCOMPARE(captions(tree), (QStringList{"B: 3", "  A"}));
+        Param.Common.ViewEmployerMainTable = evfNotDismissed;
+        f.dm.FillResourceTree(&tree, true, true);
+        QCOMPARE(captions(tree), (QStringList{"B: 3", "  A", "  Чтение: 2"}));
+        Param.Common.ViewEmployerMainTable = evfAll;
+        f.dm.FillResourceTree(&tree, true, true);
+        QCOMPARE(captions(tree), (QStringList{"B: 3 (2)", "  A: 2", "  Чтение: 2"}));
     }
 
     void subtreeFilters()
@@ -212,6 +218,23 @@ private slots:
         QCOMPARE(f.dm.RecCountWhere(QStringLiteral("tEmployer"), f.dm.GetDivisionTreeFilter(1)), 14);
         // A cycle of parents is collected once.
         QCOMPARE(CollectSubtree({{1, 2}, {2, 1}, {3, 3}}, 1), (TIntValues{1, 2}));
+    }
+
+    // Far more descendants than an OR chain may hold: the filter still runs and counts them all.
+    void subtreeFiltersOfLargeTrees()
+    {
+        Fixture f;
+        // A binary tree of 1500 nodes: node i hangs under i / 2.
+        const QString sql =
+            "INSERT INTO tDivision (DivisionID, UpDivisionID, ShortName) VALUES (1, 0, 'Корень');"
+            "INSERT INTO tResource (ResourceID, UpResourceID, Code, Name) VALUES (1, 0, 'R', 'R');"
+            "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+            "INSERT INTO tDivision (DivisionID, UpDivisionID, ShortName) SELECT i, i / 2, 'П' || i FROM n;"
+            "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+            "INSERT INTO tResource (ResourceID, UpResourceID, Code, Name) SELECT i, i / 2, 'R' || i, 'R' || i FROM n;";
+        f.open(sql);
+        QCOMPARE(f.dm.RecCountWhere(QStringLiteral("tDivision"), f.dm.GetDivisionTreeFilter(1)), 1500);
+        QCOMPARE(f.dm.RecCountWhere(QStringLiteral("tResource"), f.dm.GetResourceTreeFilter(2)), 988);
     }
 };
 

@@ -64,6 +64,7 @@ private slots:
     void randomCharsFromSet_data();
     void randomCharsFromSet();
     void unknownMethodGivesNothing();
+    void recordsTakenInTurnKeepTheirOwnSettings();
 };
 
 void TestPassGen::characterClasses()
@@ -380,6 +381,39 @@ void TestPassGen::unknownMethodGivesNothing()
     d.PassGeneratorTypeID = 25;
     QCOMPARE(GeneratePassword(d), QString());
     QCOMPARE(PhraseWords(), QString());
+}
+
+// A run that goes from one generator record to another and back draws each password from the
+// settings of its own record, never from those of the record before.
+void TestPassGen::recordsTakenInTurnKeepTheirOwnSettings()
+{
+    TPassData digits;
+    digits.PassGeneratorTypeID = 10;
+    digits.PasswordLengthFrom = digits.PasswordLengthTo = 6;
+    digits.UserSet = QStringLiteral("0123456789");
+    TPassData letters = digits;
+    letters.UserSet = QStringLiteral("абв");
+    TPassData lettersTemplate = templateData(QStringLiteral("%1-%1"));
+    lettersTemplate.TemplateSet1 = QStringLiteral("XY");
+    TPassData digitsTemplate = lettersTemplate;
+    digitsTemplate.TemplateSet1 = QStringLiteral("78");
+    TPassData similarTemplate = templateData(QStringLiteral("%9%9%9"));
+    similarTemplate.ExcludeSimilar = true;
+    TPassData shortTemplate = templateData(QStringLiteral("ab%9"));
+
+    const QRegularExpression sixDigits(QStringLiteral("^[0-9]{6}$")), sixLetters(QStringLiteral("^[абв]{6}$")),
+        xy(QStringLiteral("^[XY]-[XY]$")), sevenEight(QStringLiteral("^[78]-[78]$")),
+        noSimilar(QStringLiteral("^[24-9]{3}$")), literal(QStringLiteral("^ab[0-9]$"));
+    for (int round = 0; round < 30; ++round) {
+        QVERIFY(sixDigits.match(GeneratePassword(digits)).hasMatch());
+        QVERIFY(sixLetters.match(GeneratePassword(letters)).hasMatch());
+        QVERIFY(xy.match(GeneratePassword(lettersTemplate)).hasMatch());
+        QVERIFY(sevenEight.match(GeneratePassword(digitsTemplate)).hasMatch());
+        QVERIFY(noSimilar.match(GeneratePassword(similarTemplate)).hasMatch());
+        QVERIFY(literal.match(GeneratePassword(shortTemplate)).hasMatch());
+    }
+    letters.UserSet.clear();
+    QCOMPARE(GeneratePassword(letters), QString());
 }
 
 QTEST_MAIN(TestPassGen)

@@ -15,7 +15,7 @@ private slots:
     void recode_data();
     void recode();
     void userHashVerifiesOnlyItsPassword();
-    void userHashOfBlanksIsNoPassword();
+    void userHashTakesThePasswordAsTyped();
     void verifyOlderForms_data();
     void verifyOlderForms();
     void rehashIsAskedForOlderForms();
@@ -102,6 +102,7 @@ void TestStoredPassword::recode_data()
                            << "";
     QTest::newRow("blanks only") << "   "
                                  << "";
+    QTest::newRow("login hash") << MakeUserPasswordHash(QStringLiteral("Админ")) << QString();
 }
 
 void TestStoredPassword::recode()
@@ -109,6 +110,11 @@ void TestStoredPassword::recode()
     QFETCH(QString, stored);
     QFETCH(QString, plain);
     const QString recoded = RecodePassword(stored);
+    if (IsUserPasswordHash(stored)) {
+        QCOMPARE(recoded, stored);
+        QVERIFY(VerifyUserPassword(recoded, QStringLiteral("Админ")));
+        return;
+    }
     if (plain.isEmpty()) {
         QCOMPARE(recoded, QString());
         return;
@@ -132,11 +138,18 @@ void TestStoredPassword::userHashVerifiesOnlyItsPassword()
     QVERIFY(!IsEncodedPassword(stored));
 }
 
-void TestStoredPassword::userHashOfBlanksIsNoPassword()
+// The hash takes the password as typed, as the login compares it.
+void TestStoredPassword::userHashTakesThePasswordAsTyped()
 {
-    QCOMPARE(MakeUserPasswordHash("  "), QString());
     QVERIFY(VerifyUserPassword(MakeUserPasswordHash(""), ""));
     QVERIFY(!VerifyUserPassword(MakeUserPasswordHash(""), "x"));
+    const QString blanks = MakeUserPasswordHash("  ");
+    QVERIFY(IsUserPasswordHash(blanks));
+    QVERIFY(VerifyUserPassword(blanks, "  "));
+    QVERIFY(!VerifyUserPassword(blanks, ""));
+    const QString padded = MakeUserPasswordHash(" pass ");
+    QVERIFY(VerifyUserPassword(padded, " pass "));
+    QVERIFY(!VerifyUserPassword(padded, "pass"));
 }
 
 void TestStoredPassword::verifyOlderForms_data()

@@ -128,6 +128,23 @@ private slots:
         QVERIFY(BackupDatabaseFile(m_dir.filePath("Data/vortelin.db"), m_dir.path() + "/Archive/DB_fixed"));
         QCOMPARE(QFileInfo(LastBackupFileName).fileName(), QString("DB_fixed_2.db"));
         QVERIFY(QFile::exists(first));
+
+        // A copy compressed with its source deleted still holds its name: the next copy of the
+        // same second is not compressed over its archive.
+        QVERIFY(QFile::remove(m_dir.filePath("Archive/DB_fixed_2.db")));
+        writeFile(m_dir.filePath("Archive/DB_fixed_2.zip"), "first archive");
+        QVERIFY(BackupDatabaseFile(m_dir.filePath("Data/vortelin.db"), m_dir.path() + "/Archive/DB_fixed"));
+        QCOMPARE(QFileInfo(LastBackupFileName).fileName(), QString("DB_fixed_3.db"));
+    }
+
+    // What the archiver writes is owner-only from its first byte, the unfinished part included.
+    void archiveIsOwnerOnlyWhileWritten()
+    {
+        writeFile(
+            m_dir.filePath("7z"), "#!/bin/sh\necho zip > \"$6\"\nstat -c %a \"$6\" > mode.txt\nexit 0\n", kExecutable);
+        writeFile(m_dir.filePath("d.db"), "data");
+        QVERIFY2(CompressFile(m_dir.filePath("d.db"), false), qPrintable(LastCompressError));
+        QCOMPARE(readFile(m_dir.filePath("mode.txt")).trimmed(), QByteArray("600"));
     }
 
     void backupFailures()

@@ -112,6 +112,32 @@ private slots:
         QVERIFY(!s.frame->Buttons[tvacUnload]->isEnabled());
     }
 
+    // A list search field's values are read when the user reaches the input, not with the load;
+    // a new load makes them due again.
+    void listSearchFieldReadsItsValuesWhenReached()
+    {
+        Setup s;
+        TTableView* posts = s.view(tvPostEdit);
+        posts->SearchField()->FieldType = tvftList;
+        s.showPosts();
+        QComboBox* list = s.frame->edtQFilterStringList;
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->count(), 0);
+        QFocusEvent focus(QEvent::FocusIn, Qt::MouseFocusReason);
+        QApplication::sendEvent(list->lineEdit(), &focus);
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i)
+            items << list->itemText(i);
+        QCOMPARE(items, (QStringList{"Бухгалтер", "Инженер", "Начальник"}));
+        s.data.db->exec("INSERT INTO tPost (ShortName, FullName) VALUES ('Аудитор', 'Аудитор')");
+        QApplication::sendEvent(list->lineEdit(), &focus);
+        QCOMPARE(list->count(), 3); // read once per load
+        s.frame->SetTableView(posts);
+        QApplication::sendEvent(list, &focus);
+        QCOMPARE(list->count(), 4);
+        QCOMPARE(list->itemText(0), QString("Аудитор"));
+    }
+
     void withoutConnectionOnlyViewSettings()
     {
         Setup s;

@@ -182,6 +182,33 @@ private slots:
         QCOMPARE(run.data.shortName(102), QString("Бухгалтер"));
     }
 
+    void emptyDateIsWritten_data()
+    {
+        QTest::addColumn<QVariant>("empty");
+        QTest::newRow("day 0") << QVariant(0.0);
+        QTest::newRow("no value") << QVariant();
+    }
+    void emptyDateIsWritten()
+    {
+        QFETCH(QVariant, empty);
+        Run run;
+        run.data.db->exec("UPDATE tEmployer SET BirthDate=30000");
+        run.model.CreateFor("tEmployer", "Сотрудники", "EmployerID");
+        run.model.AddField("BirthDate", "Дата рождения", teftDate, 0);
+        run.model.SetConnection(run.data.db.get());
+        run.model.FieldByName("BirthDate")->SetValue(empty);
+        TfMultiEditRec f;
+        run.setUp(f);
+        f.SaveProtocol = false;
+        f.Prepare({101, 102});
+        QVERIFY(f.ProtocolLines().contains("  1. Дата рождения: <пустое значение>"));
+        f.Execute();
+        QVERIFY(f.ProtocolLines().contains("1. ID: 101 --- Запись изменена"));
+        QCOMPARE(run.data.db->scalar("SELECT Count(*) FROM tEmployer WHERE BirthDate=0").toInt(), 2);
+        QCOMPARE(
+            run.data.db->scalar("SELECT Count(*) FROM tEmployer WHERE EmployerID=103 AND BirthDate=30000").toInt(), 1);
+    }
+
     void lockedFieldIsNamedAndRefused()
     {
         Run run;

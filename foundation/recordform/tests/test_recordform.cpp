@@ -1,6 +1,7 @@
 #include "foundation/recordform/tests/PostFixture.h"
 
 #include "foundation/core/RColors.h"
+#include "foundation/forms/RDateEdit.h"
 #include "foundation/forms/RLookupCombo.h"
 #include "foundation/message/RMessage.h"
 
@@ -36,6 +37,17 @@ public:
         w->setObjectName(name);
         SetComponentTag(w, 1);
         return w;
+    }
+};
+
+// Employees' birth dates, a date edit on its own.
+class BirthDateForm : public TRFormEditRec {
+public:
+    TRDateEdit* edtBirthDate = new TRDateEdit(tbshMain);
+    BirthDateForm()
+    {
+        edtBirthDate->setObjectName("edtBirthDate");
+        SetComponentTag(edtBirthDate, 1);
     }
 };
 
@@ -390,6 +402,28 @@ private slots:
         QVERIFY(form.isVisible());
         QVERIFY(refreshes.calls.isEmpty());
         QCOMPARE(form.edtShortName->text(), QString("Монтажник"));
+        // The rolled-back row is gone, and so is its identifier.
+        QCOMPARE(form.RecordID, 0);
+    }
+
+    void clearedDateIsWritten()
+    {
+        posts::Database data;
+        data.db->exec("UPDATE tEmployer SET BirthDate=30000 WHERE EmployerID=101");
+        TTableEdit model;
+        model.CreateFor("tEmployer", "Сотрудники", "EmployerID");
+        model.AddField("BirthDate", "Дата рождения", teftDate, 0);
+        model.SetConnection(data.db.get());
+        BirthDateForm form;
+        form.AssignTableEdit(model);
+        form.PrepareEdit(101);
+        QVERIFY(!form.edtBirthDate->IsEmpty());
+        form.show();
+        form.edtBirthDate->Clear();
+        QVERIFY(form.edtBirthDate->IsEmpty());
+        form.Execute();
+        QVERIFY(form.Done);
+        QCOMPARE(data.db->scalar("SELECT Count(*) FROM tEmployer WHERE EmployerID=101 AND BirthDate=0").toInt(), 1);
     }
 
     void addThatWroteNothingIsAFailure()

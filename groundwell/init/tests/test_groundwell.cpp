@@ -371,6 +371,11 @@ private slots:
         const QString second = QStringLiteral("Groundwell_2024-03-05-14-07-09_1.log");
         QCOMPARE(gw.ProtocolFileName(), QDir(m_programDir).filePath(second));
         QCOMPARE(expect::logFiles(m_programDir), (QStringList{expect::kLogName, second}));
+        // Both are their owner's only.
+        for (const QString& name : expect::logFiles(m_programDir))
+            QCOMPARE(QFileInfo(QDir(m_programDir).filePath(name)).permissions()
+                    & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                QFile::Permissions());
     }
 
     void cancelledConfirmationWritesNothing()

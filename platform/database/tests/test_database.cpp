@@ -53,6 +53,30 @@ private slots:
         QCOMPARE(Database::openFile(path)->tableNames(), QStringList{"t"});
     }
 
+    // A new file and its journal are its owner's only; an existing file keeps the mode it has.
+    void newFileIsOwnerOnly()
+    {
+        const QFile::Permissions group = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup;
+        const QFile::Permissions other = QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        const QString path = newPath();
+        auto db = Database::createFile(path);
+        QCOMPARE(QFileInfo(path).permissions() & (group | other), QFile::Permissions());
+        db->beginTrans();
+        db->exec("CREATE TABLE t (x);");
+        QVERIFY(QFileInfo::exists(path + "-journal"));
+        QCOMPARE(QFileInfo(path + "-journal").permissions() & (group | other), QFile::Permissions());
+        db->commitTrans();
+        db.reset();
+
+        const QFile::Permissions shared = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+        QVERIFY(QFile::setPermissions(path, shared));
+        db = Database::openFile(path);
+        db->exec("INSERT INTO t VALUES (1);");
+        db.reset();
+        QCOMPARE(QFileInfo(path).permissions() & (QFile::ReadUser | QFile::WriteUser | group | other),
+            QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+    }
+
     void notADatabaseIsRefused()
     {
         QFETCH_GLOBAL(bool, odbc);

@@ -44,6 +44,41 @@ private slots:
         QVERIFY(s[2].endsWith("END;"));
         QCOMPARE(s[3], QStringLiteral("SELECT 1\n-- tail"));
     }
+
+    void scriptPieces_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QStringList>("statements");
+        QTest::newRow("block comment only")
+            << "SELECT 1;\n/* a note; here */;\n/* and\n another */" << QStringList{"SELECT 1;"};
+        QTest::newRow("block comment inside")
+            << "SELECT /* ; */ 1; SELECT 2;" << QStringList{"SELECT /* ; */ 1;", "SELECT 2;"};
+        QTest::newRow("quoted names and doubled quotes")
+            << "SELECT [a;b], \"c;\"\"d\", 'it''s; fine'; SELECT 2"
+            << QStringList{"SELECT [a;b], \"c;\"\"d\", 'it''s; fine';", "SELECT 2"};
+        QTest::newRow("temporary trigger with a CASE")
+            << "CREATE TEMP TRIGGER t AFTER INSERT ON a BEGIN UPDATE a SET x = 1; END; SELECT 3;"
+            << QStringList{"CREATE TEMP TRIGGER t AFTER INSERT ON a BEGIN UPDATE a SET x = 1; END;", "SELECT 3;"};
+        QTest::newRow("semicolons only") << " ; ;\n" << QStringList{};
+    }
+    void scriptPieces()
+    {
+        QFETCH(QString, script);
+        QTEST(vt::splitSqlScript(script), "statements");
+    }
+
+    // A trigger of many statements stays one statement.
+    void longTriggerIsOneStatement()
+    {
+        QString body;
+        for (int i = 0; i < 20000; ++i)
+            body += QStringLiteral("INSERT INTO b VALUES (%1);").arg(i);
+        const QString script = "CREATE TRIGGER t AFTER INSERT ON a BEGIN " + body + " END;SELECT 1;";
+        const QStringList s = vt::splitSqlScript(script);
+        QCOMPARE(s.size(), 2);
+        QVERIFY(s[0].endsWith(" END;"));
+        QCOMPARE(s[1], QStringLiteral("SELECT 1;"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSqlDialect)

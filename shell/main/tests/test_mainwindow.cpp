@@ -179,8 +179,17 @@ private slots:
         QCOMPARE(f.window->SelectedNodeKind(), int(nkDep));
     }
 
+    // Another database asks for a login of its own users; a cancelled login brings the
+    // previous database back.
+    void otherDatabaseThroughTheServiceMenu_data()
+    {
+        QTest::addColumn<bool>("loggedIn");
+        QTest::newRow("logged in there") << true;
+        QTest::newRow("login cancelled") << false;
+    }
     void otherDatabaseThroughTheServiceMenu()
     {
+        QFETCH(bool, loggedIn);
         MainFixture f;
         QVERIFY(f.start());
         TControlTreeView* tree = f.window->trvControlTree;
@@ -188,7 +197,8 @@ private slots:
         QTRY_VERIFY(!f.window->TimerRefreshEmployerTable.isActive());
         const int before = f.window->frEmployer->grdData->RecordCount();
         QVERIFY(before > 1);
-        // a second database: the same tree, one employee fewer in that division
+        const QString first = DM->Connection()->target();
+        // a second database: the same tree, one employee fewer in that division, its own user
         const QString other = f.dir.filePath(QStringLiteral("other.db"));
         vt::makeFixtureDatabase(vt::DatabaseKind::Sample, other);
         {
@@ -197,18 +207,37 @@ private slots:
                                     "DivisionID=102 LIMIT 1)"));
             db->exec(QStringLiteral("DELETE FROM tEmployer WHERE EmployerID IN (SELECT EmployerID FROM tEmployer WHERE "
                                     "DivisionID=102 LIMIT 1)"));
+            db->exec(QStringLiteral("DELETE FROM tUser WHERE Code<>'Администратор'"));
+            db->exec(QStringLiteral("UPDATE tUser SET Code='Другой'"));
         }
-        SetModalRunner([&](QDialog*) {
-            TParamMSAccess settings = Param.MSAccess;
-            settings.DatabasePath = other;
-            DM->Connect(settings);
-            return int(QDialog::Accepted);
+        QStringList dialogs;
+        QStringList listed;
+        SetModalRunner([&](QDialog* d) {
+            dialogs << d->objectName();
+            if (d->objectName() == QStringLiteral("fParamConnection")) {
+                TParamMSAccess settings = Param.MSAccess;
+                settings.DatabasePath = other;
+                DM->Connect(settings);
+                return int(QDialog::Accepted);
+            }
+            d->setResult(QDialog::Rejected);
+            d->show();
+            auto* box = d->findChild<QComboBox*>("edtUserCode");
+            for (int i = 0; i < box->count(); ++i)
+                listed << box->itemText(i);
+            box->setCurrentIndex(0);
+            d->findChild<QPushButton*>(loggedIn ? "btnExecute" : "btnClose")->click();
+            return d->result();
         });
         f.window->FindAction(QStringLiteral("Подключение к базе данных ..."))->trigger();
         SetModalRunner({});
+        QCOMPARE(dialogs, (QStringList{"fParamConnection", "fUserLogin"}));
+        QCOMPARE(listed, QStringList{"Другой"});
+        QVERIFY(f.window->isVisible());
+        QCOMPARE(DM->Connection()->target(), loggedIn ? QFileInfo(other).absoluteFilePath() : first);
+        QCOMPARE(Param.User.Code, loggedIn ? QStringLiteral("Другой") : QStringLiteral("Администратор"));
         QCOMPARE(f.window->SelectedNodeID(), 102);
-        QTest::qWait(300);
-        QCOMPARE(f.window->frEmployer->grdData->RecordCount(), before - 1);
+        QTRY_COMPARE(f.window->frEmployer->grdData->RecordCount(), loggedIn ? before - 1 : before);
     }
 
     void dataTypesAndSorting()
@@ -261,8 +290,10 @@ private slots:
         QPoint p = tree->visualItemRect(tree->SelectedNode()).center();
         emit tree->customContextMenuRequested(p);
         QVERIFY(f.window->FindAction(QStringLiteral("Обновить"), menu)->isEnabled());
-        for (const char* caption : {"Изменить ...", "Удалить ...", "Генерация паролей ...", "Добавить отдел ..."})
-            QVERIFY2(!f.window->FindAction(QString::fromUtf8(caption), menu)->isEnabled(), caption);
+        for (const char* caption :
+            {"Изменить ...", "Копировать ...", "Удалить ...", "Добавить отдел ...", "Добавить подразделение ..."})
+            QVERIFY2(f.window->FindAction(QString::fromUtf8(caption), menu)->isEnabled(), caption);
+        QVERIFY(!f.window->FindAction(QStringLiteral("Генерация паролей ..."), menu)->isEnabled());
         menu->close();
     }
 
@@ -276,10 +307,15 @@ private slots:
         QTest::newRow("documents") << "Формирование документов ..." << QKeySequence(Qt::Key_F10) << false;
         QTest::newRow("export") << "Экспорт паролей ..." << QKeySequence(Qt::Key_F7) << false;
         QTest::newRow("import") << "Импорт паролей ..." << QKeySequence(Qt::Key_F8) << false;
-        QTest::newRow("employees") << "Сотрудники" << QKeySequence(Qt::ALT | Qt::Key_1) << false;
+        QTest::newRow("employees") << "Сотрудники" << QKeySequence(Qt::ALT | Qt::Key_1) << true;
+        QTest::newRow("divisions") << "Подразделения / Отделы" << QKeySequence() << true;
+        QTest::newRow("posts") << "Должности" << QKeySequence() << true;
+        QTest::newRow("statuses") << "Статусы сотрудников" << QKeySequence() << true;
+        QTest::newRow("department names") << "Наименования отделов" << QKeySequence() << true;
         QTest::newRow("keys") << "Электронные ключи" << QKeySequence(Qt::ALT | Qt::Key_2) << false;
         QTest::newRow("resources") << "Ресурсы / Уровни доступа" << QKeySequence(Qt::ALT | Qt::Key_3) << false;
-        QTest::newRow("accounts") << "Учетные записи" << QKeySequence(Qt::ALT | Qt::Key_4) << false;
+        QTest::newRow("accounts") << "Учетные записи" << QKeySequence(Qt::ALT | Qt::Key_4) << true;
+        QTest::newRow("generators") << "Генераторы паролей" << QKeySequence() << true;
         QTest::newRow("users") << "Пользователи" << QKeySequence() << false;
         QTest::newRow("connection") << "Подключение к базе данных ..." << QKeySequence() << true;
         QTest::newRow("help") << "Справка ..." << QKeySequence() << true;

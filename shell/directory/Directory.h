@@ -1,0 +1,50 @@
+#pragma once
+// The table of directories: what configures each one's list window and pick form. A directory
+// registers itself once at start-up; its list window and pick form are then the generic ones,
+// made on first use.
+//
+//   TDirectoryDef d;
+//   d.Name = "Post"; d.Table = "tPost";
+//   d.EditView = "PostEdit"; d.EditTag = 3; d.EditCaption = "\"Должности\": редактирование";
+//   d.FindView = "PostFind"; d.FindTag = 5; d.FindCaption = "\"Должности\": выбор/поиск";
+//   RegisterDirectory(d);     // also registers the command "PostEdit"
+//   RegisterRecordForm("Post", [] { return EnsureForm<TfPostEditRec>(); });
+#include <QString>
+
+#include <functional>
+
+class TfDirectoryEdit;
+class TfDirectoryFind;
+struct TFrameDataSource;
+
+struct TDirectoryDef {
+    QString Name; // X of the form names: fXEdit, fXFind, frX
+    QString Table; // the program's table model, copied into each frame
+    QString EditView, EditCaption; // list window; no view: the directory has none of its own
+    int EditTag = 3;
+    QString FindView, FindCaption; // pick form; no view: none
+    int FindTag = 5;
+    // A child frame below the list window's frame, following its current row; its records are
+    // linked by the master view's key field, which each action of the child gets fixed.
+    QString ChildName, ChildTable, ChildView;
+    bool ChildQFilter = true;
+    // The pick form has DivisionID: above 0 it lists that division's rows only.
+    bool DivisionRestricted = false;
+    // Behaviour a list window has of its own, set once it is made.
+    std::function<void(TfDirectoryEdit&)> SetupEdit;
+    // Runs after the list window closed.
+    std::function<void()> AfterEdit;
+};
+
+void RegisterDirectory(const TDirectoryDef& def);
+const TDirectoryDef* FindDirectory(const QString& name);
+
+// The connection the directory frames read through; set by the main window.
+void SetDirectoryDataSource(TFrameDataSource* source);
+TFrameDataSource* DirectoryDataSource();
+
+// The directory's forms, made, placed and wired on first use.
+TfDirectoryEdit* EnsureDirectoryEditForm(const QString& name);
+TfDirectoryFind* EnsureDirectoryFindForm(const QString& name);
+// Shows the list window modally, then runs its AfterEdit.
+void ShowDirectoryEdit(const QString& name);

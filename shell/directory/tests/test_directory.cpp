@@ -1,0 +1,162 @@
+#include "shell/directory/tests/DirectoryFixture.h"
+
+#include "shell/directory/Commands.h"
+#include "shell/directory/Pickers.h"
+#include "shell/directory/TfDirectoryEdit.h"
+#include "shell/directory/TfDirectoryFind.h"
+#include "shell/organisation/TfPostEditRec.h"
+
+#include "foundation/forms/RFormControl.h"
+#include "foundation/recordform/RFormEditRec.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+
+using dirtest::child;
+using dirtest::Fixture;
+
+namespace {
+// A record form over employees whose post is picked from the posts directory.
+class EmployerPostForm : public TRFormEditRec {
+public:
+    QLineEdit* edtPostID = new QLineEdit(tbshMain);
+    EmployerPostForm()
+    {
+        edtPostID->setObjectName(QStringLiteral("edtPostID"));
+        SetComponentTag(edtPostID, 1);
+    }
+};
+} // namespace
+
+class TestDirectory : public QObject {
+    Q_OBJECT
+private slots:
+    void menuItemFollowsItsCommand()
+    {
+        QMenu menu;
+        QAction* item = menu.addAction(QStringLiteral("Пункт"));
+        BindCommand(item, QStringLiteral("TestWindowEdit"));
+        QVERIFY(!item->isEnabled());
+        int runs = 0;
+        RegisterCommand(QStringLiteral("TestWindowEdit"), [&runs] { ++runs; });
+        QVERIFY(item->isEnabled());
+        item->trigger();
+        QCOMPARE(runs, 1);
+        Commands().Unregister(QStringLiteral("TestWindowEdit"));
+        QVERIFY(!item->isEnabled());
+        QVERIFY(!RunCommand(QStringLiteral("TestWindowEdit")));
+        QCOMPARE(runs, 1);
+        QCOMPARE(RecordForm(QStringLiteral("NoSuchDirectory")), nullptr);
+    }
+
+    void formsAreMadeOncePlacedAndFreed()
+    {
+        Fixture f;
+        TfDirectoryEdit* list = EnsureDirectoryEditForm(QStringLiteral("Post"));
+        QCOMPARE(EnsureDirectoryEditForm(QStringLiteral("Post")), list);
+        QCOMPARE(list->objectName(), QStringLiteral("fPostEdit"));
+        QCOMPARE(list->windowTitle(), QStringLiteral("\"Должности\": редактирование"));
+        QCOMPARE(list->size(), TFormControl::DefaultSize(3));
+        TfDirectoryFind* find = EnsureDirectoryFindForm(QStringLiteral("Post"));
+        QCOMPARE(find->windowTitle(), QStringLiteral("\"Должности\": выбор/поиск"));
+        QCOMPARE(find->size(), TFormControl::DefaultSize(5));
+        // Both windows edit through the one record form.
+        TRFormEditRec* form = RecordForm(QStringLiteral("Post"));
+        QCOMPARE(form, EnsureForm<TfPostEditRec>());
+        QPointer<QWidget> kept = list;
+        FreeForms();
+        QVERIFY(kept.isNull());
+        QVERIFY(EnsureDirectoryEditForm(QStringLiteral("Post")) != nullptr);
+    }
+
+    // Through the menu command: the list window shows every post; a post added in it, with a
+    // quote in its name and the full name taken from the short one, is written as typed.
+    void postAddedFromListWindow()
+    {
+        Fixture f;
+        const int before = f.count(QStringLiteral("tPost"));
+        int listed = -1;
+        f.handlers[QStringLiteral("fPostEdit")] = [&](QDialog* d) {
+            auto* frame = child<TRFrameEditTable>(d, "frPost");
+            listed = frame->grdData->RecordCount();
+            frame->Add();
+        };
+        f.handlers[QStringLiteral("fPostEditRec")] = [&](QDialog* d) {
+            auto* edit = static_cast<TfPostEditRec*>(d);
+            auto* shortName = child<QLineEdit>(edit, "edtShortName");
+            shortName->setText(QStringLiteral("Инженер \"О'Нил\""));
+            emit shortName->editingFinished(); // the user leaves the box
+            child<QPlainTextEdit>(edit, "edtDescription")->setPlainText(QStringLiteral("второй этаж"));
+            edit->btnExecute->click();
+        };
+        QVERIFY(RunCommand(QStringLiteral("PostEdit")));
+        QCOMPARE(f.shown, (QStringList{"fPostEdit", "fPostEditRec"}));
+        QCOMPARE(listed, before);
+        QCOMPARE(f.count(QStringLiteral("tPost")), before + 1);
+        const vt::Rows rows = f.db().query(
+            QStringLiteral("SELECT ShortName, FullName, Description FROM tPost ORDER BY PostID DESC LIMIT 1"));
+        QCOMPARE(rows.value(0, 0).toString(), QStringLiteral("Инженер \"О'Нил\""));
+        QCOMPARE(rows.value(0, 1).toString(), QStringLiteral("Инженер \"О'Нил\""));
+        QCOMPARE(rows.value(0, 2).toString(), QStringLiteral("второй этаж"));
+    }
+
+    void pickStoresOnlyAChosenRow_data()
+    {
+        QTest::addColumn<QString>("answer"); // what the user does in the pick form
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("OK on another row") << "other" << true;
+        QTest::newRow("Закрыть") << "close" << false;
+        QTest::newRow("OK on an empty list") << "empty" << false;
+    }
+    void pickStoresOnlyAChosenRow()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, stored);
+        Fixture f;
+        const vt::Rows posts = f.db().query(QStringLiteral("SELECT PostID FROM tPost ORDER BY PostID"));
+        QVERIFY(posts.rowCount() >= 2);
+        const int first = posts.value(0, 0).toInt();
+        const int second = posts.value(1, 0).toInt();
+        const int employer = f.scalar(QStringLiteral("SELECT Min(EmployerID) FROM tEmployer")).toInt();
+        f.db().exec(QStringLiteral("UPDATE tEmployer SET PostID=%1 WHERE EmployerID=%2").arg(first).arg(employer));
+
+        EmployerPostForm form;
+        form.AssignTableEdit(*tEmployer);
+        form.PrepareEdit(employer);
+        int located = -1;
+        f.handlers[QStringLiteral("fPostFind")] = [&](QDialog* d) {
+            auto* find = static_cast<TfDirectoryFind*>(d);
+            located = find->CurrentID();
+            if (answer == QLatin1String("close")) {
+                find->frFind->grdData->LocateID(second);
+                find->btnClose->click();
+                return;
+            }
+            if (answer == QLatin1String("empty")) {
+                find->frFind->edtQFilterString->setText(QStringLiteral("нет такой должности"));
+                QTest::keyClick(find->frFind->edtQFilterString, Qt::Key_Return);
+                QCOMPARE(find->CurrentID(), -1);
+            } else {
+                find->frFind->grdData->LocateID(second);
+            }
+            find->btnOK->click();
+        };
+        int reopened = 0;
+        const bool picked = PickIntoField(form, form.edtPostID, QStringLiteral("Post"), 0, [&reopened] { ++reopened; });
+        QCOMPARE(located, first);
+        QCOMPARE(picked, stored);
+        QCOMPARE(reopened, stored ? 1 : 0);
+        QCOMPARE(form.TableEdit().FieldByName(QStringLiteral("PostID"))->Value.toInt(), stored ? second : first);
+        // The box shows the stored post by its name.
+        QCOMPARE(form.edtPostID->text(),
+            f.scalar(QStringLiteral("SELECT ShortName FROM tPost WHERE PostID=%1").arg(stored ? second : first))
+                .toString());
+    }
+};
+
+QTEST_MAIN(TestDirectory)
+#include "test_directory.moc"

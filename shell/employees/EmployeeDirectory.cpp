@@ -1,0 +1,76 @@
+#include "shell/employees/EmployeeDirectory.h"
+
+#include "shell/directory/Commands.h"
+#include "shell/directory/Directory.h"
+#include "shell/directory/TfDirectoryEdit.h"
+#include "shell/directory/TfDirectoryFind.h"
+#include "shell/employees/TabNumFilter.h"
+#include "shell/employees/TfEmployerEditRec.h"
+
+#include "data/dm/DM.h"
+#include "foundation/forms/EnsureForm.h"
+#include "foundation/frame/RFrameEditTable.h"
+#include "foundation/message/RHandleException.h"
+#include "foundation/message/RMessage.h"
+#include "foundation/progress/RProgress.h"
+
+#include <QMenu>
+
+void NormalizeTabNums(QWidget* window)
+{
+    if (ShowMessageBox(QStringLiteral("Будут нормализованы табельные номера всех сотрудников без исключения$$"
+                                      "Продолжить выполнение операции?"),
+            mkConfirmation, mbsYesNo)
+        != mrYes)
+        return;
+    QString report;
+    window->setEnabled(false);
+    fProgress()->Start(QStringLiteral("Нормализация табельных номеров"), 100, QString());
+    try {
+        if (DM)
+            report = DM->ReformatTabNums();
+    } catch (...) {
+        fProgress()->Finish();
+        window->setEnabled(true);
+        THandleException().HandleException(window, std::current_exception());
+        return;
+    }
+    fProgress()->Finish();
+    window->setEnabled(true);
+    if (!report.trimmed().isEmpty())
+        ShowMessageBox(report, mkInformation, mbsOK);
+}
+
+void RegisterEmployeeDirectory()
+{
+    TDirectoryDef d;
+    d.Name = QStringLiteral("Employer");
+    d.Table = QStringLiteral("tEmployer");
+    d.EditView = QStringLiteral("EmployerEdit");
+    d.EditTag = 2;
+    d.EditCaption = QStringLiteral("\"Сотрудники\": редактирование");
+    d.FindView = QStringLiteral("EmployerFind");
+    d.FindTag = 3;
+    d.FindCaption = QStringLiteral("\"Сотрудники\": выбор/поиск");
+    d.DivisionRestricted = true;
+    d.SetupEdit = [](TfDirectoryEdit& window) {
+        TRFrameEditTable* frame = window.Frame;
+        frame->SetButtonActions({tvacRefresh, tvacAdd, tvacEdit, tvacCopy, tvacDelete, tvacUnload, tvacExecuteAction,
+            tvacField, tvacSort, tvacFilter, tvacColorScheme});
+        frame->OnFilterFieldGetSQL = TabNumFilterValue;
+        auto* menu = new QMenu(&window);
+        menu->setObjectName(QStringLiteral("pmExecuteEmployer"));
+        // The wizards open preset to the current employee once they are registered.
+        BindCommand(
+            menu->addAction(QStringLiteral("Генерация паролей")), QStringLiteral("PassGeneratorMasterEmployer"));
+        BindCommand(
+            menu->addAction(QStringLiteral("Формирование документов")), QStringLiteral("BuiltDocMasterEmployer"));
+        menu->addAction(QStringLiteral("Нормализация табельных номеров"), &window, [&window, frame] {
+            NormalizeTabNums(&window);
+            frame->RefreshTable(0, 0);
+        });
+        frame->SetExecutePopupMenu(menu);
+    };
+    RegisterDirectory(d);
+    RegisterRecordForm(QStringLiteral("Employer"), [] { return EnsureForm<TfEmployerEditRec>(); });
+}

@@ -1,0 +1,103 @@
+#include "shell/employees/EmployerRules.h"
+
+#include "data/constants/CodeTables.h"
+#include "data/params/Params.h"
+#include "data/tables/uTableData.h"
+#include "foundation/sql/RSql.h"
+#include "foundation/tablemodel/RDB.h"
+#include "platform/dates/DayCount.h"
+
+namespace {
+QString initial(const QString& part)
+{
+    const QString t = part.trimmed();
+    return t.isEmpty() ? QString() : t.left(1).toUpper() + u'.';
+}
+
+QString keyCondition(int employerID) { return QStringLiteral("(EmployerID=") + IntToSQL(employerID) + u')'; }
+} // namespace
+
+QString MakeShortFIO(const QString& fam, const QString& name, const QString& otch)
+{
+    const QString surname = fam.trimmed().toLower();
+    QString result = surname.isEmpty() ? QString() : surname.left(1).toUpper() + surname.mid(1);
+    const QString initials = initial(name) + initial(otch);
+    if (!initials.isEmpty())
+        result += (result.isEmpty() ? QString() : QStringLiteral(" ")) + initials;
+    return result;
+}
+
+void SetTabNumUniques(TTableEdit& employer, const TParamCommon& settings)
+{
+    employer.DeleteUnique(QStringLiteral("TabNum"));
+    if (!settings.CheckTabNum)
+        return;
+    if (settings.CheckTabNumByOrg)
+        employer.AddUnique(QStringLiteral("TabNum"), QString(), tesError,
+            QStringLiteral("Табельный номер <TabNumDisplayValue> уже имеется в организации"));
+    if (settings.CheckTabNumByDivision)
+        employer.AddUnique(QStringLiteral("TabNum;DivisionID"), QString(), tesError,
+            QStringLiteral(
+                "Табельный номер <TabNumDisplayValue> уже имеется в подразделении <DivisionIDDisplayValue>"));
+}
+
+void WriteEmployerHistory(TTableEdit& employer, int employerID, int stateID, const QString& description)
+{
+    TTableEdit history;
+    history.Assign(*tEmployerHistory);
+    history.SetConnection(employer.Connection());
+    history.FieldByName(QStringLiteral("EmployerID"))->SetValue(employerID);
+    history.FieldByName(QStringLiteral("EmployerStateID"))->SetValue(stateID);
+    history.FieldByName(QStringLiteral("Description"))->SetValue(description);
+    history.FieldByName(QStringLiteral("_UserCode"))->SetValue(Param.User.Code);
+    history.FieldByName(QStringLiteral("_UserDateTime"))->SetValue(vt::nowDayCount());
+    history.Insert();
+}
+
+TKeyCounts CountEmployerKeys(TTableEdit& employer, int employerID, int divisionID)
+{
+    TKeyCounts c;
+    c.Total = employer.CountRows(QStringLiteral("tKey"), keyCondition(employerID));
+    c.Other = employer.CountRows(QStringLiteral("tKey"),
+        keyCondition(employerID) + QStringLiteral(" AND (DivisionID<>") + IntToSQL(divisionID) + u')');
+    return c;
+}
+
+void MoveEmployerKeys(TTableEdit& employer, int employerID, int divisionID)
+{
+    employer.ExecUpdate(
+        QStringLiteral("tKey"), keyCondition(employerID), QStringLiteral("DivisionID=") + IntToSQL(divisionID));
+}
+
+void FreeEmployerKeys(TTableEdit& employer, int employerID, int divisionID)
+{
+    const QString state = QStringLiteral("KeyStateID=CASE WHEN COALESCE(DivisionID, 0)<>0 THEN ")
+        + IntToSQL(ksIssuedToDivision) + QStringLiteral(" ELSE ") + IntToSQL(ksReturned) + QStringLiteral(" END");
+    employer.ExecUpdate(QStringLiteral("tKey"),
+        keyCondition(employerID) + QStringLiteral(" AND (DivisionID<>") + IntToSQL(divisionID) + u')',
+        QStringLiteral("IsMain=") + BoolToSQL(false) + QStringLiteral(", EmployerID=0, ") + state);
+}
+
+int CopyEmployerAccounts(TTableEdit& employer, int fromEmployerID, int toEmployerID)
+{
+    TTableEdit account;
+    account.Assign(*tAccount);
+    account.SetConnection(employer.Connection());
+    TIntValues ids;
+    account.SelectIDs(QStringLiteral("EmployerID=") + IntToSQL(fromEmployerID), ids);
+    int copied = 0;
+    for (int id : ids) {
+        if (!account.LoadByID(id))
+            continue;
+        account.FieldByName(QStringLiteral("EmployerID"))->SetValue(toEmployerID);
+        if (TTableEditField* key = account.FindField(QStringLiteral("KeyID")))
+            key->SetValue(0);
+        if (TTableEditField* user = account.FindField(QStringLiteral("_UserCode")))
+            user->SetValue(Param.User.Code);
+        if (TTableEditField* time = account.FindField(QStringLiteral("_UserDateTime")))
+            time->SetValue(vt::nowDayCount());
+        account.Insert();
+        ++copied;
+    }
+    return copied;
+}

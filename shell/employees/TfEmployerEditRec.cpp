@@ -1,0 +1,315 @@
+#include "shell/employees/TfEmployerEditRec.h"
+
+#include "shell/employees/EmployerRules.h"
+#include "shell/directory/DirectoryFrame.h"
+#include "shell/directory/Pickers.h"
+#include "shell/organisation/TfDivisionTree.h"
+
+#include "data/constants/CodeTables.h"
+#include "data/params/ParamHelpers.h"
+#include "data/params/Params.h"
+#include "foundation/forms/RDateEdit.h"
+#include "foundation/forms/RLookupCombo.h"
+#include "foundation/frame/RFrameEditTable.h"
+#include "foundation/message/RMessage.h"
+#include "foundation/sql/RSql.h"
+#include "platform/dates/DayCount.h"
+#include "platform/database/Database.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRegularExpressionValidator>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "ui_TfEmployerEditRec.h"
+
+namespace {
+const QString DivisionListSQL =
+    QStringLiteral("SELECT DivisionID, ShortName FROM vDivision WHERE DivisionTypeID=10 ORDER BY ShortName");
+const QString PostListSQL = QStringLiteral("SELECT PostID, ShortName FROM tPost ORDER BY ShortName");
+const QString StatusListSQL = QStringLiteral("SELECT EmployerStatusID, Name FROM tEmployerStatus ORDER BY Name");
+const QString EmployerField = QStringLiteral("EmployerID");
+
+QWidget* addSheet(QTabWidget* pages, const char* name, const QString& caption, int tag)
+{
+    auto* sheet = new QWidget(pages);
+    sheet->setObjectName(QLatin1String(name));
+    SetComponentTag(sheet, tag);
+    new QVBoxLayout(sheet);
+    pages->addTab(sheet, caption);
+    return sheet;
+}
+
+TRFrameEditTable* addFrame(QWidget* sheet, const char* name, TTableViewActions buttons)
+{
+    auto* frame = new TRFrameEditTable(sheet);
+    frame->setObjectName(QLatin1String(name));
+    frame->SetButtonActions(buttons);
+    frame->SetQFilterVisible(false);
+    sheet->layout()->addWidget(frame);
+    return frame;
+}
+} // namespace
+
+TfEmployerEditRec::TfEmployerEditRec(QWidget* parent)
+    : TRFormEditRec(parent), m_ui(std::make_unique<Ui::TfEmployerEditRecPage>())
+{
+    setObjectName(QStringLiteral("fEmployerEditRec"));
+    SetComponentTag(this, 1);
+    SubDataContain = true;
+    auto* holder = new QWidget(this);
+    m_ui->setupUi(holder);
+    // The designed pages become the first two tab sheets.
+    (new QVBoxLayout(tbshMain))->addWidget(m_ui->pgMain);
+    tbshExtra = addSheet(PageControl, "tbshExtra", QStringLiteral("Дополнительные"), 0);
+    tbshExtra->layout()->addWidget(m_ui->pgExtra);
+    delete holder;
+    SetComponentTag(tbshMain, 0);
+
+    tbshAccount = addSheet(PageControl, "tbshAccount", QStringLiteral("Учетные записи"), 1);
+    chkCopyAccounts = new QCheckBox(QStringLiteral("Копировать учетные записи"), tbshAccount);
+    chkCopyAccounts->setObjectName(QStringLiteral("chkCopyAccounts"));
+    tbshAccount->layout()->addWidget(chkCopyAccounts);
+    frAccount = addFrame(tbshAccount, "frAccount", {tvacRefresh, tvacAdd, tvacEdit, tvacCopy, tvacDelete, tvacField});
+    tbshKey = addSheet(PageControl, "tbshKey", QStringLiteral("Электронные ключи"), 2);
+    frKey = addFrame(
+        tbshKey, "frKey", {tvacRefresh, tvacAdd, tvacEdit, tvacCopy, tvacDelete, tvacExecuteAction, tvacField});
+    tbshHistory = addSheet(PageControl, "tbshHistory", QStringLiteral("История"), 2);
+    frEmployerHistory = addFrame(
+        tbshHistory, "frEmployerHistory", {tvacRefresh, tvacUnload, tvacField, tvacSort, tvacFilter, tvacColorScheme});
+    for (TRFrameEditTable* frame : {frAccount, frKey, frEmployerHistory})
+        frame->OnFillMainFilter = [this](TTableViewFilter& filter) {
+            filter.AddCondition(EmployerField + QStringLiteral("=") + IntToSQL(RecordID));
+        };
+    frAccount->OnBeforeTableEdit = [this](TTableEdit& table, TTableViewAction action, bool&) {
+        TTableEditField* employer = table.FieldByName(EmployerField);
+        employer->Editable = false;
+        if (action == tvacAdd)
+            employer->SetDefaultValue(RecordID);
+        else
+            employer->ClearDefaultValue();
+        table.FieldByName(QStringLiteral("ResourceID"))->Editable = action == tvacAdd;
+    };
+    frKey->OnBeforeTableEdit = [this](TTableEdit& table, TTableViewAction, bool& canExecute) {
+        const int division = fieldInt("DivisionID");
+        if (division <= 0) {
+            ShowMessageBox(QStringLiteral("Необходимо выбрать подразделение"), mkInformation, mbsOK);
+            FocusField(QStringLiteral("DivisionID"));
+            canExecute = false;
+            return;
+        }
+        TTableEditField* keyDivision = table.FieldByName(QStringLiteral("DivisionID"));
+        TTableEditField* holder = table.FieldByName(EmployerField);
+        keyDivision->SetDefaultValue(division);
+        holder->SetDefaultValue(RecordID);
+        keyDivision->Editable = false;
+        holder->Editable = false;
+        table.FieldByName(QStringLiteral("KeyStateID"))->SetDefaultValue(int(ksIssuedToEmployer));
+    };
+    WireDirectoryFrame(
+        frAccount, QStringLiteral("Account"), QStringLiteral("tAccount"), QStringLiteral("EmployerEditRecAccount"));
+    WireDirectoryFrame(frKey, QStringLiteral("Key"), QStringLiteral("tKey"), QStringLiteral("EmployerEditRecKey"));
+    WireDirectoryFrame(frEmployerHistory, QString(), QString(), QStringLiteral("EmployerEditRecHistory"));
+
+    m_ui->edtTabNum->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_ui->edtTabNum));
+    connect(m_ui->edtTabNum, &QLineEdit::editingFinished, this, [this] {
+        const QString text = m_ui->edtTabNum->text();
+        if (!text.isEmpty() && m_ui->edtTabNum->isEnabled() && !m_ui->edtTabNum->isReadOnly())
+            SetComponentValue(m_ui->edtTabNum, FormatTabNum(text), true);
+    });
+
+    OnBeforeInitComponent = [this] {
+        SetTabNumUniques(TableEdit(), Param.Common);
+        m_ui->edtTabNum->setMaxLength(qMax(1, int(Param.Common.TabNumLength)));
+        QStringList states;
+        TableEdit().FillListStrings(QStringLiteral("EmployerStateID"), states);
+        m_ui->edtEmployerStateID->clear();
+        m_ui->edtEmployerStateID->addItems(states);
+        openLists();
+        const bool copying = RecordAction == raCopy;
+        chkCopyAccounts->setVisible(copying);
+        chkCopyAccounts->setChecked(copying);
+    };
+    // Before the values are shown: the department list must hold the record's department.
+    OnBeforeClearComponent = [this] {
+        m_divisionID = fieldInt("DivisionID");
+        RefreshDepList();
+    };
+    OnBeforeFillComponent = OnBeforeClearComponent;
+    OnAfterChangeField = [this](QObject*, const QString& fieldName, const QVariant&) {
+        if (fieldName == QLatin1String("DepID"))
+            TableEdit().FieldByName(QStringLiteral("DivisionID"))->Assigned = true;
+        else if (fieldName == QLatin1String("DivisionID"))
+            RefreshDepList();
+        else if (fieldName == QLatin1String("Fam") || fieldName == QLatin1String("Name")
+            || fieldName == QLatin1String("Otch"))
+            MakeShortFIO();
+    };
+    OnCheck = [this] { return confirmTransfer(); };
+    OnCheckEdit = [this] { return askAboutKeys(); };
+    OnBeforeExecute = [this](bool&) {
+        TableEdit().FieldByName(QStringLiteral("_UserCode"))->SetValue(Param.User.Code);
+        TableEdit().FieldByName(QStringLiteral("_UserDateTime"))->SetValue(vt::nowDayCount());
+    };
+    OnAdd = [this](int newRecID, int previousRecID) {
+        const bool copy = RecordAction == raCopy;
+        WriteEmployerHistory(TableEdit(), newRecID, fieldInt("EmployerStateID"),
+            copy ? QStringLiteral("Копирование сотрудника") : QStringLiteral("Создание сотрудника"));
+        if (copy && chkCopyAccounts->isChecked() && previousRecID > 0)
+            CopyEmployerAccounts(TableEdit(), previousRecID, newRecID);
+    };
+    OnEdit = [this] { writeAfterEdit(); };
+
+    connect(m_ui->sbtnCalcFIO, &QPushButton::clicked, this, &TfEmployerEditRec::MakeShortFIO);
+    connect(m_ui->btnDivisionIDTree, &QPushButton::clicked, this, &TfEmployerEditRec::pickDivision);
+    connect(m_ui->btnDepIDTable, &QPushButton::clicked, this, &TfEmployerEditRec::pickDep);
+    connect(m_ui->btnPostIDTable, &QPushButton::clicked, this, [this] {
+        PickIntoField(*this, m_ui->edtPostID, QStringLiteral("Post"), 0, [this] {
+            if (vt::Database* db = TableEdit().Connection())
+                m_ui->edtPostID->FillFromSQL(*db, PostListSQL);
+        });
+    });
+    connect(m_ui->btnEmployerStatusIDTable, &QPushButton::clicked, this, [this] {
+        PickIntoField(*this, m_ui->edtEmployerStatusID, QStringLiteral("EmployerStatus"), 0, [this] {
+            if (vt::Database* db = TableEdit().Connection())
+                m_ui->edtEmployerStatusID->FillFromSQL(*db, StatusListSQL);
+        });
+    });
+    connect(m_ui->btnPostIDClear, &QPushButton::clicked, this, [this] { ClearField(*this, m_ui->edtPostID); });
+    connect(m_ui->btnDepIDClear, &QPushButton::clicked, this, [this] { ClearField(*this, m_ui->edtDepID); });
+    connect(m_ui->btnEmployerStatusIDClear, &QPushButton::clicked, this,
+        [this] { ClearField(*this, m_ui->edtEmployerStatusID); });
+    connect(m_ui->btnBirthDateClear, &QPushButton::clicked, this, [this] { ClearField(*this, m_ui->edtBirthDate); });
+}
+
+TfEmployerEditRec::~TfEmployerEditRec() = default;
+
+int TfEmployerEditRec::fieldInt(const char* name) const
+{
+    const TTableEditField* f = TableEdit().FindField(QLatin1String(name));
+    return f && f->HasValue() ? f->Value.toInt() : 0;
+}
+
+bool TfEmployerEditRec::keysTabVisible() const { return PageControl->isTabVisible(PageControl->indexOf(tbshKey)); }
+
+void TfEmployerEditRec::openLists()
+{
+    vt::Database* db = TableEdit().Connection();
+    if (!db)
+        return;
+    m_ui->edtDivisionID->FillFromSQL(*db, DivisionListSQL);
+    m_ui->edtPostID->FillFromSQL(*db, PostListSQL);
+    m_ui->edtEmployerStatusID->FillFromSQL(*db, StatusListSQL);
+}
+
+void TfEmployerEditRec::closeLists()
+{
+    for (TRLookupCombo* list : {m_ui->edtDivisionID, m_ui->edtPostID, m_ui->edtEmployerStatusID, m_ui->edtDepID})
+        list->Clear();
+}
+
+void TfEmployerEditRec::showEvent(QShowEvent* event)
+{
+    TRFormEditRec::showEvent(event);
+    if (event->spontaneous())
+        return;
+    for (TRFrameEditTable* frame : {frAccount, frKey, frEmployerHistory})
+        if (PageControl->isTabVisible(PageControl->indexOf(frame->parentWidget())) && frame->TableView())
+            frame->RefreshTable(0, 0);
+}
+
+void TfEmployerEditRec::done(int result)
+{
+    TRFormEditRec::done(result);
+    closeLists();
+}
+
+void TfEmployerEditRec::MakeShortFIO()
+{
+    if (!m_ui->edtFIO->isEnabled())
+        return;
+    SetComponentValue(
+        m_ui->edtFIO, ::MakeShortFIO(m_ui->edtFam->text(), m_ui->edtName->text(), m_ui->edtOtch->text()), true);
+}
+
+void TfEmployerEditRec::RefreshDepList()
+{
+    vt::Database* db = TableEdit().Connection();
+    if (!db)
+        return;
+    m_ui->edtDepID->FillFromSQL(*db,
+        QStringLiteral("SELECT DepID, ShortName FROM vDep WHERE DivisionID=") + IntToSQL(fieldInt("DivisionID"))
+            + QStringLiteral(" ORDER BY ShortName"));
+    const bool events = ChangeEventsEnabled;
+    ChangeEventsEnabled = false;
+    m_ui->edtDepID->SetKeyValue(fieldInt("DepID") > 0 ? QString::number(fieldInt("DepID")) : QString());
+    ChangeEventsEnabled = events;
+}
+
+void TfEmployerEditRec::pickDivision()
+{
+    TfDivisionTree* tree = EnsureDivisionTreeForm();
+    tree->SelectedID = fieldInt("DivisionID");
+    if (ExecModal(tree) != QDialog::Accepted)
+        return;
+    if (vt::Database* db = TableEdit().Connection())
+        m_ui->edtDivisionID->FillFromSQL(*db, DivisionListSQL);
+    SetComponentValue(m_ui->edtDivisionID, tree->SelectedID, false);
+    RefreshDepList();
+    m_ui->edtDivisionID->setFocus();
+}
+
+void TfEmployerEditRec::pickDep()
+{
+    const std::optional<int> id = PickID(QStringLiteral("Dep"), fieldInt("DepID"), fieldInt("DivisionID"));
+    if (!id)
+        return;
+    RefreshDepList();
+    SetComponentValue(m_ui->edtDepID, *id, false);
+    m_ui->edtDepID->setFocus();
+}
+
+bool TfEmployerEditRec::confirmTransfer()
+{
+    const TTableEditField* division = TableEdit().FieldByName(QStringLiteral("DivisionID"));
+    if (!division->Assigned || m_divisionID <= 0 || fieldInt("DivisionID") == m_divisionID)
+        return true;
+    return ShowMessageEx(QStringLiteral("Будет выполнен перевод сотрудника(ов) в другое подразделение"),
+               QStringLiteral("Продолжить выполнение операции?"), mkConfirmation, mbsYesNo)
+        == mrYes;
+}
+
+bool TfEmployerEditRec::askAboutKeys()
+{
+    m_keyAnswer = 1;
+    const int division = fieldInt("DivisionID");
+    const TKeyCounts keys = CountEmployerKeys(TableEdit(), RecordID, division);
+    if (keys.Other <= 0)
+        return true;
+    TableEdit().RefreshDisplayValue(QStringLiteral("DivisionID"));
+    const QString detail = QStringLiteral("Всего электронных ключей у сотрудника: ") + QString::number(keys.Total)
+        + QStringLiteral("\rНесоответствующих выбранному подразделению: ") + QString::number(keys.Other)
+        + QStringLiteral("\r\rПеревести электронные ключи в подразделение [")
+        + TableEdit().FieldByName(QStringLiteral("DivisionID"))->DisplayValue() + QStringLiteral("]?\r")
+        + QStringLiteral("   \"Да\" - перевести ключи в выбранное подразделение;\r")
+        + QStringLiteral("   \"Нет\" - ключи не переводить, но удалить привязку к сотруднику;\r")
+        + QStringLiteral("   \"Отмена\" - отмена редактирования.\r");
+    m_keyAnswer = ShowMessageEx(
+        QStringLiteral("Обнаружено несоответствие электронных ключей сотрудника выбранному подразделению"), detail,
+        mkWarning, mbsYesNoCancel);
+    return m_keyAnswer == mrYes || m_keyAnswer == mrNo;
+}
+
+void TfEmployerEditRec::writeAfterEdit()
+{
+    if (TableEdit().FieldByName(QStringLiteral("EmployerStateID"))->Assigned)
+        WriteEmployerHistory(TableEdit(), RecordID, fieldInt("EmployerStateID"), QStringLiteral("Изменение состояния"));
+    if (m_keyAnswer == mrYes)
+        MoveEmployerKeys(TableEdit(), RecordID, fieldInt("DivisionID"));
+    else if (m_keyAnswer == mrNo)
+        FreeEmployerKeys(TableEdit(), RecordID, fieldInt("DivisionID"));
+    m_keyAnswer = 1;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The record form of employees: the short name made from the three parts, tab numbers padded
+// and unique by the settings, the history rows, the transfer question and the employee's keys
+// kept with the division; tabs with the employee's accounts, keys and history.
+#include "foundation/recordform/RFormEditRec.h"
+
+#include <memory>
+
+class QCheckBox;
+class QMenu;
+class TRFrameEditTable;
+
+namespace Ui {
+class TfEmployerEditRecPage;
+}
+
+class TfEmployerEditRec : public TRFormEditRec {
+    Q_OBJECT
+public:
+    explicit TfEmployerEditRec(QWidget* parent = nullptr);
+    ~TfEmployerEditRec() override;
+
+    Ui::TfEmployerEditRecPage* ui() const { return m_ui.get(); }
+
+    QWidget* tbshExtra;
+    QWidget* tbshAccount;
+    QWidget* tbshKey;
+    QWidget* tbshHistory;
+    QCheckBox* chkCopyAccounts;
+    TRFrameEditTable* frAccount;
+    TRFrameEditTable* frKey;
+    TRFrameEditTable* frEmployerHistory;
+
+    void MakeShortFIO();
+    void RefreshDepList();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+private:
+    void openLists();
+    void closeLists();
+    bool confirmTransfer();
+    bool askAboutKeys();
+    void writeAfterEdit();
+    int fieldInt(const char* name) const;
+    bool keysTabVisible() const;
+    void pickDivision();
+    void pickDep();
+
+    std::unique_ptr<Ui::TfEmployerEditRecPage> m_ui;
+    int m_divisionID = 0; // the record's division when it was shown
+    int m_keyAnswer = 1; // the answer to the key question: 1 none, 6 Yes, 7 No
+};

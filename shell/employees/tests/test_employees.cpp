@@ -1,0 +1,310 @@
+#include "shell/directory/tests/DirectoryFixture.h"
+
+#include "shell/employees/EmployerRules.h"
+#include "shell/employees/TfEmployerEditRec.h"
+#include "shell/organisation/TfDivisionEditRec.h"
+
+#include "foundation/forms/RLookupCombo.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+using dirtest::child;
+using dirtest::Fixture;
+
+namespace {
+// Runs the employee form for an action as a frame does, acting as the user in act.
+void runEmployer(Fixture& f, int action, int id, const std::function<void(TfEmployerEditRec*)>& act)
+{
+    auto* form = EnsureForm<TfEmployerEditRec>();
+    f.handlers[form->objectName()] = [form, act](QDialog*) { act(form); };
+    form->AssignTableEdit(*tEmployer);
+    if (action == raAdd)
+        form->PrepareAdd(0);
+    else if (action == raCopy)
+        form->PrepareCopy(id);
+    else
+        form->PrepareEdit(id);
+    ExecModal(form);
+}
+
+void type(QLineEdit* edit, const QString& text)
+{
+    edit->setText(text);
+    emit edit->editingFinished();
+}
+
+QString historyOf(Fixture& f, int employer)
+{
+    const vt::Rows rows = f.db().query(
+        QStringLiteral("SELECT EmployerStateID, Description, _UserCode FROM tEmployerHistory WHERE EmployerID=%1 "
+                       "ORDER BY EmployerHistoryID")
+            .arg(employer));
+    QStringList out;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        out << rows.value(r, 0).toString() + u' ' + rows.value(r, 1).toString() + u' ' + rows.value(r, 2).toString();
+    return out.join(u';');
+}
+
+// Two territorial divisions, an employee of the first holding two of its keys, one account on a key.
+void addMovingEmployee(Fixture& f)
+{
+    f.db().execScript(QStringLiteral(
+        "INSERT INTO tDivision (DivisionID, UpDivisionID, DivisionTypeID, ShortName) VALUES (901, 0, 10, 'Восток'), "
+        "(902, 0, 10, 'Запад');"
+        "INSERT INTO tEmployer (EmployerID, DivisionID, TabNum, Fam, Name, Otch, FIO, EmployerStateID) VALUES "
+        "(901, 901, '00000901', 'Котов', 'Ян', 'Ильич', 'Котов Я.И.', 10);"
+        "INSERT INTO tKey (KeyID, KeyStateID, DivisionID, EmployerID, SerialNumber, IsMain) VALUES "
+        "(901, 120, 901, 901, 'A-1', 1), (902, 120, 901, 901, 'A-2', 0), (903, 110, 902, 0, 'B-1', 1);"
+        "INSERT INTO tAccount (AccountID, EmployerID, KeyID, UserCode) VALUES (901, 901, 901, 'kotov');"));
+}
+} // namespace
+
+class TestEmployees : public QObject {
+    Q_OBJECT
+private slots:
+    void shortName_data()
+    {
+        QTest::addColumn<QString>("fam");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("otch");
+        QTest::addColumn<QString>("fio");
+        QTest::newRow("all three") << "иванов"
+                                   << "пётр"
+                                   << "сергеевич"
+                                   << "Иванов П.С.";
+        QTest::newRow("no patronymic") << "Петров"
+                                       << "Иван"
+                                       << ""
+                                       << "Петров И.";
+        QTest::newRow("no first name") << "петров"
+                                       << ""
+                                       << "Сергеевич"
+                                       << "Петров С.";
+        QTest::newRow("blanks around") << "  сИДОРОВ "
+                                       << " ёж"
+                                       << " "
+                                       << "Сидоров Ё.";
+        QTest::newRow("nothing") << ""
+                                 << ""
+                                 << ""
+                                 << "";
+    }
+    void shortName()
+    {
+        QFETCH(QString, fam);
+        QFETCH(QString, name);
+        QFETCH(QString, otch);
+        QFETCH(QString, fio);
+        QCOMPARE(MakeShortFIO(fam, name, otch), fio);
+    }
+
+    // An employee added in the form: the short name made as the parts are typed, the number
+    // padded on leaving its box, the creation in the history.
+    void addedEmployee()
+    {
+        Fixture f;
+        Param.Common.TabNumLength = 8;
+        Param.User.Code = QStringLiteral("Администратор");
+        QString fioShown, tabNumShown;
+        runEmployer(f, raAdd, 0, [&](TfEmployerEditRec* e) {
+            child<TRLookupCombo>(e, "edtDivisionID")->SetKeyValue(QStringLiteral("104"));
+            type(child<QLineEdit>(e, "edtTabNum"), QStringLiteral("123"));
+            tabNumShown = child<QLineEdit>(e, "edtTabNum")->text();
+            child<QLineEdit>(e, "edtFam")->setText(QStringLiteral("смирнова"));
+            child<QLineEdit>(e, "edtName")->setText(QStringLiteral("анна"));
+            child<QLineEdit>(e, "edtOtch")->setText(QStringLiteral("олеговна"));
+            fioShown = child<QLineEdit>(e, "edtFIO")->text();
+            child<QLineEdit>(e, "edtAddress")->setText(QStringLiteral("ул. О'Хары, 5"));
+            e->btnExecute->click();
+            e->btnClose->click();
+        });
+        QCOMPARE(tabNumShown, QStringLiteral("00000123"));
+        QCOMPARE(fioShown, QStringLiteral("Смирнова А.О."));
+        const vt::Rows rows = f.db().query(QStringLiteral("SELECT EmployerID, DivisionID, TabNum, Fam, FIO, Address, "
+                                                          "EmployerStateID FROM tEmployer WHERE TabNum='00000123'"));
+        QCOMPARE(rows.rowCount(), 1);
+        QCOMPARE(rows.value(0, 1).toInt(), 104);
+        QCOMPARE(rows.value(0, 3).toString(), QStringLiteral("смирнова"));
+        QCOMPARE(rows.value(0, 4).toString(), QStringLiteral("Смирнова А.О."));
+        QCOMPARE(rows.value(0, 5).toString(), QStringLiteral("ул. О'Хары, 5"));
+        QCOMPARE(historyOf(f, rows.value(0, 0).toInt()), QStringLiteral("10 Создание сотрудника Администратор"));
+    }
+
+    void tabNumberUniqueness_data()
+    {
+        QTest::addColumn<bool>("byOrg");
+        QTest::addColumn<bool>("byDivision");
+        QTest::addColumn<QString>("tabNum"); // 00000012 is held in division 102
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("organisation rule, other division") << true << true << "12"
+                                                           << "уже имеется в организации";
+        QTest::newRow("division rule only, other division") << false << true << "12"
+                                                            << "";
+        QTest::newRow("division rule only, same division") << false << true << "34"
+                                                           << "уже имеется в подразделении [Центр]";
+        QTest::newRow("no rule") << false << false << "12"
+                                 << "";
+    }
+    void tabNumberUniqueness()
+    {
+        QFETCH(bool, byOrg);
+        QFETCH(bool, byDivision);
+        QFETCH(QString, tabNum);
+        QFETCH(QString, refusal);
+        Fixture f;
+        f.db().exec(QStringLiteral("UPDATE tEmployer SET DivisionID=104 WHERE TabNum='00000034'"));
+        Param.Common.CheckTabNum = byOrg || byDivision;
+        Param.Common.CheckTabNumByOrg = byOrg;
+        Param.Common.CheckTabNumByDivision = byDivision;
+        f.messages.setDefaultAnswer(mrOk);
+        runEmployer(f, raEdit, 105, [&](TfEmployerEditRec* e) {
+            type(child<QLineEdit>(e, "edtTabNum"), tabNum);
+            e->btnExecute->click();
+            e->btnClose->click();
+        });
+        const QString padded = tabNum.rightJustified(8, u'0');
+        const int held = f.count(QStringLiteral("tEmployer"), QStringLiteral("TabNum='%1'").arg(padded));
+        if (refusal.isEmpty()) {
+            QCOMPARE(f.messages.count(), 0);
+            QCOMPARE(held, 2);
+        } else {
+            QCOMPARE(f.messages.count(), 1);
+            QVERIFY2(f.messages.last().text.contains(refusal), qPrintable(f.messages.last().text));
+            QCOMPARE(held, 1);
+        }
+        Param.Common.CheckTabNum = true;
+        Param.Common.CheckTabNumByOrg = true;
+        Param.Common.CheckTabNumByDivision = false;
+    }
+
+    void historyOnlyForAStateChange_data()
+    {
+        QTest::addColumn<bool>("changeState");
+        QTest::newRow("address only") << false;
+        QTest::newRow("state") << true;
+    }
+    void historyOnlyForAStateChange()
+    {
+        QFETCH(bool, changeState);
+        Fixture f;
+        const int before = f.count(QStringLiteral("tEmployerHistory"), QStringLiteral("EmployerID=105"));
+        runEmployer(f, raEdit, 105, [&](TfEmployerEditRec* e) {
+            child<QLineEdit>(e, "edtAddress")->setText(QStringLiteral("пр. Мира, 1"));
+            if (changeState)
+                child<QComboBox>(e, "edtEmployerStateID")->setCurrentIndex(2);
+            e->btnExecute->click();
+        });
+        QCOMPARE(f.scalar(QStringLiteral("SELECT Address FROM tEmployer WHERE EmployerID=105")).toString(),
+            QStringLiteral("пр. Мира, 1"));
+        const int state =
+            f.scalar(QStringLiteral("SELECT EmployerStateID FROM tEmployer WHERE EmployerID=105")).toInt();
+        QCOMPARE(f.count(QStringLiteral("tEmployerHistory"), QStringLiteral("EmployerID=105")),
+            before + (changeState ? 1 : 0));
+        if (changeState) {
+            QVERIFY(state != 10);
+            QCOMPARE(f.scalar(QStringLiteral("SELECT Description FROM tEmployerHistory WHERE EmployerID=105 AND "
+                                             "EmployerStateID=%1 ORDER BY EmployerHistoryID DESC")
+                                  .arg(state))
+                         .toString(),
+                QStringLiteral("Изменение состояния"));
+        }
+    }
+
+    void copiedEmployeeTakesItsAccounts_data()
+    {
+        QTest::addColumn<bool>("copyAccounts");
+        QTest::newRow("ticked") << true;
+        QTest::newRow("cleared") << false;
+    }
+    void copiedEmployeeTakesItsAccounts()
+    {
+        QFETCH(bool, copyAccounts);
+        Fixture f;
+        addMovingEmployee(f);
+        bool shownTicked = false;
+        runEmployer(f, raCopy, 901, [&](TfEmployerEditRec* e) {
+            shownTicked = e->chkCopyAccounts->isVisibleTo(e->tbshAccount) && e->chkCopyAccounts->isChecked()
+                && e->PageControl->isTabVisible(e->PageControl->indexOf(e->tbshAccount));
+            e->chkCopyAccounts->setChecked(copyAccounts);
+            type(child<QLineEdit>(e, "edtTabNum"), QStringLiteral("902"));
+            e->btnExecute->click();
+            e->btnClose->click();
+        });
+        QVERIFY(shownTicked);
+        const int copy = f.scalar(QStringLiteral("SELECT EmployerID FROM tEmployer WHERE TabNum='00000902'")).toInt();
+        QVERIFY(copy > 0);
+        QCOMPARE(historyOf(f, copy).section(u' ', 1, 2), QStringLiteral("Копирование сотрудника"));
+        QCOMPARE(f.count(QStringLiteral("tAccount"),
+                     QStringLiteral("EmployerID=%1 AND UserCode='kotov' AND KeyID=0").arg(copy)),
+            copyAccounts ? 1 : 0);
+        QCOMPARE(f.count(QStringLiteral("tAccount"), QStringLiteral("EmployerID=901 AND KeyID=901")), 1);
+    }
+
+    // Moving an employee to another division: the transfer question, then the key question with
+    // its counts; Yes takes the keys along, No frees them in their division, Cancel keeps the form
+    // open and writes nothing. On the shipped database and on the sample one.
+    void movedEmployeeAndTheKeys_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("transfer");
+        QTest::addColumn<int>("keys");
+        for (auto [kind, name] :
+            {std::pair{vt::DatabaseKind::Shipped, "shipped"}, std::pair{vt::DatabaseKind::Sample, "sample"}}) {
+            QTest::addRow("%s, keys moved", name) << int(kind) << mrYes << mrYes;
+            QTest::addRow("%s, keys freed", name) << int(kind) << mrYes << mrNo;
+            QTest::addRow("%s, cancelled at the keys", name) << int(kind) << mrYes << mrCancel;
+            QTest::addRow("%s, no transfer", name) << int(kind) << mrNo << 0;
+        }
+    }
+    void movedEmployeeAndTheKeys()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, transfer);
+        QFETCH(int, keys);
+        Fixture f{vt::DatabaseKind(kind)};
+        addMovingEmployee(f);
+        f.messages.answer({transfer, keys});
+        bool stayedOpen = false;
+        runEmployer(f, raEdit, 901, [&](TfEmployerEditRec* e) {
+            child<TRLookupCombo>(e, "edtDivisionID")->SetKeyValue(QStringLiteral("902"));
+            e->btnExecute->click();
+            stayedOpen = e->isVisible();
+            if (stayedOpen)
+                e->btnClose->click();
+        });
+        QCOMPARE(f.messages.all().value(0).mainText,
+            QStringLiteral("Будет выполнен перевод сотрудника(ов) в другое подразделение"));
+        const bool moved = transfer == mrYes && keys != mrCancel;
+        QCOMPARE(stayedOpen, !moved);
+        if (transfer == mrYes) {
+            const TShownMessage question = f.messages.all().value(1);
+            QCOMPARE(question.mainText,
+                QStringLiteral("Обнаружено несоответствие электронных ключей сотрудника выбранному подразделению"));
+            QVERIFY(question.detailText.contains(QStringLiteral("Всего электронных ключей у сотрудника: 2")));
+            QVERIFY(question.detailText.contains(QStringLiteral("Несоответствующих выбранному подразделению: 2")));
+            QVERIFY(question.detailText.contains(QStringLiteral("[Запад]")));
+        } else {
+            QCOMPARE(f.messages.count(), 1);
+        }
+        QCOMPARE(f.scalar(QStringLiteral("SELECT DivisionID FROM tEmployer WHERE EmployerID=901")).toInt(),
+            moved ? 902 : 901);
+        const vt::Rows rows = f.db().query(
+            QStringLiteral("SELECT DivisionID, EmployerID, KeyStateID, IsMain FROM tKey WHERE KeyID IN (901, 902) "
+                           "ORDER BY KeyID"));
+        for (int r = 0; r < 2; ++r) {
+            const bool freed = moved && keys == mrNo;
+            QCOMPARE(rows.value(r, 0).toInt(), moved && keys == mrYes ? 902 : 901);
+            QCOMPARE(rows.value(r, 1).toInt(), freed ? 0 : 901);
+            QCOMPARE(rows.value(r, 2).toInt(), freed ? 110 : 120);
+            QCOMPARE(rows.value(r, 3).toInt(), freed ? 0 : (r == 0 ? 1 : 0));
+        }
+        QCOMPARE(f.count(QStringLiteral("tKey"), QStringLiteral("KeyID=903 AND DivisionID=902 AND EmployerID=0")), 1);
+        QCOMPARE(f.count(QStringLiteral("tAccount"), QStringLiteral("AccountID=901 AND KeyID=901")), 1);
+    }
+};
+
+QTEST_MAIN(TestEmployees)
+#include "test_employees.moc"
