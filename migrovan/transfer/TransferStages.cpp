@@ -343,7 +343,7 @@ void TTransfer::prepareAccounts()
         const QString text = employers.at(i, 1).toString();
         bool ok = false;
         const qint64 n = text.trimmed().toLongLong(&ok);
-        if (!ok || employers.at(i, 1).isNull())
+        if (!ok || employers.at(i, 1).isNull() || employers.at(i, 2).isNull())
             continue;
         Employers[{employers.at(i, 2).toInt(), n}].append({text, employers.at(i, 0).toInt()});
     }

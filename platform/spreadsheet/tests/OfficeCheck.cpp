@@ -130,7 +130,8 @@ bool processStopped(qint64 pid, int waitMs)
         bool all = !ids.isEmpty();
         for (const QString& id : ids) {
             const QByteArray state = stateOf(tasks.filePath(id + QStringLiteral("/stat")));
-            if (state != "T" && state != "t")
+            // A thread that is ending ("Z", "X") answers nothing either.
+            if (state != "T" && state != "t" && state != "Z" && state != "X")
                 all = false;
         }
         if (all)
