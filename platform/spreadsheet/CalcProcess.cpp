@@ -153,12 +153,6 @@ CalcProcess::CalcProcess(const QString& program)
         QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(m_profile->path()).toString(),
         QStringLiteral("--accept=pipe,name=%1;urp;StarOffice.ComponentContext").arg(m_pipeName),
     });
-    // The office's temporary files go inside its profile, which goes when the office does.
-    const QString tempDir = m_profile->filePath(QStringLiteral("tmp"));
-    QDir().mkpath(tempDir);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TMPDIR"), tempDir);
-    m_process->setProcessEnvironment(environment);
     m_process->setStandardInputFile(QProcess::nullDevice());
     m_process->setStandardOutputFile(m_profile->filePath(QStringLiteral("office.log")));
     m_process->setProcessChannelMode(QProcess::MergedChannels);

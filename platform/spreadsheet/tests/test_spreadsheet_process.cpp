@@ -121,14 +121,6 @@ private slots:
         return CalcProcess::boundSockets(pid).filter(QStringLiteral("/OSL_PIPE_%1_").arg(getuid()));
     }
 
-    static bool tempInProfile(qint64 pid, const QString& profile)
-    {
-        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
-        return environ.open(QIODevice::ReadOnly)
-            && environ.readAll().split('\0').contains(
-                QFile::encodeName(QStringLiteral("TMPDIR=") + profile + QStringLiteral("/tmp")));
-    }
-
     void quitLeavesNothingBehind()
     {
         qint64 pid = 0;
@@ -141,7 +133,6 @@ private slots:
             QVERIFY(pid > 0 && QFileInfo(profile).isDir());
             sockets = officePipes(pid);
             QCOMPARE(sockets.size(), 2);
-            QVERIFY(tempInProfile(pid, profile));
             for (const QString& socket : sockets)
                 QVERIFY2(QFileInfo::exists(socket), qPrintable(socket));
             auto book = app.addWorkbook();
