@@ -1,7 +1,9 @@
 // bench_migrovan: a replace run of the transfer from a generated Zandor database (10,000
 // employees and 30,000 accounts unless told otherwise) beside the bare INSERT statements the run
 // made, sent straight to SQLite one by one as the run sends them. Exit code 1 above twice the bare time.
-//   bench_migrovan [FOLDER] [--employees N] [--accounts N]     FOLDER defaults to a temporary folder
+// Both sides run with SQLite's synchronous=OFF unless --durable is given: with a sync per
+// statement the disk's flush time hides what the transfer itself costs.
+//   bench_migrovan [FOLDER] [--employees N] [--accounts N] [--durable]   FOLDER defaults to a temporary folder
 #include "bench/common/BenchCommon.h"
 #include "testsupport/Generator.h"
 #include "data/schema/SchemaBuilder.h"
@@ -12,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -24,12 +27,15 @@ int main(int argc, char** argv)
     QString folder;
     int employees = 10000;
     int accounts = 30000;
+    bool durable = false;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--employees") && i + 1 < args.size())
             employees = args[++i].toInt();
         else if (args[i] == QLatin1String("--accounts") && i + 1 < args.size())
             accounts = args[++i].toInt();
+        else if (args[i] == QLatin1String("--durable"))
+            durable = true;
         else
             folder = args[i];
     }
@@ -57,6 +63,8 @@ int main(int argc, char** argv)
         TTransferDb dest;
         source.open(sourceDb, QString());
         dest.open(destDb, QString());
+        if (!durable)
+            dest.exec(QStringLiteral("PRAGMA synchronous=OFF"));
         dest.setTrace([&](const QString& sql) {
             if (sql.startsWith(QLatin1String("INSERT INTO ")))
                 inserts << sql.toUtf8();
@@ -81,6 +89,8 @@ int main(int argc, char** argv)
         || vt::registerSqliteExtension(bare) != SQLITE_OK)
         return 1;
     sqlite3_exec(bare, "PRAGMA journal_mode=DELETE;", nullptr, nullptr, nullptr);
+    if (!durable)
+        sqlite3_exec(bare, "PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
     for (const char* table :
         {"tDivision", "tPost", "tEmployer", "tResource", "tAccessLevel", "tAccessLevelName", "tAccount"})
         sqlite3_exec(bare, (QByteArray("DELETE FROM ") + table).constData(), nullptr, nullptr, nullptr);
@@ -93,8 +103,9 @@ int main(int argc, char** argv)
     const double bareSeconds = timer.nsecsElapsed() / 1e9;
     sqlite3_close(bare);
 
-    const QStringList totals = protocol.filter(QStringLiteral("Всего перенесено"));
-    out << "source: " << employees << " employees, " << accounts << " accounts\n";
+    const QStringList totals = protocol.filter(QRegularExpression(QStringLiteral("^Всего перенесено")));
+    out << "source: " << employees << " employees, " << accounts
+        << " accounts; synchronous=" << (durable ? "FULL" : "OFF") << "\n";
     for (const QString& line : totals)
         out << "  " << line << "\n";
     out << "transfer:     " << QString::number(transferSeconds, 'f', 3) << " s\n";

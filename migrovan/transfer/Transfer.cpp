@@ -115,6 +115,7 @@ void TTransfer::run(const TTransferOptions& options)
     dropRunIndexes();
     SourceDeps.clear();
     Employers.clear();
+    AccountCodes.clear();
 
     add(QString());
     add(QString());
@@ -215,6 +216,7 @@ void TTransfer::copyStage(int stage, const QString& sql, const QStringList& colu
     add(QStringLiteral("===== Этап %1. Перенос таблицы \"%2\" =====").arg(stage).arg(table));
     add(QString());
     TotalsLine[stage] = -1;
+    StageLookups.clear();
 
     Record r;
     int inserted = 0;

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <set>
 
 // The message of an error met while reading or writing.
 QString ErrorText(const std::exception& e);
@@ -65,6 +66,8 @@ private:
     void prepareAccounts();
     void dropRunIndexes();
     int findEmployer(Record& r, qint64 number, int divisionID) const;
+    // Dest.getID of a table the current stage does not write, read once per stage.
+    int stageLookup(const QString& table, const QString& field, const QString& condition);
     void finishRecord(Record& r);
     bool insert(Record& r, const QString& table, const TSQLParams& params);
 
@@ -94,7 +97,13 @@ private:
     // employees of each division and number as (TabNum text, EmployerID) in TabNum order.
     QHash<qint64, QVariant> SourceDeps;
     QHash<QPair<int, qint64>, QVector<QPair<QString, int>>> Employers;
+    // The user codes of each resource's accounts, compared as the database's collation compares.
+    struct CodeLess {
+        bool operator()(const QPair<int, QString>& a, const QPair<int, QString>& b) const;
+    };
+    std::set<QPair<int, QString>, CodeLess> AccountCodes;
     QStringList RunIndexes;
+    QHash<QString, int> StageLookups;
     QDateTime StartTime;
     QElapsedTimer Elapsed;
 };

@@ -4,6 +4,7 @@
 
 #include "foundation/core/RStrUtils.h"
 #include "foundation/sql/RSql.h"
+#include "platform/sqlite/JetText.h"
 
 #include <optional>
 
@@ -76,10 +77,10 @@ void TTransfer::copyEmployer(Record& r)
     const qint64 number = r.value(QStringLiteral("TabNum")).toLongLong();
     const QString padded = tabNum(number);
     r.step(2, "Подразделение");
-    const int divisionID = Dest.getID(QStringLiteral("tDivision"), QStringLiteral("DivisionID"),
+    const int divisionID = stageLookup(QStringLiteral("tDivision"), QStringLiteral("DivisionID"),
         nameCondition("ShortName", prepared(r.value(QStringLiteral("Dep")))));
     r.step(3, "Должность");
-    const int postID = Dest.getID(QStringLiteral("tPost"), QStringLiteral("PostID"),
+    const int postID = stageLookup(QStringLiteral("tPost"), QStringLiteral("PostID"),
         nameCondition("ShortName", prepared(r.value(QStringLiteral("Post")))));
     r.step(4, "Фамилия");
     const QString fam = prepared(r.value(QStringLiteral("LastName")));
@@ -196,7 +197,7 @@ void TTransfer::copyAccessLevel(Record& r)
     r.Text = QStringLiteral(" Уровень доступа %1: [%2, %3] -----").arg(r.N).arg(resource, name);
     r.step(3, "Ресурс");
     const int resourceID =
-        Dest.getID(QStringLiteral("tResource"), QStringLiteral("ResourceID"), nameCondition("Name", resource));
+        stageLookup(QStringLiteral("tResource"), QStringLiteral("ResourceID"), nameCondition("Name", resource));
     if (IsBlank(name))
         r.critical(QStringLiteral(" Ошибка наименования уровня доступа."));
     if (resourceID == 0)
@@ -230,7 +231,7 @@ void TTransfer::copyAccount(Record& r)
     const QString dep = prepared(sourceDep);
     r.step(4, "Подразделение");
     const int divisionID =
-        Dest.getID(QStringLiteral("tDivision"), QStringLiteral("DivisionID"), nameCondition("ShortName", dep));
+        stageLookup(QStringLiteral("tDivision"), QStringLiteral("DivisionID"), nameCondition("ShortName", dep));
     r.step(5, "КодПольз");
     const QString rawCode = r.value(QStringLiteral("UserName")).toString();
     const QString code = Options.Prepare.DeleteSpace ? TrimText(rawCode) : rawCode;
@@ -244,9 +245,9 @@ void TTransfer::copyAccount(Record& r)
     const int employerID = findEmployer(r, number, divisionID);
     r.step(8, "Ресурс");
     const int resourceID =
-        Dest.getID(QStringLiteral("tResource"), QStringLiteral("ResourceID"), nameCondition("Name", resource));
+        stageLookup(QStringLiteral("tResource"), QStringLiteral("ResourceID"), nameCondition("Name", resource));
     r.step(9, "УрДоступа");
-    const int levelID = Dest.getID(QStringLiteral("tAccessLevel"), QStringLiteral("AccessLevelID"),
+    const int levelID = stageLookup(QStringLiteral("tAccessLevel"), QStringLiteral("AccessLevelID"),
         QLatin1Char('(') + nameCondition("Name", level) + QStringLiteral(") AND (ResourceID=") + num(resourceID)
             + QLatin1Char(')'));
     r.step(10, "Пароль");
@@ -272,18 +273,19 @@ void TTransfer::copyAccount(Record& r)
             r.Messages += QStringLiteral(" Учетная запись уже имеется в БД.");
         } else {
             r.step(12, "Проверка");
+            // "(ResourceID=r) AND (UserCode='code')" over the accounts read and written so far.
             if (!IsBlank(code))
-                codeExists = Dest.getID(QStringLiteral("tAccount"), QStringLiteral("AccountID"),
-                                 QStringLiteral("(ResourceID=") + num(resourceID) + QStringLiteral(") AND (")
-                                     + nameCondition("UserCode", code) + QLatin1Char(')'))
-                    > 0;
+                codeExists = AccountCodes.count({resourceID, code}) > 0;
             r.step(13, "Выполнение");
-            insert(r, QStringLiteral("tAccount"),
-                {{QStringLiteral("EmployerID"), num(employerID)}, {QStringLiteral("ResourceID"), num(resourceID)},
-                    {QStringLiteral("AccessLevelID"), num(levelID)}, {QStringLiteral("UserCode"), quoted(code)},
-                    {QStringLiteral("Password"), quoted(password)}, {QStringLiteral("PassType"), QStringLiteral("1")},
-                    {QStringLiteral("PrintTemplate"), quoted(QStringLiteral("<Пароль>"))},
-                    {QStringLiteral("ChangeNumber"), QStringLiteral("1")}, {QStringLiteral("ChangeDate"), nowSQL()}});
+            if (insert(r, QStringLiteral("tAccount"),
+                    {{QStringLiteral("EmployerID"), num(employerID)}, {QStringLiteral("ResourceID"), num(resourceID)},
+                        {QStringLiteral("AccessLevelID"), num(levelID)}, {QStringLiteral("UserCode"), quoted(code)},
+                        {QStringLiteral("Password"), quoted(password)},
+                        {QStringLiteral("PassType"), QStringLiteral("1")},
+                        {QStringLiteral("PrintTemplate"), quoted(QStringLiteral("<Пароль>"))},
+                        {QStringLiteral("ChangeNumber"), QStringLiteral("1")},
+                        {QStringLiteral("ChangeDate"), nowSQL()}}))
+                AccountCodes.insert({resourceID, code});
         }
     }
 
@@ -341,13 +343,18 @@ void TTransfer::prepareAccounts()
         const QString text = employers.at(i, 1).toString();
         bool ok = false;
         const qint64 n = text.trimmed().toLongLong(&ok);
-        if (!ok || employers.at(i, 1).isNull())
+        if (!ok || employers.at(i, 1).isNull() || employers.at(i, 2).isNull())
             continue;
         Employers[{employers.at(i, 2).toInt(), n}].append({text, employers.at(i, 0).toInt()});
     }
 
-    // The user-code check of every account, and the presence check when adding, search the
-    // accounts written so far.
+    AccountCodes.clear();
+    const vt::Rows codes =
+        Dest.query(QStringLiteral("SELECT ResourceID, UserCode FROM tAccount WHERE UserCode IS NOT NULL"));
+    for (int i = 0; i < codes.rowCount(); ++i)
+        AccountCodes.insert({codes.at(i, 0).toInt(), codes.at(i, 1).toString()});
+
+    // The presence check when adding searches the accounts written so far.
     const auto index = [this](const QString& name, const QString& columns) {
         try {
             Dest.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + name + QStringLiteral(" ON tAccount (") + columns
@@ -357,7 +364,6 @@ void TTransfer::prepareAccounts()
             // Slower without it, not wrong.
         }
     };
-    index(QStringLiteral("vtTransferAccountCode"), QStringLiteral("ResourceID, UserCode"));
     if (Options.Mode == tmAppend)
         index(QStringLiteral("vtTransferAccountLevel"), QStringLiteral("EmployerID, ResourceID, AccessLevelID"));
 }
@@ -389,4 +395,21 @@ int TTransfer::findEmployer(Record& r, qint64 number, int divisionID) const
         employerID = id;
     }
     return employerID;
+}
+
+int TTransfer::stageLookup(const QString& table, const QString& field, const QString& condition)
+{
+    const QString key = table + QLatin1Char('\n') + field + QLatin1Char('\n') + condition;
+    if (const auto it = StageLookups.constFind(key); it != StageLookups.constEnd())
+        return *it;
+    const int id = Dest.getID(table, field, condition);
+    StageLookups.insert(key, id);
+    return id;
+}
+
+bool TTransfer::CodeLess::operator()(const QPair<int, QString>& a, const QPair<int, QString>& b) const
+{
+    if (a.first != b.first)
+        return a.first < b.first;
+    return vt::jet::compareText(a.second, b.second) < 0;
 }

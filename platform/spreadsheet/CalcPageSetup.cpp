@@ -81,8 +81,43 @@ QString CalcSheet::pageText(PageText which)
     });
 }
 
+namespace {
+
+bool isHeader(PageText which)
+{
+    return which == PageText::LeftHeader || which == PageText::CenterHeader || which == PageText::RightHeader;
+}
+
+void checkPageTextLength(const QString& stored, bool header)
+{
+    if (stored.size() > XlsMaxPageText)
+        throw SpreadsheetError(QStringLiteral("An .xls file keeps a page %1 of at most %2 characters, not %3")
+                                   .arg(header ? QStringLiteral("header") : QStringLiteral("footer"))
+                                   .arg(XlsMaxPageText)
+                                   .arg(stored.size()));
+}
+
+} // namespace
+
+void CalcSheet::checkXlsPageTexts()
+{
+    for (const bool header : {true, false}) {
+        const PageText first = header ? PageText::LeftHeader : PageText::LeftFooter;
+        const auto part = [&](int i) { return pageText(PageText(int(first) + i)); };
+        checkPageTextLength(XlsPageText(part(0), part(1), part(2)), header);
+    }
+}
+
 void CalcSheet::setPageText(PageText which, const QString& text)
 {
+    if (!text.isEmpty()) {
+        const bool header = isHeader(which);
+        const int first = int(header ? PageText::LeftHeader : PageText::LeftFooter);
+        QString parts[3];
+        for (int i = 0; i < 3; ++i)
+            parts[i] = first + i == int(which) ? text : pageText(PageText(first + i));
+        checkPageTextLength(XlsPageText(parts[0], parts[1], parts[2]), header);
+    }
     m_doc->call("write a page header or footer", [&] {
         const auto style = pageStyle();
         const auto part = pagePart(which);

@@ -3,6 +3,8 @@
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QSet>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -48,6 +50,21 @@ QString pipeFile(const QString& dir, const QString& pipeName)
 
 const QStringList pipeDirs = {QStringLiteral("/tmp"), QStringLiteral("/var/tmp")};
 
+// Every Unix socket path bound on this machine, from the kernel's table.
+QSet<QString> boundSocketPaths()
+{
+    QSet<QString> paths;
+    QFile table(QStringLiteral("/proc/net/unix"));
+    if (!table.open(QIODevice::ReadOnly))
+        return paths;
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 8 && fields.at(7).startsWith('/'))
+            paths.insert(QString::fromLocal8Bit(fields.at(7)));
+    }
+    return paths;
+}
+
 bool ownerGone(const QString& name, qsizetype pidAt)
 {
     const qint64 pid = name.mid(pidAt).section(QLatin1Char('_'), 0, 0).section(QLatin1Char('-'), 0, 0).toLongLong();
@@ -64,11 +81,29 @@ void sweepLeftovers()
         if (ownerGone(name, profilePrefix.size()))
             QDir(temp.filePath(name)).removeRecursively();
     const QString pipePrefix = QStringLiteral("OSL_PIPE_%1_vt_office_").arg(getuid());
+    // An office that was killed leaves the socket of its single-instance pipe too; its name tells
+    // no owner, so it goes once no process has it bound and it is old enough not to be one that
+    // another office is just binding.
+    const QString instancePrefix = QStringLiteral("OSL_PIPE_%1_SingleOfficeIPC_").arg(getuid());
+    QSet<QString> bound;
+    bool boundKnown = false;
     for (const QString& dir : pipeDirs) {
         QDir pipes(dir);
         for (const QString& name : pipes.entryList({pipePrefix + QLatin1Char('*')}, QDir::System | QDir::Files))
             if (ownerGone(name, pipePrefix.size()))
                 pipes.remove(name);
+        const QFileInfoList stale =
+            pipes.entryInfoList({instancePrefix + QLatin1Char('*')}, QDir::System | QDir::Files);
+        for (const QFileInfo& file : stale) {
+            if (file.lastModified().secsTo(QDateTime::currentDateTime()) < 60)
+                continue;
+            if (!boundKnown) {
+                bound = boundSocketPaths();
+                boundKnown = true;
+            }
+            if (!bound.isEmpty() && !bound.contains(file.absoluteFilePath()) && file.ownerId() == getuid())
+                QFile::remove(file.absoluteFilePath());
+        }
     }
 }
 
@@ -150,6 +185,38 @@ bool CalcProcess::restartIfAsked()
     return true;
 }
 
+QStringList CalcProcess::boundSockets(qint64 pid)
+{
+    QSet<QByteArray> inodes;
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString& fd : fds.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        char target[128];
+        const ssize_t n = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target);
+        const QByteArray text(target, n > 0 ? int(n) : 0);
+        if (text.startsWith("socket:[") && text.endsWith(']'))
+            inodes.insert(text.mid(8, text.size() - 9));
+    }
+    QStringList paths;
+    QFile table(QStringLiteral("/proc/net/unix"));
+    if (inodes.isEmpty() || !table.open(QIODevice::ReadOnly))
+        return paths;
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 8 && inodes.contains(fields.at(6)) && fields.at(7).startsWith('/'))
+            paths << QString::fromLocal8Bit(fields.at(7));
+    }
+    paths.removeDuplicates();
+    return paths;
+}
+
+void CalcProcess::noteSockets()
+{
+    if (const qint64 pid = m_pid.load(); pid > 0)
+        for (const QString& path : boundSockets(pid))
+            if (!m_sockets.contains(path))
+                m_sockets << path;
+}
+
 CalcProcess::~CalcProcess() { stop(0); }
 
 bool CalcProcess::isAlive()
@@ -189,6 +256,8 @@ void CalcProcess::kill()
 
 void CalcProcess::stop(int waitMs)
 {
+    if (isAlive())
+        noteSockets();
     if (m_process && m_process->state() != QProcess::NotRunning) {
         if (waitMs <= 0 || !m_process->waitForFinished(waitMs)) {
             kill();
@@ -199,9 +268,12 @@ void CalcProcess::stop(int waitMs)
         ::kill(-pid, SIGKILL); // anything the office started in its group
     m_process.reset();
     m_profile.reset();
-    // The office leaves the socket of its pipe behind.
+    // The office leaves the sockets of its pipes behind.
     for (const QString& dir : pipeDirs)
         QFile::remove(pipeFile(dir, m_pipeName));
+    for (const QString& path : std::as_const(m_sockets))
+        QFile::remove(path);
+    m_sockets.clear();
 }
 
 } // namespace vt

@@ -5,6 +5,7 @@
 // behind even when the program itself crashes.
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -33,6 +34,12 @@ public:
     // A fresh profile makes the office end once with a request to be started again.
     bool restartIfAsked();
 
+    // Notes the socket files the office has bound so far (its pipes in /tmp, which it does not
+    // remove when it is killed or ends), so that stop() removes them.
+    void noteSockets();
+    // The paths of the Unix socket files bound by the process (Linux /proc).
+    static QStringList boundSockets(qint64 pid);
+
     // Safe from any thread.
     void kill();
     // Waits up to waitMs for the process to end by itself, then kills it; reaps it and removes
@@ -47,6 +54,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_profile;
     std::unique_ptr<QProcess> m_process;
     std::atomic<qint64> m_pid = 0;
+    QStringList m_sockets;
 };
 
 } // namespace vt

@@ -107,6 +107,7 @@ void CalcSession::connect()
                 : QStringLiteral("Cannot connect to LibreOffice: %1").arg(fromOu(e.Message)));
     }
     m_running = true;
+    m_process->noteSockets();
 }
 
 void CalcSession::quit()

@@ -9,6 +9,8 @@
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XCellRangeMovement.hpp>
+#include <com/sun/star/sheet/XCellRangesQuery.hpp>
+#include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
 #include <com/sun/star/sheet/XSheetOperation.hpp>
 #include <com/sun/star/sheet/XUsedAreaCursor.hpp>
@@ -49,6 +51,19 @@ void checkCell(int row, int col)
 {
     if (row < 1 || col < 1)
         throw SpreadsheetError(QStringLiteral("No cell at row %1, column %2").arg(row).arg(col));
+}
+
+// The last row and column a write or copy reaches, against what an .xls file can hold.
+void checkXlsReach(int lastRow, int lastCol)
+{
+    if (lastRow > XlsMaxRows)
+        throw SpreadsheetError(QStringLiteral("An .xls file holds at most %1 rows: row %2 cannot be written")
+                                   .arg(XlsMaxRows)
+                                   .arg(lastRow));
+    if (lastCol > XlsMaxColumns)
+        throw SpreadsheetError(QStringLiteral("An .xls file holds at most %1 columns: column %2 cannot be written")
+                                   .arg(XlsMaxColumns)
+                                   .arg(lastCol));
 }
 
 void checkRange(const CellRange& r)
@@ -148,6 +163,45 @@ int CalcSheet::lastUsedColumn() const
     return uno::Reference<sheet::XCellRangeAddressable>(cursor, uno::UNO_QUERY_THROW)->getRangeAddress().EndColumn + 1;
 }
 
+namespace {
+
+// Whether any cell of the range (0-based, inclusive) holds a value, text or formula.
+bool hasContent(const uno::Reference<sheet::XSpreadsheet>& sheet, int firstCol, int firstRow, int lastCol, int lastRow)
+{
+    if (firstCol > lastCol || firstRow > lastRow)
+        return false;
+    const uno::Reference<sheet::XCellRangesQuery> query(
+        sheet->getCellRangeByPosition(firstCol, firstRow, lastCol, lastRow), uno::UNO_QUERY_THROW);
+    const auto found = query->queryContentCells(
+        sheet::CellFlags::VALUE | sheet::CellFlags::DATETIME | sheet::CellFlags::STRING | sheet::CellFlags::FORMULA);
+    if (!found.is())
+        return false;
+    // The office may answer with content of the whole sheet: only what lies in the range counts.
+    for (const auto& a : found->getRangeAddresses())
+        if (a.EndColumn >= firstCol && a.StartColumn <= lastCol && a.EndRow >= firstRow && a.StartRow <= lastRow)
+            return true;
+    return false;
+}
+
+table::CellRangeAddress sheetAddress(const uno::Reference<sheet::XSpreadsheet>& sheet)
+{
+    return uno::Reference<sheet::XCellRangeAddressable>(sheet, uno::UNO_QUERY_THROW)->getRangeAddress();
+}
+
+} // namespace
+
+void checkXlsContent(const uno::Reference<sheet::XSpreadsheet>& sheet)
+{
+    const auto all = sheetAddress(sheet);
+    if (hasContent(sheet, 0, XlsMaxRows, all.EndColumn, all.EndRow))
+        throw SpreadsheetError(
+            QStringLiteral("An .xls file holds at most %1 rows: the sheet has content below them").arg(XlsMaxRows));
+    if (hasContent(sheet, XlsMaxColumns, 0, all.EndColumn, std::min<int>(all.EndRow, XlsMaxRows - 1)))
+        throw SpreadsheetError(
+            QStringLiteral("An .xls file holds at most %1 columns: the sheet has content right of them")
+                .arg(XlsMaxColumns));
+}
+
 CellRange CalcSheet::wholeSheet()
 {
     return m_doc->call("read the sheet size", [&] {
@@ -189,6 +243,7 @@ void CalcSheet::setCellText(int row, int col, const QString& text)
     m_doc->call("write a cell", [&] {
         // One cell at a time is how exports write: one round trip fewer than through a range.
         checkCell(row, col);
+        checkXlsReach(row, col);
         const uno::Reference<text::XText> cell(m_doc->sheet->getCellByPosition(col - 1, row - 1), uno::UNO_QUERY_THROW);
         cell->setString(toOu(text));
     });
@@ -201,6 +256,7 @@ void CalcSheet::setTexts(int row, int col, const TextGrid& rows)
         width = std::max(width, texts.size());
     if (rows.isEmpty() || width == 0)
         return;
+    checkXlsReach(row + int(rows.size()) - 1, col + int(width) - 1);
     m_doc->call("write cells", [&] {
         uno::Sequence<uno::Sequence<uno::Any>> data(rows.size());
         auto* out = data.getArray();
@@ -265,6 +321,7 @@ void CalcSheet::copyRows(int first, int count, int destRow)
 {
     checkCount(first, count);
     checkCell(destRow, 1);
+    checkXlsReach(destRow + count - 1, 1);
     m_doc->call("copy rows", [&] { pasteRows(first, count, destRow); });
 }
 
@@ -272,7 +329,15 @@ void CalcSheet::insertCopiedRows(int first, int count, int atRow)
 {
     checkCount(first, count);
     checkCell(atRow, 1);
+    checkXlsReach(atRow + count - 1, 1);
     m_doc->call("insert copied rows", [&] {
+        // The rows below move down: content in the last count rows of the format would leave it.
+        const auto all = sheetAddress(m_doc->sheet);
+        if (hasContent(m_doc->sheet, 0, std::max(atRow - 1, XlsMaxRows - count), all.EndColumn, all.EndRow))
+            throw SpreadsheetError(
+                QStringLiteral("An .xls file holds at most %1 rows: inserting %2 rows moves content below them")
+                    .arg(XlsMaxRows)
+                    .arg(count));
         sheetRows()->insertByIndex(atRow - 1, count);
         // Where the source rows stand now that the new rows are in.
         if (atRow <= first) {
@@ -291,6 +356,7 @@ void CalcSheet::copyRange(const CellRange& source, int destRow, int destCol)
 {
     checkRange(source);
     checkCell(destRow, destCol);
+    checkXlsReach(destRow + source.rowCount() - 1, destCol + source.colCount() - 1);
     m_doc->call("copy cells", [&] {
         const uno::Reference<sheet::XCellRangeMovement> mover(m_doc->sheet, uno::UNO_QUERY_THROW);
         const uno::Reference<sheet::XCellRangeAddressable> from(range(source), uno::UNO_QUERY_THROW);

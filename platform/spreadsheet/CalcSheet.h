@@ -8,6 +8,9 @@
 
 namespace vt {
 
+// Throws SpreadsheetError when the sheet has content an .xls file cannot hold.
+void checkXlsContent(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet);
+
 class CalcSheet : public Sheet {
 public:
     explicit CalcSheet(std::shared_ptr<CalcDocument> doc) : m_doc(std::move(doc)) { }
@@ -50,6 +53,8 @@ public:
 
     // No header or footer at all, as on Excel's new sheets.
     void removeHeaderAndFooter();
+    // Throws SpreadsheetError when the page header or footer is longer than an .xls file keeps.
+    void checkXlsPageTexts();
 
 private:
     css::uno::Reference<css::table::XCellRange> range(const CellRange& r) const;

@@ -1,6 +1,7 @@
 #include "CalcWorkbook.h"
 
 #include <com/sun/star/awt/XWindow.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/DispatchHelper.hpp>
@@ -33,6 +34,15 @@ CalcWorkbook::~CalcWorkbook()
 void CalcWorkbook::saveAs(const QString& fileName)
 {
     const QString path = QFileInfo(fileName).absoluteFilePath();
+    // The office would make the missing folders; a save goes only where the caller's folder is.
+    if (!QFileInfo(path).dir().exists())
+        throw SpreadsheetError(QStringLiteral("Cannot save %1: the folder does not exist").arg(path));
+    m_doc->call("check the workbook against the .xls limits", [&] {
+        const uno::Reference<container::XIndexAccess> sheets(m_doc->document->getSheets(), uno::UNO_QUERY_THROW);
+        for (sal_Int32 i = 0; i < sheets->getCount(); ++i)
+            checkXlsContent(uno::Reference<sheet::XSpreadsheet>(sheets->getByIndex(i), uno::UNO_QUERY_THROW));
+    });
+    m_sheet.checkXlsPageTexts();
     m_doc->call("save the workbook", [&] {
         const uno::Reference<frame::XStorable> storable(m_doc->document, uno::UNO_QUERY_THROW);
         beans::PropertyValue filter;

@@ -39,6 +39,7 @@ set(uno_types
   com.sun.star.text.XText com.sun.star.text.XTextField com.sun.star.text.XTextContent
   com.sun.star.text.ControlCharacter com.sun.star.text.XTextCursor com.sun.star.text.XParagraphCursor
   com.sun.star.sheet.XSheetCellCursor com.sun.star.sheet.XUsedAreaCursor com.sun.star.sheet.XSheetCellRange com.sun.star.sheet.XViewPane
+  com.sun.star.sheet.XCellRangesQuery com.sun.star.sheet.XSheetCellRanges
   com.sun.star.frame.XDispatchHelper com.sun.star.beans.XPropertySetInfo com.sun.star.document.XViewDataSupplier
   com.sun.star.uno.XComponentContext com.sun.star.uno.DeploymentException
   com.sun.star.util.XCloseable com.sun.star.util.XMergeable com.sun.star.util.XNumberFormatsSupplier com.sun.star.util.XNumberFormats

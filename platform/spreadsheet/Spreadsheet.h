@@ -61,6 +61,26 @@ struct CellBorders {
     bool right = false;
 };
 
+// What an Excel 97-2003 (.xls) file holds. Writing or saving content beyond it is a
+// SpreadsheetError, since the format would drop it without a word.
+inline constexpr int XlsMaxRows = 65536;
+inline constexpr int XlsMaxColumns = 256;
+// A page header or footer is stored as one text of its three parts with their codes
+// ("&L" left "&C" centre "&R" right, empty parts left out), page fields included.
+inline constexpr int XlsMaxPageText = 255;
+
+inline QString XlsPageText(const QString& left, const QString& center, const QString& right)
+{
+    QString text;
+    if (!left.isEmpty())
+        text += QStringLiteral("&L") + left;
+    if (!center.isEmpty())
+        text += QStringLiteral("&C") + center;
+    if (!right.isEmpty())
+        text += QStringLiteral("&R") + right;
+    return text;
+}
+
 // The six texts of the page setup, in Excel's order. Page fields appear as Excel's codes:
 // "&P" page, "&N" pages, "&D" date, "&T" time, "&A" sheet, "&F" file; "&&" is a literal "&".
 enum class PageText { LeftHeader, CenterHeader, RightHeader, LeftFooter, CenterFooter, RightFooter };
@@ -74,6 +94,7 @@ public:
     virtual QString cellText(int row, int col) = 0;
     virtual TextGrid texts(const CellRange& range) = 0;
     // Texts are stored as text: "0012" or "=1+2" are never read as numbers or formulas.
+    // Writes and copies that reach past XlsMaxRows or XlsMaxColumns are refused.
     virtual void setCellText(int row, int col, const QString& text) = 0;
     virtual void setTexts(int row, int col, const TextGrid& rows) = 0;
     virtual void clearContents(const CellRange& range) = 0;
@@ -104,6 +125,7 @@ public:
     virtual CellRange mergeArea(int row, int col) = 0;
 
     virtual QString pageText(PageText which) = 0;
+    // A header or footer longer than XlsMaxPageText with its other parts is refused.
     virtual void setPageText(PageText which, const QString& text) = 0;
     virtual std::optional<CellRange> printArea() = 0;
     virtual void setPrintArea(const CellRange& range) = 0;
@@ -122,7 +144,8 @@ public:
     virtual ~Workbook() = default; // closes the workbook without saving when still open
 
     virtual Sheet& activeSheet() = 0;
-    // Saves in the Excel 97-2003 format (".xls"), whatever the extension says.
+    // Saves in the Excel 97-2003 format (".xls"), whatever the extension says. Content beyond
+    // the format's limits and a folder that does not exist are errors; nothing is written then.
     virtual void saveAs(const QString& fileName) = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;

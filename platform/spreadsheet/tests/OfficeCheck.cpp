@@ -105,4 +105,40 @@ bool processGone(qint64 pid, int waitMs)
     return false;
 }
 
+namespace {
+
+// The state letter of /proc/.../stat ("R", "S", "T", ...); empty when it cannot be read.
+QByteArray stateOf(const QString& statFile)
+{
+    QFile stat(statFile);
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray text = stat.readAll();
+    const int close = text.lastIndexOf(')');
+    return close > 0 ? text.mid(close + 2, 1) : QByteArray();
+}
+
+} // namespace
+
+bool processStopped(qint64 pid, int waitMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+        const QStringList ids = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        bool all = !ids.isEmpty();
+        for (const QString& id : ids) {
+            const QByteArray state = stateOf(tasks.filePath(id + QStringLiteral("/stat")));
+            // A thread that is ending ("Z", "X") answers nothing either.
+            if (state != "T" && state != "t" && state != "Z" && state != "X")
+                all = false;
+        }
+        if (all)
+            return true;
+        QThread::msleep(20);
+    } while (timer.elapsed() < waitMs);
+    return false;
+}
+
 } // namespace vt::test

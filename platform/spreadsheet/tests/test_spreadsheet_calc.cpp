@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <com/sun/star/text/XText.hpp>
+
 using namespace vt;
 
 Q_DECLARE_METATYPE(QList<int>)
@@ -613,6 +615,108 @@ private slots:
         }
         QCOMPARE(macroMode, int(css::document::MacroExecMode::NEVER_EXECUTE));
         QVERIFY(hidden);
+    }
+
+    // What an .xls file cannot hold is refused where it is written, and the rest stays whole.
+    void writesPastTheXlsLimitsAreRefused_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::newRow("cell below the last row") << 0;
+        QTest::newRow("cell right of the last column") << 1;
+        QTest::newRow("block over the last row") << 2;
+        QTest::newRow("block over the last column") << 3;
+        QTest::newRow("rows copied below the last row") << 4;
+        QTest::newRow("cells copied right of the last column") << 5;
+        QTest::newRow("inserted rows push content out") << 6;
+        QTest::newRow("header longer than the format keeps") << 7;
+    }
+
+    void writesPastTheXlsLimitsAreRefused()
+    {
+        QFETCH(int, operation);
+        auto book = m_app->addWorkbook();
+        Sheet& sheet = book->activeSheet();
+        CellFormat text;
+        text.textFormat = true;
+        sheet.setFormat(sheet.wholeSheet(), text); // formats alone are no content past the limits
+        sheet.setCellText(1, 1, QStringLiteral("first"));
+        sheet.setCellText(XlsMaxRows, XlsMaxColumns, QStringLiteral("edge"));
+        sheet.setPageText(PageText::LeftHeader, QString(200, QLatin1Char('x')));
+        const auto refused = [&] {
+            switch (operation) {
+            case 0:
+                sheet.setCellText(XlsMaxRows + 1, 1, QStringLiteral("lost"));
+                break;
+            case 1:
+                sheet.setCellText(1, XlsMaxColumns + 1, QStringLiteral("lost"));
+                break;
+            case 2:
+                sheet.setTexts(XlsMaxRows - 1, 1, {{"a"}, {"b"}, {"lost"}});
+                break;
+            case 3:
+                sheet.setTexts(1, XlsMaxColumns - 1, {{"a", "b", "lost"}});
+                break;
+            case 4:
+                sheet.copyRows(1, 2, XlsMaxRows);
+                break;
+            case 5:
+                sheet.copyRange({1, 1, 1, 2}, 1, XlsMaxColumns);
+                break;
+            case 6:
+                sheet.insertCopiedRows(1, 1, 2);
+                break;
+            case 7:
+                sheet.setPageText(PageText::RightHeader, QStringLiteral("&P из &N") + QString(50, 'y'));
+                break;
+            }
+        };
+        QVERIFY_THROWS_EXCEPTION(SpreadsheetError, refused());
+        const QString file = path(QStringLiteral("limits-%1.xls").arg(operation));
+        book->saveAs(file);
+        book->close();
+
+        auto again = m_app->addWorkbook(file);
+        Sheet& read = again->activeSheet();
+        QCOMPARE(read.cellText(1, 1), QStringLiteral("first"));
+        QCOMPARE(read.cellText(XlsMaxRows, XlsMaxColumns), QStringLiteral("edge"));
+        QCOMPARE(read.cellText(XlsMaxRows - 1, 1), QString());
+        QCOMPARE(read.pageText(PageText::LeftHeader), QString(200, QLatin1Char('x')));
+        QCOMPARE(read.pageText(PageText::RightHeader), QString());
+        again->close();
+    }
+
+    // Content that reached the sheet past the limits by other ways, or a folder that is not
+    // there: the save is an error and writes nothing.
+    void saveRefusesWhatXlsCannotHold_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("content below the last row") << XlsMaxRows + 10 << 3 << QString();
+        QTest::newRow("content right of the last column") << 5 << XlsMaxColumns + 1 << QString();
+        QTest::newRow("missing folder") << 0 << 0 << QStringLiteral("no/such/folder");
+    }
+
+    void saveRefusesWhatXlsCannotHold()
+    {
+        QFETCH(int, row);
+        QFETCH(int, col);
+        QFETCH(QString, folder);
+        auto book = m_app->addWorkbook();
+        book->activeSheet().setCellText(1, 1, QStringLiteral("kept"));
+        if (row > 0) {
+            const auto& doc = dynamic_cast<CalcWorkbook&>(*book).document();
+            const css::uno::Reference<css::text::XText> cell(
+                doc.sheet->getCellByPosition(col - 1, row - 1), css::uno::UNO_QUERY_THROW);
+            cell->setString(OUString("past the limit"));
+        }
+        const QString file = folder.isEmpty() ? path(QStringLiteral("refused-%1-%2.xls").arg(row).arg(col))
+                                              : m_dir.filePath(folder + QStringLiteral("/refused.xls"));
+        QVERIFY_THROWS_EXCEPTION(SpreadsheetError, book->saveAs(file));
+        QVERIFY(!QFileInfo::exists(file));
+        QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("no"))));
+        QVERIFY(book->isOpen());
+        book->close();
     }
 
     void badInputIsAnError()

@@ -2,6 +2,7 @@
 
 #include "OfficeCheck.h"
 #include "platform/spreadsheet/CalcApplication.h"
+#include "platform/spreadsheet/CalcProcess.h"
 #include "platform/spreadsheet/ExcelAutomation.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <unistd.h>
 
 using namespace vt;
 
@@ -112,21 +114,35 @@ private slots:
         }
     }
 
+    // The office's pipes are sockets in /tmp whatever its environment says (its own pipe and its
+    // single-instance pipe); its temporary files go to a folder inside its profile.
+    static QStringList officePipes(qint64 pid)
+    {
+        return CalcProcess::boundSockets(pid).filter(QStringLiteral("/OSL_PIPE_%1_").arg(getuid()));
+    }
+
     void quitLeavesNothingBehind()
     {
         qint64 pid = 0;
         QString profile;
+        QStringList sockets;
         {
             CalcApplication app;
             pid = app.processId();
             profile = app.profileDir();
             QVERIFY(pid > 0 && QFileInfo(profile).isDir());
+            sockets = officePipes(pid);
+            QCOMPARE(sockets.size(), 2);
+            for (const QString& socket : sockets)
+                QVERIFY2(QFileInfo::exists(socket), qPrintable(socket));
             auto book = app.addWorkbook();
             book->activeSheet().setCellText(1, 1, QStringLiteral("unsaved"));
             // Leaving the scope quits, with a workbook still open.
         }
         QVERIFY(test::processGone(pid, 5000));
         QVERIFY(!QFileInfo::exists(profile));
+        for (const QString& socket : sockets)
+            QVERIFY2(!QFileInfo::exists(socket), qPrintable(socket));
     }
 
     void deadOfficeIsAnError()
@@ -135,6 +151,8 @@ private slots:
         auto book = app.addWorkbook();
         const qint64 pid = app.processId();
         const QString profile = app.profileDir();
+        const QStringList sockets = officePipes(pid);
+        QCOMPARE(sockets.size(), 2);
         ::kill(pid_t(pid), SIGKILL);
         try {
             book->activeSheet().setCellText(1, 1, QStringLiteral("x"));
@@ -146,6 +164,8 @@ private slots:
         QVERIFY(!book->isOpen());
         QVERIFY(test::processGone(pid, 5000)); // reaped
         QVERIFY(!QFileInfo::exists(profile));
+        for (const QString& socket : sockets)
+            QVERIFY2(!QFileInfo::exists(socket), qPrintable(socket));
         QVERIFY_THROWS_EXCEPTION(SpreadsheetError, app.addWorkbook());
         book->close();
         app.quit();
@@ -159,6 +179,9 @@ private slots:
         auto book = app.addWorkbook();
         const qint64 pid = app.processId();
         ::kill(pid_t(pid), SIGSTOP);
+        // The stop takes effect when the office is next scheduled: on a busy machine another of its
+        // threads could still answer a call made right after kill().
+        QVERIFY(test::processStopped(pid, 30000));
         QElapsedTimer timer;
         timer.start();
         try {
