@@ -27,8 +27,6 @@ TDocTemplate Levels(TDataType main, TDataType file, TDataType doc, TDataType gro
     return t;
 }
 
-TDataTypeSet AllTypes() { return {20, 30, 40, 50, 60, 70, 80}; }
-
 } // namespace
 
 class TestDBScheme : public QObject {

@@ -89,12 +89,6 @@ void select(QListWidget* list, const QString& text)
     list->setCurrentItem(found.first());
 }
 
-QListWidget* itemsOf(QDialog* d, const char* name)
-{
-    auto* list = d->findChild<QListWidget*>(name);
-    return list;
-}
-
 // Opens the condition dialog of the selected column and fills it.
 void addCondition(ModalScript& modal, TfTableSetEditRec* set, const QString& column,
     std::function<void(Ui::TRViewConditionPanel*)> fill)
