@@ -68,6 +68,9 @@ public:
     // What the frame's OnFillMainFilter runs (a wizard with a filter of its own calls it).
     bool FillMainFilter(TTableViewFilter& mainFilter) const;
     TAccountFilter Filter() const;
+    // What the frame's OnRefresh runs: checks every row when the WHERE part changed (a wizard
+    // that sets OnRefresh itself calls it).
+    void FrameRefreshed();
     TAccountFilterFields& Fields() { return m_def.Fields; }
 
     // The refresh switch: the grid re-queries only while it is on; switching on refreshes.
@@ -165,7 +168,6 @@ private:
     void SetCaptionHover(int kind, bool hover);
     void PickFromTree(bool division);
     void TakeEmployerTyping();
-    void FrameRefreshed();
 
     TFilterColumnDef m_def;
     QHash<int, TPanel> m_panels;
