@@ -106,6 +106,18 @@ private:
     TFilterColumn* m_c;
 };
 
+void SetFilterListColors(QListWidget* list)
+{
+    // Items in the grid's colours, one line of text high.
+    QPalette pal = list->palette();
+    pal.setColor(QPalette::Base, ColorToQColor(GridBackgroundColor, pal));
+    pal.setColor(QPalette::Text, ColorToQColor(GridTextColor, pal));
+    pal.setColor(QPalette::Highlight, ColorToQColor(GridSelectedColor, pal));
+    pal.setColor(QPalette::HighlightedText, ColorToQColor(GridSelectedTextColor, pal));
+    list->setPalette(pal);
+    list->setUniformItemSizes(true);
+}
+
 TFilterColumnDef FilterColumnForGenerator()
 {
     return {GeneratorMenu, "Все учетные записи", "Дата генерации пароля", &Param.PassGeneratorMasterFilters,
@@ -354,14 +366,7 @@ void TFilterColumn::BuildPanels()
         l->setContentsMargins(0, 0, 0, 0);
         list = new QListWidget(body);
         list->setObjectName(listName);
-        // Items in the grid's colours, one line of text high.
-        QPalette pal = list->palette();
-        pal.setColor(QPalette::Base, ColorToQColor(GridBackgroundColor, pal));
-        pal.setColor(QPalette::Text, ColorToQColor(GridTextColor, pal));
-        pal.setColor(QPalette::Highlight, ColorToQColor(GridSelectedColor, pal));
-        pal.setColor(QPalette::HighlightedText, ColorToQColor(GridSelectedTextColor, pal));
-        list->setPalette(pal);
-        list->setUniformItemSizes(true);
+        SetFilterListColors(list);
         refresh = toolButton(refreshName, QStringLiteral("↻"), hint, body);
         l->addWidget(list, 1);
         l->addWidget(refresh, 0, Qt::AlignTop);

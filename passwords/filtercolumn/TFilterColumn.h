@@ -51,6 +51,10 @@ TFilterColumnDef FilterColumnForGenerator();
 TFilterColumnDef FilterColumnForExport();
 TFilterColumnDef FilterColumnForDocuments();
 
+// The colours of the column's check lists (the grid's text and selection colours), for other
+// lists that are to look the same.
+void SetFilterListColors(QListWidget* list);
+
 class TFilterColumn : public QScrollArea {
     Q_OBJECT
 public:

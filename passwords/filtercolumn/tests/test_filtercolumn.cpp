@@ -5,6 +5,7 @@
 #include "data/schema/SchemaBuilder.h"
 #include "data/tables/uTableData.h"
 #include "foundation/controls/CheckList.h"
+#include "foundation/core/RColors.h"
 #include "foundation/forms/EnsureForm.h"
 #include "foundation/forms/RDateEdit.h"
 #include "foundation/forms/RForms.h"
@@ -398,6 +399,11 @@ private slots:
         QCOMPARE(f.column.edtFAccessLevel->count(), 2);
         QCOMPARE(f.column.edtFDivisionList->count(), 4);
         QCOMPARE(f.column.edtFResourceList->count(), 3);
+        // The lists show their choice in the grid's selection colours.
+        const QPalette pal = f.column.edtFDivisionList->palette();
+        QCOMPARE(pal.color(QPalette::Highlight), ColorToQColor(GridSelectedColor, pal));
+        QCOMPARE(pal.color(QPalette::HighlightedText), ColorToQColor(GridSelectedTextColor, pal));
+        QCOMPARE(pal.color(QPalette::Base), ColorToQColor(GridBackgroundColor, pal));
     }
 };
 
