@@ -113,6 +113,10 @@ private slots:
         w.ShowPage(2);
         QCOMPARE(stepState(w), QString("2|  Шаг 3: выполнение|back|-"));
         QCOMPARE(w.Shown, QList<int>({0, 1, 2, 1, 0, 2}));
+        // Outside a run Esc closes the wizard as "Закрыть" does.
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Rejected));
     }
 
     void protocolMemoIsReadOnlyWithoutWrap()

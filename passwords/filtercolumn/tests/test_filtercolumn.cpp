@@ -15,6 +15,7 @@
 #include "shell/directory/TfTreePicker.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
@@ -329,6 +330,15 @@ private slots:
         QCOMPARE(TFilterColumn::OpenHeight(fkDivisionList), 140);
 
         QLabel* caption = f.column.FilterCaption(fkResource);
+        // Under the mouse the caption turns navy and underlined, and back when it leaves.
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(caption, &enter);
+        QCOMPARE(caption->palette().color(QPalette::WindowText), QColor(0, 0, 0x80));
+        QVERIFY(caption->font().underline() && caption->font().bold());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(caption, &leave);
+        QCOMPARE(caption->palette().color(QPalette::WindowText), QColor(Qt::black));
+        QVERIFY(!caption->font().underline() && caption->font().bold());
         QTest::mouseClick(caption, Qt::LeftButton);
         QVERIFY(f.column.IsFilterOn(fkResource));
         QVERIFY(f.column.IsFilterOpen(fkResource));
