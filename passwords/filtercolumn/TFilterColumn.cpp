@@ -420,8 +420,9 @@ TAccountFilter TFilterColumn::Filter() const
 {
     TAccountFilter f;
     for (int kind : Kinds()) {
+        // A panel made unavailable counts for nothing; a wizard locked for a run still filters.
         const QCheckBox* c = FilterCheck(kind);
-        if (c->isEnabled() && c->isChecked())
+        if (c->isEnabledTo(this) && c->isChecked())
             f.On.include(kind);
     }
     f.TabNum = edtFEmployerTabNum->text();
@@ -631,7 +632,7 @@ bool TFilterColumn::IsFilterOpen(int kind) const { return m_panels.value(kind).O
 bool TFilterColumn::IsFilterOn(int kind) const
 {
     const QCheckBox* c = FilterCheck(kind);
-    return c && c->isEnabled() && c->isChecked();
+    return c && c->isEnabledTo(this) && c->isChecked();
 }
 
 void TFilterColumn::CaptionClicked(int kind)

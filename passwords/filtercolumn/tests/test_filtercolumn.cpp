@@ -371,6 +371,15 @@ private slots:
         QCOMPARE(f.listed(), QList<int>());
         f.column.SetFilterAvailable(fkResource, true);
         QVERIFY(f.column.Panel(fkResource)->isEnabled());
+        // A column disabled with its window (a run) keeps its conditions on a reload.
+        f.column.EnableFilter(fkResource, true);
+        f.column.SetResource(103);
+        QWidget window;
+        f.column.setParent(&window);
+        window.setEnabled(false);
+        f.frame.RefreshTable(0, 0);
+        QCOMPARE(f.listed(), QList<int>({10004}));
+        f.column.setParent(nullptr);
     }
 
     void treeButtonTakesThePickersChoice()
