@@ -214,6 +214,22 @@ private slots:
         QVERIFY(!w.StopFlag().Requested());
     }
 
+    void aSecondPhaseStartsWithTheStopReleased()
+    {
+        TTestWizard w;
+        w.show();
+        QStringList phases;
+        TWizardRunFunction run([&](TProtocol&, const TStopFlag& stop, TRunProgress& progress) {
+            fProgress()->sbtnStop->click();
+            phases << (stop.Requested() ? "stopped" : "running");
+            progress.Start("Формирование документов", 100);
+            phases << (stop.Requested() ? "stopped" : "running") << fProgress()->windowTitle();
+        });
+        QVERIFY(w.Execute(run, {"Генерация паролей", 100, {}, {}, {}}));
+        QCOMPARE(phases, QStringList({"stopped", "running", "Формирование документов"}));
+        QVERIFY(w.LastRunStopped());
+    }
+
     void logFileHoldsTheProtocol()
     {
         QTemporaryDir dir;
