@@ -10,6 +10,7 @@
 #include "shell/resources/ResourceDirectories.h"
 #include "shell/users/UserDirectory.h"
 #include "passwords/encodetool/TfToolRecodePass.h"
+#include "passwords/expiredtool/TfToolExpiredPass.h"
 #include "shell/keys/KeyDirectories.h"
 #include "foundation/forms/EnsureForm.h"
 #include "shell/login/TfUserLogin.h"
@@ -248,6 +249,7 @@ void TfMain::registerCommands()
     RegisterUserDirectory();
     RegisterKeyDirectories();
     RegisterRecodePassTool();
+    RegisterExpiredPassTool();
     auto own = [this](const QString& name, TCommand command) {
         RegisterCommand(name, std::move(command));
         m_commands.append(name);
