@@ -99,6 +99,7 @@ void TfToolRecodePass::showEvent(QShowEvent* e)
 {
     Ready();
     mProtocol->clear();
+    m_shownLines = 0;
     lbMain->setText(QStringLiteral("  Преобразование паролей   ver. ") + QString::number(CurrentPassVersion));
     QDialog::showEvent(e);
 }
@@ -151,13 +152,14 @@ void TfToolRecodePass::Execute()
     run.UserCode = Param.User.Code;
     run.OnRow = [] { QApplication::processEvents(); };
     m_protocol.Changed = [this] {
-        // Lines are only ever added after the protocol was emptied.
+        // The run only empties the protocol and adds to it.
         const QStringList& lines = m_protocol.Lines();
-        if (lines.isEmpty() || mProtocol->blockCount() > lines.size())
+        if (lines.size() < m_shownLines) {
             mProtocol->clear();
-        const int shown = mProtocol->toPlainText().isEmpty() ? 0 : mProtocol->blockCount();
-        for (int i = shown; i < lines.size(); ++i)
-            mProtocol->appendPlainText(lines.at(i));
+            m_shownLines = 0;
+        }
+        for (; m_shownLines < lines.size(); ++m_shownLines)
+            mProtocol->appendPlainText(lines.at(m_shownLines));
     };
 
     btnExecute->setEnabled(false);

@@ -47,6 +47,7 @@ private:
     TProtocol m_protocol;
     TStopFlag m_stop;
     bool m_running = false;
+    int m_shownLines = 0;
     QString m_savedLog;
 };
 

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -87,6 +88,10 @@ private slots:
         const QStringList logs = QDir(w.folders.filePath("log")).entryList({"ENCODE_*.log"}, QDir::Files);
         QCOMPARE(logs.size(), 1);
         QCOMPARE(w.form.SavedLog(), QDir(w.folders.filePath("log")).filePath(logs.first()));
+        // The memo shows the protocol line for line as the log holds it.
+        QFile log(w.form.SavedLog());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(log.readAll()), w.form.mProtocol->toPlainText() + u'\n');
 
         QTest::mouseClick(w.form.btnClose, Qt::LeftButton);
         QVERIFY(!w.form.isVisible());
