@@ -3,6 +3,8 @@
 // middle of a run, and the log file.
 #include "data/dm/tests/DMFixture.h"
 
+#include "data/constants/CodeTables.h"
+#include "data/dm/DatabaseBackup.h"
 #include "data/passgen/StoredPassword.h"
 #include "data/passgen/UserPasswordHash.h"
 #include "foundation/message/RMessage.h"
@@ -142,6 +144,11 @@ private slots:
     {
         Run t(mixedSql());
         const QString misreadKeyPin = t.value("SELECT PIN FROM tKey WHERE KeyID=2");
+        QStringList keyUpdates;
+        t.f.dm.Connection()->setTrace([&keyUpdates](const QString& sql) {
+            if (sql.startsWith(QStringLiteral("UPDATE [tKey]")))
+                keyUpdates << sql;
+        });
         int changes = 0;
         t.protocol.Changed = [&] { ++changes; };
         QCOMPARE(t.go(), TRecodePassRun::TResult::Done);
@@ -178,6 +185,12 @@ private slots:
         QCOMPARE(DecodePassword(t.value("SELECT PIN FROM tKey WHERE KeyID=1")), QStringLiteral("1234"));
         QCOMPARE(DecodePassword(t.value("SELECT AdminPass FROM tKey WHERE KeyID=2")), QStringLiteral("adm2"));
         QCOMPARE(t.value("SELECT PIN FROM tKey WHERE KeyID=2"), misreadKeyPin);
+        // One update per key row, both of its values in it (the misread PIN is left out).
+        QCOMPARE(keyUpdates.size(), 2);
+        QVERIFY(keyUpdates.at(0).contains(QStringLiteral("[AdminPass]="))
+            && keyUpdates.at(0).contains(QStringLiteral("[PIN]=")));
+        QVERIFY(!keyUpdates.at(1).contains(QStringLiteral("[PIN]=")));
+        t.f.dm.Connection()->setTrace({});
 
         QCOMPARE(
             DecodePassword(t.value("SELECT Password FROM tImportPass WHERE ImportPassID=1")), QStringLiteral("imp-1"));
@@ -316,28 +329,34 @@ private slots:
 
     void backup_data()
     {
-        QTest::addColumn<bool>("fileThere");
+        QTest::addColumn<QString>("source"); // "file", "missing file", "data source"
         QTest::addColumn<int>("answer");
         QTest::addColumn<int>("result");
         QTest::addColumn<QString>("line");
-        QTest::newRow("made") << true << -1 << int(TRecodePassRun::TResult::Done)
+        QTest::newRow("made") << "file" << -1 << int(TRecodePassRun::TResult::Done)
                               << "Создана резервная копия базы данных.";
-        QTest::newRow("failed, go on") << false << mrYes << int(TRecodePassRun::TResult::Done)
+        QTest::newRow("failed, go on") << "missing file" << mrYes << int(TRecodePassRun::TResult::Done)
                                        << "Резервная копия базы данных не создана.";
-        QTest::newRow("failed, stop") << false << mrNo << int(TRecodePassRun::TResult::BackupDeclined) << "";
-        QTest::newRow("failed, closed") << false << mrClosed << int(TRecodePassRun::TResult::BackupDeclined) << "";
+        QTest::newRow("failed, stop") << "missing file" << mrNo << int(TRecodePassRun::TResult::BackupDeclined) << "";
+        QTest::newRow("failed, closed") << "missing file" << mrClosed << int(TRecodePassRun::TResult::BackupDeclined)
+                                        << "";
+        QTest::newRow("data source, go on") << "data source" << mrYes << int(TRecodePassRun::TResult::Done)
+                                            << "Резервная копия базы данных не создана.";
     }
 
     void backup()
     {
-        QFETCH(bool, fileThere);
+        QFETCH(QString, source);
         QFETCH(int, answer);
         QFETCH(int, result);
         QFETCH(QString, line);
         Run t(mixedSql());
         t.run->BackupDatabase = true;
-        if (!fileThere)
+        const bool fileThere = source == QLatin1String("file");
+        if (source == QLatin1String("missing file"))
             t.run->Connection.DatabasePath = t.f.path(QStringLiteral("missing.db"));
+        if (source == QLatin1String("data source"))
+            t.run->Connection.ConnectionType = ctODBC;
         TMessageScript script;
         if (answer >= 0)
             script.answer(answer);
@@ -350,6 +369,8 @@ private slots:
         } else {
             QCOMPARE(script.count(), 1);
             QCOMPARE(script.last().mainText, QStringLiteral("Резервная копия базы данных не создана"));
+            if (source == QLatin1String("data source"))
+                QVERIFY(script.last().detailText.startsWith(BackupDataSourceError + u'.'));
             QVERIFY(script.last().detailText.endsWith(
                 QStringLiteral(".\r\rПродолжить генерацию паролей без создания резервной копии?")));
             QCOMPARE(script.last().buttons, QStringList({QStringLiteral("Да"), QStringLiteral("Нет")}));
