@@ -25,8 +25,6 @@ TfToolRecodePass::TfToolRecodePass(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("fToolRecodePass"));
     setWindowTitle(QStringLiteral("Инструменты: \"Преобразование паролей\""));
     SetComponentTag(this, 1);
-    resize(408, 516);
-    setMinimumSize(400, 400);
 
     auto* root = new QVBoxLayout(this);
     auto* plLogo = new QFrame(this);
@@ -88,6 +86,10 @@ TfToolRecodePass::TfToolRecodePass(QWidget* parent) : QDialog(parent)
     buttons->addWidget(btnExecute);
     buttons->addWidget(btnClose);
     root->addLayout(buttons);
+
+    // The design size, wide enough for the captions in the fonts of this machine.
+    setMinimumSize(400, 400);
+    resize(qMax(408, sizeHint().width()), 516);
 
     connect(btnExecute, &QPushButton::clicked, this, [this] { Execute(); });
     connect(btnClose, &QPushButton::clicked, this, [this] { CloseClick(); });

@@ -68,6 +68,8 @@ TfToolExpiredPass::TfToolExpiredPass(QWidget* parent) : QDialog(parent)
     info->addWidget(label(gbxInfo, "lbTimeInfo", QStringLiteral("Время:")), 2, 0);
     info->addWidget(lbTime = label(gbxInfo, "lbTime", QStringLiteral("<нет>"), true), 2, 1);
     info->setRowStretch(3, 1);
+    // Room for the longest date in words, so that no date is cut.
+    lbDate->setMinimumWidth(lbDate->fontMetrics().horizontalAdvance(QStringLiteral("30 сентября 2026 г.")) + 4);
     top->addWidget(gbxInfo);
 
     gbxDateFilter =
