@@ -9,6 +9,8 @@
 #include "shell/generators/GeneratorDirectory.h"
 #include "shell/resources/ResourceDirectories.h"
 #include "shell/users/UserDirectory.h"
+#include "passwords/encodetool/TfToolRecodePass.h"
+#include "passwords/expiredtool/TfToolExpiredPass.h"
 #include "shell/keys/KeyDirectories.h"
 #include "foundation/forms/EnsureForm.h"
 #include "shell/login/TfUserLogin.h"
@@ -246,6 +248,8 @@ void TfMain::registerCommands()
     RegisterGeneratorDirectory();
     RegisterUserDirectory();
     RegisterKeyDirectories();
+    RegisterRecodePassTool();
+    RegisterExpiredPassTool();
     auto own = [this](const QString& name, TCommand command) {
         RegisterCommand(name, std::move(command));
         m_commands.append(name);
