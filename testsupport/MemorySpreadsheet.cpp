@@ -234,6 +234,11 @@ public:
     {
         if (!m_store->failSaveText.isEmpty() && fileName.contains(m_store->failSaveText))
             throw SpreadsheetError(QStringLiteral("Не удалось сохранить файл: ") + fileName);
+        if (!m_store->dieOnSaveText.isEmpty() && fileName.contains(m_store->dieOnSaveText)) {
+            m_store->dieOnSaveText.clear();
+            m_store->dead = true;
+            throw SpreadsheetError(QStringLiteral("LibreOffice ended unexpectedly (save the workbook)"));
+        }
         const QFileInfo info(fileName);
         if (!info.dir().exists())
             throw SpreadsheetError(QStringLiteral("Нет папки: ") + info.path());
@@ -272,6 +277,7 @@ private:
 
 std::unique_ptr<Workbook> MemorySpreadsheet::addWorkbook(const QString& templateFile)
 {
+    m_store->dead = false;
     MemorySheetData data;
     if (!templateFile.isEmpty()) {
         const QString key = QFileInfo(templateFile).absoluteFilePath();

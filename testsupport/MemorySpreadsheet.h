@@ -39,7 +39,7 @@ public:
     QString version() override { return QStringLiteral("12.0"); }
     std::unique_ptr<Workbook> addWorkbook(const QString& templateFile = {}) override;
     void quit() override { m_running = false; }
-    bool isRunning() const override { return m_running; }
+    bool isRunning() const override { return m_running && !m_store->dead; }
 
     // Shared between the application object and the test (StartExcel makes its own object).
     struct Store {
@@ -48,6 +48,8 @@ public:
         int workbooksOpen = 0;
         QString failSaveText; // a save whose file name holds this text fails
         QString failCloseText; // closing a workbook saved under a name holding this text fails
+        QString dieOnSaveText; // the office dies saving a file whose name holds this text, once
+        bool dead = false; // until the next workbook starts it anew
     };
     explicit MemorySpreadsheet(std::shared_ptr<Store> store) : m_store(std::move(store)) { }
     Store& store() { return *m_store; }

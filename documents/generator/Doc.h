@@ -124,6 +124,8 @@ private:
 
     // Output
     void BuildFile(TDataType fileType, int fileID);
+    // False when the office died saving the file and it may be made once more.
+    bool BuildFileOnce(TDataType fileType, int fileID, bool mayRetry);
     void OutputDocument(TDataType fileType, int fileID, int docID, TDataType docType);
     void OutputDocumentRow(TDataType fileType, int fileID, const TIntValues& docIDs, TDataType docType);
     void OutputGroup(TDataType type, int id, int copies);
@@ -172,6 +174,8 @@ private:
     double m_fileFirstDateTime = 0;
     QVector<int> LevelRowCounts, LevelDone;
     int m_depth = -1;
+    // The protocol lines of the file being made, told once the file stands.
+    QStringList* m_heldLines = nullptr;
 };
 
 // The protocol of the current run: AddProtocolLine appends to it; nothing when none is set.

@@ -124,7 +124,9 @@ void TDoc::Progress(int position, const QString& text) const
 
 void TDoc::AddProtocolLine(const QString& line) const
 {
-    if (m_ctx.Protocol)
+    if (m_heldLines)
+        m_heldLines->append(line);
+    else if (m_ctx.Protocol)
         m_ctx.Protocol(line);
     else
         ::AddProtocolLine(line);

@@ -75,9 +75,40 @@ void TDoc::DiscardFile()
 
 void TDoc::BuildFile(TDataType fileType, int fileID)
 {
+    // LibreOffice now and then aborts on a busy machine. A file lost that way is made once more
+    // in the office the next workbook starts; the protocol tells only the file that stands.
+    QStringList lines;
+    const auto tell = [&] {
+        m_heldLines = nullptr;
+        for (const QString& line : std::as_const(lines))
+            AddProtocolLine(line);
+    };
+    for (int attempt = 1;; ++attempt) {
+        const bool mayRetry = attempt < 2;
+        lines.clear();
+        m_heldLines = &lines;
+        try {
+            if (BuildFileOnce(fileType, fileID, mayRetry)) {
+                tell();
+                return;
+            }
+        } catch (const vt::SpreadsheetError&) {
+            if (!mayRetry || m_ctx.Excel->isRunning()) {
+                tell();
+                throw;
+            }
+        } catch (...) {
+            tell();
+            throw;
+        }
+    }
+}
+
+bool TDoc::BuildFileOnce(TDataType fileType, int fileID, bool mayRetry)
+{
     const int rowCount = m_excelDoc.RowCount, colCount = m_excelDoc.ColCount;
     if (!MakeFileName(fileID))
-        return;
+        return true;
     m_book = m_ctx.Excel->addWorkbook(m_template.FileTemplate);
     m_sheet = &m_book->activeSheet();
     m_sheet->deleteColumns(1, 1);
@@ -92,6 +123,7 @@ void TDoc::BuildFile(TDataType fileType, int fileID)
     // leaves neither its documents nor its numbers behind.
     const int numberBefore = m_template.LastNumber;
     const int docsBefore = int(m_docIDs.size());
+    const qsizetype stackBefore = m_stackTypes.size();
     m_ctx.Db->beginTrans();
     try {
         PushRecord(fileType, fileID);
@@ -139,6 +171,8 @@ void TDoc::BuildFile(TDataType fileType, int fileID)
         m_book->select({1, 1, 1, 1});
     } catch (...) {
         m_ctx.Db->rollbackTrans();
+        m_stackTypes.resize(stackBefore);
+        m_stackIDs.resize(stackBefore);
         m_template.LastNumber = numberBefore;
         m_docIDs.resize(docsBefore);
         FirstDocID = m_docIDs.isEmpty() ? 0 : m_docIDs.first();
@@ -151,7 +185,7 @@ void TDoc::BuildFile(TDataType fileType, int fileID)
     m_sheet = nullptr;
     if (saved) {
         m_ctx.Db->commitTrans();
-        return;
+        return true;
     }
     m_ctx.Db->rollbackTrans();
     QFile::remove(m_fileNameFull);
@@ -160,10 +194,13 @@ void TDoc::BuildFile(TDataType fileType, int fileID)
     m_docIDs.resize(docsBefore);
     FirstDocID = m_docIDs.isEmpty() ? 0 : m_docIDs.first();
     LastDocID = m_docIDs.isEmpty() ? 0 : m_docIDs.last();
+    if (mayRetry && !m_ctx.Excel->isRunning())
+        return false;
     AddProtocolLine(QStringLiteral(">>> Ошибка: не удалось сохранить файл \"%1\"; документы файла (%2) не "
                                    "зарегистрированы")
                         .arg(m_fileNameFull)
                         .arg(lost));
+    return true;
 }
 
 void TDoc::ReplaceFileAndOrgTags(TDataType fileType, int fileID, TDataType docType, int firstPending)

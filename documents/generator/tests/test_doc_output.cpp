@@ -382,6 +382,22 @@ private slots:
         QVERIFY2(!f.protocol.join("\n").contains(">>> Ошибка"), qPrintable(f.protocol.join("\n")));
         QCOMPARE(f.store->workbooksOpen, 0);
     }
+
+    void fileLostWithTheOfficeIsMadeAgain()
+    {
+        // The office dies saving the first file: it is made once more, told once, registered once.
+        Fixture f;
+        f.addTemplate("card.xlt", CardSheet());
+        f.store->dieOnSaveText = "Карточки_02";
+        const int docs = Count(f, "SELECT COUNT(*) FROM tDoc");
+        f.build(CardTemplate(), {101, 102, 104});
+        QCOMPARE(f.saved().size(), 2);
+        QCOMPARE(Count(f, "SELECT COUNT(*) FROM tDoc"), docs + 3);
+        QCOMPARE(Count(f, "SELECT LastNumber FROM tDocTemplate WHERE DocTemplateID=101"), 4);
+        QCOMPARE(f.protocol.size(), 3);
+        QVERIFY2(!f.protocol.join("\n").contains(">>> Ошибка"), qPrintable(f.protocol.join("\n")));
+        QCOMPARE(f.store->workbooksOpen, 0);
+    }
 };
 
 QTEST_MAIN(TestDocOutput)
