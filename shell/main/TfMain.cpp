@@ -8,6 +8,7 @@
 #include "shell/employees/EmployeeDirectory.h"
 #include "shell/generators/GeneratorDirectory.h"
 #include "shell/resources/ResourceDirectories.h"
+#include "shell/service/ServiceWindows.h"
 #include "shell/users/UserDirectory.h"
 #include "shell/keys/KeyDirectories.h"
 #include "foundation/forms/EnsureForm.h"
@@ -246,6 +247,7 @@ void TfMain::registerCommands()
     RegisterGeneratorDirectory();
     RegisterUserDirectory();
     RegisterKeyDirectories();
+    RegisterServiceWindows();
     auto own = [this](const QString& name, TCommand command) {
         RegisterCommand(name, std::move(command));
         m_commands.append(name);

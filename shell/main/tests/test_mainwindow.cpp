@@ -335,7 +335,10 @@ private slots:
         QTest::newRow("users") << "Пользователи" << QKeySequence() << true;
         QTest::newRow("connection") << "Подключение к базе данных ..." << QKeySequence() << true;
         QTest::newRow("help") << "Справка ..." << QKeySequence() << true;
-        QTest::newRow("about") << "О программе ..." << QKeySequence() << false;
+        QTest::newRow("about") << "О программе ..." << QKeySequence() << true;
+        QTest::newRow("archive") << "Архив ..." << QKeySequence() << true;
+        QTest::newRow("statistics") << "Статистика ..." << QKeySequence() << true;
+        QTest::newRow("requisites") << "Реквизиты организации ..." << QKeySequence() << true;
     }
     void mainMenu()
     {
