@@ -9,6 +9,7 @@
 #include "shell/generators/GeneratorDirectory.h"
 #include "shell/resources/ResourceDirectories.h"
 #include "shell/service/ServiceWindows.h"
+#include "shell/settings/TfParamCommon.h"
 #include "shell/users/UserDirectory.h"
 #include "shell/keys/KeyDirectories.h"
 #include "foundation/forms/EnsureForm.h"
@@ -254,6 +255,12 @@ void TfMain::registerCommands()
     };
     own(QStringLiteral("Exit"), [this] { close(); });
     own(QStringLiteral("Help"), [this] { helpClick(); });
+    own(QStringLiteral("ParamCommon"), [this] {
+        TfParamCommon* form = EnsureParamCommonForm();
+        form->TreeImage = ControlTreeImage;
+        form->ApplyMainWindow = [this](const TParam&) { ApplyCommonParams(); };
+        ExecModal(form);
+    });
     // The tree shows the divisions: it is read again once their window closes.
     own(QStringLiteral("DivisionEdit"), [this] {
         ShowDirectoryEdit(QStringLiteral("Division"));
@@ -418,6 +425,24 @@ void TfMain::setupMultiRecordForms()
     edit->LogFileName = IncludeBackslash(c.PathLog) + EditLogMask;
     del->LogFileName = IncludeBackslash(c.PathLog) + DeleteLogMask;
     setMultiRecordDatabase();
+}
+
+void TfMain::ApplyCommonParams()
+{
+    setupMultiRecordForms();
+    const bool accounts = Param.Common.ViewAccountMainTable;
+    // The splitter's handle goes with the table below it.
+    frAccount->setVisible(accounts);
+    if (splEmployerAccount->count() > 1)
+        splEmployerAccount->handle(1)->setVisible(accounts);
+    if (accounts && frAccount->TableView() && frAccount->DataSource && frAccount->DataSource->Connected())
+        frAccount->RefreshTable(0, 0);
+    trvControlTree->setFont(QFont(Param.ControlTree.FontName, Param.ControlTree.FontSize));
+    RefreshNodeTexts();
+    trvControlTree->viewport()->update();
+    frEmployer->ApplyGridColors();
+    frAccount->ApplyGridColors();
+    update();
 }
 
 void TfMain::setMultiRecordDatabase()
