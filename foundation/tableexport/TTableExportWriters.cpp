@@ -13,7 +13,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -82,9 +81,13 @@ void writeText(const TGridState& grid, int type, const QString& fileName, const 
 {
     const QVector<int> widths = TableExportWidths(grid);
     const QByteArray separator = vt::toCp1251(TableExportSeparator(type));
-    // Written under a name of its own and put in place at the end: a failed run leaves nothing.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Written under a name of its own and put in place at the end: a failed run leaves nothing
+    // at the chosen name, and no half-written file passes for a result.
+    const QFileInfo target(fileName);
+    const QString part = target.dir().filePath(QLatin1Char('.') + target.fileName() + QStringLiteral(".part"));
+    QFile::remove(part);
+    QFile file(part);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         result.Error = QStringLiteral("Ошибка создания файла ") + QDir::toNativeSeparators(fileName)
             + MsgDetailSeparator + file.errorString();
         return;
@@ -92,25 +95,24 @@ void writeText(const TGridState& grid, int type, const QString& fileName, const 
     const int rows = grid.RecordCount();
     const int cols = grid.FieldCount();
     TRowProgress rowProgress(progress, rows);
-    QByteArray line;
     QByteArray buffer;
-    buffer.reserve(1 << 16);
+    buffer.reserve((1 << 16) + 4096);
     for (int i = 0; i < rows; ++i) {
         if (!rowProgress.Row(i)) {
             result.Stopped = true;
             break;
         }
         const TGridRecord& record = grid.GetRecord(i);
-        line.clear();
         for (int c = 0; c < cols; ++c) {
             if (c > 0)
-                line += separator;
+                buffer += separator;
             const QString& text = cellText(record, c);
-            line.append(qsizetype(widths[c] + 1 - text.size()), ' ');
-            line += vt::toCp1251(text);
+            buffer.append(qsizetype(widths[c] + 1 - text.size()), ' ');
+            // Straight into the buffer: no byte array of its own per cell.
+            for (QChar ch : text)
+                buffer.append(vt::toCp1251Char(ch));
         }
-        line += "\r\n";
-        buffer += line;
+        buffer += "\r\n";
         if (buffer.size() >= (1 << 16)) {
             file.write(buffer);
             buffer.clear();
@@ -118,10 +120,12 @@ void writeText(const TGridState& grid, int type, const QString& fileName, const 
         ++result.Rows;
     }
     file.write(buffer);
-    if (!file.commit()) {
+    file.close();
+    if (file.error() != QFileDevice::NoError || !QFile::rename(part, fileName)) {
         result.Error = QStringLiteral("Ошибка записи файла ") + QDir::toNativeSeparators(fileName) + MsgDetailSeparator
             + file.errorString();
         result.Rows = 0;
+        QFile::remove(part);
         return;
     }
     result.Written = true;
