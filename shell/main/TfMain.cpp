@@ -8,6 +8,8 @@
 #include "shell/employees/EmployeeDirectory.h"
 #include "shell/generators/GeneratorDirectory.h"
 #include "shell/resources/ResourceDirectories.h"
+#include "shell/service/ServiceWindows.h"
+#include "shell/settings/TfParamCommon.h"
 #include "shell/users/UserDirectory.h"
 #include "passwords/encodetool/TfToolRecodePass.h"
 #include "passwords/expiredtool/TfToolExpiredPass.h"
@@ -250,12 +252,19 @@ void TfMain::registerCommands()
     RegisterKeyDirectories();
     RegisterRecodePassTool();
     RegisterExpiredPassTool();
+    RegisterServiceWindows();
     auto own = [this](const QString& name, TCommand command) {
         RegisterCommand(name, std::move(command));
         m_commands.append(name);
     };
     own(QStringLiteral("Exit"), [this] { close(); });
     own(QStringLiteral("Help"), [this] { helpClick(); });
+    own(QStringLiteral("ParamCommon"), [this] {
+        TfParamCommon* form = EnsureParamCommonForm();
+        form->TreeImage = ControlTreeImage;
+        form->ApplyMainWindow = [this](const TParam&) { ApplyCommonParams(); };
+        ExecModal(form);
+    });
     // The tree shows the divisions: it is read again once their window closes.
     own(QStringLiteral("DivisionEdit"), [this] {
         ShowDirectoryEdit(QStringLiteral("Division"));
@@ -420,6 +429,24 @@ void TfMain::setupMultiRecordForms()
     edit->LogFileName = IncludeBackslash(c.PathLog) + EditLogMask;
     del->LogFileName = IncludeBackslash(c.PathLog) + DeleteLogMask;
     setMultiRecordDatabase();
+}
+
+void TfMain::ApplyCommonParams()
+{
+    setupMultiRecordForms();
+    const bool accounts = Param.Common.ViewAccountMainTable;
+    // The splitter's handle goes with the table below it.
+    frAccount->setVisible(accounts);
+    if (splEmployerAccount->count() > 1)
+        splEmployerAccount->handle(1)->setVisible(accounts);
+    if (accounts && frAccount->TableView() && frAccount->DataSource && frAccount->DataSource->Connected())
+        frAccount->RefreshTable(0, 0);
+    trvControlTree->setFont(QFont(Param.ControlTree.FontName, Param.ControlTree.FontSize));
+    RefreshNodeTexts();
+    trvControlTree->viewport()->update();
+    frEmployer->ApplyGridColors();
+    frAccount->ApplyGridColors();
+    update();
 }
 
 void TfMain::setMultiRecordDatabase()

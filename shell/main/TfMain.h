@@ -64,6 +64,10 @@ public:
     // How often the employee table was asked to requery (tests and the benchmark).
     int EmployerRequeryCount() const { return m_employerRequeries; }
 
+    // ---- settings
+    // Follows the settings just confirmed: multi-record forms, account table, tree, grid colours.
+    void ApplyCommonParams();
+
     // ---- menus
     // The item with that caption (without its shortcut text) in a menu, its sub-menus included;
     // without a menu, in the main menu.

@@ -25,6 +25,10 @@ TfPersonEditRec::TfPersonEditRec(QWidget* parent)
     OnBeforeInitComponent = [this] {
         if (vt::Database* db = TableEdit().Connection())
             m_ui->edtDivisionID->FillFromSQL(*db, DivisionListSQL);
+        // The frame that opens the form may name "no division" its own way ("Организация").
+        const TTableEditField* division = TableEdit().FieldByName(QStringLiteral("DivisionID"));
+        m_ui->edtDivisionID->SetEmptyText(
+            division && !division->NullText.isEmpty() ? division->NullText : QStringLiteral("<нет подразделения>"));
     };
     OnAfterClearComponent = [this] { RefreshTags(); };
     OnAfterFillComponent = [this] { RefreshTags(); };

@@ -8,6 +8,7 @@
 #include "data/params/ParamStorage.h"
 #include "foundation/message/RMessage.h"
 #include "foundation/progress/RProgress.h"
+#include "foundation/tableexport/TTableExport.h"
 #include "foundation/vieweditors/RViewEditorHooks.h"
 
 #include <QApplication>
@@ -22,8 +23,12 @@ int RunProgramBody()
     fFirst->repaint();
     fFirst->SetInfo(QStringLiteral("Инициализация компонентов"));
     InstallViewEditorHooks();
+    InstallTableExportHook();
 
     auto* main = new TfMain;
+    // The main window's creation has loaded the parameters.
+    TableExportSettings.SaveDataTableFormat = Param.Common.SaveDataTableFormat;
+    TableExportSettings.ViewFileAfterUnload = Param.Common.ViewFileAfterUnload;
     DM = new TDM;
     fProgress();
     main->show();

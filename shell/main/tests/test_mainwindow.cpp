@@ -3,6 +3,7 @@
 #include "data/constants/CodeTables.h"
 #include "foundation/forms/RForms.h"
 #include "foundation/multiedit/RMultiEditRec.h"
+#include "shell/settings/TfParamCommon.h"
 #include "platform/database/Database.h"
 
 #include <QFile>
@@ -337,7 +338,11 @@ private slots:
         QTest::newRow("re-encoding") << "Преобразование паролей" << QKeySequence() << true;
         QTest::newRow("connection") << "Подключение к базе данных ..." << QKeySequence() << true;
         QTest::newRow("help") << "Справка ..." << QKeySequence() << true;
-        QTest::newRow("about") << "О программе ..." << QKeySequence() << false;
+        QTest::newRow("about") << "О программе ..." << QKeySequence() << true;
+        QTest::newRow("archive") << "Архив ..." << QKeySequence() << true;
+        QTest::newRow("statistics") << "Статистика ..." << QKeySequence() << true;
+        QTest::newRow("requisites") << "Реквизиты организации ..." << QKeySequence() << true;
+        QTest::newRow("settings") << "Параметры ..." << QKeySequence() << true;
     }
     void mainMenu()
     {
@@ -351,6 +356,36 @@ private slots:
         QCOMPARE(a->isEnabled(), enabled);
         // A disabled item tells in the status bar that its window is not there yet.
         QCOMPARE(a->statusTip().endsWith(NotAvailableText), !enabled);
+    }
+
+    // The settings dialog's OK reaches the open window at once: the account table, the tree
+    // font and the multi-record forms.
+    void settingsApplyAtOnce()
+    {
+        MainFixture f;
+        QVERIFY(f.start());
+        QVERIFY(f.window->frAccount->isVisible());
+        bool accepted = false;
+        SetModalRunner([&](QDialog* d) {
+            auto* form = qobject_cast<TfParamCommon*>(d);
+            if (!form)
+                return int(QDialog::Rejected);
+            d->show();
+            form->chbxViewAccountMainTable->setChecked(false);
+            form->edtControlTreeFontSize->setCurrentText(QStringLiteral("16"));
+            form->chbxBackupDatabaseBeforeMultiAction->setChecked(false);
+            form->btnExecute->click();
+            accepted = form->result() == QDialog::Accepted;
+            d->hide();
+            return form->result();
+        });
+        f.window->FindAction(QStringLiteral("Параметры ..."))->trigger();
+        SetModalRunner({});
+        QVERIFY(accepted);
+        QVERIFY(!f.window->frAccount->isVisible());
+        QCOMPARE(f.window->trvControlTree->font().pointSize(), 16);
+        QCOMPARE(EnsureMultiEditRecForm()->BackupDatabase, false);
+        QCOMPARE(Param.Common.ViewAccountMainTable, false);
     }
 
     void helpFileMissing()

@@ -1,0 +1,143 @@
+#include "foundation/tableexport/TTableExport.h"
+
+#include "foundation/forms/RForms.h"
+#include "foundation/frame/RFrameEditTable.h"
+#include "foundation/message/RMessage.h"
+#include "foundation/progress/RProgress.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QUrl>
+
+TTableExportSettings TableExportSettings;
+
+QStringList TableExportFilters()
+{
+    return {QStringLiteral("Файлы формата Excel (*.xls)"),
+        QStringLiteral("Текстовый файл (разделитель - пробел) (*.txt)"),
+        QStringLiteral("Текстовый файл (разделитель - вертикальная линия) (*.txt)"),
+        QStringLiteral("Текстовый файл (разделитель - точка с запятой) (*.txt)")};
+}
+
+QString TableExportFileName(const QString& chosen, int type)
+{
+    const QFileInfo info(chosen);
+    QString base = info.fileName();
+    const qsizetype dot = base.lastIndexOf(u'.');
+    if (dot > 0)
+        base.truncate(dot);
+    const QString extension = type == tetExcel ? QStringLiteral(".xls") : QStringLiteral(".txt");
+    const QString folder = info.path();
+    return (folder == QStringLiteral(".") && !chosen.startsWith(u'.') ? QString() : folder + u'/') + base + extension;
+}
+
+QString TableExportSeparator(int type)
+{
+    switch (type) {
+    case tetTextBar:
+        return QStringLiteral(" | ");
+    case tetTextSemicolon:
+        return QStringLiteral(" ; ");
+    default:
+        return QStringLiteral("  ");
+    }
+}
+
+QVector<int> TableExportWidths(const TGridState& grid)
+{
+    QVector<int> widths(grid.FieldCount(), 0);
+    for (int i = 0; i < grid.RecordCount(); ++i) {
+        const TGridValues& values = grid.GetRecord(i).Values;
+        const int n = qMin(int(values.size()), int(widths.size()));
+        for (int c = 0; c < n; ++c)
+            widths[c] = qMax(widths[c], int(values[c].Text.size()));
+    }
+    return widths;
+}
+
+namespace {
+
+// The chosen file and type; false when the dialog was cancelled.
+bool chooseFile(QWidget* parent, QString& fileName, int& type)
+{
+    QFileDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("SaveDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The replace question is the export's own, with its own buttons.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    const QStringList filters = TableExportFilters();
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.first());
+    if (ExecModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    type = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    if (type < tetExcel)
+        type = tetExcel;
+    fileName = TableExportFileName(dialog.selectedFiles().first(), type);
+    return true;
+}
+
+void openFile(const QString& fileName)
+{
+    if (TableExportSettings.OpenFile)
+        TableExportSettings.OpenFile(fileName);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+}
+
+} // namespace
+
+void ExportFrameTable(TRFrameEditTable& frame)
+{
+    const TGridState& grid = *frame.grdData;
+    if (grid.RecordCount() == 0) {
+        ShowMessageBox(QStringLiteral("В таблице нет данных для сохранения"), mkInformation, mbsOK);
+        return;
+    }
+    QString fileName;
+    int type = tetExcel;
+    if (!chooseFile(frame.window(), fileName, type))
+        return;
+    if (QFileInfo::exists(fileName)) {
+        if (ShowMessageEx(QStringLiteral("Файл уже существует"), QStringLiteral("Заменить?"), mkWarning,
+                TMessageButtons((1u << mbYes) | (1u << mbCancel)))
+            != mrYes)
+            return;
+        if (!QFile::remove(fileName)) {
+            ShowMessageBox(QStringLiteral("Ошибка удаления файла ") + fileName, mkInformation, mbsOK);
+            return;
+        }
+    }
+
+    const TTableViewFont font = frame.TableView() ? frame.TableView()->Font : TTableViewFont();
+    frame.setEnabled(false);
+    TfProgress* progress = fProgress();
+    progress->Start(QStringLiteral("Сохранение табличных данных"), 100, QString());
+    TTableExportProgress p;
+    p.Progress = [progress](const QString& info, double percent) { progress->SetProgress(info, percent); };
+    p.Stopped = [progress] { return progress->Stopped; };
+    TTableExportResult result;
+    try {
+        result = ExportTable(grid, font, type, fileName, TableExportSettings.SaveDataTableFormat, p);
+    } catch (...) {
+        progress->Finish();
+        frame.setEnabled(true);
+        throw;
+    }
+    progress->Finish();
+    frame.setEnabled(true);
+    if (!result.Written) {
+        ShowMessageBox(result.Error, mkError, mbsOK);
+        return;
+    }
+    if (TableExportSettings.ViewFileAfterUnload)
+        openFile(fileName);
+}
+
+void InstallTableExportHook()
+{
+    FrameEditorHooks().Export = [](TRFrameEditTable& frame) { ExportFrameTable(frame); };
+}

@@ -1,0 +1,200 @@
+// The table export to a workbook through LibreOffice itself: the saved file is opened again and
+// compared cell by cell, with its formats; an office that dies during the run leaves no file.
+#include "TableExportFixture.h"
+
+#include "foundation/frame/RFrameEditTable.h"
+#include "foundation/message/RMessage.h"
+#include "foundation/tableexport/TTableExport.h"
+#include "platform/spreadsheet/CalcApplication.h"
+#include "platform/spreadsheet/ExcelAutomation.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+using namespace tableexport;
+
+namespace {
+
+const QList<Column> columns{
+    {QStringLiteral("Таб. номер"), 60, taLeftJustify},
+    {QStringLiteral("Фамилия"), 120, taRightJustify, false, QStringLiteral("Courier New"), 12, gfsUnderline},
+    {QStringLiteral("Примечание"), 90, taCenter, false, QStringLiteral("Arial"), 9, gfsItalic},
+};
+const QList<QStringList> rows{
+    {QStringLiteral("00012"), QStringLiteral("Иванов"), QStringLiteral("=1+2")},
+    {QStringLiteral("00013"), QStringLiteral("Петров"), QString()},
+    {QStringLiteral("00014"), QStringLiteral("Сидоров"), QStringLiteral("ключ №3")},
+};
+
+TTableViewFont viewFont()
+{
+    TTableViewFont f;
+    f.Name = QStringLiteral("Tahoma");
+    f.Size = 10;
+    f.Bold = true;
+    return f;
+}
+
+// The saved workbook's first sheet, opened by an office of its own.
+struct SavedBook {
+    std::unique_ptr<vt::Workbook> book;
+    explicit SavedBook(const QString& file)
+    {
+        StartExcel();
+        book = Excel().addWorkbook(file);
+    }
+    ~SavedBook()
+    {
+        book.reset();
+        QuitExcel();
+    }
+    vt::Sheet& sheet() { return book->activeSheet(); }
+};
+
+} // namespace
+
+class TestTableExportExcel : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+private slots:
+    void cleanup() { vt::setSpreadsheetFactory({}); }
+
+    void cellsAndFormats()
+    {
+        TGridState grid;
+        fill(grid, columns, rows);
+        const QString file = m_dir.filePath(QStringLiteral("formatted.xls"));
+        QStringList steps;
+        TTableExportProgress p;
+        p.Progress = [&steps](const QString& info, double) {
+            if (steps.isEmpty() || steps.last() != info)
+                steps << info;
+        };
+        const TTableExportResult r = ExportTable(grid, viewFont(), tetExcel, file, true, p);
+        QVERIFY2(r.Written, qPrintable(r.Error));
+        QCOMPARE(steps,
+            QStringList({QStringLiteral("Форматирование документа"), QStringLiteral("Выгрузка табличных данных")}));
+        QVERIFY(!ExcelRunning());
+
+        SavedBook saved(file);
+        vt::Sheet& s = saved.sheet();
+        const vt::TextGrid expected{
+            {QStringLiteral("№ п/п"), QStringLiteral("Таб. номер"), QStringLiteral("Фамилия"),
+                QStringLiteral("Примечание")},
+            {QStringLiteral("1."), QStringLiteral("00012"), QStringLiteral("Иванов"), QStringLiteral("=1+2")},
+            {QStringLiteral("2."), QStringLiteral("00013"), QStringLiteral("Петров"), QString()},
+            {QStringLiteral("3."), QStringLiteral("00014"), QStringLiteral("Сидоров"), QStringLiteral("ключ №3")},
+        };
+        QCOMPARE(s.texts({1, 1, 4, 4}), expected);
+        for (int c = 1; c <= 5; ++c)
+            QCOMPARE(s.cellText(5, c), QString()); // nothing below or beside the table
+        QCOMPARE(s.cellText(1, 5), QString());
+
+        // Data cells: the view font, or the column's own; the column's alignment.
+        const vt::CellFormat tab = s.format(2, 2);
+        QCOMPARE(tab.font->name, QStringLiteral("Tahoma"));
+        QVERIFY(tab.font->bold);
+        QCOMPARE(tab.horizontal, vt::HorizontalAlignment::Left);
+        const vt::CellFormat fam = s.format(3, 3);
+        QCOMPARE(fam.font->name, QStringLiteral("Courier New"));
+        QCOMPARE(fam.font->size, 12.0);
+        QVERIFY(fam.font->underline);
+        QVERIFY(!fam.font->italic);
+        QVERIFY(!fam.font->bold);
+        QCOMPARE(fam.horizontal, vt::HorizontalAlignment::Right);
+        const vt::CellFormat note = s.format(4, 4);
+        QVERIFY(note.font->italic);
+        QVERIFY(!note.font->underline);
+        QCOMPARE(note.horizontal, vt::HorizontalAlignment::Center);
+        // Number column: view font, left; header: centre, view font, fill 35.
+        QCOMPARE(s.format(3, 1).horizontal, vt::HorizontalAlignment::Left);
+        QCOMPARE(s.format(3, 1).font->name, QStringLiteral("Tahoma"));
+        const vt::CellFormat head = s.format(1, 3);
+        QCOMPARE(head.horizontal, vt::HorizontalAlignment::Center);
+        QCOMPARE(head.fillColorIndex, std::optional<int>(35));
+        QCOMPARE(head.font->name, QStringLiteral("Tahoma"));
+        QCOMPARE(s.format(2, 2).textFormat, std::optional<bool>(true));
+        QCOMPARE(s.format(2, 2).wrapText, std::optional<bool>(true));
+        QCOMPARE(s.format(2, 2).vertical, vt::VerticalAlignment::Center);
+        // Borders around and between the cells of the table.
+        const vt::CellBorders inner = s.borders(3, 3);
+        QVERIFY(inner.top && inner.bottom && inner.left && inner.right);
+        const vt::CellBorders corner = s.borders(4, 4);
+        QVERIFY(corner.bottom && corner.right);
+        // Widths follow the grid: the wider grid column is the wider sheet column.
+        QVERIFY(s.columnWidth(3) > s.columnWidth(4));
+        QVERIFY(s.columnWidth(4) > s.columnWidth(2));
+    }
+
+    void unformatted()
+    {
+        TGridState grid;
+        fill(grid, columns, rows);
+        const QString file = m_dir.filePath(QStringLiteral("plain.xls"));
+        const TTableExportResult r = ExportTable(grid, viewFont(), tetExcel, file, false, {});
+        QVERIFY2(r.Written, qPrintable(r.Error));
+        SavedBook saved(file);
+        vt::Sheet& s = saved.sheet();
+        QCOMPARE(s.cellText(4, 1), QStringLiteral("3."));
+        QCOMPARE(s.cellText(4, 3), QStringLiteral("Сидоров"));
+        const vt::CellFormat fam = s.format(3, 3);
+        QVERIFY(fam.font->name != QStringLiteral("Courier New"));
+        QVERIFY(!fam.font->underline);
+        QVERIFY(!fam.font->bold);
+        QVERIFY(s.format(1, 2).fillColorIndex != std::optional<int>(35));
+        QCOMPARE(s.format(3, 3).textFormat, std::optional<bool>(true));
+        QCOMPARE(s.format(3, 3).vertical, vt::VerticalAlignment::Center);
+        QVERIFY(s.borders(3, 3).top && s.borders(3, 3).left);
+    }
+
+    void stoppedRunSavesWhatWasWritten()
+    {
+        TGridState grid;
+        fill(grid, columns, rows);
+        const QString file = m_dir.filePath(QStringLiteral("stopped.xls"));
+        int asked = 0;
+        TTableExportProgress p;
+        p.Stopped = [&asked] { return ++asked > 2; };
+        const TTableExportResult r = ExportTable(grid, viewFont(), tetExcel, file, true, p);
+        QVERIFY(r.Written && r.Stopped);
+        QCOMPARE(r.Rows, 2);
+        SavedBook saved(file);
+        QCOMPARE(saved.sheet().cellText(3, 3), QStringLiteral("Петров"));
+        QCOMPARE(saved.sheet().cellText(4, 1), QString());
+    }
+
+    void officeDyingDuringTheRunLeavesNoFile()
+    {
+        vt::CalcApplication* started = nullptr;
+        vt::setSpreadsheetFactory([&started] {
+            auto app = std::make_unique<vt::CalcApplication>();
+            started = app.get();
+            return app;
+        });
+        TGridState grid;
+        QList<QStringList> many;
+        for (int i = 0; i < 2000; ++i)
+            many << QStringList{QString::number(i), QStringLiteral("Фамилия %1").arg(i), QString()};
+        fill(grid, columns, many);
+        const QString file = m_dir.filePath(QStringLiteral("dead.xls"));
+        int asked = 0;
+        TTableExportProgress p;
+        p.Stopped = [&] {
+            if (++asked == 700 && started)
+                ::kill(pid_t(started->processId()), SIGKILL);
+            return false;
+        };
+        const TTableExportResult r = ExportTable(grid, viewFont(), tetExcel, file, true, p);
+        QVERIFY(!r.Written);
+        QVERIFY2(r.Error.startsWith(QStringLiteral("Ошибка сохранения таблицы в файл Excel$$")), qPrintable(r.Error));
+        QVERIFY(r.Error.endsWith(QStringLiteral("Файл не создан.")));
+        QVERIFY(!QFileInfo::exists(file));
+        QVERIFY(!ExcelRunning());
+    }
+};
+
+QTEST_MAIN(TestTableExportExcel)
+#include "test_tableexport_excel.moc"
