@@ -31,3 +31,12 @@ void TRDateEdit::SetDate(double dayCount)
 }
 
 void TRDateEdit::Clear() { setDateTime(kEmpty); }
+
+void TRDateEdit::SetBlankChar(QChar blank)
+{
+    QString text = displayFormat();
+    for (QChar& c : text)
+        if (c.isLetter())
+            c = blank;
+    setSpecialValueText(text);
+}

@@ -15,6 +15,9 @@ public:
     // A value not strictly between 0 and 1,000,000 clears the edit.
     void SetDate(double dayCount);
     void Clear();
+    // The character an empty edit shows in every place of the date (" " unless set): "_" shows
+    // "__.__.____".
+    void SetBlankChar(QChar blank);
 
 signals:
     void changed();

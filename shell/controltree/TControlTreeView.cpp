@@ -1,15 +1,12 @@
 #include "shell/controltree/TControlTreeView.h"
 
+#include "shell/controltree/TControlTreeDelegate.h"
+
 #include "data/constants/CodeTables.h"
 #include "data/params/Params.h"
-#include "foundation/core/RColors.h"
 
-#include <QHelpEvent>
-#include <QToolTip>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QStyledItemDelegate>
 #include <QTreeWidgetItemIterator>
 
 #include <algorithm>
@@ -17,60 +14,6 @@
 namespace {
 
 constexpr int DblClickInterval = 500;
-constexpr TColor DisabledTextColor = 0x808080;
-
-// Hot-tracked nodes underlined; selection and text in the tree colours of the settings.
-class TControlTreeDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyleOptionViewItem opt(option);
-        initStyleOption(&opt, index);
-        const TParamColors& c = Param.Colors;
-        const bool enabled = opt.state & QStyle::State_Enabled;
-        const bool selected = opt.state & QStyle::State_Selected;
-        QColor text = ColorToQColor(selected ? c.ControlTreeSelectedText : c.ControlTreeText, opt.palette);
-        if (!enabled)
-            text = ColorToQColor(DisabledTextColor);
-        const QColor back = selected ? ColorToQColor(c.ControlTreeSelected, opt.palette) : QColor(Qt::white);
-        if (opt.state & QStyle::State_MouseOver)
-            opt.font.setUnderline(true);
-        const QRect iconRect = opt.widget->style()->subElementRect(QStyle::SE_ItemViewItemDecoration, &opt, opt.widget);
-        const QRect textRect = opt.widget->style()->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
-        painter->save();
-        painter->fillRect(opt.rect, Qt::white);
-        painter->fillRect(textRect, back);
-        if (!opt.icon.isNull())
-            opt.icon.paint(painter, iconRect, Qt::AlignCenter, enabled ? QIcon::Normal : QIcon::Disabled);
-        painter->setFont(opt.font);
-        painter->setPen(text);
-        const QRect room = textRect.adjusted(2, 0, -2, 0);
-        painter->drawText(room, Qt::AlignVCenter | Qt::AlignLeft,
-            QFontMetrics(opt.font).elidedText(opt.text, Qt::ElideRight, room.width()));
-        painter->restore();
-    }
-
-    // A name cut to fit shows whole in its tooltip.
-    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-        const QModelIndex& index) override
-    {
-        if (event->type() != QEvent::ToolTip)
-            return QStyledItemDelegate::helpEvent(event, view, option, index);
-        QStyleOptionViewItem opt(option);
-        initStyleOption(&opt, index);
-        const QRect textRect = opt.widget->style()->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
-        const int room = textRect.width() - 4;
-        if (QFontMetrics(opt.font).horizontalAdvance(opt.text) > room) {
-            QToolTip::showText(event->globalPos(), opt.text, view, textRect);
-        } else {
-            QToolTip::hideText();
-        }
-        return true;
-    }
-};
-
 } // namespace
 
 TControlTreeView::TControlTreeView(QWidget* parent) : QTreeWidget(parent)
@@ -83,18 +26,7 @@ TControlTreeView::TControlTreeView(QWidget* parent) : QTreeWidget(parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setExpandsOnDoubleClick(false);
-    setMouseTracking(true);
-    setAttribute(Qt::WA_Hover);
-    setItemDelegate(new TControlTreeDelegate(this));
-    setStyleSheet(QStringLiteral("QTreeView { background: white; }"));
-    // The delegate draws the selection on the caption only; the branch area beside a selected
-    // node stays white like the rest of the row.
-    QPalette pal = palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        pal.setColor(group, QPalette::Highlight, Qt::white);
-        pal.setColor(group, QPalette::HighlightedText, Qt::black);
-    }
-    setPalette(pal);
+    ApplyControlTreeLook(this);
 
     m_dblClickTimer.setSingleShot(true);
     m_dblClickTimer.setInterval(DblClickInterval);

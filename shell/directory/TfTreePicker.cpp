@@ -4,6 +4,7 @@
 #include "data/constants/ControlTreeNodes.h"
 #include "foundation/forms/RForms.h"
 #include "foundation/message/RMessage.h"
+#include "shell/controltree/TControlTreeDelegate.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -25,7 +26,8 @@ TfTreePicker::TfTreePicker(TTreePickerDef def, QWidget* parent) : QDialog(parent
     trvTree->setObjectName(QStringLiteral("trvTree"));
     trvTree->setHeaderHidden(true);
     trvTree->setIndentation(TreeIndent);
-    trvTree->setMouseTracking(true);
+    trvTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ApplyControlTreeLook(trvTree);
     trvTree->installEventFilter(this);
     layout->addWidget(trvTree, 1);
     const TDialogButtons buttons = AddDialogButtons(*this, *layout, true);

@@ -64,6 +64,7 @@ TfEmployerEditRec::TfEmployerEditRec(QWidget* parent)
     SubDataContain = true;
     auto* holder = new QWidget(this);
     m_ui->setupUi(holder);
+    m_ui->edtBirthDate->SetBlankChar(u'_');
     // The designed pages become the first two tab sheets.
     (new QVBoxLayout(tbshMain))->addWidget(m_ui->pgMain);
     tbshExtra = addSheet(PageControl, "tbshExtra", QStringLiteral("Дополнительные"), 0);

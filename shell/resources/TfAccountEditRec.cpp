@@ -10,6 +10,7 @@
 #include "foundation/core/RColors.h"
 #include "foundation/core/RRandom.h"
 #include "foundation/forms/RCp1251Validator.h"
+#include "foundation/forms/RDateEdit.h"
 #include "foundation/message/RMessage.h"
 #include "platform/database/Database.h"
 #include "platform/dates/DayCount.h"
@@ -43,6 +44,8 @@ TfAccountEditRec::TfAccountEditRec(QWidget* parent)
     PickEmployer = [](int current) { return PickID(QStringLiteral("Employer"), current, 0).value_or(0); };
     auto* holder = new QWidget(this);
     m_ui->setupUi(holder);
+    m_ui->edtBeginDate->SetBlankChar(u'_');
+    m_ui->edtEndDate->SetBlankChar(u'_');
     AdoptDesignedPages(*this, m_ui->pcPages);
     holder->hide();
 

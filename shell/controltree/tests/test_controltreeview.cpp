@@ -1,9 +1,13 @@
 #include "shell/controltree/TControlTreeView.h"
 
+#include "shell/controltree/TControlTreeDelegate.h"
+#include "foundation/core/RColors.h"
+
 #include "data/constants/CodeTables.h"
 #include "data/params/Params.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QHelpEvent>
 #include <QSignalSpy>
 #include <QToolTip>
@@ -46,6 +50,65 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(tree));
     }
     void cleanup() { delete tree; }
+
+    // Hovered items are underlined; the selected one takes the selection colours of the
+    // settings, the others the tree's text colour on white; a disabled tree writes grey.
+    void itemLook_data()
+    {
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<bool>("hovered");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("underline");
+        QTest::addColumn<int>("text");
+        QTest::addColumn<int>("back"); // -1 white
+        QTest::newRow("plain") << false << false << true << false << 0x224466 << -1;
+        QTest::newRow("hovered") << false << true << true << true << 0x224466 << -1;
+        QTest::newRow("selected") << true << false << true << false << 0x0000C0 << 0x30C030;
+        QTest::newRow("selected hovered") << true << true << true << true << 0x0000C0 << 0x30C030;
+        QTest::newRow("disabled") << false << false << false << false << 0x808080 << -1;
+        QTest::newRow("disabled selected") << true << true << false << true << 0x808080 << 0x30C030;
+    }
+    void itemLook()
+    {
+        QFETCH(bool, selected);
+        QFETCH(bool, hovered);
+        QFETCH(bool, enabled);
+        QFETCH(bool, underline);
+        QFETCH(int, text);
+        QFETCH(int, back);
+        Param.Colors.ControlTreeText = 0x224466;
+        Param.Colors.ControlTreeSelected = 0x30C030;
+        Param.Colors.ControlTreeSelectedText = 0x0000C0;
+        auto* delegate = qobject_cast<TControlTreeDelegate*>(tree->itemDelegate());
+        QVERIFY(delegate);
+        QStyleOptionViewItem opt;
+        opt.initFrom(tree->viewport());
+        opt.widget = tree;
+        opt.rect = tree->visualItemRect(centre);
+        opt.state = QStyle::State_None;
+        if (enabled)
+            opt.state |= QStyle::State_Enabled;
+        if (selected)
+            opt.state |= QStyle::State_Selected;
+        if (hovered)
+            opt.state |= QStyle::State_MouseOver;
+        const TControlTreeItemLook look = delegate->LookOf(opt, tree->indexFromItem(centre));
+        QCOMPARE(look.Font.underline(), underline);
+        QCOMPARE(look.Text, ColorToQColor(text));
+        QCOMPARE(look.Back, back < 0 ? QColor(Qt::white) : ColorToQColor(back));
+    }
+
+    // On screen the selected node's caption lies on the selection colour, the others on white.
+    void selectionDrawnInTheSettingsColour()
+    {
+        Param.Colors.ControlTreeSelected = 0x30C030;
+        tree->SelectNode(centre);
+        const QImage shot = tree->viewport()->grab().toImage();
+        const QRect sel = tree->visualItemRect(centre);
+        const QRect other = tree->visualItemRect(group);
+        QCOMPARE(QColor(shot.pixel(sel.right() - 4, sel.center().y())), ColorToQColor(0x30C030));
+        QCOMPARE(QColor(shot.pixel(other.right() - 4, other.center().y())), QColor(Qt::white));
+    }
 
     // A name wider than the tree is cut with an ellipsis and shown whole in its tooltip.
     void longNamesShowWholeInTheirTooltip()

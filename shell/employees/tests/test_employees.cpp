@@ -6,6 +6,7 @@
 #include "shell/employees/TfEmployerEditRec.h"
 #include "shell/organisation/TfDivisionEditRec.h"
 
+#include "foundation/forms/RDateEdit.h"
 #include "foundation/forms/RLookupCombo.h"
 
 #include <QAction>
@@ -135,6 +136,48 @@ private slots:
         QCOMPARE(rows.value(0, 4).toString(), QStringLiteral("Смирнова А.О."));
         QCOMPARE(rows.value(0, 5).toString(), QStringLiteral("ул. О'Хары, 5"));
         QCOMPARE(historyOf(f, rows.value(0, 0).toInt()), QStringLiteral("10 Создание сотрудника Администратор"));
+    }
+
+    // The birth date shows "_" in each place while empty; a date set or cleared in the form is
+    // what the row holds.
+    void birthDate_data()
+    {
+        QTest::addColumn<QString>("stored"); // SQL value before the edit
+        QTest::addColumn<QDate>("entered"); // null: cleared with the button
+        QTest::addColumn<QString>("shownBefore");
+        QTest::addColumn<QString>("shownAfter");
+        QTest::addColumn<double>("held"); // a cleared date is day 0
+        const double fifth = QDate(1899, 12, 30).daysTo(QDate(1980, 3, 5));
+        QTest::newRow("set on an empty date") << "NULL" << QDate(1980, 3, 5) << "__.__.____"
+                                              << "05.03.1980" << fifth;
+        QTest::newRow("cleared") << QString::number(fifth) << QDate() << "05.03.1980"
+                                 << "__.__.____" << 0.0;
+        QTest::newRow("changed") << QString::number(fifth) << QDate(2001, 12, 31) << "05.03.1980"
+                                 << "31.12.2001" << double(QDate(1899, 12, 30).daysTo(QDate(2001, 12, 31)));
+    }
+    void birthDate()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QDate, entered);
+        Fixture f;
+        f.db().execScript(QStringLiteral("UPDATE tEmployer SET BirthDate=%1 WHERE EmployerID=105").arg(stored));
+        QString before, after;
+        runEmployer(f, raEdit, 105, [&](TfEmployerEditRec* e) {
+            auto* edit = child<TRDateEdit>(e, "edtBirthDate");
+            before = edit->text();
+            if (entered.isValid())
+                edit->setDate(entered);
+            else
+                child<QPushButton>(e, "btnBirthDateClear")->click();
+            after = edit->text();
+            e->btnExecute->click();
+            e->btnClose->click();
+        });
+        QTEST(before, "shownBefore");
+        QTEST(after, "shownAfter");
+        const QVariant value = f.scalar(QStringLiteral("SELECT BirthDate FROM tEmployer WHERE EmployerID=105"));
+        QVERIFY(!value.isNull());
+        QTEST(value.toDouble(), "held");
     }
 
     void tabNumberUniqueness_data()

@@ -7,6 +7,9 @@
 #include "shell/organisation/TfDivisionEditRec.h"
 #include "shell/organisation/TfDivisionTree.h"
 #include "shell/organisation/TfPersonEditRec.h"
+#include "shell/controltree/ControlTreeWidget.h"
+#include "shell/controltree/TControlTreeDelegate.h"
+#include "foundation/core/RColors.h"
 
 #include "data/constants/CodeTables.h"
 #include "data/constants/ControlTreeNodes.h"
@@ -14,6 +17,8 @@
 #include "foundation/forms/RLookupCombo.h"
 
 #include <QComboBox>
+#include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -277,6 +282,60 @@ private slots:
         QCOMPARE(f.messages.last().text, QStringLiteral("Необходимо выбрать подразделение"));
         QCOMPARE(tree->SelectedID, 104);
         QCOMPARE(tree->SelectedName, QStringLiteral("Центр"));
+    }
+
+    // The picker draws its tree as the main window's: the tree font and images of the settings,
+    // the hovered division underlined, the chosen one on the selection colour.
+    void divisionTreePickerLooksLikeTheControlTree()
+    {
+        Fixture f;
+        Param.ControlTree.FontName = QStringLiteral("Courier New");
+        Param.ControlTree.FontSize = 13;
+        Param.Colors.ControlTreeSelected = 0x30C030;
+        QList<int> imagesAsked;
+        SetControlTreeImages([&](int index) {
+            imagesAsked << index;
+            QPixmap pm(16, 16);
+            pm.fill(Qt::blue);
+            return QIcon(pm);
+        });
+        TfDivisionTree* tree = EnsureDivisionTreeForm();
+        bool underline = false, iconsShown = true;
+        QColor selectedBack, plainBack;
+        QString family;
+        int pointSize = 0;
+        f.handlers[QStringLiteral("fDivisionTree")] = [&](QDialog*) {
+            QTreeWidget* t = tree->trvTree;
+            family = t->font().family();
+            pointSize = t->font().pointSize();
+            for (QTreeWidgetItemIterator it(t); *it; ++it)
+                iconsShown = iconsShown && !(*it)->icon(0).isNull();
+            QTreeWidgetItem* chosen = t->selectedItems().value(0);
+            QTreeWidgetItem* other = t->topLevelItem(0) == chosen ? t->topLevelItem(1) : t->topLevelItem(0);
+            if (auto* delegate = qobject_cast<TControlTreeDelegate*>(t->itemDelegate()); delegate && chosen) {
+                QStyleOptionViewItem opt;
+                opt.initFrom(t->viewport());
+                opt.widget = t;
+                opt.rect = t->visualItemRect(other);
+                opt.state = QStyle::State_Enabled | QStyle::State_MouseOver;
+                underline = delegate->LookOf(opt, t->indexFromItem(other)).Font.underline();
+                const QImage shot = t->viewport()->grab().toImage();
+                const QRect sel = t->visualItemRect(chosen), plain = t->visualItemRect(other);
+                selectedBack = shot.pixel(sel.right() - 4, sel.center().y());
+                plainBack = shot.pixel(plain.right() - 4, plain.center().y());
+            }
+            tree->btnClose->click();
+        };
+        tree->SelectedID = 103;
+        ExecModal(tree);
+        SetControlTreeImages({});
+        QCOMPARE(family, QStringLiteral("Courier New"));
+        QCOMPARE(pointSize, 13);
+        QVERIFY(iconsShown);
+        QVERIFY(imagesAsked.contains(Param.ControlTree.DivisionImage));
+        QVERIFY(underline);
+        QCOMPARE(selectedBack, ColorToQColor(0x30C030));
+        QCOMPARE(plainBack, QColor(Qt::white));
     }
 
     void departmentNameLabels()
