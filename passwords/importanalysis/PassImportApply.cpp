@@ -1,6 +1,7 @@
 #include "passwords/importanalysis/PassImportApply.h"
 
 #include "data/constants/PassEndDate.h"
+#include "data/dm/DatabaseBackup.h"
 #include "data/passgen/StoredPassword.h"
 #include "data/tables/uTableData.h"
 #include "foundation/files/RUtils.h"
@@ -10,10 +11,7 @@
 #include "platform/database/Database.h"
 #include "platform/dates/DayCount.h"
 
-#include <QDateTime>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QSaveFile>
 #include <QSet>
 
 #include <cmath>
@@ -95,13 +93,10 @@ bool TPassImportApply::Check(const QSet<int>& kinds, int checkedCount)
 
 bool TPassImportApply::MakeBackup(QStringList& lines)
 {
-    const bool noFile = DatabaseFileName.trimmed().isEmpty();
-    if (noFile || !BackupDatabaseFile(DatabaseFileName, BackupPattern)) {
-        const QString reason = noFile ? QStringLiteral("База данных подключена через источник данных ODBC, "
-                                                       "файла базы данных для резервного копирования нет")
-                                      : LastBackupError;
+    const TDatabaseBackup b = BackupDatabase(Connection, BackupPattern, CompressBackup);
+    if (!b.Made) {
         if (ShowMessageEx(QStringLiteral("Резервная копия базы данных не создана"),
-                reason + QStringLiteral(".\r\rПродолжить импорт паролей без создания резервной копии?"), mkWarning,
+                b.Error + QStringLiteral(".\r\rПродолжить импорт паролей без создания резервной копии?"), mkWarning,
                 mbsYesNo)
             != mrYes)
             return false;
@@ -110,58 +105,65 @@ bool TPassImportApply::MakeBackup(QStringList& lines)
     }
     lines << QStringLiteral("Создана резервная копия базы данных.");
     if (!CompressBackup)
-        lines << QStringLiteral("Имя файла копии: ") + LastBackupFileName;
-    else if (CompressFile(LastBackupFileName, true))
+        lines << QStringLiteral("Имя файла копии: ") + b.FileName;
+    else if (b.Compressed)
         lines << QStringLiteral("Сжатие резервной копии базы данных выполнено.")
-              << QStringLiteral("Имя файла копии: ") + LastCompressedFileName;
+              << QStringLiteral("Имя файла копии: ") + b.FileName;
     else
-        lines << QStringLiteral("Сжатие резервной копии базы данных не выполнено: ") + LastCompressError;
+        lines << QStringLiteral("Сжатие резервной копии базы данных не выполнено: ") + b.CompressError;
     return true;
 }
 
-void TPassImportApply::SaveLog()
+const QString TPassImportApply::LogNameTemplate = QStringLiteral("IMPORT_<Дата/Время>");
+
+TPassImportApply::Result TPassImportApply::Prepare(int importID, const TIntValues& checkedRowIDs)
 {
-    const QString name = MakeUniqueFileName(LogPattern, QString(), QStringLiteral(".log"));
-    QSaveFile file(name);
-    // The protocol names accounts: only its owner reads it.
-    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
-    if (name.isEmpty() || !file.open(QIODevice::WriteOnly) || !file.setPermissions(ownerOnly)
-        || file.write((Protocol.join(u'\n') + u'\n').toUtf8()) < 0 || !file.commit()) {
-        ShowMessageBox(QStringLiteral("Ошибка создания лог-файла"), mkError, mbsOK);
-        return;
-    }
-    LogFileName = name;
+    m_importID = importID;
+    m_rowIDs = checkedRowIDs;
+    m_backupLines.clear();
+    m_kinds = ImportKinds(text(
+        m_db->scalar(QStringLiteral("SELECT [SchemeParams] FROM [tImport] WHERE [ImportID]=") + IntToSQL(importID))));
+    if (!Check(m_kinds, int(checkedRowIDs.size())))
+        return checkedRowIDs.isEmpty() ? NoRowsChecked : Stopped;
+    if (Backup && !MakeBackup(m_backupLines))
+        return Stopped;
+    return Ready;
 }
 
 TPassImportApply::Result TPassImportApply::ImportPasswords(int importID, const TIntValues& checkedRowIDs)
 {
     Protocol.clear();
     LogFileName.clear();
-    ImportedCount = IgnoredCount = CreatedCount = ChangedCount = DeletedCount = 0;
-    const auto progress = [this](int percent, const QString& what) {
-        if (OnProgress)
-            OnProgress(percent, what);
-    };
-    const QSet<int> kinds = ImportKinds(text(
-        m_db->scalar(QStringLiteral("SELECT [SchemeParams] FROM [tImport] WHERE [ImportID]=") + IntToSQL(importID))));
-    if (!Check(kinds, int(checkedRowIDs.size())))
-        return checkedRowIDs.isEmpty() ? NoRowsChecked : Stopped;
-    QStringList backupLines;
-    if (Backup && !MakeBackup(backupLines))
-        return Stopped;
+    const Result prepared = Prepare(importID, checkedRowIDs);
+    if (prepared != Ready)
+        return prepared;
+    TProtocol protocol;
+    TSilentProgress progress;
+    Run(protocol, TStopFlag(), progress);
+    Protocol = protocol.Lines();
+    QString error;
+    LogFileName = SaveProtocolLog(LogFolder, LogNameTemplate, Protocol, &error);
+    if (LogFileName.isEmpty())
+        ShowMessageEx(QStringLiteral("Ошибка создания лог-файла"), error, mkError, mbsOK);
+    return Done;
+}
 
+void TPassImportApply::Run(TProtocol& protocol, const TStopFlag&, TRunProgress& progress)
+{
+    const int importID = m_importID;
+    const TIntValues& checkedRowIDs = m_rowIDs;
+    const QSet<int>& kinds = m_kinds;
+    ImportedCount = IgnoredCount = CreatedCount = ChangedCount = DeletedCount = 0;
     QElapsedTimer elapsed;
     elapsed.start();
-    progress(0, QStringLiteral("Импорт паролей"));
-    QString banner = QStringLiteral("===== Импорт паролей ");
-    banner += QString(80 - banner.size(), u'=');
-    const QDateTime now = QDateTime::currentDateTime();
-    Protocol << banner << QString() << QStringLiteral("Пользователь: ") + UserText
-             << QStringLiteral("Дата: ") + now.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("  Время: ")
-            + now.toString(QStringLiteral("hh:mm:ss"));
-    if (Backup)
-        Protocol << QString() << QString() << backupLines;
-    Protocol << QString();
+    progress.Start(QStringLiteral("Импорт паролей"), int(checkedRowIDs.size()));
+    protocol.Clear();
+    protocol.AddHead(QStringLiteral("Импорт паролей"));
+    if (Backup) {
+        protocol.Add(QString());
+        protocol.Add(m_backupLines);
+        protocol.Add(QString());
+    }
 
     const bool hasLevel = kinds.contains(ivkAccessLevel);
     const bool hasPassword = kinds.contains(ivkPassword);
@@ -186,8 +188,7 @@ TPassImportApply::Result TPassImportApply::ImportPasswords(int importID, const T
         const int rowLevelID = row.value(0, 3).toInt();
         const int number = row.value(0, 4).toInt();
         const QString userCode = text(row.value(0, 8));
-        progress(
-            int((i + 1) * 100 / checkedRowIDs.size()), QStringLiteral("Парольные данные №") + QString::number(number));
+        progress.SetProgress(QStringLiteral("Парольные данные №") + QString::number(number), double(i + 1));
 
         const vt::Rows resource = m_db->query(
             QStringLiteral("SELECT [Code], [PeriodTypeID], [PeriodByEndMonth] FROM [tResource] WHERE [ResourceID]=")
@@ -367,22 +368,20 @@ TPassImportApply::Result TPassImportApply::ImportPasswords(int importID, const T
         } else {
             line = QStringLiteral("Учетная запись не найдена. ");
         }
-        Protocol << QStringLiteral("ID: ") + QString::number(accountID) + QStringLiteral(" - ") + line.trimmed()
-                + QStringLiteral(" (№") + QString::number(number) + QStringLiteral("; код ресурса: ") + resourceCode
-                + QStringLiteral("; код пользователя: ") + userCode + u')';
+        protocol.Add(QStringLiteral("ID: ") + QString::number(accountID) + QStringLiteral(" - ") + line.trimmed()
+            + QStringLiteral(" (№") + QString::number(number) + QStringLiteral("; код ресурса: ") + resourceCode
+            + QStringLiteral("; код пользователя: ") + userCode + u')');
     }
 
-    Protocol << QString()
-             << QStringLiteral("Всего импортировано паролей: ") + QString::number(ImportedCount)
-            + QStringLiteral(" из ") + QString::number(checkedRowIDs.size())
-             << QStringLiteral("Проигнорировано парольных данных: ") + QString::number(IgnoredCount)
-             << QStringLiteral("Создано учетных записей: ") + QString::number(CreatedCount)
-             << QStringLiteral("Изменено учетных записей: ") + QString::number(ChangedCount)
-             << QStringLiteral("Удалено учетных записей: ") + QString::number(DeletedCount)
-             << QStringLiteral("Время формирования: ") + QString::asprintf("%0.2f с", elapsed.elapsed() / 1000.0)
-             << QString() << QString(80, u'=');
-    progress(100, QStringLiteral("Создание лог-файла"));
-    SaveLog();
+    protocol.Add({QString(),
+        QStringLiteral("Всего импортировано паролей: ") + QString::number(ImportedCount) + QStringLiteral(" из ")
+            + QString::number(checkedRowIDs.size()),
+        QStringLiteral("Проигнорировано парольных данных: ") + QString::number(IgnoredCount),
+        QStringLiteral("Создано учетных записей: ") + QString::number(CreatedCount),
+        QStringLiteral("Изменено учетных записей: ") + QString::number(ChangedCount),
+        QStringLiteral("Удалено учетных записей: ") + QString::number(DeletedCount)});
+    protocol.AddElapsed(QStringLiteral("Время формирования: "), elapsed.elapsed());
+    protocol.Add(TProtocol::ClosingLine());
+    progress.SetCaption(QStringLiteral("Создание лог-файла"));
     UpdateImportCounts(m_db, importID);
-    return Done;
 }

@@ -53,9 +53,9 @@ TIntValues rowIDs(Fixture& f, int importID)
 TPassImportApply applier(Fixture& f)
 {
     TPassImportApply run(f.db.get());
-    run.UserText = QStringLiteral("Иванов И.И. (admin)");
+    CurrentUserText = QStringLiteral("Иванов И.И. (admin)");
     run.UserCode = QStringLiteral("admin");
-    run.LogPattern = f.dir.filePath(QStringLiteral("Logs/IMPORT_<Дата/Время>"));
+    run.LogFolder = f.dir.filePath(QStringLiteral("Logs"));
     return run;
 }
 
@@ -281,7 +281,8 @@ private slots:
         run.Dates.EndDateByValue = run.Dates.SetEndDate;
         run.Dates.EndDate = setup.contains(u'E') ? -5 : setup.contains(u'q') ? kToday : kToday - 1;
         run.Backup = setup.contains(u'k');
-        run.DatabaseFileName = f.dir.filePath(QStringLiteral("missing.db"));
+        run.Connection.ConnectionType = 2;
+        run.Connection.DatabasePath = f.dir.filePath(QStringLiteral("missing.db"));
         run.BackupPattern = f.dir.filePath(QStringLiteral("Archive/DB_<Дата/Время>"));
         TMessageScript script;
         script.setDefaultAnswer(mrNo);
@@ -320,7 +321,8 @@ private slots:
         run.Dates.SetEndDate = true; // by the resource's period
         run.Backup = true;
         run.CompressBackup = false;
-        run.DatabaseFileName = f.path();
+        run.Connection.ConnectionType = 2;
+        run.Connection.DatabasePath = f.path();
         run.BackupPattern = f.dir.filePath(QStringLiteral("Archive/DB_<Дата/Время>"));
         TMessageScript script;
         QCOMPARE(run.ImportPasswords(importID, rowIDs(f, importID)), TPassImportApply::Done);
