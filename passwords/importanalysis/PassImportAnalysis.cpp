@@ -219,10 +219,10 @@ bool TPassImportAnalysis::Analyze(int importID)
                 : !Options.Synchronize   ? isReadyImport
                 : hasAccount             ? isReadySync
                                          : isReadySyncNew;
-            m_db->exec(QStringLiteral("UPDATE [tImportPass] SET [MsgCodes]=") + QuotedSQL(ImportCodesToText(codes))
-                + QStringLiteral(", [ImportStateID]=") + IntToSQL(state) + QStringLiteral(", [ErrorCount]=")
-                + IntToSQL(errors) + QStringLiteral(", [WarningCount]=") + IntToSQL(warnings)
-                + QStringLiteral(" WHERE [ImportPassID]=") + IntToSQL(rowID) + u';');
+            // One text for every row: the connection prepares it once.
+            m_db->exec(QStringLiteral("UPDATE [tImportPass] SET [MsgCodes]=?, [ImportStateID]=?, [ErrorCount]=?, "
+                                      "[WarningCount]=? WHERE [ImportPassID]=?;"),
+                {ImportCodesToText(codes), state, errors, warnings, rowID});
             ++AnalysedCount;
         }
     }
