@@ -2,6 +2,7 @@
 
 #include "shell/main/MainLoginSource.h"
 #include "shell/main/TreeImages.h"
+#include "passwords/importwizard/PassImportWizard.h"
 #include "shell/directory/Commands.h"
 #include "shell/directory/Directory.h"
 #include "shell/organisation/OrganisationDirectories.h"
@@ -246,6 +247,7 @@ void TfMain::registerCommands()
     RegisterGeneratorDirectory();
     RegisterUserDirectory();
     RegisterKeyDirectories();
+    RegisterPassImportWizard();
     auto own = [this](const QString& name, TCommand command) {
         RegisterCommand(name, std::move(command));
         m_commands.append(name);
