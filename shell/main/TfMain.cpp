@@ -2,6 +2,7 @@
 
 #include "shell/main/MainLoginSource.h"
 #include "shell/main/TreeImages.h"
+#include "passwords/importwizard/PassImportWizard.h"
 #include "shell/directory/Commands.h"
 #include "shell/directory/Directory.h"
 #include "shell/organisation/OrganisationDirectories.h"
@@ -253,6 +254,7 @@ void TfMain::registerCommands()
     RegisterRecodePassTool();
     RegisterExpiredPassTool();
     RegisterServiceWindows();
+    RegisterPassImportWizard();
     auto own = [this](const QString& name, TCommand command) {
         RegisterCommand(name, std::move(command));
         m_commands.append(name);

@@ -1,0 +1,387 @@
+#include "passwords/importanalysis/PassImportApply.h"
+
+#include "data/constants/PassEndDate.h"
+#include "data/dm/DatabaseBackup.h"
+#include "data/passgen/StoredPassword.h"
+#include "data/tables/uTableData.h"
+#include "foundation/files/RUtils.h"
+#include "foundation/message/RMessage.h"
+#include "foundation/sql/RSql.h"
+#include "passwords/importanalysis/PassImportManage.h"
+#include "platform/database/Database.h"
+#include "platform/dates/DayCount.h"
+
+#include <QElapsedTimer>
+#include <QSet>
+
+#include <cmath>
+
+namespace {
+
+QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
+QString raw(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+double day(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+QString dateText(double d)
+{
+    return IsValidDate(d) ? vt::dateFromDayCount(d).toString(QStringLiteral("dd.MM.yyyy")) : QString::number(d);
+}
+
+// A table model of its own for the run, bound to the run's connection, asking nothing.
+struct Model {
+    TTableEdit t;
+    Model(const TTableEdit* shared, vt::Database* db)
+    {
+        t.Assign(*shared);
+        t.SetConnection(db);
+        t.ShowMessages = false;
+    }
+    void fresh()
+    {
+        t.ClearValues();
+        t.SetDefaults();
+    }
+    void set(const char* field, const QVariant& v) { t.FieldByName(QString::fromLatin1(field))->SetValue(v); }
+};
+
+}
+
+bool TPassImportApply::Check(const QSet<int>& kinds, int checkedCount)
+{
+    if (checkedCount == 0) {
+        ShowMessageBox(QStringLiteral("Для импорта необходимо выбрать парольные данные"), mkError, mbsOK);
+        return false;
+    }
+    if (!kinds.contains(ivkUserCode)) {
+        ShowMessageEx(QStringLiteral("Некорректно выполнен импорт данных"),
+            QStringLiteral("В списке полей нет поля \"Код пользователя\""), mkError, mbsOK);
+        return false;
+    }
+    if (!kinds.contains(ivkBeginDate) && !Dates.SetBeginDate) {
+        ShowMessageEx(QStringLiteral("Необходимо установить дату начала периода"),
+            QStringLiteral("Дата начала периода не найдена в импортируемых данных"), mkError, mbsOK);
+        return false;
+    }
+    if (Dates.SetBeginDate && !IsValidDate(Dates.BeginDate)) {
+        ShowMessageBox(QStringLiteral("Некорректный ввод даты"), mkError, mbsOK);
+        return false;
+    }
+    if (Dates.SetBeginDate && Dates.SetEndDate && Dates.EndDateByValue) {
+        if (!IsValidDate(Dates.EndDate)) {
+            ShowMessageBox(QStringLiteral("Некорректный ввод даты"), mkError, mbsOK);
+            return false;
+        }
+        const double begin = std::floor(Dates.BeginDate);
+        const double end = std::floor(Dates.EndDate);
+        if (end < begin) {
+            ShowMessageBox(QStringLiteral("Дата конца периода не должна быть меньше даты генерации"), mkError, mbsOK);
+            return false;
+        }
+        if (end == begin
+            && ShowMessageBox(
+                   QStringLiteral("Дата начала и конца периода совпадают.\rПродолжить?"), mkConfirmation, mbsYesNo)
+                != mrYes)
+            return false;
+    }
+    if (Options.Synchronize && Options.DeleteAccounts
+        && ShowMessageEx(QStringLiteral("Выбран режим синхронизации с удалением учетных записей"),
+               QStringLiteral("Продолжить выполнение операции?"), mkWarning, mbsYesNo)
+            != mrYes)
+        return false;
+    return true;
+}
+
+bool TPassImportApply::MakeBackup(QStringList& lines)
+{
+    const TDatabaseBackup b = BackupDatabase(Connection, BackupPattern, CompressBackup);
+    if (!b.Made) {
+        if (ShowMessageEx(QStringLiteral("Резервная копия базы данных не создана"),
+                b.Error + QStringLiteral(".\r\rПродолжить импорт паролей без создания резервной копии?"), mkWarning,
+                mbsYesNo)
+            != mrYes)
+            return false;
+        lines << QStringLiteral("Резервная копия базы данных не создана.");
+        return true;
+    }
+    lines << QStringLiteral("Создана резервная копия базы данных.");
+    if (!CompressBackup)
+        lines << QStringLiteral("Имя файла копии: ") + b.FileName;
+    else if (b.Compressed)
+        lines << QStringLiteral("Сжатие резервной копии базы данных выполнено.")
+              << QStringLiteral("Имя файла копии: ") + b.FileName;
+    else
+        lines << QStringLiteral("Сжатие резервной копии базы данных не выполнено: ") + b.CompressError;
+    return true;
+}
+
+const QString TPassImportApply::LogNameTemplate = QStringLiteral("IMPORT_<Дата/Время>");
+
+TPassImportApply::Result TPassImportApply::Prepare(int importID, const TIntValues& checkedRowIDs)
+{
+    m_importID = importID;
+    m_rowIDs = checkedRowIDs;
+    m_backupLines.clear();
+    m_kinds = ImportKinds(text(
+        m_db->scalar(QStringLiteral("SELECT [SchemeParams] FROM [tImport] WHERE [ImportID]=") + IntToSQL(importID))));
+    if (!Check(m_kinds, int(checkedRowIDs.size())))
+        return checkedRowIDs.isEmpty() ? NoRowsChecked : Stopped;
+    if (Backup && !MakeBackup(m_backupLines))
+        return Stopped;
+    return Ready;
+}
+
+TPassImportApply::Result TPassImportApply::ImportPasswords(int importID, const TIntValues& checkedRowIDs)
+{
+    Protocol.clear();
+    LogFileName.clear();
+    const Result prepared = Prepare(importID, checkedRowIDs);
+    if (prepared != Ready)
+        return prepared;
+    TProtocol protocol;
+    TSilentProgress progress;
+    Run(protocol, TStopFlag(), progress);
+    Protocol = protocol.Lines();
+    QString error;
+    LogFileName = SaveProtocolLog(LogFolder, LogNameTemplate, Protocol, &error);
+    if (LogFileName.isEmpty())
+        ShowMessageEx(QStringLiteral("Ошибка создания лог-файла"), error, mkError, mbsOK);
+    return Done;
+}
+
+void TPassImportApply::Run(TProtocol& protocol, const TStopFlag&, TRunProgress& progress)
+{
+    const int importID = m_importID;
+    const TIntValues& checkedRowIDs = m_rowIDs;
+    const QSet<int>& kinds = m_kinds;
+    ImportedCount = IgnoredCount = CreatedCount = ChangedCount = DeletedCount = 0;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    progress.Start(QStringLiteral("Импорт паролей"), int(checkedRowIDs.size()));
+    protocol.Clear();
+    protocol.AddHead(QStringLiteral("Импорт паролей"));
+    if (Backup) {
+        protocol.Add(QString());
+        protocol.Add(m_backupLines);
+        protocol.Add(QString());
+    }
+
+    const bool hasLevel = kinds.contains(ivkAccessLevel);
+    const bool hasPassword = kinds.contains(ivkPassword);
+    const bool hasDescription = kinds.contains(ivkPassDescription);
+    const bool hasBegin = kinds.contains(ivkBeginDate);
+    const bool hasEnd = kinds.contains(ivkEndDate);
+    Model account(tAccount, m_db);
+    Model history(tAccountHistory, m_db);
+    Model level(tAccessLevel, m_db);
+    QSet<int> done; // accounts written or deleted by this run
+
+    for (qsizetype i = 0; i < checkedRowIDs.size(); ++i) {
+        const vt::Rows row = m_db->query(
+            QStringLiteral("SELECT [ImportID], [ImportStateID], [ResourceID], [AccessLevelID], [Number], [ErrorCount], "
+                           "[WarningCount], [AccessLevel], [UserCode], [Password], [PassDescription], [BeginDate], "
+                           "[EndDate] FROM [tImportPass] WHERE [ImportPassID]=")
+            + IntToSQL(checkedRowIDs[i]));
+        if (row.isEmpty() || row.value(0, 0).toInt() != importID)
+            continue; // not a row of this import
+        const int state = row.value(0, 1).toInt();
+        const int resourceID = row.value(0, 2).toInt();
+        const int rowLevelID = row.value(0, 3).toInt();
+        const int number = row.value(0, 4).toInt();
+        const QString userCode = text(row.value(0, 8));
+        progress.SetProgress(QStringLiteral("Парольные данные №") + QString::number(number), double(i + 1));
+
+        const vt::Rows resource = m_db->query(
+            QStringLiteral("SELECT [Code], [PeriodTypeID], [PeriodByEndMonth] FROM [tResource] WHERE [ResourceID]=")
+            + IntToSQL(resourceID));
+        const bool resourceFound = !resource.isEmpty();
+        const QString resourceCode = text(resource.value(0, 0));
+        // By resource and user code: one account per user code in a resource, whatever its level.
+        const vt::Rows found = userCode.isEmpty()
+            ? vt::Rows()
+            : m_db->query(QStringLiteral("SELECT [AccountID], [AccessLevelID], [ChangeNumber], [AccountStateID] FROM "
+                                         "[tAccount] WHERE [ResourceID]=")
+                + IntToSQL(resourceID) + QStringLiteral(" AND UCase([UserCode])=UCase(") + QuotedSQL(userCode)
+                + QStringLiteral(") ORDER BY [AccountID] LIMIT 1"));
+        int accountID = found.isEmpty() ? 0 : found.value(0, 0).toInt();
+        const int accountLevelID = found.value(0, 1).toInt();
+        const int changeNumber = found.value(0, 2).toInt();
+        const int accountState = found.value(0, 3).toInt();
+
+        const double begin = Dates.SetBeginDate ? std::floor(Dates.BeginDate) : hasBegin ? day(row.value(0, 11)) : 0;
+        double end = 0;
+        if (Dates.SetEndDate)
+            end = Dates.EndDateByValue ? std::floor(Dates.EndDate)
+                : IsValidDate(begin)
+                ? CalcPassEndDate(resource.value(0, 1).toInt(), resource.value(0, 2).toInt() != 0, begin)
+                : 0;
+        else if (hasEnd)
+            end = day(row.value(0, 12));
+
+        const bool applicable = Options.Synchronize
+            ? state == isReadySync || state == isReadySyncNew || (state == isToDelete && Options.DeleteAccounts)
+            : state == isReadyImport;
+        if (!applicable || (accountID > 0 && done.contains(accountID)) || row.value(0, 5).toInt() != 0) {
+            ++IgnoredCount;
+            continue;
+        }
+
+        // A value longer than the column it goes to is never cut: the row fails instead.
+        QString tooLong;
+        if (state != isToDelete) {
+            const auto check = [&](TTableEdit& t, const char* field, const QString& value) {
+                const TTableEditField* f = t.FieldByName(QString::fromLatin1(field));
+                if (f->Size > 0 && value.size() > f->Size)
+                    tooLong += QStringLiteral("Значение поля \"") + f->Caption + QStringLiteral("\" длиннее ")
+                        + QString::number(f->Size) + QStringLiteral(" символов. ");
+            };
+            check(account.t, "UserCode", userCode);
+            if (hasPassword)
+                check(account.t, "Password", RecodePassword(raw(row.value(0, 9))));
+            if (hasDescription)
+                check(account.t, "PassDescription", text(row.value(0, 10)));
+            if (hasLevel && rowLevelID == 0)
+                check(level.t, "Name", text(row.value(0, 7)));
+        }
+
+        QString line;
+        if (userCode.isEmpty() || !resourceFound || begin <= 0 || (end != 0 && begin > end) || !tooLong.isEmpty()) {
+            line = QStringLiteral("Ошибка импорта. ");
+            if (begin <= 0)
+                line += QStringLiteral("Нет даты начала периода. ");
+            if (begin > 0 && end != 0 && begin > end)
+                line += QStringLiteral("Периода задан неверно (начало: ") + dateText(begin)
+                    + QStringLiteral("; конец: ") + dateText(end) + QStringLiteral("). ");
+            if (!resourceFound)
+                line += QStringLiteral("Ресурс не найден. ");
+            if (userCode.isEmpty())
+                line += QStringLiteral("Нет кода пользователя. ");
+            line += tooLong;
+        } else if ((accountID > 0 && accountState == 10) || (accountID == 0 && Options.CreateAccounts)) {
+            int created = 0, changed = 0, deleted = 0;
+            m_db->beginTrans();
+            try {
+                bool written = false;
+                if (state == isToDelete) {
+                    if (accountID == 0) {
+                        line = QStringLiteral("Учетная запись не найдена. ");
+                    } else {
+                        account.t.Delete(accountID); // with its history rows
+                        deleted = 1;
+                        line = QStringLiteral("Учетная запись удалена. ");
+                        written = true;
+                    }
+                } else {
+                    int levelID = rowLevelID;
+                    const QString levelName = text(row.value(0, 7));
+                    if (levelID == 0 && hasLevel && !levelName.isEmpty()) {
+                        levelID = m_db->scalar(QStringLiteral("SELECT [AccessLevelID] FROM [tAccessLevel] WHERE "
+                                                              "[ResourceID]=")
+                                          + IntToSQL(resourceID) + QStringLiteral(" AND UCase([Name])=UCase(")
+                                          + QuotedSQL(levelName) + QStringLiteral(") ORDER BY [AccessLevelID]"))
+                                      .toInt();
+                        if (levelID == 0 && Options.CreateAccessLevels) {
+                            level.fresh();
+                            level.set("ResourceID", resourceID);
+                            level.set("Name", levelName);
+                            level.set("_UserCode", UserCode);
+                            level.set("_UserDateTime", vt::nowDayCount());
+                            levelID = level.t.Insert();
+                            line += QStringLiteral("Уровень доступа создан: ") + levelName + QStringLiteral(". ");
+                        }
+                    }
+                    const int newChangeNumber = changeNumber + 1;
+                    if (accountID == 0)
+                        account.fresh(); // a new account starts from the table's defaults
+                    else
+                        account.t.ClearValues();
+                    account.set("ChangeNumber", newChangeNumber);
+                    const QString stored = raw(row.value(0, 9));
+                    // An empty value in the file never blanks the account's password.
+                    if (hasPassword && !DecodePassword(stored).isEmpty()) {
+                        account.set("Password", RecodePassword(stored));
+                        account.set("PassVersion", CurrentPassVersion);
+                    }
+                    if (hasDescription)
+                        account.set("PassDescription", text(row.value(0, 10)));
+                    account.set("BeginDate", begin);
+                    account.set("EndDate", end);
+                    account.set("_UserCode", UserCode);
+                    account.set("_UserDateTime", vt::nowDayCount());
+                    QString description;
+                    if (accountID == 0) {
+                        account.set("ResourceID", resourceID);
+                        account.set("AccessLevelID", levelID);
+                        account.set("UserCode", userCode);
+                        accountID = account.t.Insert();
+                        line += QStringLiteral("Учетная запись создана. ");
+                        description = QStringLiteral("Импорт (создание)");
+                        created = 1;
+                    } else {
+                        if (levelID > 0 && levelID != accountLevelID && Options.ChangeAccessLevels)
+                            account.set("AccessLevelID", levelID);
+                        account.t.ExecUpdate(account.t.TableName, QStringLiteral("[AccountID]=") + IntToSQL(accountID),
+                            account.t.SetListSQL());
+                        line += QStringLiteral("Учетная запись изменена. ");
+                        description = QStringLiteral("Импорт (изменение)");
+                        changed = 1;
+                    }
+                    history.fresh();
+                    history.set("AccountID", accountID);
+                    history.set("AccountStateID", 10);
+                    history.set("ChangeNumber", newChangeNumber);
+                    history.set("Description", description);
+                    history.set("_UserCode", UserCode);
+                    history.set("_UserDateTime", vt::nowDayCount());
+                    history.t.Insert();
+                    written = true;
+                }
+                if (written) {
+                    const int finalState = state == isReadyImport
+                        ? (row.value(0, 6).toInt() == 0 ? isImported : isImportedWarnings)
+                        : state == isReadySync    ? isSynchronized
+                        : state == isReadySyncNew ? isSynchronizedNew
+                                                  : isDeleted;
+                    m_db->exec(QStringLiteral("UPDATE [tImportPass] SET [ImportStateID]=") + IntToSQL(finalState)
+                        + QStringLiteral(" WHERE [ImportPassID]=") + IntToSQL(checkedRowIDs[i]) + u';');
+                    line = (Options.Synchronize ? QStringLiteral("Синхронизация выполнена. ")
+                                                : QStringLiteral("Импорт выполнен. "))
+                        + line;
+                }
+                m_db->commitTrans();
+                if (written) {
+                    done.insert(accountID);
+                    ++ImportedCount;
+                    CreatedCount += created;
+                    ChangedCount += changed;
+                    DeletedCount += deleted;
+                }
+            } catch (const std::exception& e) {
+                // The row is left as it was: nothing of it is half written.
+                m_db->rollbackTrans();
+                line = QStringLiteral("Ошибка импорта. ") + QString::fromUtf8(e.what());
+                accountID = found.isEmpty() ? 0 : found.value(0, 0).toInt();
+            }
+        } else if (accountID > 0 && accountState == 20) {
+            line = QStringLiteral("Учетная запись заблокирована. ");
+        } else if (accountID > 0) {
+            line = QStringLiteral("Ошибка состояния учетной записи. ");
+        } else {
+            line = QStringLiteral("Учетная запись не найдена. ");
+        }
+        protocol.Add(QStringLiteral("ID: ") + QString::number(accountID) + QStringLiteral(" - ") + line.trimmed()
+            + QStringLiteral(" (№") + QString::number(number) + QStringLiteral("; код ресурса: ") + resourceCode
+            + QStringLiteral("; код пользователя: ") + userCode + u')');
+    }
+
+    protocol.Add({QString(),
+        QStringLiteral("Всего импортировано паролей: ") + QString::number(ImportedCount) + QStringLiteral(" из ")
+            + QString::number(checkedRowIDs.size()),
+        QStringLiteral("Проигнорировано парольных данных: ") + QString::number(IgnoredCount),
+        QStringLiteral("Создано учетных записей: ") + QString::number(CreatedCount),
+        QStringLiteral("Изменено учетных записей: ") + QString::number(ChangedCount),
+        QStringLiteral("Удалено учетных записей: ") + QString::number(DeletedCount)});
+    protocol.AddElapsed(QStringLiteral("Время формирования: "), elapsed.elapsed());
+    protocol.Add(TProtocol::ClosingLine());
+    progress.SetCaption(QStringLiteral("Создание лог-файла"));
+    UpdateImportCounts(m_db, importID);
+}

@@ -1,0 +1,226 @@
+// The import wizard offscreen on the sample database: a file loaded and analysed by the step-1
+// button, the rows and message panels of step 2, the rows applied from step 3 with the protocol
+// and its log, the checks before loading, the mirrored options, deleting every import, and the
+// command that opens the wizard.
+#include "data/importscheme/ImportScheme.h"
+#include "data/params/Params.h"
+#include "data/passgen/StoredPassword.h"
+#include "data/schema/SchemaBuilder.h"
+#include "data/tables/uTableData.h"
+#include "foundation/files/RUtils.h"
+#include "foundation/forms/RDateEdit.h"
+#include "foundation/forms/RLookupCombo.h"
+#include "foundation/message/RMessage.h"
+#include "passwords/importwizard/PassImportWizard.h"
+#include "passwords/importwizard/TfPassImportMaster.h"
+#include "platform/dates/DayCount.h"
+#include "platform/text/Cp1251.h"
+#include "shell/directory/Commands.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+constexpr int kResource = 101; // "Автоматизированная система" of the sample database
+constexpr int kLevel = 101; // "Пользователь"
+
+TImportSchemePassValue value(quint8 kind, quint8 position)
+{
+    TImportSchemePassValue v;
+    v.Position = position;
+    v.Kind = kind;
+    v.FindMode = 1;
+    v.FixedSep = QStringLiteral(";");
+    return v;
+}
+
+}
+
+class TestPassImportWizard : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<vt::Database> m_db;
+    int m_scheme = 0;
+    QString m_file;
+
+    int scalar(const QString& sql) { return m_db->scalar(sql).toInt(); }
+
+private slots:
+    void init()
+    {
+        SetDefaultParam(Param);
+        SetProgramDir(m_dir.path());
+        Param.User.Code = QStringLiteral("Оператор");
+        Param.Common.PathLog = m_dir.filePath(QStringLiteral("Логи"));
+        CurrentUserText = QStringLiteral("Оператор");
+        const QString path = m_dir.filePath(QStringLiteral("sample.db"));
+        QFile::remove(path);
+        vt::makeFixtureDatabase(vt::DatabaseKind::Sample, path);
+        m_db = vt::Database::openFile(path);
+        InitTables(m_db.get());
+        m_db->exec(QStringLiteral("INSERT INTO tAccount (ResourceID, AccessLevelID, UserCode, Password) VALUES "
+                                  "(101, 101, 'first', 'old')"));
+        TImportSchemePass pass;
+        pass.AccountRowCount = 1;
+        const TImportSchemePassTexts texts = EncodeImportSchemePass(pass);
+        m_db->exec(QStringLiteral("INSERT INTO tImportSchemePass (Name, DataBeginValue, AccountValue, UserCodeValue, "
+                                  "PasswordValue) VALUES ('Код и пароль', ?, ?, ?, ?)"),
+            {texts.DataBeginValue, texts.AccountValue, EncodeImportSchemePassValue(value(8, 1)),
+                EncodeImportSchemePassValue(value(9, 2))});
+        m_scheme = scalar(QStringLiteral("SELECT Max(ImportSchemePassID) FROM tImportSchemePass"));
+        m_file = m_dir.filePath(QStringLiteral("пароли.txt"));
+        QFile f(m_file);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(vt::toCp1251(QStringLiteral("first;новый1\r\nsecond;новый2\r\nthird;новый3\r\n")));
+    }
+
+    void cleanup()
+    {
+        DoneTables();
+        m_db.reset();
+    }
+
+    void loadAnalyseAndApply()
+    {
+        TfPassImportMaster w(m_db.get());
+        w.PresetAll();
+        w.show();
+        QCOMPARE(w.CurrentPage(), 0);
+        QVERIFY(w.chbxBackupDatabase->isChecked());
+        QVERIFY(!w.chbxDeleteAccount->isEnabled());
+        const int imports = scalar(QStringLiteral("SELECT Count(*) FROM tImport"));
+
+        w.edtResource->SetKeyValue(QString::number(kResource));
+        w.edtAccessLevel->SetKeyValue(QString::number(kLevel));
+        QCOMPARE(w.edtAccessLevel->KeyValue(), QString::number(kLevel));
+        w.edtImportSchemePass->SetKeyValue(QString::number(m_scheme));
+        w.edtFileName->setText(m_file);
+        w.chbxCreateAccount->click();
+        QVERIFY(w.chbxCreateAccount3->isChecked()); // mirrored into step 3
+        TMessageScript script;
+        script.setDefaultAnswer(mrOk);
+        w.btnLoadFromFile->click();
+        QCOMPARE(script.count(), 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT Count(*) FROM tImport")), imports + 1);
+        const int importID = scalar(QStringLiteral("SELECT Max(ImportID) FROM tImport"));
+        QCOMPARE(w.CurrentImportID(), importID);
+        QCOMPARE(w.CurrentPage(), 1);
+        QCOMPARE(w.frImportPass->grdData->RecordCount(), 3);
+        QVERIFY(w.lbImportInfo->text().startsWith(
+            QStringLiteral("Импорт паролей по ресурсу Автоматизированная система от ")));
+        QVERIFY(w.lbImportInfo->text().endsWith(QStringLiteral(" №")
+            + QString::number(
+                scalar(QStringLiteral("SELECT Number FROM tImport WHERE ImportID=") + QString::number(importID)))));
+        QCOMPARE(scalar(QStringLiteral("SELECT Count(*) FROM tImportPass WHERE ImportID=%1 AND ImportStateID=110")
+                            .arg(importID)),
+            3);
+
+        // The panels show the current row's messages.
+        w.frImportPass->grdData->LocateID(
+            scalar(QStringLiteral("SELECT ImportPassID FROM tImportPass WHERE ImportID=%1 AND UserCode='first'")
+                       .arg(importID)));
+        w.ShowMessages();
+        QCOMPARE(w.btnErrors->text(), QStringLiteral("Ошибки"));
+        QCOMPARE(w.btnWarnings->text(), QStringLiteral("Предупреждения [1]"));
+        QCOMPARE(w.mWarnings->toPlainText(), QStringLiteral("1. Пароль будет изменен (код: 51)"));
+        QCOMPARE(w.btnInformation->text(), QStringLiteral("Информация"));
+
+        // Step 3 without a begin date in the file asks for one; with it set, every row is applied.
+        w.frImportPass->grdData->CheckAll();
+        w.ShowPage(2);
+        w.chbxBackupDatabase->setChecked(false);
+        w.btnImportPasswords->click();
+        QCOMPARE(script.count(), 1);
+        QCOMPARE(script.last().mainText, QStringLiteral("Необходимо установить дату начала периода"));
+        w.chbxBeginDate->setChecked(true);
+        QVERIFY(w.edtBeginDate->isEnabled());
+        w.btnImportPasswords->click();
+        QCOMPARE(script.count(), 1);
+        QCOMPARE(scalar(QStringLiteral("SELECT Count(*) FROM tImportPass WHERE ImportID=%1 AND ImportStateID IN (200, "
+                                       "210)")
+                            .arg(importID)),
+            3);
+        QCOMPARE(DecodePassword(
+                     m_db->scalar(QStringLiteral("SELECT Password FROM tAccount WHERE UserCode='third'")).toString()),
+            QStringLiteral("новый3"));
+        QCOMPARE(scalar(QStringLiteral("SELECT ImportCount FROM tImport WHERE ImportID=%1").arg(importID)), 3);
+        const QString protocol = w.mProtocol->toPlainText();
+        QVERIFY(protocol.contains(QStringLiteral("Всего импортировано паролей: 3 из 3")));
+        QVERIFY(protocol.contains(QStringLiteral("Создано учетных записей: 2")));
+        QVERIFY(!w.LastLogFileName().isEmpty());
+        QVERIFY(QFileInfo(w.LastLogFileName()).fileName().startsWith(QStringLiteral("IMPORT_")));
+        QVERIFY(QFile::exists(w.LastLogFileName()));
+    }
+
+    void checksBeforeLoading()
+    {
+        TfPassImportMaster w(m_db.get());
+        w.PresetAll();
+        w.show();
+        TMessageScript script;
+        const int imports = scalar(QStringLiteral("SELECT Count(*) FROM tImport"));
+        w.btnLoadFromFile->click();
+        QCOMPARE(script.last().text, QStringLiteral("Необходимо выбрать ресурс"));
+        w.edtResource->SetKeyValue(QString::number(kResource));
+        w.btnLoadFromFile->click();
+        QCOMPARE(script.last().text, QStringLiteral("Необходимо выбрать схему импорта паролей"));
+        w.edtImportSchemePass->SetKeyValue(QString::number(m_scheme));
+        w.edtFileName->setText(m_dir.filePath(QStringLiteral("нет.txt")));
+        w.btnLoadFromFile->click();
+        QVERIFY(script.last().text.contains(QStringLiteral("не найден")));
+        QCOMPARE(scalar(QStringLiteral("SELECT Count(*) FROM tImport")), imports);
+
+        // Synchronisation enables deletion on both steps.
+        QVERIFY(!w.chbxDeleteAccount->isEnabled());
+        w.rbtnSynchronize->setChecked(true);
+        QVERIFY(w.chbxDeleteAccount->isEnabled() && w.chbxDeleteAccount3->isEnabled());
+        w.chbxDeleteAccount->click();
+        QVERIFY(w.chbxDeleteAccount3->isChecked());
+        w.rbtnImportData->setChecked(true);
+        QVERIFY(!w.chbxDeleteAccount3->isChecked());
+    }
+
+    void deleteAllImports()
+    {
+        TfPassImportMaster w(m_db.get());
+        w.PresetAll();
+        w.show();
+        m_db->exec(QStringLiteral("INSERT INTO tImport (ImportTypeID, Name) VALUES (10, 'второй')"));
+        const int id = scalar(QStringLiteral("SELECT Max(ImportID) FROM tImport"));
+        m_db->exec(QStringLiteral("INSERT INTO tImportPass (ImportID, UserCode, Password) VALUES (%1, 'x', ?)").arg(id),
+            {EncodePassword(QStringLiteral("тайна"))});
+        TMessageScript script;
+        script.answer(mrNo);
+        w.actDeleteAllImports->trigger();
+        QCOMPARE(script.last().mainText, QStringLiteral("Внимание! Будут удалены все импорты парольных данных."));
+        QVERIFY(scalar(QStringLiteral("SELECT Count(*) FROM tImport WHERE ImportTypeID=10")) > 0);
+        script.answer(mrYes);
+        w.actDeleteAllImports->trigger();
+        QCOMPARE(scalar(QStringLiteral("SELECT Count(*) FROM tImport WHERE ImportTypeID=10")), 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT Count(*) FROM tImportPass WHERE ImportID NOT IN (SELECT ImportID FROM "
+                                       "tImport)")),
+            0);
+        QCOMPARE(w.frImport->grdData->RecordCount(), 0);
+        QCOMPARE(w.lbImportInfo->text(), QStringLiteral("<нет данных по импорту>"));
+    }
+
+    void commandOpensTheWizard()
+    {
+        RegisterPassImportWizard();
+        QVERIFY(Commands().Has(QStringLiteral("PassImportMaster")));
+    }
+};
+
+QTEST_MAIN(TestPassImportWizard)
+#include "test_passimportwizard.moc"
