@@ -24,6 +24,13 @@ void set(TTableEdit& t, const char* field, const QVariant& v)
 
 bool isValidEndDate(double date) { return date > 0 && date < 1000000; }
 
+// The value itself is never named: it may be the password.
+QString ExportValueWarning(const QString& caption, bool lineBreak)
+{
+    return QStringLiteral("    Внимание: значение поля \"") + caption
+        + (lineBreak ? QStringLiteral("\" содержит перевод строки") : QStringLiteral("\" содержит символ-разделитель"));
+}
+
 }
 
 TPassData TDM::LoadPassGenerator(int passGeneratorID)
@@ -204,9 +211,20 @@ bool TDM::ChangeAccountPassword(
 }
 
 bool TDM::ExportPasswords(const QString& fieldList, const TIntValues& accountIDs, const QString& fileName,
-    QChar separator, QStringList* protocol)
+    QChar separator, QStringList* protocol, int* linesWritten)
 {
     QFile file(fileName);
+    int written = 0;
+    // Counted on every way out, the failed ones included: the caller reports what the file holds.
+    struct Count {
+        int& n;
+        int* out;
+        ~Count()
+        {
+            if (out)
+                *out = n;
+        }
+    } count{written, linesWritten};
     try {
         RequireConnection();
         const QStringList fields = fieldList.split(u';', Qt::SkipEmptyParts);
@@ -222,20 +240,31 @@ bool TDM::ExportPasswords(const QString& fieldList, const TIntValues& accountIDs
                 ++done;
                 Progress(accountIDs.isEmpty() ? 100 : int(qint64(done) * 100 / accountIDs.size()), QString());
                 QStringList values;
+                QStringList warnings;
                 for (const QString& name : fields) {
                     const TTableEditField* f = view.FieldByName(name.trimmed());
-                    values << (SameText1251(f->Name, QStringLiteral("Password")) ? DecodePassword(f->Value.toString())
-                                                                                 : f->DisplayValue());
+                    const QString text = SameText1251(f->Name, QStringLiteral("Password"))
+                        ? DecodePassword(f->Value.toString())
+                        : f->DisplayValue();
+                    values << text;
+                    // The format has no quoting: such a value splits its line when read back.
+                    if (protocol && text.contains(separator))
+                        warnings << ExportValueWarning(f->Caption.isEmpty() ? f->Name : f->Caption, false);
+                    if (protocol && (text.contains(u'\r') || text.contains(u'\n')))
+                        warnings << ExportValueWarning(f->Caption.isEmpty() ? f->Name : f->Caption, true);
                 }
                 const QByteArray line = vt::toCp1251(values.join(separator)) + "\r\n";
                 if (file.write(line) != line.size())
                     return false;
-                if (protocol)
+                ++written;
+                if (protocol) {
                     protocol->append(QStringLiteral("ID: ") + value(view, "AccountID").toString()
                         + QStringLiteral(" - Пароль экспортирован (сотрудник: ")
                         + value(view, "EmployerTabNum").toString() + QStringLiteral(", ")
                         + value(view, "EmployerFIO").toString() + QStringLiteral("; ресурс: ")
                         + value(view, "ResourceName").toString() + QStringLiteral(")"));
+                    protocol->append(warnings);
+                }
             }
         }
         file.close();
