@@ -6,7 +6,10 @@
 #include "foundation/forms/EnsureForm.h"
 #include "foundation/forms/RForms.h"
 #include "foundation/frame/RFrameEditTable.h"
+#include "foundation/forms/RDateEdit.h"
 #include "foundation/message/RMessage.h"
+#include "passwords/filtercolumn/TFilterColumn.h"
+#include "platform/dates/DayCount.h"
 #include "platform/desktop/DesktopOpen.h"
 #include "shell/directory/Commands.h"
 #include "shell/directory/DirectoryFrame.h"
@@ -110,6 +113,7 @@ TfPassExportMaster::TfPassExportMaster(QWidget* parent) : TfWizard(QStringLitera
     // Items as tall as the text and 4 pixels.
     const int itemHeight = lbxTableFields->fontMetrics().height() + 4;
     for (QListWidget* list : {lbxTableFields, lbxExportFields}) {
+        SetFilterListColors(list);
         list->setProperty("itemHeight", itemHeight);
         connect(list, &QListWidget::itemSelectionChanged, this, &TfPassExportMaster::UpdateFieldButtons);
         connect(list, &QListWidget::currentRowChanged, this, &TfPassExportMaster::UpdateFieldButtons);
@@ -124,13 +128,13 @@ TfPassExportMaster::TfPassExportMaster(QWidget* parent) : TfWizard(QStringLitera
 
     // ---- step 2
     auto* page2 = new QWidget;
-    plFilterColumn = new QWidget(page2);
-    plFilterColumn->setObjectName(QStringLiteral("plFilterColumn"));
+    frFilter = new TFilterColumn(FilterColumnForExport(), page2);
     frData = new TRFrameEditTable(page2);
     frData->setObjectName(QStringLiteral("frData"));
+    frFilter->Bind(frData, [this] { return CurrentPage() == 1; });
     auto* layout2 = new QHBoxLayout(page2);
     layout2->setContentsMargins(0, 0, 0, 0);
-    layout2->addWidget(plFilterColumn);
+    layout2->addWidget(frFilter);
     layout2->addWidget(frData, 1);
     AddPage(page2, QStringLiteral("  Шаг 2: выбор учетных записей"));
 
@@ -251,17 +255,27 @@ void TfPassExportMaster::ClearFields()
     FillTableFields();
 }
 
-void TfPassExportMaster::PresetAll()
+void TfPassExportMaster::InitFilters()
 {
-    m_refreshEnabled = true;
-    RefreshData();
+    frFilter->InitFilters();
+    const double today = vt::todayDayCount();
+    frFilter->edtFDateBegin->SetDate(today);
+    frFilter->edtFDateEnd->SetDate(today);
 }
 
-void TfPassExportMaster::RefreshData()
+void TfPassExportMaster::PresetAll()
 {
-    if (m_refreshEnabled && frData->TableView())
-        frData->RefreshTable(0, 0);
+    frFilter->SetRefreshEnabled(false);
+    frFilter->OpenDivisionList();
+    frFilter->RefreshDepList();
+    frFilter->OpenResourceList();
+    frFilter->RefreshAccessLevelList();
+    frFilter->FillDivisionList();
+    frFilter->FillResourceList();
+    frFilter->SetRefreshEnabled(true);
 }
+
+void TfPassExportMaster::RefreshData() { frFilter->RefreshData(); }
 
 void TfPassExportMaster::showEvent(QShowEvent* event)
 {
@@ -273,6 +287,12 @@ void TfPassExportMaster::showEvent(QShowEvent* event)
     }
     ShowPage(0);
     RefreshData();
+}
+
+void TfPassExportMaster::hideEvent(QHideEvent* event)
+{
+    frFilter->CloseLookups();
+    TfWizard::hideEvent(event);
 }
 
 void TfPassExportMaster::PageChanged(int index)
@@ -326,6 +346,7 @@ TfPassExportMaster* EnsurePassExportMasterForm()
 {
     return EnsureForm<TfPassExportMaster>(QStringLiteral("fPassExportMaster"), [] {
         auto* form = new TfPassExportMaster;
+        form->InitFilters();
         TRFrameEditTable* frame = form->frData;
         frame->SetCheckedTable(true);
         frame->SetQFilterVisible(false);

@@ -14,6 +14,7 @@ class QComboBox;
 class QGroupBox;
 class QListWidget;
 class QListWidgetItem;
+class TFilterColumn;
 class TRFrameEditTable;
 
 class TfPassExportMaster : public TfWizard {
@@ -21,7 +22,9 @@ class TfPassExportMaster : public TfWizard {
 public:
     explicit TfPassExportMaster(QWidget* parent = nullptr);
 
-    // Opens the lookup lists and switches the grid's refresh on.
+    // The filter column's panels as stored, both dates of the date filter today.
+    void InitFilters();
+    // Opens the lookup lists, fills the two check lists and switches the grid's refresh on.
     void PresetAll();
     // "Имеющиеся поля": the offered fields not in "Экспортируемые поля", in the view's order.
     void FillTableFields(const QString& selectName = {});
@@ -53,7 +56,7 @@ public:
     QPushButton* btnFieldDown;
     QPushButton* btnFieldClear;
     // ---- step 2
-    QWidget* plFilterColumn;
+    TFilterColumn* frFilter;
     TRFrameEditTable* frData;
     // ---- step 3
     QComboBox* edtExportFileNamePrefix;
@@ -62,13 +65,13 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void PageChanged(int index) override;
 
 private:
     QListWidgetItem* MakeItem(const TListField& field) const;
 
     bool m_activated = false;
-    bool m_refreshEnabled = false;
     QString m_lastFile;
     int m_lastExported = 0;
 };

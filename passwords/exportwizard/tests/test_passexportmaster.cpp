@@ -5,6 +5,9 @@
 
 #include "data/dm/tests/DMFixture.h"
 #include "foundation/forms/EnsureForm.h"
+#include "foundation/forms/RDateEdit.h"
+#include "passwords/filtercolumn/TFilterColumn.h"
+#include "platform/dates/DayCount.h"
 #include "foundation/frame/RFrameEditTable.h"
 #include "foundation/message/RMessage.h"
 #include "platform/desktop/DesktopOpen.h"
@@ -77,11 +80,13 @@ class TestPassExportMaster : public QObject {
     TFrameDataSource m_source;
     QStringList m_opened;
 
+    // The wizard as the menu item shows it, with "Все учетные записи" switched on.
     TfPassExportMaster* show()
     {
         TfPassExportMaster* w = EnsurePassExportMasterForm();
         w->PresetAll();
         w->show();
+        w->frFilter->chbxFAll->setChecked(true);
         return w;
     }
     QString exportFolder() const { return m_f->path(QStringLiteral("Экспорт")); }
@@ -149,8 +154,12 @@ private slots:
         QCOMPARE(w->edtExportFileNamePrefix->currentText(), QStringLiteral("EXPORT_"));
         QVERIFY(w->chbxViewFile->isChecked());
         QVERIFY(!w->edtPreset->isEnabled());
-        // The grid shows the sample's accounts, all checked after the first load.
+        // The grid shows the sample's accounts, all checked after the filter changed.
         QCOMPARE(w->frData->grdData->RecordCount(), 5);
+        QCOMPARE(w->frData->grdData->CheckedCount(), 5);
+        // Both dates of the date filter start as today.
+        QCOMPARE(w->frFilter->edtFDateBegin->Date(), vt::todayDayCount());
+        QCOMPARE(w->frFilter->edtFDateEnd->Date(), vt::todayDayCount());
         QTest::keyClick(w, Qt::Key_Escape);
         QVERIFY(!w->isVisible());
         QCOMPARE(w->result(), int(QDialog::Rejected));
@@ -250,6 +259,27 @@ private slots:
         QVERIFY(!log.contains(QLatin1String("Qw7rty")) && !log.contains(QLatin1String("Pa55word")));
     }
 
+    // A panel of the filter column narrows the grid; the rows it lists come checked and are the
+    // ones exported.
+    void filteredAccounts()
+    {
+        TMessageScript boxes;
+        TfPassExportMaster* w = show();
+        selectCaption(w->lbxTableFields, QStringLiteral("Код пользователя"));
+        QTest::mouseClick(w->btnFieldInclude, Qt::LeftButton);
+        QTest::mouseClick(w->btnNext, Qt::LeftButton);
+        w->frFilter->EnableFilter(fkResource, true);
+        w->frFilter->SetResource(101);
+        QTRY_COMPARE_WITH_TIMEOUT(w->frData->grdData->RecordCount(), 3, 10000);
+        QCOMPARE(w->frData->grdData->CheckedCount(), 3);
+        QTest::mouseClick(w->btnNext, Qt::LeftButton);
+        w->chbxViewFile->setChecked(false);
+        QTest::mouseClick(w->btnExport, Qt::LeftButton);
+        QCOMPARE(boxes.count(), 0);
+        QCOMPARE(readAll(w->LastExportFileName()), QByteArray("ivanova\r\npetrov\r\n\r\n"));
+        QCOMPARE(w->LastExported(), 3);
+    }
+
     // What stops an export: the box, the step shown, and no file written.
     void refusals_data()
     {
@@ -342,7 +372,9 @@ private slots:
         bool seen = false;
         QTimer::singleShot(0, this, [&] {
             auto* w = qobject_cast<TfPassExportMaster*>(QApplication::activeModalWidget());
-            seen = w && w->isVisible() && w->CurrentPage() == 0 && w->frData->grdData->RecordCount() == 5;
+            // Nothing switched on in the filter column lists no account.
+            seen = w && w->isVisible() && w->CurrentPage() == 0 && w->frData->TableView()
+                && w->frData->grdData->RecordCount() == 0;
             if (w)
                 w->btnClose->click();
         });
