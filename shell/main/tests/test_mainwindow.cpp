@@ -317,7 +317,7 @@ private slots:
         QTest::addColumn<QKeySequence>("key");
         QTest::addColumn<bool>("enabled");
         QTest::newRow("exit") << "Выход" << QKeySequence(Qt::ALT | Qt::Key_F4) << true;
-        QTest::newRow("generation") << "Генерация паролей ..." << QKeySequence(Qt::Key_F9) << false;
+        QTest::newRow("generation") << "Генерация паролей ..." << QKeySequence(Qt::Key_F9) << true;
         QTest::newRow("documents") << "Формирование документов ..." << QKeySequence(Qt::Key_F10) << false;
         QTest::newRow("export") << "Экспорт паролей ..." << QKeySequence(Qt::Key_F7) << false;
         QTest::newRow("import") << "Импорт паролей ..." << QKeySequence(Qt::Key_F8) << false;
