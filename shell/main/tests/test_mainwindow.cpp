@@ -333,6 +333,8 @@ private slots:
         QTest::newRow("accounts") << "Учетные записи" << QKeySequence(Qt::ALT | Qt::Key_4) << true;
         QTest::newRow("generators") << "Генераторы паролей" << QKeySequence() << true;
         QTest::newRow("users") << "Пользователи" << QKeySequence() << true;
+        QTest::newRow("expired passwords") << "Просроченные пароли" << QKeySequence() << true;
+        QTest::newRow("re-encoding") << "Преобразование паролей" << QKeySequence() << true;
         QTest::newRow("connection") << "Подключение к базе данных ..." << QKeySequence() << true;
         QTest::newRow("help") << "Справка ..." << QKeySequence() << true;
         QTest::newRow("about") << "О программе ..." << QKeySequence() << false;
