@@ -1,6 +1,10 @@
 #include "passwords/generationwizard/TfPassGeneratorMaster.h"
 
+#include "data/constants/CodeTables.h"
+#include "data/dm/DM.h"
 #include "data/params/Params.h"
+#include "foundation/sql/RSql.h"
+#include "passwords/filtercolumn/TFilterColumn.h"
 #include "documents/templates/TDocList.h"
 #include "foundation/forms/EnsureForm.h"
 #include "foundation/forms/RForms.h"
@@ -82,6 +86,10 @@ TfPassGeneratorMaster::TfPassGeneratorMaster(QWidget* parent)
     frData->SetQFilterVisible(false);
     frData->SetButtonActions(
         {tvacRefresh, tvacCheckedAll, tvacCheckedClear, tvacField, tvacSort, tvacFilter, tvacColorScheme});
+    frFilter = new TFilterColumn(FilterColumnForGenerator(), tsAccounts);
+    frFilter->setObjectName(QStringLiteral("frFilter"));
+    frFilter->Bind(frData, [this] { return CurrentPage() == 0; });
+    layoutAccounts->addWidget(frFilter);
     layoutAccounts->addWidget(frData, 1);
 
     // Step 2: the templates offered for issuance.
@@ -123,13 +131,109 @@ TfPassGeneratorMaster::TfPassGeneratorMaster(QWidget* parent)
 
 TfPassGeneratorMaster::~TfPassGeneratorMaster() = default;
 
-void TfPassGeneratorMaster::InitFilters() { }
+void TfPassGeneratorMaster::InitFilters() { frFilter->InitFilters(); }
 
-void TfPassGeneratorMaster::PresetAll() { }
+namespace {
+// The presets work with the column's refresh switched off; switching it on refreshes once.
+struct TPresetHold {
+    TFilterColumn* column;
+    explicit TPresetHold(TFilterColumn* c) : column(c) { column->SetRefreshEnabled(false); }
+    ~TPresetHold() { column->SetRefreshEnabled(true); }
+};
 
-bool TfPassGeneratorMaster::ResourceFilterOn() const { return false; }
+void enable(TFilterColumn* column, std::initializer_list<int> kinds, bool on)
+{
+    for (int kind : kinds) {
+        column->EnableFilter(kind, on);
+        if (on)
+            column->OpenFilter(kind);
+    }
+}
+} // namespace
 
-int TfPassGeneratorMaster::FilterResourceID() const { return 0; }
+void TfPassGeneratorMaster::PresetAll()
+{
+    TPresetHold hold(frFilter);
+    frFilter->OpenDivisionList();
+    frFilter->RefreshDepList();
+    frFilter->OpenResourceList();
+    frFilter->RefreshAccessLevelList();
+    frFilter->FillDivisionList();
+    frFilter->FillResourceList();
+}
+
+void TfPassGeneratorMaster::PresetDivision(int divisionID, int depID)
+{
+    TPresetHold hold(frFilter);
+    enable(frFilter, {fkAll, fkEmployer, fkResource, fkAccessLevel, fkDate, fkDivisionList, fkResourceList}, false);
+    enable(frFilter, {fkDivision}, true);
+    enable(frFilter, {fkDep}, depID > 0);
+    frFilter->OpenDivisionList();
+    frFilter->SetDivision(divisionID);
+    frFilter->RefreshDepList();
+    frFilter->SetDep(depID);
+    frFilter->OpenResourceList();
+    frFilter->RefreshAccessLevelList();
+}
+
+void TfPassGeneratorMaster::PresetResource(int resourceID, int accessLevelID)
+{
+    TPresetHold hold(frFilter);
+    enable(frFilter, {fkAll, fkEmployer, fkDivision, fkDep, fkDate, fkDivisionList, fkResourceList}, false);
+    enable(frFilter, {fkResource}, true);
+    enable(frFilter, {fkAccessLevel}, accessLevelID > 0);
+    frFilter->OpenResourceList();
+    frFilter->SetResource(resourceID);
+    frFilter->RefreshAccessLevelList();
+    frFilter->SetAccessLevel(accessLevelID);
+    frFilter->OpenDivisionList();
+    frFilter->RefreshDepList();
+}
+
+void TfPassGeneratorMaster::PresetEmployer(int employerID)
+{
+    TPresetHold hold(frFilter);
+    enable(
+        frFilter, {fkAll, fkDivision, fkDep, fkResource, fkAccessLevel, fkDate, fkDivisionList, fkResourceList}, false);
+    enable(frFilter, {fkEmployer}, true);
+    const vt::Rows row = DM->Connection()->query(
+        QStringLiteral("SELECT TabNum, FIO FROM tEmployer WHERE EmployerID=") + IntToSQL(employerID));
+    frFilter->SetEmployer(row.value(0, 0).toString(), row.value(0, 1).toString());
+    frFilter->OpenDivisionList();
+    frFilter->RefreshDepList();
+    frFilter->OpenResourceList();
+    frFilter->RefreshAccessLevelList();
+}
+
+void TfPassGeneratorMaster::PresetAccount(int accountID)
+{
+    TPresetHold hold(frFilter);
+    enable(frFilter, {fkAll, fkDivision, fkDep, fkDate, fkDivisionList, fkResourceList}, false);
+    enable(frFilter, {fkEmployer, fkResource, fkAccessLevel}, true);
+    const vt::Rows row = DM->Connection()->query(
+        QStringLiteral("SELECT EmployerTabNum, EmployerFIO, ResourceID, AccessLevelID FROM vAccount WHERE AccountID=")
+        + IntToSQL(accountID));
+    frFilter->SetEmployer(row.value(0, 0).toString(), row.value(0, 1).toString());
+    frFilter->OpenResourceList();
+    frFilter->SetResource(row.value(0, 2).toInt());
+    frFilter->RefreshAccessLevelList();
+    frFilter->SetAccessLevel(row.value(0, 3).toInt());
+    frFilter->OpenDivisionList();
+    frFilter->RefreshDepList();
+}
+
+bool TfPassGeneratorMaster::ResourceFilterOn() const
+{
+    return frFilter->IsFilterOn(fkResource) && frFilter->Filter().ResourceID > 0;
+}
+
+int TfPassGeneratorMaster::FilterResourceID() const { return frFilter->Filter().ResourceID; }
+
+void TfPassGeneratorMaster::hideEvent(QHideEvent* event)
+{
+    frFilter->CloseLookups();
+    TfWizard::hideEvent(event);
+}
 
 void TfPassGeneratorMaster::showEvent(QShowEvent* event)
 {
@@ -149,7 +253,7 @@ void TfPassGeneratorMaster::FormShow()
     chbxBackupDatabase->setChecked(true);
     rbtnPassGenerate->setChecked(true);
     rbtnPassClick();
-    if (frData->TableView())
+    if (frData->TableView() && frFilter->RefreshEnabled())
         frData->RefreshTable(0, 0);
     DocList->Load();
 }
@@ -283,6 +387,7 @@ TfPassGeneratorMaster* EnsurePassGeneratorMasterForm()
 {
     return EnsureForm<TfPassGeneratorMaster>(QStringLiteral("fPassGeneratorMaster"), [] {
         auto* form = new TfPassGeneratorMaster;
+        form->frFilter->SetRefreshEnabled(false); // the callers' preset loads the grid once
         WireDirectoryFrame(
             form->frData, QString(), QStringLiteral("tAccount"), QStringLiteral("PassGeneratorMasterAccount"));
         return form;
@@ -291,9 +396,23 @@ TfPassGeneratorMaster* EnsurePassGeneratorMasterForm()
 
 void RegisterPassGeneratorMaster()
 {
-    RegisterCommand(QStringLiteral("PassGeneratorMaster"), [] {
-        TfPassGeneratorMaster* form = EnsurePassGeneratorMasterForm();
-        form->PresetAll();
-        ExecModal(form);
-    });
+    // Each caller ensures the form, runs one preset with the records it stands on, then shows it.
+    const auto command = [](const char* name, std::function<void(TfPassGeneratorMaster*, const TIntValues&)> preset) {
+        RegisterCommand(QString::fromLatin1(name), [preset] {
+            TfPassGeneratorMaster* form = EnsurePassGeneratorMasterForm();
+            preset(form, CommandIDs());
+            ExecModal(form);
+        });
+    };
+    command("PassGeneratorMaster", [](TfPassGeneratorMaster* f, const TIntValues&) { f->PresetAll(); });
+    command("PassGeneratorMasterDivision",
+        [](TfPassGeneratorMaster* f, const TIntValues& ids) { f->PresetDivision(ids.value(0), ids.value(1)); });
+    command("PassGeneratorMasterResource",
+        [](TfPassGeneratorMaster* f, const TIntValues& ids) { f->PresetResource(ids.value(0), 0); });
+    command("PassGeneratorMasterAccessLevel",
+        [](TfPassGeneratorMaster* f, const TIntValues& ids) { f->PresetResource(ids.value(0), ids.value(1)); });
+    command("PassGeneratorMasterEmployer",
+        [](TfPassGeneratorMaster* f, const TIntValues& ids) { f->PresetEmployer(ids.value(0)); });
+    command("PassGeneratorMasterAccount",
+        [](TfPassGeneratorMaster* f, const TIntValues& ids) { f->PresetAccount(ids.value(0)); });
 }

@@ -15,6 +15,7 @@
 
 class QToolButton;
 class TDocList;
+class TFilterColumn;
 class TRFrameEditTable;
 
 class TfPassGeneratorMaster : public TfWizard, public Ui::TfPassGeneratorMasterPages {
@@ -23,6 +24,7 @@ public:
     explicit TfPassGeneratorMaster(QWidget* parent = nullptr);
     ~TfPassGeneratorMaster() override;
 
+    TFilterColumn* frFilter;
     TRFrameEditTable* frData;
     std::unique_ptr<TDocList> DocList;
     // The template buttons of step 3, in the order of their captions.
@@ -32,6 +34,12 @@ public:
     // ---- presets: the filters the callers open the wizard with
     void InitFilters();
     void PresetAll();
+    // A division node (division, 0) or a department node (its division, the department).
+    void PresetDivision(int divisionID, int depID);
+    // A resource node (resource, 0) or an access-level node (its resource, the level).
+    void PresetResource(int resourceID, int accessLevelID);
+    void PresetEmployer(int employerID);
+    void PresetAccount(int accountID);
 
     // ---- the runs
     void GeneratePasswords();
@@ -55,6 +63,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -5,7 +5,9 @@
 
 #include "../../issuance/tests/IssuanceFixture.h"
 
+#include "data/constants/CodeTables.h"
 #include "documents/templates/TDocList.h"
+#include "passwords/filtercolumn/TFilterColumn.h"
 #include "foundation/forms/EnsureForm.h"
 #include "foundation/forms/RDateEdit.h"
 #include "foundation/forms/RForms.h"
@@ -36,6 +38,8 @@ struct Wizard {
         form = EnsurePassGeneratorMasterForm();
         form->PresetAll();
         form->show();
+        // Every account listed.
+        form->frFilter->EnableFilter(fkAll, true);
         QTest::qWait(0);
     }
     ~Wizard()
@@ -262,6 +266,79 @@ private slots:
         QVERIFY(!f.opened.isEmpty());
         for (const MemorySheetData& sheet : f.store->saved)
             QCOMPARE(sheet.text(1, 3), QStringLiteral("12.01.2012"));
+    }
+
+    // Each preset lists the accounts of the record it is given, all of them checked.
+    void presets_data()
+    {
+        QTest::addColumn<QString>("preset");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<int>("id2");
+        QTest::addColumn<QString>("where");
+        QTest::newRow("division") << "division" << 102 << 0 << "DivisionID=102";
+        QTest::newRow("department") << "division" << 102 << 101 << "DepID=101";
+        QTest::newRow("resource") << "resource" << 101 << 0 << "ResourceID=101";
+        QTest::newRow("access level") << "resource" << 101 << 102 << "AccessLevelID=102";
+        QTest::newRow("employee") << "employee" << 101 << 0 << "EmployerID=101";
+        QTest::newRow("account") << "account" << 10003 << 0 << "AccountID=10003";
+    }
+    void presets()
+    {
+        QFETCH(QString, preset);
+        QFETCH(int, id);
+        QFETCH(int, id2);
+        QFETCH(QString, where);
+        Fixture f;
+        Wizard w(f);
+        TfPassGeneratorMaster* form = w.form;
+        if (preset == "division")
+            form->PresetDivision(id, id2);
+        if (preset == "resource")
+            form->PresetResource(id, id2);
+        if (preset == "employee")
+            form->PresetEmployer(id);
+        if (preset == "account")
+            form->PresetAccount(id);
+        const vt::Rows rows = f.db().query("SELECT AccountID FROM vAccount WHERE " + where + " ORDER BY AccountID");
+        QVector<int> expected;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            expected << rows.value(r, 0).toInt();
+        QVERIFY(!expected.isEmpty() || preset == "division");
+        QTRY_VERIFY_WITH_TIMEOUT(!form->frFilter->IsFilterOn(fkAll), 5000);
+        QVector<int> listed = form->frData->grdData->GetAllIDs();
+        std::sort(listed.begin(), listed.end());
+        QCOMPARE(listed, expected);
+        QVector<int> checked = form->frData->grdData->GetCheckedIDs();
+        std::sort(checked.begin(), checked.end());
+        QCOMPARE(checked, expected);
+        QCOMPARE(form->ResourceFilterOn(), preset == "resource" || preset == "account");
+    }
+
+    // Set mode through the resource filter: the calculated password is set exactly as shown.
+    void setModeWithCalculatedPassword()
+    {
+        Fixture f;
+        f.db().exec("UPDATE tPassGenerator SET PassGeneratorTypeID=10, UserSet='%a', NotRepeat=0, ExcludeSimilar=0, "
+                    "PasswordLengthFrom=6, PasswordLengthTo=6 WHERE PassGeneratorID=101");
+        Wizard w(f);
+        TfPassGeneratorMaster* form = w.form;
+        form->PresetAccount(10001);
+        QTRY_COMPARE_WITH_TIMEOUT(form->frData->grdData->GetCheckedIDs(), (QVector<int>{10001}), 5000);
+        form->ShowPage(2);
+        form->rbtnPassSet->setChecked(true);
+        form->chbxBackupDatabase->setChecked(false);
+        TMessageScript script;
+        form->sbtnCalcPass->click();
+        QCOMPARE(script.count(), 0);
+        const QString shown = form->edtPassword->text();
+        QString password = shown;
+        password.replace("%%", "%");
+        QCOMPARE(password.size(), 6);
+        QVERIFY(shown.size() >= 6);
+        form->btnGenerate->click();
+        QCOMPARE(script.count(), 0);
+        QCOMPARE(f.password(10001), password);
+        QVERIFY(form->TfWizard::mProtocol->toPlainText().contains("Всего установлено паролей: 1 из 1"));
     }
 
     void commandOpensTheWizard()

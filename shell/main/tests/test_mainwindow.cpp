@@ -68,10 +68,11 @@ private slots:
                 "  Отдел кадров"}));
         QCOMPARE(f.window->SelectedNodeID(), 101); // the first node
         QCOMPARE(Param.Org.OrgName, QStringLiteral("ООО \"Северный порт\""));
-        // The password generation the execute buttons start is not there yet: they say so.
+        // The execute buttons start the password generation; the documents item is not there yet.
         for (TRFrameEditTable* frame : {f.window->frEmployer, f.window->frAccount}) {
-            QVERIFY(!frame->Buttons[tvacExecuteAction]->isEnabled());
-            QVERIFY(frame->Buttons[tvacExecuteAction]->toolTip().endsWith(NotAvailableText));
+            QVERIFY(frame->Buttons[tvacExecuteAction]->isEnabled());
+            QCOMPARE(frame->ExecutePopupMenu()->actions().value(0)->text(), QStringLiteral("Генерация паролей"));
+            QVERIFY(frame->ExecutePopupMenu()->actions().value(1)->toolTip().endsWith(NotAvailableText));
         }
     }
 
@@ -307,7 +308,8 @@ private slots:
         for (const char* caption :
             {"Изменить ...", "Копировать ...", "Удалить ...", "Добавить отдел ...", "Добавить подразделение ..."})
             QVERIFY2(f.window->FindAction(QString::fromUtf8(caption), menu)->isEnabled(), caption);
-        QVERIFY(!f.window->FindAction(QStringLiteral("Генерация паролей ..."), menu)->isEnabled());
+        QVERIFY(f.window->FindAction(QStringLiteral("Генерация паролей ..."), menu)->isEnabled());
+        QVERIFY(!f.window->FindAction(QStringLiteral("Формирование документов..."), menu)->isEnabled());
         menu->close();
     }
 
