@@ -2,7 +2,7 @@
 
 #include "data/constants/Constants.h"
 #include "data/dm/DM.h"
-#include "data/dm/DMPath.h"
+#include "data/dm/DatabaseBackup.h"
 #include "data/params/Params.h"
 #include "data/passgen/PassGenerator.h"
 #include "documents/generator/DocBuild.h"
@@ -16,11 +16,9 @@
 #include "platform/desktop/DesktopOpen.h"
 #include "platform/spreadsheet/ExcelAutomation.h"
 
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -28,18 +26,6 @@
 #include <exception>
 
 namespace {
-
-const QString lineOf80 = QString(80, u'=');
-
-QString banner(const QString& title)
-{
-    QString text = QStringLiteral("===== ") + title + u' ';
-    while (text.size() < 80)
-        text += u'=';
-    return text;
-}
-
-QString seconds(qint64 ms) { return QString::asprintf("%0.2f с", double(ms) / 1000.0); }
 
 QString errorText(const std::exception_ptr& e)
 {
@@ -81,30 +67,42 @@ TIntValues employersOf(const TIntValues& accountIDs)
     return out;
 }
 
+bool buildsDocuments(const TDocTemplate& t) { return t.MainDataType == 40 || t.MainDataType == 80; }
+
 }
 
-void TPassGenerationRun::Line(const QString& line)
+QString TPassGenerationRun::LogName() const { return DocumentsOnly ? DocLogMask : PassGenLogMask; }
+
+QString TPassGenerationRun::ProgressCaption() const
 {
-    Protocol.append(line);
-    if (OnLine)
-        OnLine(line);
+    return DocumentsOnly ? QStringLiteral("Формирование документов") : QStringLiteral("Генерация паролей");
 }
 
-void TPassGenerationRun::Head(const QString& title)
+bool TPassGenerationRun::OpenAfterRun() const
 {
-    Line(banner(title));
-    Line(QString());
-    Line(QStringLiteral("Пользователь: ") + CurrentUserText);
-    const QDateTime now = QDateTime::currentDateTime();
-    Line(QStringLiteral("Дата: ") + now.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("  Время: ")
-        + now.toString(QStringLiteral("hh:mm:ss")));
-    Line(QString());
+    return (DocumentsOnly || BuildDocs) && OpenDocs && FirstDoc > 0 && LastDoc > 0;
+}
+
+bool TPassGenerationRun::CheckDocuments()
+{
+    if (AccountIDs.isEmpty()) {
+        ShowMessageBox(QStringLiteral("Для формирования документов необходимо выбрать хотя бы одну учетную запись"),
+            mkError, mbsOK);
+        StopAt = TPassRunStop::Accounts;
+        return false;
+    }
+    if (!IsValidDate(DocDate)) {
+        ShowMessageBox(QStringLiteral("Некорректный ввод даты"), mkError, mbsOK);
+        StopAt = TPassRunStop::DocDate;
+        return false;
+    }
+    return true;
 }
 
 bool TPassGenerationRun::Check()
 {
     const auto stop = [this](TPassRunStop where) {
-        Stop = where;
+        StopAt = where;
         return false;
     };
     if (AccountIDs.isEmpty()) {
@@ -155,73 +153,86 @@ bool TPassGenerationRun::Check()
     return true;
 }
 
-bool TPassGenerationRun::MakeBackup(QStringList& lines)
+bool TPassGenerationRun::MakeBackup()
 {
-    const vt::Database& db = connection();
-    // A data source has no file of the program's own to copy: never reported as a backup made.
-    const bool dataSource = db.kind() == vt::Database::Kind::Odbc;
-    const QString file =
-        Param.MSAccess.DatabasePath.isEmpty() ? db.target() : ExpandDatabasePath(Param.MSAccess.DatabasePath);
-    if (dataSource || !BackupDatabaseFile(file, IncludeBackslash(Param.Common.PathDatabase) + BackupFileMask)) {
-        const QString reason = dataSource ? QStringLiteral("База данных подключена через источник данных ODBC, "
-                                                           "файла базы данных для резервного копирования нет")
-                                          : LastBackupError;
+    m_backupLines.clear();
+    const bool compress = Param.Common.CompressDataAfterArchive;
+    const TDatabaseBackup b =
+        BackupDatabase(Param.MSAccess, BackupPattern(Param.Common.PathDatabase, BackupFileMask), compress);
+    if (!b.Made) {
+        // A data source has no file to copy: it is refused like a failed copy, never reported as made.
         if (ShowMessageEx(QStringLiteral("Резервная копия базы данных не создана"),
-                reason + QStringLiteral(".\n\nПродолжить генерацию паролей без создания резервной копии?"), mkWarning,
+                b.Error + QStringLiteral(".\n\nПродолжить генерацию паролей без создания резервной копии?"), mkWarning,
                 mbsYesNo)
             != mrYes)
             return false;
-        lines << QStringLiteral("Резервная копия базы данных не создана.");
+        m_backupLines << QStringLiteral("Резервная копия базы данных не создана.");
         return true;
     }
-    lines << QStringLiteral("Создана резервная копия базы данных.");
-    if (!Param.Common.CompressDataAfterArchive)
-        lines << QStringLiteral("Имя файла копии: ") + LastBackupFileName;
-    else if (CompressFile(LastBackupFileName, true))
-        lines << QStringLiteral("Сжатие резервной копии базы данных выполнено.")
-              << QStringLiteral("Имя файла копии: ") + LastCompressedFileName;
+    m_backupLines << QStringLiteral("Создана резервная копия базы данных.");
+    if (!compress)
+        m_backupLines << QStringLiteral("Имя файла копии: ") + b.FileName;
+    else if (b.Compressed)
+        m_backupLines << QStringLiteral("Сжатие резервной копии базы данных выполнено.")
+                      << QStringLiteral("Имя файла копии: ") + b.FileName;
     else
-        lines << QStringLiteral("Сжатие резервной копии базы данных не выполнено: ") + LastCompressError;
+        m_backupLines << QStringLiteral("Сжатие резервной копии базы данных не выполнено: ") + b.CompressError;
     return true;
 }
 
-bool TPassGenerationRun::GeneratePasswords()
+bool TPassGenerationRun::Prepare()
 {
-    Randomize();
-    Stop = TPassRunStop::None;
-    if (!Check())
-        return false;
-    const TIntValues employerIDs = employersOf(AccountIDs);
-    QStringList backupLines;
-    if (Backup && !MakeBackup(backupLines)) {
-        Stop = TPassRunStop::Backup;
+    StopAt = TPassRunStop::None;
+    m_backupLines.clear();
+    if (DocumentsOnly) {
+        if (!CheckDocuments())
+            return false;
+    } else {
+        Randomize();
+        if (!Check())
+            return false;
+    }
+    m_employerIDs = employersOf(AccountIDs);
+    if (!DocumentsOnly && Backup && !MakeBackup()) {
+        StopAt = TPassRunStop::Backup;
         return false;
     }
+    return true;
+}
 
-    Protocol.clear();
+void TPassGenerationRun::Run(TProtocol& protocol, const TStopFlag& stop, TRunProgress& progress)
+{
     Count = 0;
     Unchanged.clear();
     m_unchangedLines.clear();
-    LogFileName.clear();
     FirstDoc = LastDoc = 0;
+    if (DocumentsOnly) {
+        RunDocuments(protocol, progress);
+        return;
+    }
+    RunPasswords(protocol, stop, progress);
+    if (BuildDocs && !Templates.isEmpty())
+        RunDocuments(protocol, progress);
+}
+
+void TPassGenerationRun::RunPasswords(TProtocol& protocol, const TStopFlag& stop, TRunProgress& progress)
+{
     const bool generate = Mode == TPassGenerationMode::Generate;
-    Head(QStringLiteral("Генерация паролей"));
-    Line(generate ? QStringLiteral("Выбран режим генерации: генерация пароля")
-                  : QStringLiteral("Выбран режим генерации: установка пароля"));
-    Line(QString());
+    protocol.AddHead(QStringLiteral("Генерация паролей"));
+    protocol.Add({generate ? QStringLiteral("Выбран режим генерации: генерация пароля")
+                           : QStringLiteral("Выбран режим генерации: установка пароля"),
+        QString()});
     if (Backup) {
-        for (const QString& line : backupLines)
-            Line(line);
-        Line(QString());
+        protocol.Add(m_backupLines);
+        protocol.Add(QString());
     }
 
-    Caption(QStringLiteral("Генерация паролей"));
     QElapsedTimer timer;
     timer.start();
     const int total = int(AccountIDs.size());
     const double end = UseEndDate ? EndDate : 0;
     int n = 0;
-    for (; n < total && !Stopped(); ++n) {
+    for (; n < total && !stop.Requested(); ++n) {
         const int id = AccountIDs[n];
         QString line;
         const bool written = generate ? DM->GenerateAccountPassword(id, BeginDate, end, line)
@@ -232,137 +243,120 @@ bool TPassGenerationRun::GeneratePasswords()
             Unchanged.append(id);
             m_unchangedLines.append(line);
         }
-        Line(line);
-        Show((n + 1) * 100 / total,
-            QStringLiteral("Генерация паролей. Обработано ") + QString::number(n + 1) + QStringLiteral(" из ")
-                + QString::number(total));
+        protocol.Add(line);
+        progress.SetProgress(QStringLiteral("Генерация паролей. Обработано ") + QString::number(n + 1)
+                + QStringLiteral(" из ") + QString::number(total),
+            (n + 1) * 100.0 / total);
     }
     for (int i = n; i < total; ++i) {
         Unchanged.append(AccountIDs[i]);
         m_unchangedLines.append(QStringLiteral("ID: ") + QString::number(AccountIDs[i])
             + QStringLiteral(" - Не обработана: генерация остановлена пользователем"));
     }
-    Line(QString());
-    Line((generate ? QStringLiteral("Всего сгенерировано паролей: ") : QStringLiteral("Всего установлено паролей: "))
+    protocol.Add(QString());
+    protocol.Add(
+        (generate ? QStringLiteral("Всего сгенерировано паролей: ") : QStringLiteral("Всего установлено паролей: "))
         + QString::number(Count) + QStringLiteral(" из ") + QString::number(total));
-    Line(QStringLiteral("Время генерации: ") + seconds(timer.elapsed()));
-    Line(QString());
-    Line(lineOf80);
-    Show(100, QString());
-
-    if (BuildDocs && !Templates.isEmpty())
-        RunDocuments(employerIDs, true);
-    SaveLog(PassGenLogMask);
-    if (BuildDocs && OpenDocs && FirstDoc > 0 && LastDoc > 0)
-        OpenDocumentFiles(NewDocuments());
-    return true;
+    protocol.AddElapsed(QStringLiteral("Время генерации: "), timer.elapsed());
+    protocol.Add(TProtocol::ClosingLine());
+    progress.SetProgress(QString(), 100);
 }
 
-bool TPassGenerationRun::BuildDocuments()
+void TPassGenerationRun::RunDocuments(TProtocol& protocol, TRunProgress& progress)
 {
-    Stop = TPassRunStop::None;
-    if (AccountIDs.isEmpty()) {
-        ShowMessageBox(QStringLiteral("Для формирования документов необходимо выбрать хотя бы одну учетную запись"),
-            mkError, mbsOK);
-        Stop = TPassRunStop::Accounts;
-        return false;
-    }
-    if (!IsValidDate(DocDate)) {
-        ShowMessageBox(QStringLiteral("Некорректный ввод даты"), mkError, mbsOK);
-        Stop = TPassRunStop::DocDate;
-        return false;
-    }
-    LogFileName.clear();
-    FirstDoc = LastDoc = 0;
-    m_unchangedLines.clear();
-    RunDocuments(employersOf(AccountIDs), false);
-    SaveLog(DocLogMask);
-    if (OpenDocs && FirstDoc > 0 && LastDoc > 0)
-        OpenDocumentFiles(NewDocuments());
-    return true;
-}
-
-void TPassGenerationRun::RunDocuments(const TIntValues& employerIDs, bool afterGeneration)
-{
-    Line(QString());
-    Line(QString());
-    Head(QStringLiteral("Формирование документов"));
-    const auto builds = [](const TDocTemplate& t) { return t.MainDataType == 40 || t.MainDataType == 80; };
+    protocol.Add({QString(), QString()});
+    protocol.AddHead(QStringLiteral("Формирование документов"));
     // Documents also go to accounts whose password this run did not change: say which, so that
     // no card with an old password is handed out unnoticed.
-    if (afterGeneration && !m_unchangedLines.isEmpty() && std::any_of(Templates.begin(), Templates.end(), builds)) {
-        Line(QStringLiteral(">>> Предупреждение: пароль не изменен у ") + QString::number(m_unchangedLines.size())
-            + QStringLiteral(" из ") + QString::number(AccountIDs.size())
+    if (!m_unchangedLines.isEmpty() && std::any_of(Templates.begin(), Templates.end(), buildsDocuments)) {
+        protocol.Add(QStringLiteral(">>> Предупреждение: пароль не изменен у ")
+            + QString::number(m_unchangedLines.size()) + QStringLiteral(" из ") + QString::number(AccountIDs.size())
             + QStringLiteral(" учетных записей; документы формируются и для них:"));
         for (const QString& line : m_unchangedLines)
-            Line(QStringLiteral("    ") + line);
-        Line(QString());
+            protocol.Add(QStringLiteral("    ") + line);
+        protocol.Add(QString());
     }
 
     QElapsedTimer timer;
     timer.start();
-    Show(0, QStringLiteral("Инициализация модуля MS Excel"));
-    std::function<void(int, const QString&)> previous = DocumentProgress();
-    DocumentProgress() = [this](int position, const QString& text) { Show(position, text); };
-    QStringList docLines;
     std::exception_ptr failure;
-    try {
-        StartExcel();
-        const int count = int(Templates.size());
-        for (int i = 0; i < count; ++i) {
-            const TDocTemplate& t = Templates[i];
-            if (!builds(t))
-                continue;
-            Caption(QStringLiteral("Документ ") + QString::number(i + 1) + QStringLiteral(" из ")
-                + QString::number(count) + QStringLiteral(": ")
-                + (t.Name.trimmed() + u' ' + t.NameDescription.trimmed()).trimmed());
-            docLines.clear();
-            ::BuildDocuments(t, t.MainDataType == 40 ? employerIDs : AccountIDs, &docLines, DocDate);
-            for (const QString& line : docLines)
-                Line(line);
-            // A skipped first template registers nothing: the first document any template made
-            // is the lower bound.
-            if (FirstDoc <= 0 && FirstDocID > 0)
-                FirstDoc = FirstDocID;
-            if (LastDocID > 0)
-                LastDoc = LastDocID;
+    if (std::any_of(Templates.begin(), Templates.end(), buildsDocuments)) {
+        progress.SetProgress(QStringLiteral("Инициализация модуля MS Excel"), 0);
+        std::function<void(int, const QString&)> previous = DocumentProgress();
+        DocumentProgress() = [&progress](int position, const QString& text) {
+            if (position >= 0)
+                progress.SetProgress(text, position);
+            else
+                progress.SetInfo(text);
+        };
+        try {
+            StartExcel();
+            const int count = int(Templates.size());
+            for (int i = 0; i < count; ++i) {
+                const TDocTemplate& t = Templates[i];
+                if (!buildsDocuments(t))
+                    continue;
+                progress.SetCaption(QStringLiteral("Документ ") + QString::number(i + 1) + QStringLiteral(" из ")
+                    + QString::number(count) + QStringLiteral(": ")
+                    + (t.Name.trimmed() + u' ' + t.NameDescription.trimmed()).trimmed());
+                ::BuildDocuments(t, t.MainDataType == 40 ? m_employerIDs : AccountIDs, protocol.List(), DocDate);
+                protocol.Notify();
+                // A skipped first template registers nothing: the first document any template
+                // made is the lower bound.
+                if (FirstDoc <= 0 && FirstDocID > 0)
+                    FirstDoc = FirstDocID;
+                if (LastDocID > 0)
+                    LastDoc = LastDocID;
+            }
+        } catch (...) {
+            failure = std::current_exception();
         }
-    } catch (...) {
-        failure = std::current_exception();
+        QuitExcel();
+        DocumentProgress() = previous;
     }
-    QuitExcel();
-    DocumentProgress() = previous;
     if (failure) {
-        // The passwords are written already: the protocol keeps what happened to them.
-        for (const QString& line : docLines)
-            Line(line);
-        Line(QStringLiteral(">>> Ошибка формирования документов: ") + errorText(failure));
+        // The passwords are written already: the protocol and its log keep what happened to them.
+        protocol.Add(QStringLiteral(">>> Ошибка формирования документов: ") + errorText(failure));
     }
-    Line(QStringLiteral("Время формирования: ") + seconds(timer.elapsed()));
-    Line(QString());
-    Line(lineOf80);
+    protocol.AddElapsed(QStringLiteral("Время формирования: "), timer.elapsed());
+    protocol.Add(TProtocol::ClosingLine());
     if (failure)
         ShowMessageEx(QStringLiteral("Ошибка формирования документов"), errorText(failure), mkError, mbsOK);
 }
 
-void TPassGenerationRun::SaveLog(const QString& mask)
+bool TPassGenerationRun::Headless(TRunProgress* progress, const TStopFlag* stop)
 {
-    Show(100, QStringLiteral("Создание лог-файла"));
-    const QString name =
-        MakeUniqueFileName(IncludeBackslash(Param.Common.PathLog) + mask, QString(), QStringLiteral(".log"));
-    QSaveFile file(name);
-    // The protocol names accounts and their owners: only its owner reads it, from the first byte.
-    if (name.isEmpty() || !file.open(QIODevice::WriteOnly)
-        || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
-        ShowMessageBox(QStringLiteral("Ошибка создания лог-файла"), mkError, mbsOK);
-        return;
-    }
-    file.write((Protocol.join(u'\n') + u'\n').toUtf8());
-    if (!file.commit()) {
-        ShowMessageBox(QStringLiteral("Ошибка создания лог-файла"), mkError, mbsOK);
-        return;
-    }
-    LogFileName = name;
+    TSilentProgress silent;
+    TStopFlag never;
+    TRunProgress& p = progress ? *progress : silent;
+    const TStopFlag& s = stop ? *stop : never;
+    LogFileName.clear();
+    if (!Prepare())
+        return false;
+    if (!DocumentsOnly)
+        Protocol.Clear();
+    p.Start(ProgressCaption(), 100);
+    Run(Protocol, s, p);
+    p.SetInfo(QStringLiteral("Создание лог-файла"));
+    QString error;
+    LogFileName = SaveProtocolLog(Param.Common.PathLog, LogName(), Protocol.Lines(), &error);
+    if (LogFileName.isEmpty())
+        ShowMessageEx(QStringLiteral("Ошибка создания лог-файла"), error, mkError, mbsOK);
+    if (OpenAfterRun())
+        OpenDocumentFiles(NewDocuments(), &p, &s);
+    return true;
+}
+
+bool TPassGenerationRun::GeneratePasswords(TRunProgress* progress, const TStopFlag* stop)
+{
+    DocumentsOnly = false;
+    return Headless(progress, stop);
+}
+
+bool TPassGenerationRun::BuildDocuments(TRunProgress* progress, const TStopFlag* stop)
+{
+    DocumentsOnly = true;
+    return Headless(progress, stop);
 }
 
 TIntValues TPassGenerationRun::NewDocuments() const
@@ -378,22 +372,24 @@ TIntValues TPassGenerationRun::NewDocuments() const
     return ids;
 }
 
-void TPassGenerationRun::OpenDocumentFiles(const TIntValues& docIDs)
+void TPassGenerationRun::OpenDocumentFiles(const TIntValues& docIDs, TRunProgress* progress, const TStopFlag* stop)
 {
     if (docIDs.isEmpty()) {
         ShowMessageBox(QStringLiteral("Нет выбранных/сформированных документов"), mkInformation, mbsOK);
         return;
     }
-    Show(0, QStringLiteral("Формирование списка файлов"));
+    TSilentProgress silent;
+    TRunProgress& p = progress ? *progress : silent;
+    p.SetProgress(QStringLiteral("Формирование списка файлов"), 0);
     QStringList files;
     QSet<QString> seen;
-    for (int i = 0; i < docIDs.size() && !Stopped(); ++i) {
+    for (int i = 0; i < docIDs.size() && !(stop && stop->Requested()); ++i) {
         const QString name = connection()
                                  .scalar(QStringLiteral("SELECT FileName FROM tDoc WHERE DocID=") + IntToSQL(docIDs[i]))
                                  .toString();
         if (name.trimmed().isEmpty())
             continue;
-        Show(int((i + 1) * 100 / docIDs.size()), name);
+        p.SetProgress(name, (i + 1) * 100.0 / docIDs.size());
         const QString key = UpperCase1251(name);
         if (!seen.contains(key)) {
             seen.insert(key);
@@ -409,8 +405,7 @@ void TPassGenerationRun::OpenDocumentFiles(const TIntValues& docIDs)
             mkWarning, mbsOK);
         return;
     }
-    QString folder = ReplaceText(Param.Common.PathDoc, ProgramDirTemplate, ProgramDir(), 1);
-    folder = IncludeBackslash(folder);
+    const QString folder = IncludeBackslash(ReplaceText(Param.Common.PathDoc, ProgramDirTemplate, ProgramDir(), 1));
     for (const QString& name : files) {
         const QString path =
             ResolveProgramPath(NormalizePath(ExpandFileNameTemplate(folder + name, vt::nowDayCount())));

@@ -1,31 +1,34 @@
 #pragma once
-// TPassGenerationRun: the work of the password-generation wizard, without its window. It checks
-// what the window hands over, backs the database up, gives every checked account a new password
-// through the data module (one transaction per account), builds the checked templates' documents,
-// saves the protocol as a log file and opens the new documents.
+// TPassGenerationRun: the work of the password-generation wizard, without its window. Prepare
+// checks what the window hands over and backs the database up; Run gives every checked account
+// a new password through the data module (one transaction per account) and builds the checked
+// templates' documents; the window's Execute saves the protocol as the log; OpenDocumentFiles
+// opens the new documents.
 //
 //   TPassGenerationRun run;
 //   run.AccountIDs = checkedIDs;  run.BeginDate = today;  run.Templates = checkedTemplates;
-//   if (!run.GeneratePasswords()) focus(run.Stop);   // a check or the user stopped it
+//   if (!run.Prepare()) { focus(run.StopAt); return; }   // a check or the user ended it
+//   wizard.Execute(run, {run.ProgressCaption(), 100, {}, Param.Common.PathLog, run.LogName(), !run.DocumentsOnly});
+//   if (run.OpenAfterRun()) run.OpenDocumentFiles(run.NewDocuments());
 //
-// Messages go through the message box (tests answer them by script); the progress window is
-// reached through Progress, the window's protocol memo through OnLine.
+// GeneratePasswords and BuildDocuments do all of it headless (silent progress). Messages go
+// through the message box (tests answer them by script).
 #include "documents/scheme/DocTemplate.h"
 #include "foundation/core/RTypes.h"
+#include "foundation/protocol/WizardRun.h"
 
 #include <QString>
 #include <QStringList>
-
-#include <functional>
 
 enum class TPassGenerationMode { Generate, Set };
 
 // Where a run that did not start stopped: the control the window shows and focuses.
 enum class TPassRunStop { None, Accounts, DocDate, BeginDate, EndDate, ResourceFilter, Template, Backup };
 
-class TPassGenerationRun {
+class TPassGenerationRun : public TWizardRun {
 public:
     // ---- what the window hands over
+    bool DocumentsOnly = false; // the "Сформировать документы" button: no password is touched
     TIntValues AccountIDs; // the checked accounts in grid order
     TPassGenerationMode Mode = TPassGenerationMode::Generate;
     QString PassTemplate; // set mode only
@@ -40,32 +43,31 @@ public:
     TDocTemplates Templates; // the checked templates in list order
     bool OpenDocs = true;
 
-    // ---- the progress window: its caption, its position (0..100) with a text, and whether its
-    // stop button has been pressed. Unset parts do nothing.
-    struct TProgress {
-        std::function<void(const QString& caption)> Caption;
-        std::function<void(int position, const QString& text)> Show;
-        std::function<bool()> Stopped;
-    } Progress;
-    // Each protocol line as it is added.
-    std::function<void(const QString& line)> OnLine;
-
     // ---- results
-    QStringList Protocol;
-    TPassRunStop Stop = TPassRunStop::None;
+    TPassRunStop StopAt = TPassRunStop::None;
     int Count = 0; // accounts written by the last run
     TIntValues Unchanged; // checked accounts the last run did not write, in grid order
-    QString LogFileName; // empty when no log was saved
     int FirstDoc = 0, LastDoc = 0; // tDoc keys of the first and last new document; 0 when none
 
-    // The whole run. False when a check or a question ended it before any account was touched.
-    bool GeneratePasswords();
-    // Documents for the checked accounts, without touching a password; the protocol grows.
-    bool BuildDocuments();
-    // Opens the files of the documents (tDoc keys), at most MaxDocViewCount of them.
-    void OpenDocumentFiles(const TIntValues& docIDs);
+    // Checks (with their messages) and the backup; false when the run must not start.
+    bool Prepare();
+    void Run(TProtocol& protocol, const TStopFlag& stop, TRunProgress& progress) override;
+    // The name template of the run's log: "PG_<Дата/Время>", or "DOC_<Дата/Время>" for documents only.
+    QString LogName() const;
+    // The progress window's caption: "Генерация паролей", or "Формирование документов".
+    QString ProgressCaption() const;
+    // Whether the new documents are to be opened after the run.
+    bool OpenAfterRun() const;
     // The documents the last run made, from FirstDoc to LastDoc.
     TIntValues NewDocuments() const;
+    // Opens the files of the documents (tDoc keys), at most MaxDocViewCount of them.
+    void OpenDocumentFiles(const TIntValues& docIDs, TRunProgress* progress = nullptr, const TStopFlag* stop = nullptr);
+
+    // ---- headless: the whole road as the window takes it, on Protocol, without a window
+    TProtocol Protocol;
+    QString LogFileName; // empty when no log was saved
+    bool GeneratePasswords(TRunProgress* progress = nullptr, const TStopFlag* stop = nullptr);
+    bool BuildDocuments(TRunProgress* progress = nullptr, const TStopFlag* stop = nullptr);
 
     // A password from the generator of the resource, written as a set-mode template that sets
     // exactly this password; empty (after telling the user why) when none can be made.
@@ -75,22 +77,13 @@ public:
 
 private:
     bool Check();
-    bool MakeBackup(QStringList& lines);
-    void Line(const QString& line);
-    void Head(const QString& title);
-    void RunDocuments(const TIntValues& employerIDs, bool afterGeneration);
-    void SaveLog(const QString& mask);
-    bool Stopped() const { return Progress.Stopped && Progress.Stopped(); }
-    void Show(int position, const QString& text) const
-    {
-        if (Progress.Show)
-            Progress.Show(position, text);
-    }
-    void Caption(const QString& text) const
-    {
-        if (Progress.Caption)
-            Progress.Caption(text);
-    }
+    bool CheckDocuments();
+    bool MakeBackup();
+    void RunPasswords(TProtocol& protocol, const TStopFlag& stop, TRunProgress& progress);
+    void RunDocuments(TProtocol& protocol, TRunProgress& progress);
+    bool Headless(TRunProgress* progress, const TStopFlag* stop);
 
+    TIntValues m_employerIDs;
+    QStringList m_backupLines;
     QStringList m_unchangedLines;
 };

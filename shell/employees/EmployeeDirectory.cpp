@@ -68,10 +68,11 @@ void RegisterEmployeeDirectory()
         auto* menu = new QMenu(&window);
         menu->setObjectName(QStringLiteral("pmExecuteEmployer"));
         // The wizards open preset to the current employee once they are registered.
-        BindCommand(
-            menu->addAction(QStringLiteral("Генерация паролей")), QStringLiteral("PassGeneratorMasterEmployer"));
-        BindCommand(
-            menu->addAction(QStringLiteral("Формирование документов")), QStringLiteral("BuiltDocMasterEmployer"));
+        const auto current = [frame] { return TIntValues{frame->CurrentID()}; };
+        BindPresetCommand(menu->addAction(QStringLiteral("Генерация паролей")),
+            QStringLiteral("PassGeneratorMasterEmployer"), current);
+        BindPresetCommand(menu->addAction(QStringLiteral("Формирование документов")),
+            QStringLiteral("BuiltDocMasterEmployer"), current);
         menu->addAction(QStringLiteral("Нормализация табельных номеров"), &window, [&window, frame] {
             NormalizeTabNums(&window);
             frame->RefreshTable(0, 0);

@@ -9,8 +9,11 @@
 #include "shell/generators/GeneratorDirectory.h"
 #include "shell/resources/ResourceDirectories.h"
 #include "shell/users/UserDirectory.h"
+#include "passwords/encodetool/TfToolRecodePass.h"
+#include "passwords/expiredtool/TfToolExpiredPass.h"
 #include "shell/keys/KeyDirectories.h"
 #include "passwords/exportwizard/TfPassExportMaster.h"
+#include "passwords/generationwizard/TfPassGeneratorMaster.h"
 #include "foundation/forms/EnsureForm.h"
 #include "shell/login/TfUserLogin.h"
 #include "shell/startup/TfFirst.h"
@@ -247,6 +250,9 @@ void TfMain::registerCommands()
     RegisterGeneratorDirectory();
     RegisterUserDirectory();
     RegisterKeyDirectories();
+    RegisterPassGeneratorMaster();
+    RegisterRecodePassTool();
+    RegisterExpiredPassTool();
     RegisterPassExportMaster();
     auto own = [this](const QString& name, TCommand command) {
         RegisterCommand(name, std::move(command));

@@ -14,15 +14,19 @@
 #include <QMenu>
 
 namespace {
-// The execute menu of the resource window: the wizards, preset once they are registered.
-void addWizardMenu(TfDirectoryEdit& window, TRFrameEditTable* frame, const char* name, const QString& suffix)
+// The execute menu of the resource window: the wizards, preset once they are registered, to the
+// records ids() gives (the resource; the resource and the access level).
+void addWizardMenu(TfDirectoryEdit& window, TRFrameEditTable* frame, const char* name, const QString& suffix,
+    const std::function<TIntValues()>& ids)
 {
     frame->SetButtonActions({tvacRefresh, tvacAdd, tvacEdit, tvacCopy, tvacDelete, tvacUnload, tvacExecuteAction,
         tvacField, tvacSort, tvacFilter, tvacColorScheme});
     auto* menu = new QMenu(&window);
     menu->setObjectName(QString::fromLatin1(name));
-    BindCommand(menu->addAction(QStringLiteral("Генерация паролей")), QStringLiteral("PassGeneratorMaster") + suffix);
-    BindCommand(menu->addAction(QStringLiteral("Формирование документов")), QStringLiteral("BuiltDocMaster") + suffix);
+    BindPresetCommand(
+        menu->addAction(QStringLiteral("Генерация паролей")), QStringLiteral("PassGeneratorMaster") + suffix, ids);
+    BindPresetCommand(
+        menu->addAction(QStringLiteral("Формирование документов")), QStringLiteral("BuiltDocMaster") + suffix, ids);
     frame->SetExecutePopupMenu(menu);
 }
 } // namespace
@@ -53,9 +57,13 @@ void RegisterResourceDirectories()
     resource.ChildView = QStringLiteral("AccessLevelEdit");
     resource.ChildQFilter = false;
     resource.SetupEdit = [](TfDirectoryEdit& window) {
-        addWizardMenu(window, window.Frame, "pmExecuteResource", QStringLiteral("Resource"));
-        if (window.ChildFrame)
-            addWizardMenu(window, window.ChildFrame, "pmExecuteAccessLevel", QStringLiteral("AccessLevel"));
+        TRFrameEditTable* master = window.Frame;
+        addWizardMenu(window, master, "pmExecuteResource", QStringLiteral("Resource"),
+            [master] { return TIntValues{master->CurrentID()}; });
+        if (TRFrameEditTable* child = window.ChildFrame)
+            addWizardMenu(window, child, "pmExecuteAccessLevel", QStringLiteral("AccessLevel"), [master, child] {
+                return TIntValues{master->CurrentID(), child->CurrentID()};
+            });
     };
     RegisterDirectory(resource);
     RegisterRecordForm(QStringLiteral("Resource"), [] { return EnsureForm<TfResourceEditRec>(); });
@@ -75,9 +83,11 @@ void RegisterResourceDirectories()
         auto* menu = new QMenu(&window);
         menu->setObjectName(QStringLiteral("pmExecuteAccount"));
         // The wizards open preset to the current account once they are registered.
-        BindCommand(menu->addAction(QStringLiteral("Генерация паролей")), QStringLiteral("PassGeneratorMasterAccount"));
-        BindCommand(
-            menu->addAction(QStringLiteral("Формирование документов")), QStringLiteral("BuiltDocMasterAccount"));
+        const auto current = [frame] { return TIntValues{frame->CurrentID()}; };
+        BindPresetCommand(menu->addAction(QStringLiteral("Генерация паролей")),
+            QStringLiteral("PassGeneratorMasterAccount"), current);
+        BindPresetCommand(menu->addAction(QStringLiteral("Формирование документов")),
+            QStringLiteral("BuiltDocMasterAccount"), current);
         frame->SetExecutePopupMenu(menu);
     };
     RegisterDirectory(account);

@@ -1,185 +1,10 @@
 // The generation run without its window, on the sample database: both modes through the data
 // module, the checks and their messages, the backup (file and data source), the stop button,
 // the documents of the checked templates, the log file and the opening of the new documents.
-#include "passwords/issuance/TPassGenerationRun.h"
+#include "IssuanceFixture.h"
 
-#include "data/dm/DM.h"
-#include "data/params/Params.h"
-#include "data/passgen/StoredPassword.h"
-#include "data/schema/SchemaBuilder.h"
-#include "data/tables/uTableData.h"
-#include "documents/generator/DocBuild.h"
-#include "documents/testsupport/TemplateSheet.h"
-#include "foundation/files/RUtils.h"
-#include "foundation/message/RMessage.h"
-#include "platform/database/Database.h"
-#include "platform/desktop/DesktopOpen.h"
-#include "platform/spreadsheet/ExcelAutomation.h"
-#include "testsupport/DatabaseFixture.h"
+using namespace issuancetest;
 
-#include <QDir>
-#include <QRegularExpression>
-#include <QTemporaryDir>
-#include <QtTest>
-
-using vt::test::MemorySheetData;
-using vt::test::MemorySpreadsheet;
-using vt::test::TemplateSheet;
-
-namespace {
-
-// Ten more accounts of one employee on the first resource, and a second employee.
-const char* moreAccounts = R"(
-INSERT INTO tAccount (AccountID, EmployerID, ResourceID, AccessLevelID, UserCode, Password, ChangeNumber, LockGen,
-    PrintTemplate, PrintInDoc)
-  VALUES (20001, 102, 101, 101, 'u1', 'old1', 1, 0, '<Пароль>', 1), (20002, 102, 101, 101, 'u2', 'old2', 1, 0, '<Пароль>', 1),
-    (20003, 102, 101, 101, 'u3', 'old3', 1, 0, '<Пароль>', 1), (20004, 102, 101, 101, 'u4', 'old4', 1, 0, '<Пароль>', 1),
-    (20005, 102, 101, 101, 'u5', 'old5', 1, 0, '<Пароль>', 1), (20006, 102, 101, 101, 'u6', 'old6', 1, 0, '<Пароль>', 1),
-    (20007, 102, 101, 101, 'u7', 'old7', 1, 0, '<Пароль>', 1), (20008, 102, 101, 101, 'u8', 'old8', 1, 0, '<Пароль>', 1),
-    (20009, 102, 101, 101, 'u9', 'old9', 1, 0, '<Пароль>', 1), (20010, 102, 101, 101, 'u10', 'old10', 1, 0, '<Пароль>', 1);
-)";
-
-struct Fixture {
-    QTemporaryDir dir;
-    TDM dm;
-    QString file;
-    std::shared_ptr<MemorySpreadsheet::Store> store = std::make_shared<MemorySpreadsheet::Store>();
-    QStringList opened;
-
-    explicit Fixture(bool odbc = false)
-    {
-        SetProgramDir(dir.path());
-        SetDefaultParam(Param);
-        Param.ProgramDir = dir.path();
-        Param.User.Code = QStringLiteral("admin");
-        CurrentUserText = QStringLiteral("Иванов И.И. (admin)");
-        file = dir.filePath(QStringLiteral("sample.db"));
-        vt::makeFixtureDatabase(vt::DatabaseKind::Sample, file);
-        vt::Database::openFile(file)->execScript(QString::fromUtf8(moreAccounts));
-        TParamMSAccess s;
-        if (odbc) {
-            s.ConnectionType = 0;
-            s.ODBCDataSource = vt::testing::odbcConnectionString(file);
-        } else {
-            s.ConnectionType = 2;
-            s.DatabasePath = file;
-        }
-        Param.MSAccess = s;
-        dm.Connect(s);
-        DM = &dm;
-        if (!dm.IsConnected())
-            qFatal("the sample database did not connect");
-        InitTables(dm.Connection());
-        Param.Common.PathLog = dir.filePath(QStringLiteral("Логи"));
-        Param.Common.PathDatabase = dir.filePath(QStringLiteral("Архив"));
-        Param.Common.PathDoc = dir.filePath(QStringLiteral("Документы/"));
-        Param.Common.PathDocTemplate = dir.filePath(QStringLiteral("Шаблоны/"));
-        Param.Common.CompressDataAfterArchive = false;
-        QDir(dir.path()).mkpath(QStringLiteral("Шаблоны"));
-        auto shared = store;
-        vt::setSpreadsheetFactory([shared] { return std::make_unique<MemorySpreadsheet>(shared); });
-        SetPrinterCheck([] { return true; });
-        SetDesktopOpener([this](const QString& name) {
-            opened << name;
-            return true;
-        });
-    }
-    ~Fixture()
-    {
-        DoneTables();
-        DM = nullptr;
-        vt::setSpreadsheetFactory({});
-        SetPrinterCheck({});
-        SetDesktopOpener({});
-        SetProgramDir({});
-    }
-
-    vt::Database& db() { return *dm.Connection(); }
-    QVariant scalar(const QString& sql) { return db().scalar(sql); }
-    QString password(int accountID)
-    {
-        return DecodePassword(
-            scalar("SELECT Password FROM tAccount WHERE AccountID=" + QString::number(accountID)).toString());
-    }
-    int changeNumber(int accountID)
-    {
-        return scalar("SELECT ChangeNumber FROM tAccount WHERE AccountID=" + QString::number(accountID)).toInt();
-    }
-    QStringList files(const QString& folder) const
-    {
-        return QDir(dir.filePath(folder)).entryList(QDir::Files, QDir::Name);
-    }
-
-    void addTemplate(const QString& name, const MemorySheetData& sheet)
-    {
-        const QString path = QFileInfo(Param.Common.PathDocTemplate + name).absoluteFilePath();
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        store->templates[path] = sheet;
-    }
-
-    // A run over the accounts with the backup off and today as the generation date.
-    TPassGenerationRun run(const TIntValues& ids)
-    {
-        TPassGenerationRun r;
-        r.AccountIDs = ids;
-        r.BeginDate = 40909; // 01.01.2012
-        r.Backup = false;
-        return r;
-    }
-};
-
-TDocTemplate docTemplate(
-    int id, quint8 main, quint8 file, quint8 doc, quint8 table, const QString& fileTemplate, const QString& fileName)
-{
-    TDocTemplate t;
-    t.DocTemplateID = id;
-    t.Code = "Д" + QString::number(id);
-    t.Name = "Шаблон " + QString::number(id);
-    t.NameDescription = " для теста ";
-    t.MainDataType = main;
-    t.FileDataType = file;
-    t.DocDataType = doc;
-    t.TableDataType = table;
-    t.FileTemplate = fileTemplate;
-    t.FileNameFormat = fileName;
-    t.DocNumberFormat = "<ПорНомДок>";
-    t.DocColumnCount = 1;
-    t.DocBreak = false;
-    return t;
-}
-
-// One card per employee with the employee's accounts in a table.
-MemorySheetData employeeCard()
-{
-    return TemplateSheet({
-        {"<3:3>"},
-        {"", "Карточка", "<ФИО>", "<ДатаДок>"},
-        {"<ТД>", "<ПорИнд>", "<КодПольз>", "<Пароль>"},
-        {"", "Итого <КолУчЗап>", "", ""},
-    });
-}
-
-// One card per account.
-MemorySheetData accountCard()
-{
-    return TemplateSheet({
-        {"<3:1>"},
-        {"", "<КодПольз>", "<Пароль>", "<ДатаДок>"},
-    });
-}
-
-const QRegularExpression dateLine(QStringLiteral("^Дата: \\d\\d\\.\\d\\d\\.\\d{4}  Время: \\d\\d:\\d\\d:\\d\\d$"));
-const QRegularExpression timeLine(QStringLiteral("^Время (генерации|формирования): \\d+\\.\\d\\d с$"));
-
-QString textOfFile(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(f.readAll());
-}
-
-} // namespace
 
 class TestPassGenerationRun : public QObject {
     Q_OBJECT
@@ -216,8 +41,8 @@ private slots:
         }
         run.UseEndDate = useEndDate;
         run.EndDate = endDate;
-        QStringList streamed;
-        run.OnLine = [&](const QString& line) { streamed << line; };
+        int changes = 0;
+        run.Protocol.Changed = [&] { ++changes; };
         QVERIFY(run.GeneratePasswords());
         QCOMPARE(script.count(), 0);
 
@@ -244,7 +69,7 @@ private slots:
         QCOMPARE(run.Unchanged, (TIntValues{10004}));
 
         // The protocol, line for line.
-        const QStringList& p = run.Protocol;
+        const QStringList& p = run.Protocol.Lines();
         QCOMPARE(p.size(), 15);
         QCOMPARE(p[0], QStringLiteral("===== Генерация паролей ") + QString(56, u'='));
         QCOMPARE(p[0].size(), 80);
@@ -268,7 +93,7 @@ private slots:
         QVERIFY2(timeLine.match(p[12]).hasMatch(), qPrintable(p[12]));
         QCOMPARE(p[13], QString());
         QCOMPARE(p[14], QString(80, u'='));
-        QCOMPARE(streamed, p);
+        QVERIFY(changes >= p.size() - 6); // shown as the lines come
         // No password in the protocol.
         for (const QString& line : p)
             QVERIFY2(!line.contains(f.password(10001)), qPrintable(line));
@@ -410,11 +235,11 @@ private slots:
         QCOMPARE(script.count(), 1);
         QCOMPARE(script.last().text, text);
         QCOMPARE(int(script.last().kind), kind);
-        QCOMPARE(int(run.Stop), stop);
+        QCOMPARE(int(run.StopAt), stop);
         QCOMPARE(f.changeNumber(10001), 1);
         QCOMPARE(f.password(10001), QStringLiteral("Qw7rty"));
         QVERIFY(f.files("Логи").isEmpty());
-        QVERIFY(run.Protocol.isEmpty());
+        QVERIFY(run.Protocol.Lines().isEmpty());
     }
 
     void endDateEqualConfirmed()
@@ -468,7 +293,7 @@ private slots:
             QCOMPARE(script.count(), 0);
             QCOMPARE(f.files("Архив").size(), 1);
             QVERIFY(f.files("Архив").first().startsWith("DB_"));
-            QCOMPARE(run.Protocol.mid(7, 3),
+            QCOMPARE(run.Protocol.Lines().mid(7, 3),
                 (QStringList{"Создана резервная копия базы данных.",
                     "Имя файла копии: " + QDir(Param.Common.PathDatabase).filePath(f.files("Архив").first()), ""}));
             return;
@@ -479,12 +304,12 @@ private slots:
         QVERIFY2(script.last().detailText.endsWith(".\n\nПродолжить генерацию паролей без создания резервной копии?"),
             qPrintable(script.last().detailText));
         if (odbc)
-            QVERIFY(script.last().detailText.startsWith("База данных подключена через источник данных ODBC"));
+            QVERIFY(script.last().detailText.startsWith(BackupDataSourceError));
         QVERIFY(!QFileInfo(Param.Common.PathDatabase).isDir() || f.files("Архив").isEmpty());
         if (ran)
-            QCOMPARE(run.Protocol.mid(7, 2), (QStringList{"Резервная копия базы данных не создана.", ""}));
+            QCOMPARE(run.Protocol.Lines().mid(7, 2), (QStringList{"Резервная копия базы данных не создана.", ""}));
         else
-            QCOMPARE(int(run.Stop), int(TPassRunStop::Backup));
+            QCOMPARE(int(run.StopAt), int(TPassRunStop::Backup));
     }
 
     // The stop button pressed after three of ten accounts: three written, documents for all ten.
@@ -499,29 +324,33 @@ private slots:
         run.BuildDocs = true;
         run.DocDate = 40920; // 12.01.2012
         run.Templates = {docTemplate(102, 80, 10, 80, 0, "acc.xlt", "Учетные")};
-        int shown = 0;
-        QStringList positions;
-        run.Progress.Show = [&](int position, const QString& text) {
-            if (text.startsWith("Генерация паролей. Обработано"))
-                ++shown, positions << QString::number(position) + " " + text;
+        RecordingProgress progress;
+        const auto counted = [&] {
+            QStringList out;
+            for (const QString& i : progress.infos)
+                if (i.contains("Генерация паролей. Обработано"))
+                    out << i;
+            return out;
         };
-        run.Progress.Stopped = [&] { return shown >= 3; };
+        TStopFlag stop;
+        stop.SetSource([&] { return counted().size() >= 3; });
         TMessageScript script;
-        QVERIFY(run.GeneratePasswords());
+        QVERIFY(run.GeneratePasswords(&progress, &stop));
+        const QStringList positions = counted();
         QCOMPARE(positions,
             (QStringList{"10 Генерация паролей. Обработано 1 из 10", "20 Генерация паролей. Обработано 2 из 10",
                 "30 Генерация паролей. Обработано 3 из 10"}));
-        QVERIFY(run.Protocol.contains("Всего сгенерировано паролей: 3 из 10"));
+        QVERIFY(run.Protocol.Lines().contains("Всего сгенерировано паролей: 3 из 10"));
         QCOMPARE(f.changeNumber(20003), 2);
         QCOMPARE(f.changeNumber(20004), 1);
         // Ten account cards, and the seven untouched accounts named before them.
         QCOMPARE(f.scalar("SELECT COUNT(*) FROM tDoc WHERE DocID>=" + QString::number(run.FirstDoc)).toInt(), 10);
-        const int warning = int(run.Protocol.indexOf(
+        const int warning = int(run.Protocol.Lines().indexOf(
             ">>> Предупреждение: пароль не изменен у 7 из 10 учетных записей; документы формируются и для них:"));
         QVERIFY(warning > 0);
-        QCOMPARE(run.Protocol[warning + 1],
+        QCOMPARE(run.Protocol.Lines()[warning + 1],
             QStringLiteral("    ID: 20004 - Не обработана: генерация остановлена пользователем"));
-        QCOMPARE(run.Protocol[warning + 7],
+        QCOMPARE(run.Protocol.Lines()[warning + 7],
             QStringLiteral("    ID: 20010 - Не обработана: генерация остановлена пользователем"));
         QCOMPARE(run.Unchanged.size(), 7);
     }
@@ -552,10 +381,12 @@ private slots:
         run.Templates = {docTemplate(103, 20, 10, 20, 0, "emp.xlt", "Подразделения"),
             docTemplate(101, 40, 10, 40, 80, "emp.xlt", "Сотрудники"),
             docTemplate(102, 80, 10, 80, 0, "acc.xlt", "Учетные")};
-        QStringList captions;
-        run.Progress.Caption = [&](const QString& c) { captions << c; };
+        RecordingProgress progress;
         TMessageScript script;
-        QVERIFY(run.GeneratePasswords());
+        QVERIFY(run.GeneratePasswords(&progress));
+        const QStringList captions = progress.captions;
+        QVERIFY(progress.infos.contains("0 Инициализация модуля MS Excel"));
+        QVERIFY(progress.infos.contains("Создание лог-файла"));
 
         QCOMPARE(captions,
             (QStringList{"Генерация паролей", "Документ 2 из 3: Шаблон 101 для теста",
@@ -579,7 +410,7 @@ private slots:
                 {"ivanova", f.password(10001), "12.01.2012"}, {"ivanova_b", f.password(10002), "12.01.2012"}}));
 
         // The protocol: the documents' section after the generation's.
-        const QStringList& p = run.Protocol;
+        const QStringList& p = run.Protocol.Lines();
         const int head = int(p.indexOf(QStringLiteral("===== Формирование документов ") + QString(50, u'=')));
         QVERIFY(head > 15);
         QCOMPARE(p[head - 1], QString());
@@ -626,16 +457,16 @@ private slots:
         run.AccountIDs = {10001};
         QVERIFY(!run.BuildDocuments());
         QCOMPARE(script.last().text, QStringLiteral("Некорректный ввод даты"));
-        QCOMPARE(int(run.Stop), int(TPassRunStop::DocDate));
+        QCOMPARE(int(run.StopAt), int(TPassRunStop::DocDate));
         QCOMPARE(script.count(), 2);
 
         run.DocDate = 40920;
-        run.Protocol = QStringList{"earlier line"};
+        run.Protocol.Add("earlier line");
         run.Templates = {docTemplate(102, 80, 10, 80, 0, "acc.xlt", "Учетные")};
         run.OpenDocs = false;
         QVERIFY(run.BuildDocuments());
         QCOMPARE(script.count(), 2);
-        QCOMPARE(run.Protocol.mid(0, 4),
+        QCOMPARE(run.Protocol.Lines().mid(0, 4),
             (QStringList{
                 "earlier line", "", "", QStringLiteral("===== Формирование документов ") + QString(50, u'=')}));
         QCOMPARE(f.changeNumber(10001), 1);

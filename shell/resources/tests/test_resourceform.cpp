@@ -1,6 +1,7 @@
 #include "data/passgen/StoredPassword.h"
 #include "platform/dates/DayCount.h"
 #include "shell/directory/Commands.h"
+#include "shell/directory/TfDirectoryEdit.h"
 #include "shell/directory/tests/DirectoryFixture.h"
 #include "shell/generators/GeneratorDirectory.h"
 #include "shell/resources/ResourceDirectories.h"
@@ -197,6 +198,41 @@ private slots:
         QTest::newRow("ticked") << true;
         QTest::newRow("cleared") << false;
     }
+    // The wizard items of the list windows hand over the records the window stands on.
+    void wizardItemsCarryTheCurrentRecords_data()
+    {
+        QTest::addColumn<QString>("directory");
+        QTest::addColumn<bool>("child");
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("account, generation") << "Account" << false << 0 << "PassGeneratorMasterAccount";
+        QTest::newRow("account, documents") << "Account" << false << 1 << "BuiltDocMasterAccount";
+        QTest::newRow("resource") << "Resource" << false << 0 << "PassGeneratorMasterResource";
+        QTest::newRow("access level") << "Resource" << true << 1 << "BuiltDocMasterAccessLevel";
+    }
+    void wizardItemsCarryTheCurrentRecords()
+    {
+        QFETCH(QString, directory);
+        QFETCH(bool, child);
+        QFETCH(int, item);
+        QFETCH(QString, command);
+        TfDirectoryEdit* window = EnsureDirectoryEditForm(directory);
+        window->show();
+        TRFrameEditTable* frame = child ? window->ChildFrame : window->Frame;
+        QVERIFY(frame && frame->CurrentID() > 0);
+        TIntValues expected{window->Frame->CurrentID()};
+        if (child)
+            expected << frame->CurrentID();
+        TIntValues got;
+        RegisterCommand(command, [&got] { got = CommandIDs(); });
+        QAction* action = frame->ExecutePopupMenu()->actions().at(item);
+        QVERIFY(action->isEnabled());
+        action->trigger();
+        Commands().Unregister(command);
+        QCOMPARE(got, expected);
+        window->hide();
+    }
+
     void copyTakesTheAccessLevelsAlong()
     {
         QFETCH(bool, ticked);
