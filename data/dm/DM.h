@@ -78,8 +78,10 @@ public:
         int accountID, const QString& passTemplate, double beginDate, double endDate, QString& logLine);
     TPassData LoadPassGenerator(int passGeneratorID);
     // fieldList: ";"-separated vAccountExport columns in output order; protocol may be nullptr.
+    // Each account that has a value holding the separator or a line break gets a warning line
+    // after its own. linesWritten, when given, receives the lines the file holds, also after a failure.
     bool ExportPasswords(const QString& fieldList, const TIntValues& accountIDs, const QString& fileName,
-        QChar separator, QStringList* protocol);
+        QChar separator, QStringList* protocol, int* linesWritten = nullptr);
 
     // ---- organisation requisites, user codes, conversions
     TParamOrg LoadParamOrg();

@@ -12,6 +12,7 @@
 #include "platform/text/Cp1251.h"
 
 #include <QFile>
+#include <QStringBuilder>
 
 namespace {
 
@@ -23,6 +24,13 @@ void set(TTableEdit& t, const char* field, const QVariant& v)
 }
 
 bool isValidEndDate(double date) { return date > 0 && date < 1000000; }
+
+// The value itself is never named: it may be the password.
+QString ExportValueWarning(const QString& caption, bool lineBreak)
+{
+    return QStringLiteral("    Внимание: значение поля \"") + caption
+        + (lineBreak ? QStringLiteral("\" содержит перевод строки") : QStringLiteral("\" содержит символ-разделитель"));
+}
 
 }
 
@@ -204,38 +212,99 @@ bool TDM::ChangeAccountPassword(
 }
 
 bool TDM::ExportPasswords(const QString& fieldList, const TIntValues& accountIDs, const QString& fileName,
-    QChar separator, QStringList* protocol)
+    QChar separator, QStringList* protocol, int* linesWritten)
 {
     QFile file(fileName);
+    int written = 0;
+    // Counted on every way out, the failed ones included: the caller reports what the file holds.
+    struct Count {
+        int& n;
+        int* out;
+        ~Count()
+        {
+            if (out)
+                *out = n;
+        }
+    } count{written, linesWritten};
     try {
         RequireConnection();
-        const QStringList fields = fieldList.split(u';', Qt::SkipEmptyParts);
+        QStringList fields;
+        for (const QString& name : fieldList.split(u';', Qt::SkipEmptyParts))
+            fields << name.trimmed();
         TTableEdit& view = Model(vAccountExport);
+        // Only the columns the lines and the protocol need: the view's other joins cost the
+        // most of a read otherwise.
+        QStringList columns;
+        for (const QString& name : fields + QStringList{"AccountID", "EmployerTabNum", "EmployerFIO", "ResourceName"}) {
+            const QString column = u'[' + view.FieldByName(name)->Name + u']';
+            if (!columns.contains(column))
+                columns << column;
+        }
+        const QString columnList = columns.join(QStringLiteral(", "));
         // The file holds plain passwords: readable by its owner only, also when it existed.
         const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, ownerOnly) || !file.setPermissions(ownerOnly))
             return false;
+        // Looked up once: the loop runs for every account.
+        struct Column {
+            const TTableEditField* field;
+            bool password;
+            QString caption;
+        };
+        QVector<Column> lineColumns;
+        for (const QString& name : fields) {
+            const TTableEditField* f = view.FieldByName(name);
+            lineColumns.append(
+                {f, SameText1251(f->Name, QStringLiteral("Password")), f->Caption.isEmpty() ? f->Name : f->Caption});
+        }
+        const TTableEditField* idField = view.FieldByName(QStringLiteral("AccountID"));
+        const TTableEditField* tabNumField = view.FieldByName(QStringLiteral("EmployerTabNum"));
+        const TTableEditField* fioField = view.FieldByName(QStringLiteral("EmployerFIO"));
+        const TTableEditField* resourceField = view.FieldByName(QStringLiteral("ResourceName"));
         int done = 0;
+        int shownPercent = -1;
+        QString line;
+        QStringList warnings;
         for (const TIntValues& batch : SplitIDBatches(accountIDs)) {
-            for (bool row = view.LoadWhere(IDListCondition(1, QStringLiteral("AccountID"), batch)); row;
-                 row = view.NextRecord()) {
+            // The batch as one IN list: the same rows as the chain of OR terms, which SQLite
+            // plans over the view several times slower.
+            QStringList idTexts;
+            for (int id : batch)
+                idTexts << IntToSQL(id);
+            const QString condition =
+                QStringLiteral("([AccountID] IN (") + idTexts.join(QStringLiteral(", ")) + QStringLiteral("))");
+            for (bool row = view.LoadFieldsWhere(columnList, condition); row; row = view.NextRecord()) {
                 ++done;
-                Progress(accountIDs.isEmpty() ? 100 : int(qint64(done) * 100 / accountIDs.size()), QString());
-                QStringList values;
-                for (const QString& name : fields) {
-                    const TTableEditField* f = view.FieldByName(name.trimmed());
-                    values << (SameText1251(f->Name, QStringLiteral("Password")) ? DecodePassword(f->Value.toString())
-                                                                                 : f->DisplayValue());
+                const int percent = int(qint64(done) * 100 / accountIDs.size());
+                if (percent != shownPercent)
+                    Progress(shownPercent = percent, QString());
+                line.clear();
+                warnings.clear();
+                for (qsizetype c = 0; c < lineColumns.size(); ++c) {
+                    const Column& column = lineColumns[c];
+                    const QString text =
+                        column.password ? DecodePassword(column.field->Value.toString()) : column.field->DisplayValue();
+                    if (c > 0)
+                        line += separator;
+                    line += text;
+                    // The format has no quoting: such a value splits its line when read back.
+                    if (protocol && text.contains(separator))
+                        warnings << ExportValueWarning(column.caption, false);
+                    if (protocol && (text.contains(u'\r') || text.contains(u'\n')))
+                        warnings << ExportValueWarning(column.caption, true);
                 }
-                const QByteArray line = vt::toCp1251(values.join(separator)) + "\r\n";
-                if (file.write(line) != line.size())
+                line += QLatin1String("\r\n");
+                const QByteArray bytes = vt::toCp1251(line);
+                if (file.write(bytes) != bytes.size())
                     return false;
-                if (protocol)
-                    protocol->append(QStringLiteral("ID: ") + value(view, "AccountID").toString()
-                        + QStringLiteral(" - Пароль экспортирован (сотрудник: ")
-                        + value(view, "EmployerTabNum").toString() + QStringLiteral(", ")
-                        + value(view, "EmployerFIO").toString() + QStringLiteral("; ресурс: ")
-                        + value(view, "ResourceName").toString() + QStringLiteral(")"));
+                ++written;
+                if (protocol) {
+                    protocol->append(QStringLiteral("ID: ") % idField->Value.toString()
+                        % QStringLiteral(" - Пароль экспортирован (сотрудник: ") % tabNumField->Value.toString()
+                        % QStringLiteral(", ") % fioField->Value.toString() % QStringLiteral("; ресурс: ")
+                        % resourceField->Value.toString() % u')');
+                    protocol->append(warnings);
+                }
             }
         }
         file.close();

@@ -209,6 +209,9 @@ public:
     bool LoadByID(int id);
     bool LoadWhere(const QString& condition, const QString& orderBy = {});
     bool LoadFieldsByID(const QString& columns, int id);
+    // Only the given columns (bracketed names joined by ", ") of the rows the condition picks;
+    // the other fields keep their values.
+    bool LoadFieldsWhere(const QString& columns, const QString& condition);
     bool NextRecord();
     bool Eof() const;
     int RowCount() const;

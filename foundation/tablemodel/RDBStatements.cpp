@@ -236,6 +236,14 @@ bool TTableEdit::LoadFieldsByID(const QString& columns, int id)
         + QStringLiteral(" WHERE ") + KeyCondition(id) + u';');
 }
 
+bool TTableEdit::LoadFieldsWhere(const QString& columns, const QString& condition)
+{
+    if (!IsConnected())
+        return false;
+    return StartRead(
+        QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + bracket(TableName) + where(condition) + u';');
+}
+
 bool TTableEdit::NextRecord()
 {
     if (Eof() || !m_cursor->next())

@@ -30,6 +30,9 @@ struct TDirectoryDef {
     bool ChildQFilter = true;
     // The pick form has DivisionID: above 0 it lists that division's rows only.
     bool DivisionRestricted = false;
+    // The pick form has EmployerID too: above 0 (and no division given) it lists that employee's
+    // rows only; either restriction fixes its field in a row added here.
+    bool EmployerRestricted = false;
     // Behaviour a list window has of its own, set once it is made.
     std::function<void(TfDirectoryEdit&)> SetupEdit;
     // Runs after the list window closed.

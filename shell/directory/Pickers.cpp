@@ -21,10 +21,11 @@ int currentValue(TRFormEditRec& form, const QWidget* control)
 }
 } // namespace
 
-std::optional<int> PickID(const QString& directory, int currentID, int divisionID)
+std::optional<int> PickID(const QString& directory, int currentID, int divisionID, int employerID)
 {
     TfDirectoryFind* find = EnsureDirectoryFindForm(directory);
     find->DivisionID = divisionID;
+    find->EmployerID = employerID;
     find->LocateID(currentID);
     if (ExecModal(find) != QDialog::Accepted)
         return std::nullopt;

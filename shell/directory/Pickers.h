@@ -12,7 +12,8 @@ class TfTreePicker;
 
 // Shows the directory's pick form positioned on currentID (restricted to a division when the
 // directory is); the chosen identifier on OK, nothing on "Закрыть" or when no row was current.
-std::optional<int> PickID(const QString& directory, int currentID, int divisionID = 0);
+// employerID restricts a directory restricted by employee.
+std::optional<int> PickID(const QString& directory, int currentID, int divisionID = 0, int employerID = 0);
 
 // The whole pick of a reference field: the pick form on the field's value; on OK reopen (the
 // form's own lookup list, so that a row added in the pick form is listed), the identifier stored

@@ -13,10 +13,25 @@
 
 namespace {
 const QString DivisionField = QStringLiteral("DivisionID");
+const QString EmployerField = QStringLiteral("EmployerID");
+
+// A restriction above 0 fixes the field with it as default; else the field is free.
+void restrictField(TTableEdit& table, const QString& name, int restriction)
+{
+    TTableEditField* field = table.FindField(name);
+    if (!field)
+        return;
+    field->Editable = restriction <= 0;
+    if (restriction > 0)
+        field->SetDefaultValue(restriction);
+    else
+        field->ClearDefaultValue();
+}
 }
 
 TfDirectoryFind::TfDirectoryFind(const TDirectoryDef& def, QWidget* parent)
-    : QDialog(parent), DirectoryName(def.Name), m_divisionRestricted(def.DivisionRestricted)
+    : QDialog(parent), DirectoryName(def.Name), m_divisionRestricted(def.DivisionRestricted),
+      m_employerRestricted(def.EmployerRestricted)
 {
     setObjectName(QStringLiteral("f") + def.Name + QStringLiteral("Find"));
     SetComponentTag(this, def.FindTag);
@@ -32,20 +47,19 @@ TfDirectoryFind::TfDirectoryFind(const TDirectoryDef& def, QWidget* parent)
     btnOK = buttons.OK;
     btnClose = buttons.Close;
 
-    if (m_divisionRestricted) {
+    if (m_divisionRestricted || m_employerRestricted) {
+        // The division counts first; the employee only when no division is given.
         frFind->OnFillMainFilter = [this](TTableViewFilter& filter) {
-            if (DivisionID > 0)
+            if (m_divisionRestricted && DivisionID > 0)
                 filter.AddCondition(DivisionField + QStringLiteral("=") + IntToSQL(DivisionID));
+            else if (m_employerRestricted && EmployerID > 0)
+                filter.AddCondition(EmployerField + QStringLiteral("=") + IntToSQL(EmployerID));
         };
         frFind->OnBeforeTableEdit = [this](TTableEdit& table, TTableViewAction, bool&) {
-            TTableEditField* field = table.FieldByName(DivisionField);
-            if (!field)
-                return;
-            field->Editable = DivisionID <= 0;
-            if (DivisionID > 0)
-                field->SetDefaultValue(DivisionID);
-            else
-                field->ClearDefaultValue();
+            if (m_divisionRestricted)
+                restrictField(table, DivisionField, DivisionID);
+            if (m_employerRestricted)
+                restrictField(table, EmployerField, EmployerID);
         };
     }
     WireDirectoryFrame(frFind, def.Name, def.Table, def.FindView);

@@ -18,6 +18,8 @@ public:
     // Above 0 (for a directory restricted by division): only that division's rows are listed and
     // a row added here belongs to it. Callers set it before each use.
     int DivisionID = 0;
+    // The same by employee, for a directory restricted by employee too.
+    int EmployerID = 0;
 
     // The current row's identifier; -1 when the list is empty or no row is current.
     int CurrentID() const;
@@ -28,4 +30,5 @@ public:
 
 private:
     bool m_divisionRestricted = false;
+    bool m_employerRestricted = false;
 };

@@ -376,7 +376,7 @@ void TfEmployerEditRec::RefreshKeyList()
 void TfEmployerEditRec::PickKey()
 {
     const int chosen = m_ui->edtKeyJoin->KeyValue().toInt();
-    const std::optional<int> id = PickID(QStringLiteral("Key"), chosen, fieldInt("DivisionID"));
+    const std::optional<int> id = PickID(QStringLiteral("Key"), chosen, fieldInt("DivisionID"), RecordID);
     if (id) {
         RefreshKeyList();
         m_ui->edtKeyJoin->SetKeyValue(QString::number(*id));

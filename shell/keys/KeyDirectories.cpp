@@ -31,6 +31,7 @@ void RegisterKeyDirectories()
     key.FindTag = 3;
     key.FindCaption = QStringLiteral("\"Электронные ключи\": выбор/поиск");
     key.DivisionRestricted = true;
+    key.EmployerRestricted = true;
     key.SetupEdit = [](TfDirectoryEdit& window) { window.Frame->OnFilterFieldGetSQL = TabNumFilterValue; };
     RegisterDirectory(key);
     RegisterRecordForm(QStringLiteral("Key"), [] { return EnsureForm<TfKeyEditRec>(); });

@@ -22,12 +22,14 @@ TTableViewActions mainTableButtons()
         tvacFilter, tvacColorScheme};
 }
 
-// The wizards these menus open are not part of this build: their items are shown disabled.
-QMenu* executeMenu(QWidget* parent, const char* name)
+// The generation wizard opens preset to the frame's current record (generation: "Employer" or
+// "Account"); the document wizard is not part of this build: its item is shown disabled.
+QMenu* executeMenu(QWidget* parent, const char* name, TRFrameEditTable* frame, const QString& generation)
 {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QLatin1String(name));
-    MarkNotAvailable(menu->addAction(QStringLiteral("Генерация паролей")));
+    BindPresetCommand(menu->addAction(QStringLiteral("Генерация паролей")),
+        QStringLiteral("PassGeneratorMaster") + generation, [frame] { return TIntValues{frame->CurrentID()}; });
     MarkNotAvailable(menu->addAction(QStringLiteral("Формирование документов")));
     return menu;
 }
@@ -59,8 +61,8 @@ void TfMain::buildTables()
     frEmployer->setObjectName(QStringLiteral("frEmployer"));
     frAccount = new TRFrameEditTable(splEmployerAccount);
     frAccount->setObjectName(QStringLiteral("frAccount"));
-    pmExecuteEmployer = executeMenu(this, "pmExecuteEmployer");
-    pmExecuteAccount = executeMenu(this, "pmExecuteAccount");
+    pmExecuteEmployer = executeMenu(this, "pmExecuteEmployer", frEmployer, QStringLiteral("Employer"));
+    pmExecuteAccount = executeMenu(this, "pmExecuteAccount", frAccount, QStringLiteral("Account"));
     for (TRFrameEditTable* frame : {frEmployer, frAccount}) {
         frame->DataSource = &m_dataSource;
         frame->SetButtonActions(mainTableButtons());

@@ -4,6 +4,7 @@
 
 #include "shell/controltree/EmployerFilter.h"
 #include "shell/controltree/TreeMenuState.h"
+#include "shell/directory/Commands.h"
 #include "shell/main/TreeImages.h"
 
 #include "data/constants/CodeTables.h"
@@ -121,7 +122,27 @@ void TfMain::buildTreeMenus()
             });
         }
         menu->AddSeparator();
-        add(QStringLiteral("Генерация паролей ..."), tmiGenerate);
+        // The wizard opens preset to the node: a division, a department of its division, a
+        // resource, an access level of its resource.
+        add(QStringLiteral("Генерация паролей ..."), tmiGenerate, [this] {
+            const int id = SelectedNodeID(), parent = SelectedParentID();
+            switch (SelectedNodeKind()) {
+            case nkDivision:
+                RunCommand(QStringLiteral("PassGeneratorMasterDivision"), {id, 0});
+                break;
+            case nkDep:
+                RunCommand(QStringLiteral("PassGeneratorMasterDivision"), {parent, id});
+                break;
+            case nkResource:
+                RunCommand(QStringLiteral("PassGeneratorMasterResource"), {id});
+                break;
+            case nkAccessLevel:
+                RunCommand(QStringLiteral("PassGeneratorMasterAccessLevel"), {parent, id});
+                break;
+            default:
+                RunCommand(QStringLiteral("PassGeneratorMaster"));
+            }
+        });
         add(QStringLiteral("Формирование документов..."), tmiDocuments);
         menu->AddSeparator();
         if (resources) {
@@ -169,6 +190,8 @@ void TfMain::updateTreeMenu(TRPopupMenu* menu)
 {
     const bool resources = menu == pmControlTreeResource;
     TTreeMenuItems available = AlwaysAvailableTreeItems;
+    if (Commands().Has(QStringLiteral("PassGeneratorMaster")))
+        available |= tmiGenerate;
     if (TreeFormAvailable(resources ? nkResource : nkDivision))
         available |= tmiAddNode | tmiEdit | tmiCopy | tmiDelete;
     if (TreeFormAvailable(resources ? nkAccessLevel : nkDep))

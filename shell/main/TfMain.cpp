@@ -15,6 +15,8 @@
 #include "passwords/encodetool/TfToolRecodePass.h"
 #include "passwords/expiredtool/TfToolExpiredPass.h"
 #include "shell/keys/KeyDirectories.h"
+#include "passwords/exportwizard/TfPassExportMaster.h"
+#include "passwords/generationwizard/TfPassGeneratorMaster.h"
 #include "foundation/forms/EnsureForm.h"
 #include "shell/login/TfUserLogin.h"
 #include "shell/startup/TfFirst.h"
@@ -251,10 +253,12 @@ void TfMain::registerCommands()
     RegisterGeneratorDirectory();
     RegisterUserDirectory();
     RegisterKeyDirectories();
+    RegisterPassGeneratorMaster();
     RegisterRecodePassTool();
     RegisterExpiredPassTool();
     RegisterServiceWindows();
     RegisterPassImportWizard();
+    RegisterPassExportMaster();
     auto own = [this](const QString& name, TCommand command) {
         RegisterCommand(name, std::move(command));
         m_commands.append(name);

@@ -278,6 +278,69 @@ private slots:
         QCOMPARE(lines[449], QByteArray("p549\r"));
         QCOMPARE(last, 100);
     }
+
+    // A value holding the separator (or a line break) is written as it is and named in the
+    // protocol, without the value; the count is the lines the file holds.
+    void exportWarnings_data()
+    {
+        QTest::addColumn<QString>("fields");
+        QTest::addColumn<QChar>("separator");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("warnings");
+        const QString sep = QStringLiteral("    Внимание: значение поля \"%1\" содержит символ-разделитель");
+        QTest::newRow("password with ;") << "UserCode;Password" << QChar(u';') << QByteArray("u7;a;b\r\nu8;c d\r\n")
+                                         << QStringList{sep.arg("Пароль")};
+        QTest::newRow("blank in a name and a password")
+            << "Password;EmployerFIO" << QChar(u' ')
+            << (QByteArray("a;b ") + vt::toCp1251(QStringLiteral("Иванов И.И.\r\nc d Иванов И.И.\r\n")))
+            << QStringList{sep.arg("Ф.И.О."), sep.arg("Пароль"), sep.arg("Ф.И.О.")};
+        QTest::newRow("tab: nothing to warn of")
+            << "UserCode;Password" << QChar(u'\t') << QByteArray("u7\ta;b\r\nu8\tc d\r\n") << QStringList();
+        QTest::newRow("line break in a code")
+            << "UserCode" << QChar(u'|') << QByteArray("u7\r\nx\ny\r\n")
+            << QStringList{QStringLiteral("    Внимание: значение поля \"Код пользователя\" содержит перевод строки")};
+    }
+    void exportWarnings()
+    {
+        QFETCH(QString, fields);
+        QFETCH(QChar, separator);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, warnings);
+        Fixture f;
+        vt::Database& db = f.openWithTables(QString::fromUtf8(passwordsSql));
+        db.exec(QStringLiteral("INSERT INTO tAccount (AccountID, EmployerID, ResourceID, UserCode, Password) VALUES "
+                               "(7, 1, 1, 'u7', 'a;b'), (8, 1, 1, ?, 'c d')"),
+            {fields == QLatin1String("UserCode") ? QStringLiteral("x\ny") : QStringLiteral("u8")});
+        QStringList protocol;
+        int written = -1;
+        const QString file = f.path(QStringLiteral("warn.txt"));
+        QVERIFY(f.dm.ExportPasswords(fields, {7, 8}, file, separator, &protocol, &written));
+        QCOMPARE(written, 2);
+        QFile in(file);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QCOMPARE(in.readAll(), bytes);
+        QStringList found;
+        for (const QString& line : protocol)
+            if (!line.startsWith(QLatin1String("ID: ")))
+                found << line;
+        QCOMPARE(found, warnings);
+        QVERIFY(!protocol.join(u'\n').contains(QLatin1String("a;b")));
+        QVERIFY(!protocol.join(u'\n').contains(QLatin1String("c d")));
+    }
+
+    // A failing export still says how many lines went into the file.
+    void exportFailureCountsWrittenLines()
+    {
+        Fixture f;
+        f.openWithTables(QString::fromUtf8(passwordsSql));
+        int written = -1;
+        QVERIFY(!f.dm.ExportPasswords(
+            QStringLiteral("Password"), {1}, f.path(QStringLiteral("none/x.txt")), u';', nullptr, &written));
+        QCOMPARE(written, 0);
+        QVERIFY(f.dm.ExportPasswords(
+            QStringLiteral("Password"), {1, 5, 999}, f.path(QStringLiteral("y.txt")), u';', nullptr, &written));
+        QCOMPARE(written, 2); // the missing account gives no line
+    }
 };
 
 QTEST_MAIN(TestDMPasswords)

@@ -115,6 +115,14 @@ private slots:
 
         QVERIFY(e.LoadFieldsByID("[FIO]", 1));
         QCOMPARE(d->take(), QStringList{"SELECT [FIO] FROM [tEmployer] WHERE [EmployerID]=1;"});
+        e.FieldByName("TabNum")->Value = QStringLiteral("kept");
+        QVERIFY(e.LoadFieldsWhere("[EmployerID], [FIO]", "[EmployerID]>1"));
+        QCOMPARE(d->take(), QStringList{"SELECT [EmployerID], [FIO] FROM [tEmployer] WHERE [EmployerID]>1;"});
+        QCOMPARE(e.FieldByName("EmployerID")->Value.toInt(), 2);
+        QCOMPARE(e.FieldByName("TabNum")->Value.toString(), QStringLiteral("kept"));
+        QVERIFY(!e.NextRecord());
+        QVERIFY(!e.LoadFieldsWhere("[FIO]", "[EmployerID]>99"));
+        d->take();
         const vt::Rows* rows = e.SelectRows("tEmployer", "TabNum, FIO", "[EmployerID]>0");
         QVERIFY(rows);
         QCOMPARE(rows->rowCount(), 2);

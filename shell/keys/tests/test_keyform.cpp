@@ -1,5 +1,8 @@
 #include "data/passgen/StoredPassword.h"
 #include "shell/directory/Commands.h"
+#include "shell/directory/Directory.h"
+#include "shell/directory/TfDirectoryFind.h"
+#include "foundation/frame/RFrameEditTable.h"
 #include "shell/directory/tests/DirectoryFixture.h"
 #include "shell/generators/GeneratorDirectory.h"
 #include "shell/keys/KeyDirectories.h"
@@ -168,6 +171,43 @@ private slots:
         m_f->messages.clear();
         ui.btnAdminPassGet->click();
         QCOMPARE(m_f->messages.last().mainText, QStringLiteral("Для генерации пароля необходимо выбрать тип ключа"));
+    }
+
+    // The pick form lists the keys of the division, else of the employee; a key added in it
+    // gets the given holder fixed.
+    void pickFormRestriction_data()
+    {
+        QTest::addColumn<int>("division");
+        QTest::addColumn<int>("employer");
+        QTest::addColumn<TIntValues>("listed");
+        QTest::newRow("no restriction") << 0 << 0 << TIntValues{1001, 1002, 1003};
+        QTest::newRow("division") << 102 << 0 << TIntValues{1001, 1002};
+        QTest::newRow("employee") << 0 << 101 << TIntValues{1001};
+        QTest::newRow("division counts first") << 102 << 101 << TIntValues{1001, 1002};
+        QTest::newRow("employee without keys") << 0 << 103 << TIntValues();
+    }
+    void pickFormRestriction()
+    {
+        QFETCH(int, division);
+        QFETCH(int, employer);
+        QFETCH(TIntValues, listed);
+        TfDirectoryFind* find = EnsureDirectoryFindForm(QStringLiteral("Key"));
+        find->DivisionID = division;
+        find->EmployerID = employer;
+        find->LocateID(0);
+        TIntValues shown = find->frFind->grdData->GetAllIDs();
+        std::sort(shown.begin(), shown.end());
+        QCOMPARE(shown, listed);
+
+        TTableEdit model;
+        model.Assign(*tKey);
+        bool go = true;
+        find->frFind->OnBeforeTableEdit(model, tvacAdd, go);
+        for (const auto& [name, restriction] : {std::pair{"DivisionID", division}, std::pair{"EmployerID", employer}}) {
+            const TTableEditField* f = model.FieldByName(QString::fromLatin1(name));
+            QCOMPARE(f->Editable, restriction == 0);
+            QCOMPARE(f->DefaultValue.toInt(), restriction);
+        }
     }
 
     void multiEditLeavesPasswordsAlone()

@@ -69,10 +69,11 @@ private slots:
                 "  Отдел кадров"}));
         QCOMPARE(f.window->SelectedNodeID(), 101); // the first node
         QCOMPARE(Param.Org.OrgName, QStringLiteral("ООО \"Северный порт\""));
-        // The password generation the execute buttons start is not there yet: they say so.
+        // The execute buttons start the password generation; the documents item is not there yet.
         for (TRFrameEditTable* frame : {f.window->frEmployer, f.window->frAccount}) {
-            QVERIFY(!frame->Buttons[tvacExecuteAction]->isEnabled());
-            QVERIFY(frame->Buttons[tvacExecuteAction]->toolTip().endsWith(NotAvailableText));
+            QVERIFY(frame->Buttons[tvacExecuteAction]->isEnabled());
+            QCOMPARE(frame->ExecutePopupMenu()->actions().value(0)->text(), QStringLiteral("Генерация паролей"));
+            QVERIFY(frame->ExecutePopupMenu()->actions().value(1)->toolTip().endsWith(NotAvailableText));
         }
     }
 
@@ -308,7 +309,8 @@ private slots:
         for (const char* caption :
             {"Изменить ...", "Копировать ...", "Удалить ...", "Добавить отдел ...", "Добавить подразделение ..."})
             QVERIFY2(f.window->FindAction(QString::fromUtf8(caption), menu)->isEnabled(), caption);
-        QVERIFY(!f.window->FindAction(QStringLiteral("Генерация паролей ..."), menu)->isEnabled());
+        QVERIFY(f.window->FindAction(QStringLiteral("Генерация паролей ..."), menu)->isEnabled());
+        QVERIFY(!f.window->FindAction(QStringLiteral("Формирование документов..."), menu)->isEnabled());
         menu->close();
     }
 
@@ -318,9 +320,9 @@ private slots:
         QTest::addColumn<QKeySequence>("key");
         QTest::addColumn<bool>("enabled");
         QTest::newRow("exit") << "Выход" << QKeySequence(Qt::ALT | Qt::Key_F4) << true;
-        QTest::newRow("generation") << "Генерация паролей ..." << QKeySequence(Qt::Key_F9) << false;
+        QTest::newRow("generation") << "Генерация паролей ..." << QKeySequence(Qt::Key_F9) << true;
         QTest::newRow("documents") << "Формирование документов ..." << QKeySequence(Qt::Key_F10) << false;
-        QTest::newRow("export") << "Экспорт паролей ..." << QKeySequence(Qt::Key_F7) << false;
+        QTest::newRow("export") << "Экспорт паролей ..." << QKeySequence(Qt::Key_F7) << true;
         QTest::newRow("import") << "Импорт паролей ..." << QKeySequence(Qt::Key_F8) << true;
         QTest::newRow("employees") << "Сотрудники" << QKeySequence(Qt::ALT | Qt::Key_1) << true;
         QTest::newRow("divisions") << "Подразделения / Отделы" << QKeySequence() << true;

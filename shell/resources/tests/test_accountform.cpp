@@ -342,6 +342,37 @@ private slots:
         QVERIFY(TableEdit(form).FieldByName("Password")->Value.toString().isEmpty());
     }
 
+    // A code made from the template has to fit the 40 characters of the field: a longer one is
+    // refused with a message and the code shown stays.
+    void userCodeLength_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("40") << 40 << true;
+        QTest::newRow("41") << 41 << false;
+        QTest::newRow("60") << 60 << false;
+    }
+    void userCodeLength()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, taken);
+        const QString code = QString(length, u'к');
+        m_f->dm.Connection()->exec(
+            QStringLiteral("UPDATE tResource SET UserCodeTemplate=? WHERE ResourceID=101"), {code});
+        m_f->dm.Connection()->exec(
+            QStringLiteral("UPDATE tAccessLevel SET UserCodeTemplate='', MergeUserCodeTemplate=0"));
+        TfAccountEditRec form;
+        edit(form, kAccount);
+        TMessageScript messages;
+        form.ui().btnUserCodeGet->click();
+        QCOMPARE(form.ui().edtUserCode->text(), taken ? code : QStringLiteral("ivanova"));
+        QCOMPARE(messages.count(), taken ? 0 : 1);
+        if (!taken) {
+            QCOMPARE(messages.last().mainText, QStringLiteral("Код пользователя не помещается в поле"));
+            QCOMPARE(messages.last().kind, int(mkWarning));
+        }
+    }
+
     void multiEditOffersNoPassword()
     {
         TfAccountEditRec form;

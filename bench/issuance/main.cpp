@@ -1,0 +1,159 @@
+// bench_issuance: the password-generation run over 10,000 accounts of the generated large
+// database (no documents, no backup): checks, one transaction per account through the data
+// module, the protocol and its log file; beside the same UPDATE statements sent straight to
+// SQLite, each in a transaction of its own.
+//   bench_issuance [FOLDER] [--scale F] [--count N]      FOLDER defaults to a temporary folder
+#include "bench/common/BenchCommon.h"
+#include "data/dm/DM.h"
+#include "data/params/Params.h"
+#include "data/passgen/PassGenerator.h"
+#include "data/passgen/StoredPassword.h"
+#include "data/tables/uTableData.h"
+#include "foundation/message/RMessage.h"
+#include "foundation/protocol/WizardRun.h"
+#include "foundation/sql/RSql.h"
+#include "passwords/issuance/TPassGenerationRun.h"
+#include "platform/dates/DayCount.h"
+#include "testsupport/Generator.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+namespace {
+
+// The accounts a run would write: unlocked, on unlocked resources with a random generator.
+TIntValues chooseAccounts(vt::Database& db, int count)
+{
+    const vt::Rows rows =
+        db.query(QStringLiteral(
+                     "SELECT a.AccountID FROM tAccount a JOIN tResource r ON r.ResourceID = a.ResourceID "
+                     "JOIN tPassGenerator g ON g.PassGeneratorID = r.PassGeneratorID "
+                     "WHERE a.LockGen = 0 AND r.LockGen = 0 AND g.PassGeneratorTypeID = 20 ORDER BY a.AccountID LIMIT ")
+            + QString::number(count));
+    TIntValues ids;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        ids << rows.value(r, 0).toInt();
+    return ids;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    vt::bench::preferOffscreenPlatform();
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    QString folder;
+    double scale = 0.1; // 40,000 accounts, of which enough can be generated
+    int count = 10000;
+    const QStringList args = app.arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--scale") && i + 1 < args.size())
+            scale = args[++i].toDouble();
+        else if (args[i] == QLatin1String("--count") && i + 1 < args.size())
+            count = args[++i].toInt();
+        else
+            folder = args[i];
+    }
+    QTemporaryDir temp;
+    folder = QFileInfo(folder.isEmpty() ? temp.path() : folder).absoluteFilePath();
+    const QString runDb = folder + QStringLiteral("/bench_issuance_run.db");
+    const QString rawDb = folder + QStringLiteral("/bench_issuance_raw.db");
+    QFile::remove(runDb);
+    QFile::remove(rawDb);
+    vt::generateDatabase(runDb, vt::GenerateSizes::scaled(scale));
+    QFile::copy(runDb, rawDb);
+    vt::bench::warmFileCache(runDb);
+    vt::bench::warmFileCache(rawDb);
+
+    TMessageScript boxes; // a failure is printed, never waits for a click
+    SetDefaultParam(Param);
+    Param.MSAccess.DatabasePath = runDb;
+    Param.Common.PathLog = folder + QStringLiteral("/logs");
+    TDM dm;
+    dm.Connect(Param.MSAccess);
+    DM = &dm;
+    if (!dm.IsConnected()) {
+        QTextStream(stderr) << "bench_issuance: the generated database did not connect: "
+                            << (boxes.count() ? boxes.last().text : QString()) << "\n";
+        return 1;
+    }
+    InitTables(dm.Connection());
+    const TIntValues ids = chooseAccounts(*dm.Connection(), count);
+    const double begin = std::floor(vt::nowDayCount());
+
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2(rawDb.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return 1;
+    sqlite3_exec(raw, "PRAGMA journal_mode=DELETE;", nullptr, nullptr, nullptr);
+    QList<QByteArray> statements;
+    TPassData generator;
+    generator.PassGeneratorTypeID = 20;
+    generator.PasswordLengthFrom = generator.PasswordLengthTo = 8;
+    generator.RandomLetters = 100;
+    generator.RandomLatin = 100;
+    for (int id : ids)
+        statements << (QStringLiteral("UPDATE [tAccount] SET [Password]=")
+            + QuotedSQL(EncodePassword(GeneratePassword(generator))) + QStringLiteral(", [PassVersion]=1, [BeginDate]=")
+            + FloatToSQL(begin) + QStringLiteral(", [EndDate]=") + FloatToSQL(begin + 90)
+            + QStringLiteral(", [ChangeNumber]=ChangeNumber+1, [_UserCode]='', [_UserDateTime]=") + FloatToSQL(begin)
+            + QStringLiteral(" WHERE [AccountID]=") + IntToSQL(id) + QStringLiteral(";"))
+                          .toUtf8();
+
+    // The run and the bare statements alternate in blocks, so that a disk that slows down or
+    // speeds up meanwhile weighs on both alike; each block is one run of the wizard's work.
+    constexpr int Block = 250;
+    double runSeconds = 0;
+    double rawSeconds = 0;
+    int written = 0;
+    TProtocol protocol;
+    TSilentProgress progress;
+    TStopFlag stop;
+    QElapsedTimer timer;
+    for (qsizetype from = 0; from < ids.size(); from += Block) {
+        const qsizetype to = std::min<qsizetype>(from + Block, ids.size());
+        TPassGenerationRun run;
+        run.AccountIDs = ids.mid(from, to - from);
+        run.BeginDate = begin;
+        run.Backup = false;
+        timer.start();
+        if (!run.Prepare())
+            return 1;
+        run.Run(protocol, stop, progress);
+        written += run.Count;
+        runSeconds += timer.nsecsElapsed() / 1e9;
+        timer.start();
+        for (qsizetype k = from; k < to; ++k) {
+            sqlite3_exec(raw, "BEGIN;", nullptr, nullptr, nullptr);
+            sqlite3_exec(raw, statements[k].constData(), nullptr, nullptr, nullptr);
+            sqlite3_exec(raw, "COMMIT;", nullptr, nullptr, nullptr);
+        }
+        rawSeconds += timer.nsecsElapsed() / 1e9;
+    }
+    timer.start();
+    const QString log = SaveProtocolLog(Param.Common.PathLog, QStringLiteral("PG_<Дата/Время>"), protocol.Lines());
+    runSeconds += timer.nsecsElapsed() / 1e9;
+    sqlite3_close(raw);
+    DoneTables();
+    DM = nullptr;
+    dm.Disconnect();
+
+    const double ratio = runSeconds / std::max(rawSeconds, 1e-9);
+    out << "accounts " << ids.size() << ", written " << written << ", protocol lines " << protocol.Lines().size()
+        << (log.isEmpty() ? ", no log" : ", log saved") << "\n";
+    out << "generation run: " << QString::number(runSeconds, 'f', 3) << " s ("
+        << QString::number(runSeconds * 1e6 / std::max<qsizetype>(ids.size(), 1), 'f', 1) << " us/account)\n";
+    out << "bare SQLite:    " << QString::number(rawSeconds, 'f', 3) << " s ("
+        << QString::number(rawSeconds * 1e6 / std::max<qsizetype>(ids.size(), 1), 'f', 1) << " us/account)\n";
+    out << "ratio " << QString::number(ratio, 'f', 2) << " (limit 2.00)\n";
+    return written == ids.size() && !log.isEmpty() && ratio <= 2.0 ? 0 : 1;
+}
