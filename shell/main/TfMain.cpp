@@ -10,6 +10,7 @@
 #include "shell/resources/ResourceDirectories.h"
 #include "shell/users/UserDirectory.h"
 #include "shell/keys/KeyDirectories.h"
+#include "documents/templates/DocTemplateDirectory.h"
 #include "foundation/forms/EnsureForm.h"
 #include "shell/login/TfUserLogin.h"
 #include "shell/startup/TfFirst.h"
@@ -246,6 +247,7 @@ void TfMain::registerCommands()
     RegisterGeneratorDirectory();
     RegisterUserDirectory();
     RegisterKeyDirectories();
+    RegisterDocTemplateDirectory();
     auto own = [this](const QString& name, TCommand command) {
         RegisterCommand(name, std::move(command));
         m_commands.append(name);
