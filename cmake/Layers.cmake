@@ -9,6 +9,7 @@ set(VT_LAYER_ROWS
   "platform/*=1"
   "foundation/core=2" "foundation/codec=2" "foundation/sql=2" "foundation/files=2"
   "foundation/message=2" "foundation/griddata=2" "foundation/tablemodel=2" "foundation/views=2"
+  "foundation/protocol=2"
   "foundation/*=3"
   "data/*=4"
   "groundwell/init=5" "migrovan/transfer=5"

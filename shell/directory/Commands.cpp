@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QMenu>
 
+#include <utility>
+
 namespace {
 const char* const CommandProperty = "command";
 
@@ -32,6 +34,13 @@ void updateItem(QAction* action)
         action->setStatusTip(QString());
         action->setToolTip(QString());
     }
+}
+void bindItem(QAction* action, const QString& name, std::function<bool()> allowed, std::function<void()> run);
+
+TIntValues& currentIDs()
+{
+    static TIntValues ids;
+    return ids;
 }
 } // namespace
 
@@ -76,7 +85,32 @@ TRFormEditRec* TCommandRegistry::RecordForm(const QString& directory) const
     return found == m_forms.constEnd() || !*found ? nullptr : (*found)();
 }
 
+bool RunCommand(const QString& name, const TIntValues& ids)
+{
+    // Kept for the command's run only; a command run from inside it gets its own and gives them back.
+    const TIntValues outer = std::exchange(currentIDs(), ids);
+    struct Restore {
+        TIntValues ids;
+        ~Restore() { currentIDs() = ids; }
+    } restore{outer};
+    return Commands().Run(name);
+}
+
+const TIntValues& CommandIDs() { return currentIDs(); }
+
+void BindPresetCommand(
+    QAction* action, const QString& name, std::function<TIntValues()> ids, std::function<bool()> allowed)
+{
+    bindItem(action, name, std::move(allowed), [name, ids = std::move(ids)] { RunCommand(name, ids()); });
+}
+
 void BindCommand(QAction* action, const QString& name, std::function<bool()> allowed)
+{
+    bindItem(action, name, std::move(allowed), [name] { RunCommand(name); });
+}
+
+namespace {
+void bindItem(QAction* action, const QString& name, std::function<bool()> allowed, std::function<void()> run)
 {
     action->setProperty(CommandProperty, name);
     if (allowed)
@@ -86,9 +120,10 @@ void BindCommand(QAction* action, const QString& name, std::function<bool()> all
         if (changed == name)
             updateItem(action);
     });
-    QObject::connect(action, &QAction::triggered, action, [name] { RunCommand(name); });
+    QObject::connect(action, &QAction::triggered, action, [run = std::move(run)] { run(); });
     updateItem(action);
 }
+} // namespace
 
 void UpdateCommandItems(const QWidget* menu)
 {

@@ -10,6 +10,15 @@
 //   BindCommand(menuItem, "PostEdit");           // enabled while the command is registered
 //   RegisterRecordForm("Account", [] { return EnsureForm<TfAccountEditRec>(); });
 //   frame->SetEditForms(RecordForm("Account"), {tvacAdd, tvacEdit, tvacCopy, tvacDelete});
+//
+// A preset command opens its window preset to records that the caller names: the caller passes
+// their identifiers, the command reads them while it runs.
+//
+//   RegisterCommand("PassGeneratorMasterAccount", [] { form->PresetAccount(CommandIDs().value(0)); ... });
+//   RunCommand("PassGeneratorMasterAccount", {frame->CurrentID()});
+//   BindPresetCommand(menuItem, "BuiltDocMasterAccount", [frame] { return TIntValues{frame->CurrentID()}; });
+#include "foundation/core/RTypes.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -47,7 +56,11 @@ private:
 TCommandRegistry& Commands();
 
 inline void RegisterCommand(const QString& name, TCommand command) { Commands().Register(name, std::move(command)); }
-inline bool RunCommand(const QString& name) { return Commands().Run(name); }
+// Runs a preset command with the identifiers of its records; false when none is registered.
+bool RunCommand(const QString& name, const TIntValues& ids);
+// The identifiers passed to the command that runs now; empty for a command run without them.
+const TIntValues& CommandIDs();
+inline bool RunCommand(const QString& name) { return RunCommand(name, {}); }
 inline void RegisterRecordForm(const QString& directory, TRecordFormProvider provider)
 {
     Commands().RegisterRecordForm(directory, std::move(provider));
@@ -57,5 +70,8 @@ inline TRFormEditRec* RecordForm(const QString& directory) { return Commands().R
 // A menu item that runs the command: enabled only while the command is registered (and while
 // allowed() says so, when given).
 void BindCommand(QAction* action, const QString& name, std::function<bool()> allowed = {});
+// A menu item that runs a preset command with the identifiers ids() gives when it is chosen.
+void BindPresetCommand(
+    QAction* action, const QString& name, std::function<TIntValues()> ids, std::function<bool()> allowed = {});
 // Enables each bound item of a menu (its sub-menus included) by its command and its condition.
 void UpdateCommandItems(const QWidget* menu);

@@ -9,6 +9,8 @@
 #include "shell/generators/GeneratorDirectory.h"
 #include "shell/resources/ResourceDirectories.h"
 #include "shell/users/UserDirectory.h"
+#include "passwords/encodetool/TfToolRecodePass.h"
+#include "passwords/expiredtool/TfToolExpiredPass.h"
 #include "shell/keys/KeyDirectories.h"
 #include "documents/templates/DocTemplateDirectory.h"
 #include "foundation/forms/EnsureForm.h"
@@ -248,6 +250,8 @@ void TfMain::registerCommands()
     RegisterUserDirectory();
     RegisterKeyDirectories();
     RegisterDocTemplateDirectory();
+    RegisterRecodePassTool();
+    RegisterExpiredPassTool();
     auto own = [this](const QString& name, TCommand command) {
         RegisterCommand(name, std::move(command));
         m_commands.append(name);

@@ -53,6 +53,36 @@ private slots:
         QCOMPARE(RecordForm(QStringLiteral("NoSuchDirectory")), nullptr);
     }
 
+    void presetCommandGetsItsRecords()
+    {
+        QList<TIntValues> seen;
+        RegisterCommand(QStringLiteral("TestPreset"), [&seen] {
+            seen << CommandIDs();
+            // A command run from inside gets its own (none), and the outer ones come back after it.
+            if (seen.size() == 1)
+                RunCommand(QStringLiteral("TestPreset"));
+            seen << CommandIDs();
+        });
+        QVERIFY(RunCommand(QStringLiteral("TestPreset"), {7, 9}));
+        QCOMPARE(seen, (QList<TIntValues>{{7, 9}, {}, {}, {7, 9}}));
+        QVERIFY(CommandIDs().isEmpty());
+
+        QMenu menu;
+        QAction* item = menu.addAction(QStringLiteral("Пункт"));
+        int current = 12;
+        BindPresetCommand(item, QStringLiteral("TestPresetMenu"), [&current] { return TIntValues{current}; });
+        QVERIFY(!item->isEnabled());
+        TIntValues got;
+        RegisterCommand(QStringLiteral("TestPresetMenu"), [&got] { got = CommandIDs(); });
+        QVERIFY(item->isEnabled());
+        current = 44;
+        item->trigger();
+        QCOMPARE(got, TIntValues{44});
+        QVERIFY(!RunCommand(QStringLiteral("NoSuchPreset"), {1}));
+        Commands().Unregister(QStringLiteral("TestPreset"));
+        Commands().Unregister(QStringLiteral("TestPresetMenu"));
+    }
+
     void formsAreMadeOncePlacedAndFreed()
     {
         Fixture f;

@@ -1,0 +1,55 @@
+#pragma once
+// "Преобразование паролей": the window of the re-encoding run. Ready (Выполнить enabled, "Отмена"
+// closes) → running ("Стоп" stops before the next row) → finished ("Закрыть"); every showing
+// returns to ready with an empty protocol.
+#include "foundation/protocol/Protocol.h"
+#include "foundation/protocol/WizardRun.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+class TfToolRecodePass : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfToolRecodePass(QWidget* parent = nullptr);
+    ~TfToolRecodePass() override;
+
+    QLabel* lbMain;
+    QCheckBox* chbxBackupDatabase;
+    QCheckBox* chbxAccountPass;
+    QCheckBox* chbxKeyPass;
+    QCheckBox* chbxUserPass;
+    QCheckBox* chbxImportPass;
+    QPlainTextEdit* mProtocol;
+    QPushButton* btnExecute;
+    QPushButton* btnClose;
+
+    bool Running() const { return m_running; }
+    // The log file of the last run, empty when none was written.
+    QString SavedLog() const { return m_savedLog; }
+
+public slots:
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void Ready();
+    void Execute();
+    void CloseClick();
+
+    TProtocol m_protocol;
+    TStopFlag m_stop;
+    bool m_running = false;
+    QString m_savedLog;
+};
+
+TfToolRecodePass* EnsureToolRecodePassForm();
+// The menu command "ToolPassConvert".
+void RegisterRecodePassTool();

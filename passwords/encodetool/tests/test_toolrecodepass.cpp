@@ -1,0 +1,170 @@
+// The re-encoding window as the user drives it: its states before, during and after a run, the
+// protocol it shows, stop, no group, a declined backup, and its menu command.
+#include "data/dm/tests/DMFixture.h"
+
+#include "data/passgen/StoredPassword.h"
+#include "foundation/forms/EnsureForm.h"
+#include "foundation/forms/RForms.h"
+#include "foundation/message/RMessage.h"
+#include "passwords/encodetool/TfToolRecodePass.h"
+#include "shell/directory/Commands.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace dmtest;
+
+namespace {
+
+struct Window {
+    Fixture f;
+    QTemporaryDir folders;
+    TfToolRecodePass form;
+
+    explicit Window(int accounts)
+    {
+        f.openWithTables(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                        "INSERT INTO tAccount (AccountID, Password) SELECT i, 'p' || i FROM n;"
+                                        "INSERT INTO tKey (KeyID, AdminPass, PIN) VALUES (1, 'a', 'b');")
+                             .arg(accounts));
+        Param.MSAccess.DatabasePath = f.path(QStringLiteral("test.db"));
+        Param.Common.PathLog = folders.filePath(QStringLiteral("log"));
+        Param.Common.PathDatabase = folders.filePath(QStringLiteral("archive"));
+        Param.Common.CompressDataAfterArchive = false;
+        form.show();
+        form.chbxBackupDatabase->setChecked(false);
+    }
+    QStringList protocol() const { return form.mProtocol->toPlainText().split(u'\n'); }
+    QString value(const QString& sql) { return f.scalar(sql).toString(); }
+};
+
+} // namespace
+
+class TestToolRecodePass : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        SetDefaultParam(Param);
+        Param.User.Code = QStringLiteral("admin");
+        CurrentUserText = QStringLiteral("admin (Администратор)");
+    }
+
+    void readyAtShowing()
+    {
+        Window w(3);
+        QCOMPARE(w.form.windowTitle(), QStringLiteral("Инструменты: \"Преобразование паролей\""));
+        QCOMPARE(w.form.lbMain->text(), QStringLiteral("  Преобразование паролей   ver. 1"));
+        for (QCheckBox* b : {w.form.chbxAccountPass, w.form.chbxKeyPass, w.form.chbxUserPass, w.form.chbxImportPass})
+            QVERIFY(b->isChecked());
+        QVERIFY(w.form.btnExecute->isEnabled());
+        QCOMPARE(w.form.btnClose->text(), QStringLiteral("Отмена"));
+        QVERIFY(w.form.mProtocol->isReadOnly());
+        QVERIFY(w.form.mProtocol->toPlainText().isEmpty());
+    }
+
+    void runThenShowAgain()
+    {
+        Window w(3);
+        w.form.chbxUserPass->setChecked(false);
+        QTest::mouseClick(w.form.btnExecute, Qt::LeftButton);
+        QCOMPARE(DecodePassword(w.value("SELECT Password FROM tAccount WHERE AccountID=2")), QStringLiteral("p2"));
+        QCOMPARE(w.value("SELECT PassVersion FROM tAccount WHERE AccountID=2"), QStringLiteral("1"));
+        QCOMPARE(DecodePassword(w.value("SELECT PIN FROM tKey WHERE KeyID=1")), QStringLiteral("b"));
+        QCOMPARE(w.value("SELECT Password FROM tUser WHERE UserID=101"), QString());
+        const QStringList p = w.protocol();
+        QVERIFY(p.contains(QStringLiteral("Пользователь: admin (Администратор)")));
+        QVERIFY(p.contains(QStringLiteral("Пароли учетных записей: 3 из 3")));
+        QVERIFY(!p.contains(QStringLiteral(">>> Пароли пользователей программы")));
+        QVERIFY(!w.form.btnExecute->isEnabled());
+        QCOMPARE(w.form.btnClose->text(), QStringLiteral("Закрыть"));
+        QVERIFY(w.form.isVisible());
+        const QStringList logs = QDir(w.folders.filePath("log")).entryList({"ENCODE_*.log"}, QDir::Files);
+        QCOMPARE(logs.size(), 1);
+        QCOMPARE(w.form.SavedLog(), QDir(w.folders.filePath("log")).filePath(logs.first()));
+
+        QTest::mouseClick(w.form.btnClose, Qt::LeftButton);
+        QVERIFY(!w.form.isVisible());
+        w.form.show();
+        QVERIFY(w.form.btnExecute->isEnabled());
+        QCOMPARE(w.form.btnClose->text(), QStringLiteral("Отмена"));
+        QVERIFY(w.form.mProtocol->toPlainText().isEmpty());
+    }
+
+    void stopWhileRunning()
+    {
+        Window w(250);
+        // Pressed at the first chance the run gives: after its first row.
+        QTimer::singleShot(0, w.form.btnClose, [&] {
+            QCOMPARE(w.form.btnClose->text(), QStringLiteral("Стоп"));
+            QVERIFY(!w.form.btnExecute->isEnabled());
+            QTest::mouseClick(w.form.btnClose, Qt::LeftButton);
+        });
+        w.form.btnExecute->click();
+        QVERIFY(w.form.isVisible());
+        const QStringList p = w.protocol();
+        QVERIFY(p.contains(QStringLiteral("Процесс остановлен пользователем")));
+        QVERIFY(p.contains(QStringLiteral("Пароли учетных записей: 1 из 250")));
+        QVERIFY(p.contains(QStringLiteral("Пароли администратора и PIN-коды электронных ключей: 0 из 1")));
+        QCOMPARE(w.f.scalar("SELECT COUNT(*) FROM tAccount WHERE PassVersion=1").toInt(), 1);
+        QCOMPARE(w.form.btnClose->text(), QStringLiteral("Закрыть"));
+    }
+
+    void nothingToRun_data()
+    {
+        QTest::addColumn<bool>("noGroup");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no group") << true << "Необходимо выбрать хотя бы одну группу паролей";
+        QTest::newRow("backup declined") << false << "Резервная копия базы данных не создана";
+    }
+
+    void nothingToRun()
+    {
+        QFETCH(bool, noGroup);
+        QFETCH(QString, message);
+        Window w(3);
+        if (noGroup) {
+            for (QCheckBox* b :
+                {w.form.chbxAccountPass, w.form.chbxKeyPass, w.form.chbxUserPass, w.form.chbxImportPass})
+                b->setChecked(false);
+        } else {
+            w.form.chbxBackupDatabase->setChecked(true);
+            Param.MSAccess.DatabasePath = w.f.path(QStringLiteral("missing.db"));
+        }
+        TMessageScript script;
+        script.answer(noGroup ? mrOk : mrNo);
+        QTest::mouseClick(w.form.btnExecute, Qt::LeftButton);
+        QCOMPARE(script.count(), 1);
+        QCOMPARE(script.last().mainText, message);
+        QCOMPARE(w.value("SELECT Password FROM tAccount WHERE AccountID=1"), QStringLiteral("p1"));
+        QVERIFY(w.form.btnExecute->isEnabled());
+        QCOMPARE(w.form.btnClose->text(), QStringLiteral("Отмена"));
+        QVERIFY(w.form.mProtocol->toPlainText().isEmpty());
+        QTest::mouseClick(w.form.btnClose, Qt::LeftButton);
+        QVERIFY(!w.form.isVisible());
+    }
+
+    void menuCommand()
+    {
+        RegisterRecodePassTool();
+        QVERIFY(Commands().Has(QStringLiteral("ToolPassConvert")));
+        QDialog* shown = nullptr;
+        SetModalRunner([&](QDialog* d) {
+            shown = d;
+            return int(QDialog::Rejected);
+        });
+        QVERIFY(RunCommand(QStringLiteral("ToolPassConvert")));
+        SetModalRunner({});
+        QCOMPARE(shown, static_cast<QDialog*>(EnsureToolRecodePassForm()));
+        QCOMPARE(ComponentTag(shown), 1);
+        FreeForms();
+    }
+};
+
+QTEST_MAIN(TestToolRecodePass)
+#include "test_toolrecodepass.moc"

@@ -1,0 +1,238 @@
+// The expired-passwords window on a database of our own: what it shows at showing, the period
+// presets in its date edits and their enabled states, the list after "Применить" for each choice,
+// the resource locked for every action but add, and the hand-off of the current account.
+#include "data/dm/tests/DMFixture.h"
+
+#include "foundation/forms/EnsureForm.h"
+#include "foundation/forms/RDateEdit.h"
+#include "foundation/forms/RForms.h"
+#include "foundation/forms/RFormControl.h"
+#include "foundation/frame/RFrameEditTable.h"
+#include "foundation/message/RMessage.h"
+#include "passwords/expiredtool/TfToolExpiredPass.h"
+#include "platform/dates/DayCount.h"
+#include "shell/directory/Commands.h"
+#include "shell/directory/Directory.h"
+#include "shell/resources/ResourceDirectories.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace dmtest;
+
+namespace {
+
+const QDate kToday(2026, 1, 31);
+
+QString day(int offset) { return QString::number(qint64(vt::toDayCount(kToday.addDays(offset)))); }
+
+// 1 never generated; 2 no end; 3 ended yesterday; 4 ends today; 5..7 end in 1, 2, 3 days; 8 ends
+// on 14 February; 9 on 10 March.
+QString accountsSql()
+{
+    return QStringLiteral("INSERT INTO tResource (ResourceID, Code, Name) VALUES (1, 'АБС', 'АБС');"
+                          "INSERT INTO tAccount (AccountID, ResourceID, UserCode, BeginDate, EndDate) VALUES "
+                          "(1, 1, 'u1', 0, 0), (2, 1, 'u2', %1, 0), (3, 1, 'u3', %1, %2), (4, 1, 'u4', %1, %3), "
+                          "(5, 1, 'u5', %1, %4), (6, 1, 'u6', %1, %5), (7, 1, 'u7', %1, %6), (8, 1, 'u8', %1, %7), "
+                          "(9, 1, 'u9', %1, %8);")
+        .arg(day(-60), day(-1), day(0), day(1), day(2), day(3), day(14), day(38));
+}
+
+QString ids(TRFrameEditTable* frame)
+{
+    QStringList list;
+    QVector<int> all = frame->grdData->GetAllIDs();
+    std::sort(all.begin(), all.end());
+    for (int id : all)
+        list << QString::number(id);
+    return list.join(u',');
+}
+
+QDate dateOf(const TRDateEdit* edit) { return vt::dateFromDayCount(edit->Date()); }
+
+struct Window {
+    Fixture f;
+    TFrameDataSource source;
+    TfToolExpiredPass* form = nullptr;
+
+    Window()
+    {
+        f.openWithTables(accountsSql());
+        source.Connection = f.dm.Connection();
+        SetDirectoryDataSource(&source);
+        RegisterResourceDirectories();
+        form = EnsureToolExpiredPassForm();
+        form->SetToday(kToday);
+        form->show();
+    }
+    ~Window()
+    {
+        FreeForms();
+        SetDirectoryDataSource(nullptr);
+    }
+};
+
+} // namespace
+
+class TestToolExpiredPass : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { SetDefaultParam(Param); }
+
+    void showing()
+    {
+        Window w;
+        TfToolExpiredPass* t = w.form;
+        QCOMPARE(t->windowTitle(), QStringLiteral("Инструменты: \"Просроченные пароли\""));
+        QCOMPARE(ComponentTag(t), 2);
+        QCOMPARE(t->size(), TFormControl::DefaultSize(2));
+        QCOMPARE(t->lbAccountCount->text(), QStringLiteral("9"));
+        QCOMPARE(t->lbDate->text(), DateToLongText(vt::toDayCount(kToday)));
+        QVERIFY(t->lbTime->text().contains(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d$"))));
+        QVERIFY(t->rbtnExpired->isChecked());
+        QCOMPARE(t->cbxExpiredOver->currentText(), QStringLiteral("Через 1 день (завтра)"));
+        QCOMPARE(t->cbxExpiredOver->count(), 8);
+        QVERIFY(!t->cbxExpiredOver->isEnabled());
+        QVERIFY(!t->edtExpiredBeginDate->isEnabled());
+        QCOMPARE(dateOf(t->edtExpiredBeginDate), kToday.addDays(1));
+        QCOMPARE(dateOf(t->edtExpiredEndDate), kToday.addDays(1));
+        // Only the account that ended yesterday has expired; today's has not.
+        QCOMPARE(ids(t->frAccount), QStringLiteral("3"));
+    }
+
+    void listedAfterApply_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QString>("listed");
+        QTest::newRow("today") << "rbtnExpiredOver" << 0 << kToday << kToday << "4";
+        QTest::newRow("3 days") << "rbtnExpiredOver" << 2 << QDate(2026, 2, 1) << QDate(2026, 2, 3) << "5,6,7";
+        QTest::newRow("next month on 31 january")
+            << "rbtnExpiredOver" << 5 << QDate(2026, 2, 1) << QDate(2026, 2, 28) << "5,6,7,8";
+        QTest::newRow("next quarter") << "rbtnExpiredOver" << 6 << QDate(2026, 4, 1) << QDate(2026, 6, 30) << "";
+        QTest::newRow("not limited") << "rbtnExpiredNotLimit" << 1 << QDate(2026, 2, 1) << QDate(2026, 2, 1) << "2";
+        QTest::newRow("never generated") << "rbtnPeriodAbsent" << 1 << QDate(2026, 2, 1) << QDate(2026, 2, 1) << "1";
+    }
+
+    void listedAfterApply()
+    {
+        QFETCH(QString, choice);
+        QFETCH(int, item);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QString, listed);
+        Window w;
+        TfToolExpiredPass* t = w.form;
+        auto* radio = t->findChild<QRadioButton*>(choice);
+        radio->click();
+        QVERIFY(radio->isChecked());
+        QCOMPARE(t->cbxExpiredOver->isEnabled(), choice == QLatin1String("rbtnExpiredOver"));
+        if (t->cbxExpiredOver->isEnabled())
+            t->cbxExpiredOver->setCurrentIndex(item);
+        QCOMPARE(dateOf(t->edtExpiredBeginDate), from);
+        QCOMPARE(dateOf(t->edtExpiredEndDate), to);
+        // Nothing is read again until "Применить".
+        QCOMPARE(ids(t->frAccount), QStringLiteral("3"));
+        QTest::mouseClick(t->btnFilter, Qt::LeftButton);
+        QCOMPARE(ids(t->frAccount), listed);
+    }
+
+    void customDates()
+    {
+        Window w;
+        TfToolExpiredPass* t = w.form;
+        QTest::mouseClick(t->rbtnExpiredOver, Qt::LeftButton);
+        t->cbxExpiredOver->setCurrentIndex(3); // "Через 5 дней"
+        t->cbxExpiredOver->setCurrentIndex(7); // "Указать дату" keeps them
+        QCOMPARE(dateOf(t->edtExpiredBeginDate), QDate(2026, 2, 1));
+        QCOMPARE(dateOf(t->edtExpiredEndDate), QDate(2026, 2, 5));
+        QVERIFY(t->edtExpiredBeginDate->isEnabled());
+        QVERIFY(t->edtExpiredEndDate->isEnabled());
+        t->edtExpiredBeginDate->SetDate(vt::toDayCount(QDate(2026, 2, 2)));
+        t->edtExpiredEndDate->SetDate(vt::toDayCount(QDate(2026, 3, 10)));
+        QCOMPARE(ids(t->frAccount), QStringLiteral("3"));
+        QTest::mouseClick(t->btnFilter, Qt::LeftButton);
+        QCOMPARE(ids(t->frAccount), QStringLiteral("6,7,8,9"));
+
+        // A cleared date is refused with a message; the list stays.
+        t->edtExpiredEndDate->Clear();
+        TMessageScript script;
+        script.answer(mrOk);
+        QTest::mouseClick(t->btnFilter, Qt::LeftButton);
+        QCOMPARE(script.count(), 1);
+        QCOMPARE(script.last().mainText, QStringLiteral("Укажите обе даты периода"));
+        QCOMPARE(ids(t->frAccount), QStringLiteral("6,7,8,9"));
+
+        // Another period fills the edits again and locks them.
+        t->cbxExpiredOver->setCurrentIndex(0);
+        QCOMPARE(dateOf(t->edtExpiredEndDate), kToday);
+        QVERIFY(!t->edtExpiredBeginDate->isEnabled());
+    }
+
+    void resourceLockedButForAdd()
+    {
+        Window w;
+        TRFrameEditTable* frame = w.form->frAccount;
+        TTableEdit& table = frame->TableEdit();
+        bool go = true;
+        frame->OnBeforeTableEdit(table, tvacEdit, go);
+        QVERIFY(!table.FieldByName(QStringLiteral("ResourceID"))->Editable);
+        frame->OnBeforeTableEdit(table, tvacAdd, go);
+        QVERIFY(table.FieldByName(QStringLiteral("ResourceID"))->Editable);
+        frame->OnBeforeTableEdit(table, tvacCopy, go);
+        QVERIFY(!table.FieldByName(QStringLiteral("ResourceID"))->Editable);
+    }
+
+    void handOff_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("generation") << 0 << "PassGeneratorMasterAccount";
+        QTest::newRow("documents") << 1 << "BuiltDocMasterAccount";
+    }
+
+    void handOff()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, command);
+        Window w;
+        TfToolExpiredPass* t = w.form;
+        QTest::mouseClick(t->rbtnExpiredOver, Qt::LeftButton);
+        t->cbxExpiredOver->setCurrentIndex(2);
+        QTest::mouseClick(t->btnFilter, Qt::LeftButton);
+        t->frAccount->LocateID(6);
+        QCOMPARE(t->frAccount->CurrentID(), 6);
+        QAction* action = t->pmExecute->actions().at(item);
+        QVERIFY(!action->isEnabled()); // the wizard is not there yet
+        TIntValues got;
+        RegisterCommand(command, [&got] { got = CommandIDs(); });
+        UpdateCommandItems(t->pmExecute);
+        QVERIFY(action->isEnabled());
+        action->trigger();
+        QCOMPARE(got, TIntValues{6});
+        Commands().Unregister(command);
+    }
+
+    void menuCommand()
+    {
+        Window w;
+        RegisterExpiredPassTool();
+        QDialog* shown = nullptr;
+        SetModalRunner([&](QDialog* d) {
+            shown = d;
+            return int(QDialog::Rejected);
+        });
+        QVERIFY(RunCommand(QStringLiteral("ToolExpiredPass")));
+        SetModalRunner({});
+        QCOMPARE(shown, static_cast<QDialog*>(w.form));
+    }
+};
+
+QTEST_MAIN(TestToolExpiredPass)
+#include "test_toolexpiredpass.moc"

@@ -1,0 +1,310 @@
+#include "passwords/reencoder/RecodePassRun.h"
+
+#include "data/constants/Constants.h"
+#include "data/dm/DM.h"
+#include "data/dm/DatabaseBackup.h"
+#include "data/passgen/StoredPassword.h"
+#include "data/passgen/UserPasswordHash.h"
+#include "data/tables/uTableData.h"
+#include "foundation/codec/RCodec.h"
+#include "foundation/message/RMessage.h"
+#include "foundation/protocol/Protocol.h"
+#include "foundation/protocol/WizardRun.h"
+#include "foundation/sql/RSql.h"
+#include "foundation/tablemodel/RDB.h"
+#include "platform/dates/DayCount.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+const char* const kHeadings[RecodePassGroupCount] = {
+    ">>> Пароли учетных записей",
+    ">>> Пароли администратора и PIN-коды электронных ключей",
+    ">>> Импортированные пароли",
+    ">>> Пароли пользователей программы",
+};
+
+QString text(const char* s) { return QString::fromUtf8(s); }
+
+void setValue(TTableEdit& table, const char* field, const QVariant& value)
+{
+    table.FieldByName(QString::fromLatin1(field))->SetValue(value);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- one value
+
+bool IsWellFormedEncodedPassword(const QString& stored)
+{
+    if (!IsEncodedPassword(stored))
+        return false;
+    // The codec's padding and tags follow from the text itself, so a value it wrote comes back
+    // symbol for symbol; anything else was never written by it.
+    const QString symbols = stored.mid(1);
+    if (symbols.isEmpty() || symbols.size() % 4 != 0)
+        return false;
+    const QString bytes = DecodeText128(symbols);
+    if (stored.at(0).unicode() == 1 && bytes.isEmpty())
+        return false;
+    return EncodeText128(bytes) == symbols;
+}
+
+TRecodedValue RecodeStoredValue(const QString& stored, bool forUser, int maxSize)
+{
+    TRecodedValue r;
+    if (IsUserPasswordHash(stored)) {
+        // No reversible form to come back from: kept, and already final for a login.
+        r.Value = stored;
+        r.Unchanged = true;
+        return r;
+    }
+    if (IsEncodedPassword(stored) && !IsWellFormedEncodedPassword(stored)) {
+        r.Ok = false;
+        r.Problem = QStringLiteral("значение начинается с символа версии, но не является зашифрованным паролем");
+        return r;
+    }
+    const QString plain = DecodePassword(stored);
+    if (forUser) {
+        // The login compares the password as typed, blanks included: hashed untrimmed.
+        r.Value = MakeUserPasswordHash(plain);
+    } else {
+        r.Value = EncodePassword(plain);
+        if (DecodePassword(r.Value) != plain) {
+            r.Ok = false;
+            r.Problem = QStringLiteral("пробелы в начале или в конце пароля были бы удалены");
+            return r;
+        }
+    }
+    if (maxSize > 0 && r.Value.size() > maxSize) {
+        r.Ok = false;
+        r.Problem = QStringLiteral("преобразованное значение длиннее ") + QString::number(maxSize)
+            + QStringLiteral(" символов");
+    }
+    return r;
+}
+
+// ---------------------------------------------------------------- the run
+
+TRecodePassRun::TRecodePassRun(TDM& dm) : m_dm(dm) { }
+
+TRecodePassRun::~TRecodePassRun() = default;
+
+QString TRecodePassRun::GroupCaption(int group) { return text(kHeadings[group]).mid(4); }
+
+TTableEdit& TRecodePassRun::Model(const TTableEdit* shared)
+{
+    if (!shared)
+        throw Exception(QStringLiteral("Определения таблиц базы данных не созданы"));
+    std::unique_ptr<TTableEdit>& copy = m_models[shared->TableName];
+    if (!copy) {
+        copy = std::make_unique<TTableEdit>();
+        copy->Assign(*shared);
+    }
+    copy->SetConnection(m_dm.Connection());
+    return *copy;
+}
+
+TRecodePassRun::TGroup TRecodePassRun::GroupOf(int group) const
+{
+    switch (group) {
+    case rpgAccount:
+        return {tAccount, {{"Password", "Пароль"}}};
+    case rpgKey:
+        return {tKey, {{"AdminPass", "Пароль администратора"}, {"PIN", "PIN-код"}}};
+    case rpgImport:
+        return {tImportPass, {{"Password", "Пароль"}}};
+    default:
+        return {tUser, {{"Password", "Пароль"}}};
+    }
+}
+
+bool TRecodePassRun::Backup(QStringList& lines)
+{
+    const TDatabaseBackup b = ::BackupDatabase(Connection, BackupPattern(PathDatabase, BackupFileMask), CompressBackup);
+    if (!b.Made) {
+        const int answer = ShowMessageEx(QStringLiteral("Резервная копия базы данных не создана"),
+            b.Error + QStringLiteral(".\r\rПродолжить генерацию паролей без создания резервной копии?"), mkWarning,
+            mbsYesNo);
+        if (answer != mrYes)
+            return false;
+        lines << QString() << QStringLiteral("Резервная копия базы данных не создана.");
+        return true;
+    }
+    lines << QString() << QStringLiteral("Создана резервная копия базы данных.");
+    if (!CompressBackup)
+        lines << QStringLiteral("Имя файла копии: ") + b.FileName;
+    else if (b.Compressed)
+        lines << QStringLiteral("Сжатие резервной копии базы данных выполнено.")
+              << QStringLiteral("Имя файла копии: ") + b.FileName;
+    else
+        lines << QStringLiteral("Сжатие резервной копии базы данных не выполнено: ") + b.CompressError;
+    return true;
+}
+
+TRecodePassRun::TResult TRecodePassRun::Run(TProtocol& protocol, const TStopFlag& stop)
+{
+    m_protocol = &protocol;
+    const auto Add = [&](const QString& line) { protocol.Add(line); };
+    m_rewritten.fill(0);
+    m_total.fill(0);
+    m_error.clear();
+    m_savedLog.clear();
+    protocol.Clear();
+
+    if (std::find(Groups.begin(), Groups.end(), true) == Groups.end()) {
+        ShowMessageBox(QStringLiteral("Необходимо выбрать хотя бы одну группу паролей"), mkWarning, mbsOK);
+        return TResult::NoGroup;
+    }
+
+    QStringList backupLines;
+    if (BackupDatabase && !Backup(backupLines))
+        return TResult::BackupDeclined;
+
+    Add(TProtocol::Banner(QStringLiteral("Преобразование паролей")));
+    Add(QString());
+    if (!CurrentUserText.trimmed().isEmpty())
+        Add(TProtocol::UserLine());
+    Add(TProtocol::DateLine());
+    Add(QString());
+    Add(QStringLiteral("Версия преобразования паролей: ") + QString::number(CurrentPassVersion));
+    for (const QString& line : backupLines)
+        Add(line);
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    bool stopWritten = false;
+    int group = 0;
+    try {
+        for (; group < RecodePassGroupCount; ++group) {
+            if (!Groups[group])
+                continue;
+            Add(QString());
+            Add(text(kHeadings[group]));
+            Add(QString());
+            RunGroup(group, stop);
+            if (stop.Requested() && !stopWritten) {
+                Add(QString());
+                Add(QStringLiteral("Процесс остановлен пользователем"));
+                stopWritten = true;
+            }
+        }
+    } catch (const std::exception& e) {
+        // The rows before the failing one stay rewritten; the protocol says where the run ended.
+        m_error = QString::fromUtf8(e.what());
+        Add(QString());
+        Add(QStringLiteral("Ошибка базы данных: ") + m_error);
+        Add(QStringLiteral("Процесс прерван из-за ошибки базы данных"));
+        // The totals of the groups not reached, as far as the database still answers.
+        for (int rest = group + 1; rest < RecodePassGroupCount; ++rest) {
+            if (!Groups[rest])
+                continue;
+            try {
+                TIntValues ids;
+                Model(GroupOf(rest).shared).SelectIDs(QString(), ids);
+                m_total[rest] = int(ids.size());
+            } catch (const std::exception&) {
+                break;
+            }
+        }
+    }
+
+    Add(QString());
+    Add(QString());
+    Add(QStringLiteral("Итоги"));
+    Add(QString());
+    for (int g = 0; g < RecodePassGroupCount; ++g)
+        if (Groups[g])
+            Add(GroupCaption(g) + QStringLiteral(": ") + QString::number(m_rewritten[g]) + QStringLiteral(" из ")
+                + QString::number(m_total[g]));
+    protocol.AddElapsed(QStringLiteral("Время выполнения операции: "), elapsed.elapsed());
+    Add(TProtocol::ClosingLine());
+
+    QString logError;
+    m_savedLog = SaveProtocolLog(PathLog, RecodeLogMask, protocol.Lines(), &logError);
+    if (m_savedLog.isEmpty())
+        ShowMessageEx(QStringLiteral("Ошибка создания лог-файла"), logError, mkError, mbsOK);
+    m_protocol = nullptr;
+    if (!m_error.isEmpty())
+        return TResult::Failed;
+    return stopWritten ? TResult::Stopped : TResult::Done;
+}
+
+void TRecodePassRun::RunGroup(int group, const TStopFlag& stop)
+{
+    const TGroup g = GroupOf(group);
+    TTableEdit& table = Model(g.shared);
+    TIntValues ids;
+    table.SelectIDs(QString(), ids);
+    m_total[group] = int(ids.size());
+    for (int id : ids) {
+        if (stop.Requested())
+            break;
+        RecodeRow(group, g, table, id);
+        if (OnRow)
+            OnRow();
+    }
+}
+
+void TRecodePassRun::RecodeRow(int group, const TGroup& g, TTableEdit& table, int id)
+{
+    const QString head = QStringLiteral(" ID: ") + QString::number(id) + QStringLiteral(" --- ");
+    if (!table.LoadByID(id)) {
+        m_protocol->Add(QStringLiteral("[ ! ]") + head + QStringLiteral("Запись не найдена"));
+        return;
+    }
+    table.SetAssigned(false);
+    QStringList problems;
+    bool anyWritten = false;
+    bool allUnchanged = true;
+    for (const TColumn& c : g.columns) {
+        TTableEditField* field = table.FieldByName(QString::fromLatin1(c.name));
+        const TRecodedValue r = RecodeStoredValue(field->Value.toString(), group == rpgUser, field->Size);
+        if (!r.Ok) {
+            problems << text(c.caption) + QStringLiteral(" не преобразован: ") + r.Problem;
+            continue;
+        }
+        allUnchanged = allUnchanged && r.Unchanged;
+        if (!r.Unchanged) {
+            field->SetValue(r.Value);
+            anyWritten = true;
+        }
+    }
+    if (anyWritten) {
+        if (group == rpgAccount) {
+            setValue(table, "PassVersion", CurrentPassVersion);
+            m_now = vt::nowDayCount();
+        }
+        table.Update(id);
+        if (group == rpgAccount)
+            AddHistory(table, id);
+    }
+    if (!problems.isEmpty()) {
+        m_protocol->Add(QStringLiteral("[ ! ]") + head + problems.join(QStringLiteral("; ")));
+        return;
+    }
+    ++m_rewritten[group];
+    if (group == rpgUser && allUnchanged)
+        m_protocol->Add(QStringLiteral("[ > ]") + head + QStringLiteral("Пароль уже хранится в виде хэша"));
+    else
+        m_protocol->Add(QStringLiteral("[ > ]") + head
+            + (group == rpgKey ? QStringLiteral("Пароли преобразованы") : QStringLiteral("Пароль преобразован")));
+}
+
+void TRecodePassRun::AddHistory(TTableEdit& account, int id)
+{
+    TTableEdit& history = Model(tAccountHistory);
+    history.SetDefaults();
+    setValue(history, "AccountID", id);
+    setValue(history, "AccountStateID", account.FieldByName(QStringLiteral("AccountStateID"))->Value);
+    setValue(history, "ChangeNumber", account.FieldByName(QStringLiteral("ChangeNumber"))->Value);
+    setValue(
+        history, "Description", QStringLiteral("Преобразование пароля ver.") + QString::number(CurrentPassVersion));
+    setValue(history, "_UserCode", UserCode);
+    setValue(history, "_UserDateTime", m_now);
+    history.Insert();
+}
