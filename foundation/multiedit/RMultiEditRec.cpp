@@ -1,6 +1,8 @@
 #include "foundation/forms/EnsureForm.h"
 #include "foundation/multiedit/RMultiEditRec.h"
 
+#include "foundation/protocol/Protocol.h"
+
 #include "foundation/files/RUtils.h"
 #include "foundation/forms/RForms.h"
 #include "foundation/messagedialog/RHandleException.h"
@@ -247,17 +249,10 @@ void TfMultiActionRec::Execute()
 
 void TfMultiActionRec::SaveLog()
 {
-    const QString name = MakeUniqueFileName(LogFileName, QString(), QStringLiteral(".log"));
-    QSaveFile file(name);
-    // A protocol may name what was written; only its owner reads it, from its first byte.
-    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
-    if (name.isEmpty() || !file.open(QIODevice::WriteOnly) || !file.setPermissions(ownerOnly)) {
-        ShowMessageBox(QStringLiteral("Ошибка создания лог-файла"), mkError, mbsOK);
-        return;
-    }
-    file.write((mProtocol->toPlainText() + u'\n').toUtf8());
-    if (!file.commit()) {
-        ShowMessageBox(QStringLiteral("Ошибка создания лог-файла"), mkError, mbsOK);
+    QString error;
+    const QString name = SaveProtocolLog(QString(), LogFileName, ProtocolLines(), &error);
+    if (name.isEmpty()) {
+        ShowMessageEx(QStringLiteral("Ошибка создания лог-файла"), error, mkError, mbsOK);
         return;
     }
     m_savedLog = name;
