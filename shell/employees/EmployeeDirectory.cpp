@@ -70,8 +70,8 @@ void RegisterEmployeeDirectory()
         // The wizards open preset to the current employee once they are registered.
         BindCommand(
             menu->addAction(QStringLiteral("Генерация паролей")), QStringLiteral("PassGeneratorMasterEmployer"));
-        BindCommand(
-            menu->addAction(QStringLiteral("Формирование документов")), QStringLiteral("BuiltDocMasterEmployer"));
+        BindPresetCommand(menu->addAction(QStringLiteral("Формирование документов")),
+            QStringLiteral("BuiltDocMasterEmployer"), [frame] { return TIntValues{frame->CurrentID()}; });
         menu->addAction(QStringLiteral("Нормализация табельных номеров"), &window, [&window, frame] {
             NormalizeTabNums(&window);
             frame->RefreshTable(0, 0);

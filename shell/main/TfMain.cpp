@@ -13,6 +13,7 @@
 #include "passwords/expiredtool/TfToolExpiredPass.h"
 #include "shell/keys/KeyDirectories.h"
 #include "documents/templates/DocTemplateDirectory.h"
+#include "documents/wizard/TfBuiltDocMaster.h"
 #include "foundation/forms/EnsureForm.h"
 #include "shell/login/TfUserLogin.h"
 #include "shell/startup/TfFirst.h"
@@ -250,6 +251,7 @@ void TfMain::registerCommands()
     RegisterUserDirectory();
     RegisterKeyDirectories();
     RegisterDocTemplateDirectory();
+    RegisterBuiltDocMaster();
     RegisterRecodePassTool();
     RegisterExpiredPassTool();
     auto own = [this](const QString& name, TCommand command) {

@@ -22,7 +22,8 @@ void addWizardMenu(TfDirectoryEdit& window, TRFrameEditTable* frame, const char*
     auto* menu = new QMenu(&window);
     menu->setObjectName(QString::fromLatin1(name));
     BindCommand(menu->addAction(QStringLiteral("Генерация паролей")), QStringLiteral("PassGeneratorMaster") + suffix);
-    BindCommand(menu->addAction(QStringLiteral("Формирование документов")), QStringLiteral("BuiltDocMaster") + suffix);
+    BindPresetCommand(menu->addAction(QStringLiteral("Формирование документов")),
+        QStringLiteral("BuiltDocMaster") + suffix, [frame] { return TIntValues{frame->CurrentID()}; });
     frame->SetExecutePopupMenu(menu);
 }
 } // namespace
@@ -76,8 +77,8 @@ void RegisterResourceDirectories()
         menu->setObjectName(QStringLiteral("pmExecuteAccount"));
         // The wizards open preset to the current account once they are registered.
         BindCommand(menu->addAction(QStringLiteral("Генерация паролей")), QStringLiteral("PassGeneratorMasterAccount"));
-        BindCommand(
-            menu->addAction(QStringLiteral("Формирование документов")), QStringLiteral("BuiltDocMasterAccount"));
+        BindPresetCommand(menu->addAction(QStringLiteral("Формирование документов")),
+            QStringLiteral("BuiltDocMasterAccount"), [frame] { return TIntValues{frame->CurrentID()}; });
         frame->SetExecutePopupMenu(menu);
     };
     RegisterDirectory(account);
