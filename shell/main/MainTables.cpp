@@ -22,13 +22,15 @@ TTableViewActions mainTableButtons()
         tvacFilter, tvacColorScheme};
 }
 
-// The wizards these menus open are not part of this build: their items are shown disabled.
-QMenu* executeMenu(QWidget* parent, const char* name)
+// The password wizard is not part of this build: its item is shown disabled. The documents item
+// opens the document wizard preset to the frame's current record.
+QMenu* executeMenu(QWidget* parent, const char* name, TRFrameEditTable* frame, const char* documents)
 {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QLatin1String(name));
     MarkNotAvailable(menu->addAction(QStringLiteral("Генерация паролей")));
-    MarkNotAvailable(menu->addAction(QStringLiteral("Формирование документов")));
+    BindPresetCommand(menu->addAction(QStringLiteral("Формирование документов")), QLatin1String(documents),
+        [frame] { return TIntValues{frame->CurrentID()}; });
     return menu;
 }
 
@@ -59,8 +61,8 @@ void TfMain::buildTables()
     frEmployer->setObjectName(QStringLiteral("frEmployer"));
     frAccount = new TRFrameEditTable(splEmployerAccount);
     frAccount->setObjectName(QStringLiteral("frAccount"));
-    pmExecuteEmployer = executeMenu(this, "pmExecuteEmployer");
-    pmExecuteAccount = executeMenu(this, "pmExecuteAccount");
+    pmExecuteEmployer = executeMenu(this, "pmExecuteEmployer", frEmployer, "BuiltDocMasterEmployer");
+    pmExecuteAccount = executeMenu(this, "pmExecuteAccount", frAccount, "BuiltDocMasterAccount");
     for (TRFrameEditTable* frame : {frEmployer, frAccount}) {
         frame->DataSource = &m_dataSource;
         frame->SetButtonActions(mainTableButtons());
