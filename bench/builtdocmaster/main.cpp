@@ -79,6 +79,17 @@ int main(int argc, char** argv)
         const QSqlDatabase bareSql = bareDb->sqlDatabase();
         int bareRows = 0;
         const double bare = vt::bench::best(3, [&] { bareRows = vt::bench::bareRead(bareSql, sql); });
+        // The same view in a plain frame, without check column or filter column, for comparison.
+        TRFrameEditTable plain;
+        TFrameDataSource plainSource;
+        plainSource.Connection = dm.Connection();
+        plain.DataSource = &plainSource;
+        plain.SetTableView(wizard.frData->TableView());
+        const double plainFrame = vt::bench::best(3, [&] { plain.RefreshTable(0, 0); });
+        out << QStringLiteral("the same rows in a plain frame: %1 ms (%2 rows)")
+                   .arg(plainFrame, 0, 'f', 2)
+                   .arg(plain.grdData->RecordCount())
+            << Qt::endl;
         const double limit = 1.5;
         out << QStringLiteral(
             "step 2, all %1 accounts: wizard %2 ms   bare query %3 ms (%4 rows)   ratio %5 (limit %6)")
