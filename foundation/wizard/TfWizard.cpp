@@ -25,8 +25,11 @@ public:
     void Start(const QString& caption, int max) override
     {
         m_sync();
+        // A new phase starts with the stop button released; that it was pressed is remembered.
+        StopSeen = StopSeen || fProgress()->Stopped;
         fProgress()->Start(caption, max, m_unit);
     }
+    bool StopSeen = false;
     void SetCaption(const QString& caption) override
     {
         m_sync();
@@ -267,7 +270,7 @@ bool TfWizard::Execute(TWizardRun& run, const TWizardRunSettings& settings)
         throw;
     }
     m_protocol.Notify();
-    m_lastStopped = m_stop.Requested();
+    m_lastStopped = m_stop.Requested() || progress.StopSeen;
     m_stop.Reset();
     m_stop.SetSource(nullptr);
     if (!settings.LogName.isEmpty()) {

@@ -8,6 +8,7 @@
 #include "foundation/forms/RForms.h"
 #include "foundation/forms/RLookupCombo.h"
 #include "foundation/frame/RFrameEditTable.h"
+#include "foundation/sql/RSql.h"
 #include "foundation/views/TableViewParts.h"
 #include "platform/database/Database.h"
 #include "shell/organisation/TfDivisionTree.h"
@@ -27,6 +28,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -105,6 +108,18 @@ public:
 private:
     TFilterColumn* m_c;
 };
+
+void SetFilterListColors(QListWidget* list)
+{
+    // Items in the grid's colours, one line of text high.
+    QPalette pal = list->palette();
+    pal.setColor(QPalette::Base, ColorToQColor(GridBackgroundColor, pal));
+    pal.setColor(QPalette::Text, ColorToQColor(GridTextColor, pal));
+    pal.setColor(QPalette::Highlight, ColorToQColor(GridSelectedColor, pal));
+    pal.setColor(QPalette::HighlightedText, ColorToQColor(GridSelectedTextColor, pal));
+    list->setPalette(pal);
+    list->setUniformItemSizes(true);
+}
 
 TFilterColumnDef FilterColumnForGenerator()
 {
@@ -354,14 +369,7 @@ void TFilterColumn::BuildPanels()
         l->setContentsMargins(0, 0, 0, 0);
         list = new QListWidget(body);
         list->setObjectName(listName);
-        // Items in the grid's colours, one line of text high.
-        QPalette pal = list->palette();
-        pal.setColor(QPalette::Base, ColorToQColor(GridBackgroundColor, pal));
-        pal.setColor(QPalette::Text, ColorToQColor(GridTextColor, pal));
-        pal.setColor(QPalette::Highlight, ColorToQColor(GridSelectedColor, pal));
-        pal.setColor(QPalette::HighlightedText, ColorToQColor(GridSelectedTextColor, pal));
-        list->setPalette(pal);
-        list->setUniformItemSizes(true);
+        SetFilterListColors(list);
         refresh = toolButton(refreshName, QStringLiteral("↻"), hint, body);
         l->addWidget(list, 1);
         l->addWidget(refresh, 0, Qt::AlignTop);
@@ -415,8 +423,9 @@ TAccountFilter TFilterColumn::Filter() const
 {
     TAccountFilter f;
     for (int kind : Kinds()) {
+        // A panel made unavailable counts for nothing; a wizard locked for a run still filters.
         const QCheckBox* c = FilterCheck(kind);
-        if (c->isEnabled() && c->isChecked())
+        if (c->isEnabledTo(this) && c->isChecked())
             f.On.include(kind);
     }
     f.TabNum = edtFEmployerTabNum->text();
@@ -626,7 +635,7 @@ bool TFilterColumn::IsFilterOpen(int kind) const { return m_panels.value(kind).O
 bool TFilterColumn::IsFilterOn(int kind) const
 {
     const QCheckBox* c = FilterCheck(kind);
-    return c && c->isEnabled() && c->isChecked();
+    return c && c->isEnabledTo(this) && c->isChecked();
 }
 
 void TFilterColumn::CaptionClicked(int kind)
@@ -773,4 +782,100 @@ void TFilterColumn::SetResource(int resourceID)
 void TFilterColumn::SetAccessLevel(int accessLevelID)
 {
     edtFAccessLevel->SetKeyValue(accessLevelID > 0 ? QString::number(accessLevelID) : QString());
+}
+
+// ---------------------------------------------------------------- presets
+
+void TFilterColumn::OnlyFilters(std::initializer_list<int> on)
+{
+    for (int kind : Kinds()) {
+        const bool wanted = std::find(on.begin(), on.end(), kind) != on.end();
+        EnableFilter(kind, wanted);
+        if (wanted)
+            OpenFilter(kind);
+    }
+}
+
+void TFilterColumn::PresetAll()
+{
+    SetRefreshEnabled(false);
+    OpenDivisionList();
+    RefreshDepList();
+    OpenResourceList();
+    RefreshAccessLevelList();
+    FillDivisionList();
+    FillResourceList();
+    SetRefreshEnabled(true);
+}
+
+void TFilterColumn::PresetDivision(int divisionID, int depID)
+{
+    SetRefreshEnabled(false);
+    if (depID > 0)
+        OnlyFilters({fkDivision, fkDep});
+    else
+        OnlyFilters({fkDivision});
+    OpenDivisionList();
+    SetDivision(divisionID);
+    RefreshDepList();
+    SetDep(depID);
+    OpenResourceList();
+    RefreshAccessLevelList();
+    SetRefreshEnabled(true);
+}
+
+void TFilterColumn::PresetResource(int resourceID, int accessLevelID)
+{
+    SetRefreshEnabled(false);
+    if (accessLevelID > 0)
+        OnlyFilters({fkResource, fkAccessLevel});
+    else
+        OnlyFilters({fkResource});
+    OpenResourceList();
+    SetResource(resourceID);
+    RefreshAccessLevelList();
+    SetAccessLevel(accessLevelID);
+    OpenDivisionList();
+    RefreshDepList();
+    SetRefreshEnabled(true);
+}
+
+void TFilterColumn::PresetEmployer(int employerID)
+{
+    SetRefreshEnabled(false);
+    OnlyFilters({fkEmployer});
+    if (vt::Database* db = database()) {
+        const vt::Rows row =
+            db->query(QStringLiteral("SELECT TabNum, FIO FROM tEmployer WHERE EmployerID=") + IntToSQL(employerID));
+        if (row.rowCount() > 0)
+            SetEmployer(row.value(0, 0).toString(), row.value(0, 1).toString());
+    }
+    OpenDivisionList();
+    RefreshDepList();
+    OpenResourceList();
+    RefreshAccessLevelList();
+    SetRefreshEnabled(true);
+}
+
+void TFilterColumn::PresetAccount(int accountID)
+{
+    SetRefreshEnabled(false);
+    OnlyFilters({fkEmployer, fkResource, fkAccessLevel});
+    OpenDivisionList();
+    RefreshDepList();
+    OpenResourceList();
+    if (vt::Database* db = database()) {
+        const vt::Rows row = db->query(
+            QStringLiteral(
+                "SELECT EmployerTabNum, EmployerFIO, ResourceID, AccessLevelID FROM vAccount WHERE AccountID=")
+            + IntToSQL(accountID));
+        if (row.rowCount() > 0) {
+            SetEmployer(row.value(0, 0).toString(), row.value(0, 1).toString());
+            SetResource(row.value(0, 2).toInt());
+            RefreshAccessLevelList();
+            SetAccessLevel(row.value(0, 3).toInt());
+        }
+    }
+    RefreshAccessLevelList();
+    SetRefreshEnabled(true);
 }

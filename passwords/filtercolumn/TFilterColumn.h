@@ -51,6 +51,10 @@ TFilterColumnDef FilterColumnForGenerator();
 TFilterColumnDef FilterColumnForExport();
 TFilterColumnDef FilterColumnForDocuments();
 
+// The colours of the column's check lists (the grid's text and selection colours), for other
+// lists that are to look the same.
+void SetFilterListColors(QListWidget* list);
+
 class TFilterColumn : public QScrollArea {
     Q_OBJECT
 public:
@@ -101,6 +105,18 @@ public:
     void FillResourceList();
     // Closes the four lookup lists (the wizard's FormClose); their filters then count for nothing.
     void CloseLookups();
+
+    // ---- the presets the wizards share; each runs with the refresh switch off and switches it on
+    // at its end. PresetAll opens the lookup lists and fills the check lists, filters keep their state.
+    void PresetAll();
+    // Division on and open, department on and open only for depID > 0, all others off.
+    void PresetDivision(int divisionID, int depID);
+    // Resource on and open, access level on and open only for accessLevelID > 0, all others off.
+    void PresetResource(int resourceID, int accessLevelID);
+    // Employee on and open with the employee's tab number and name; all others off.
+    void PresetEmployer(int employerID);
+    // Employee, resource and access level on and open, filled from the account; all others off.
+    void PresetAccount(int accountID);
 
     // ---- values, for the presets (0 chooses nothing)
     void SetEmployer(const QString& tabNum, const QString& fio);
@@ -167,6 +183,8 @@ private:
     void CaptionClicked(int kind);
     void SetCaptionHover(int kind, bool hover);
     void PickFromTree(bool division);
+    // Switches the listed kinds on and open, every other kind off.
+    void OnlyFilters(std::initializer_list<int> on);
     void TakeEmployerTyping();
 
     TFilterColumnDef m_def;

@@ -1,4 +1,5 @@
 #include "foundation/core/RTypes.h"
+#include "foundation/files/RUtils.h"
 #include "foundation/protocol/Protocol.h"
 
 #include <QDir>
@@ -91,6 +92,19 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(QString::fromUtf8(f.readAll()), lines.join('\n') + '\n');
         }
+    }
+
+    void defaultLogFolderLiesInTheProgramFolder()
+    {
+        // The log folder setting as it stands by default, with the program-folder template.
+        QTemporaryDir dir;
+        ClearFileNameTemplates();
+        AddFileNameTemplate(ProgramDirTemplate, dir.path());
+        const QString name = SaveProtocolLog(ProgramDirTemplate + "\\Архив\\Логи\\", "DOC_<Дата/Время>", {"x"});
+        ClearFileNameTemplates();
+        QVERIFY(!name.isEmpty());
+        QCOMPARE(QFileInfo(name).absolutePath(), QDir(dir.filePath("Архив/Логи")).absolutePath());
+        QVERIFY(QFileInfo(name).fileName().startsWith("DOC_20"));
     }
 
     void unwritableFolderGivesNoNameAndSaysWhy()

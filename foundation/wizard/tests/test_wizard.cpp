@@ -113,6 +113,10 @@ private slots:
         w.ShowPage(2);
         QCOMPARE(stepState(w), QString("2|  Шаг 3: выполнение|back|-"));
         QCOMPARE(w.Shown, QList<int>({0, 1, 2, 1, 0, 2}));
+        // Outside a run Esc closes the wizard as "Закрыть" does.
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Rejected));
     }
 
     void protocolMemoIsReadOnlyWithoutWrap()
@@ -208,6 +212,22 @@ private slots:
         QCOMPARE(w.LastRunStopped(), stopAfter > 0);
         // The next run starts with the flag cleared.
         QVERIFY(!w.StopFlag().Requested());
+    }
+
+    void aSecondPhaseStartsWithTheStopReleased()
+    {
+        TTestWizard w;
+        w.show();
+        QStringList phases;
+        TWizardRunFunction run([&](TProtocol&, const TStopFlag& stop, TRunProgress& progress) {
+            fProgress()->sbtnStop->click();
+            phases << (stop.Requested() ? "stopped" : "running");
+            progress.Start("Формирование документов", 100);
+            phases << (stop.Requested() ? "stopped" : "running") << fProgress()->windowTitle();
+        });
+        QVERIFY(w.Execute(run, {"Генерация паролей", 100, {}, {}, {}}));
+        QCOMPARE(phases, QStringList({"stopped", "running", "Формирование документов"}));
+        QVERIFY(w.LastRunStopped());
     }
 
     void logFileHoldsTheProtocol()

@@ -5,6 +5,7 @@
 #include "data/schema/SchemaBuilder.h"
 #include "data/tables/uTableData.h"
 #include "foundation/controls/CheckList.h"
+#include "foundation/core/RColors.h"
 #include "foundation/forms/EnsureForm.h"
 #include "foundation/forms/RDateEdit.h"
 #include "foundation/forms/RForms.h"
@@ -14,6 +15,7 @@
 #include "shell/directory/TfTreePicker.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
@@ -203,6 +205,49 @@ private slots:
         QCOMPARE(f.checked(), accounts);
     }
 
+    void presetsSwitchTheFiltersAndFillThem_data()
+    {
+        QTest::addColumn<TSetUp>("preset");
+        QTest::addColumn<QList<int>>("on");
+        QTest::addColumn<QList<int>>("accounts");
+        QTest::newRow("division node") << TSetUp([](TFilterColumn& c) { c.PresetDivision(102, 0); })
+                                       << QList<int>({fkDivision}) << QList<int>({10001, 10002, 10003});
+        QTest::newRow("department node") << TSetUp([](TFilterColumn& c) { c.PresetDivision(102, 102); })
+                                         << QList<int>({fkDivision, fkDep}) << QList<int>({10003});
+        QTest::newRow("resource") << TSetUp([](TFilterColumn& c) { c.PresetResource(101, 0); })
+                                  << QList<int>({fkResource}) << QList<int>({10001, 10003, 10005});
+        QTest::newRow("access level") << TSetUp([](TFilterColumn& c) { c.PresetResource(101, 101); })
+                                      << QList<int>({fkResource, fkAccessLevel}) << QList<int>({10001});
+        QTest::newRow("employee") << TSetUp([](TFilterColumn& c) { c.PresetEmployer(101); }) << QList<int>({fkEmployer})
+                                  << QList<int>({10001, 10002});
+        QTest::newRow("account") << TSetUp([](TFilterColumn& c) { c.PresetAccount(10002); })
+                                 << QList<int>({fkEmployer, fkResource, fkAccessLevel}) << QList<int>({10002});
+    }
+    void presetsSwitchTheFiltersAndFillThem()
+    {
+        QFETCH(TSetUp, preset);
+        QFETCH(QList<int>, on);
+        QFETCH(QList<int>, accounts);
+        Fixture f;
+        // What an earlier use left behind is switched off.
+        f.column.chbxFAll->setChecked(true);
+        f.column.EnableFilter(fkDate, true);
+        f.column.edtFDateBegin->SetDate(40000);
+        preset(f.column);
+        QList<int> switchedOn, opened;
+        for (int kind : TFilterColumn::Kinds()) {
+            if (f.column.IsFilterOn(kind))
+                switchedOn << kind;
+            if (f.column.IsFilterOpen(kind))
+                opened << kind;
+        }
+        QCOMPARE(switchedOn, on);
+        QCOMPARE(opened, on);
+        QVERIFY(f.column.RefreshEnabled());
+        QCOMPARE(f.listed(), accounts);
+        QCOMPARE(f.checked(), accounts);
+    }
+
     void typedTabNumbersFollowAfterASecond()
     {
         Fixture f;
@@ -328,6 +373,15 @@ private slots:
         QCOMPARE(TFilterColumn::OpenHeight(fkDivisionList), 140);
 
         QLabel* caption = f.column.FilterCaption(fkResource);
+        // Under the mouse the caption turns navy and underlined, and back when it leaves.
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(caption, &enter);
+        QCOMPARE(caption->palette().color(QPalette::WindowText), QColor(0, 0, 0x80));
+        QVERIFY(caption->font().underline() && caption->font().bold());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(caption, &leave);
+        QCOMPARE(caption->palette().color(QPalette::WindowText), QColor(Qt::black));
+        QVERIFY(!caption->font().underline() && caption->font().bold());
         QTest::mouseClick(caption, Qt::LeftButton);
         QVERIFY(f.column.IsFilterOn(fkResource));
         QVERIFY(f.column.IsFilterOpen(fkResource));
@@ -360,6 +414,15 @@ private slots:
         QCOMPARE(f.listed(), QList<int>());
         f.column.SetFilterAvailable(fkResource, true);
         QVERIFY(f.column.Panel(fkResource)->isEnabled());
+        // A column disabled with its window (a run) keeps its conditions on a reload.
+        f.column.EnableFilter(fkResource, true);
+        f.column.SetResource(103);
+        QWidget window;
+        f.column.setParent(&window);
+        window.setEnabled(false);
+        f.frame.RefreshTable(0, 0);
+        QCOMPARE(f.listed(), QList<int>({10004}));
+        f.column.setParent(nullptr);
     }
 
     void treeButtonTakesThePickersChoice()
@@ -398,6 +461,11 @@ private slots:
         QCOMPARE(f.column.edtFAccessLevel->count(), 2);
         QCOMPARE(f.column.edtFDivisionList->count(), 4);
         QCOMPARE(f.column.edtFResourceList->count(), 3);
+        // The lists show their choice in the grid's selection colours.
+        const QPalette pal = f.column.edtFDivisionList->palette();
+        QCOMPARE(pal.color(QPalette::Highlight), ColorToQColor(GridSelectedColor, pal));
+        QCOMPARE(pal.color(QPalette::HighlightedText), ColorToQColor(GridSelectedTextColor, pal));
+        QCOMPARE(pal.color(QPalette::Base), ColorToQColor(GridBackgroundColor, pal));
     }
 };
 
