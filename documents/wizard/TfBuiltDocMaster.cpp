@@ -414,104 +414,44 @@ void TfBuiltDocMaster::OpenDocumentFiles(const TIntValues& docIDs)
 
 // ---------------------------------------------------------------- presets
 
-void TfBuiltDocMaster::PresetFilters(const QList<int>& on)
+// Each preset unchecks both template lists; the filter column switches and fills its filters.
+void TfBuiltDocMaster::UncheckLists()
 {
-    for (int kind : TFilterColumn::Kinds()) {
-        frFilter->EnableFilter(kind, on.contains(kind));
-        if (on.contains(kind))
-            frFilter->OpenFilter(kind);
-    }
+    MainDocList->UncheckAll();
+    AddDocList->UncheckAll();
 }
 
-void TfBuiltDocMaster::PresetAll()
-{
-    frFilter->OpenDivisionList();
-    frFilter->RefreshDepList();
-    frFilter->OpenResourceList();
-    frFilter->RefreshAccessLevelList();
-    frFilter->FillDivisionList();
-    frFilter->FillResourceList();
-}
+void TfBuiltDocMaster::PresetAll() { frFilter->PresetAll(); }
 
 void TfBuiltDocMaster::PresetDivision(int divisionID, int depID)
 {
     PresetDone = false;
-    frFilter->SetRefreshEnabled(false);
-    MainDocList->UncheckAll();
-    AddDocList->UncheckAll();
-    QList<int> on = {fkDivision};
-    if (depID > 0)
-        on << fkDep;
-    PresetFilters(on);
-    frFilter->OpenDivisionList();
-    frFilter->SetDivision(divisionID);
-    frFilter->RefreshDepList();
-    frFilter->SetDep(depID);
-    frFilter->OpenResourceList();
-    frFilter->RefreshAccessLevelList();
-    frFilter->SetRefreshEnabled(true);
+    UncheckLists();
+    frFilter->PresetDivision(divisionID, depID);
     PresetDone = true;
 }
 
 void TfBuiltDocMaster::PresetResource(int resourceID, int accessLevelID)
 {
     PresetDone = false;
-    frFilter->SetRefreshEnabled(false);
-    MainDocList->UncheckAll();
-    AddDocList->UncheckAll();
-    QList<int> on = {fkResource};
-    if (accessLevelID > 0)
-        on << fkAccessLevel;
-    PresetFilters(on);
-    frFilter->OpenResourceList();
-    frFilter->SetResource(resourceID);
-    frFilter->RefreshAccessLevelList();
-    frFilter->SetAccessLevel(accessLevelID);
-    frFilter->OpenDivisionList();
-    frFilter->RefreshDepList();
-    frFilter->SetRefreshEnabled(true);
+    UncheckLists();
+    frFilter->PresetResource(resourceID, accessLevelID);
     PresetDone = true;
 }
 
 void TfBuiltDocMaster::PresetEmployer(int employerID)
 {
     PresetDone = false;
-    frFilter->SetRefreshEnabled(false);
-    MainDocList->UncheckAll();
-    AddDocList->UncheckAll();
-    PresetFilters({fkEmployer});
-    vt::Database* db = DM ? DM->Connection() : nullptr;
-    if (db) {
-        const vt::Rows r =
-            db->query(QStringLiteral("SELECT TabNum, FIO FROM vEmployer WHERE EmployerID=?"), {employerID});
-        if (r.rowCount() > 0)
-            frFilter->SetEmployer(r.at(0, 0).toString(), r.at(0, 1).toString());
-    }
-    frFilter->SetRefreshEnabled(true);
+    UncheckLists();
+    frFilter->PresetEmployer(employerID);
     PresetDone = true;
 }
 
 void TfBuiltDocMaster::PresetAccount(int accountID)
 {
     PresetDone = false;
-    frFilter->SetRefreshEnabled(false);
-    MainDocList->UncheckAll();
-    AddDocList->UncheckAll();
-    PresetFilters({fkEmployer, fkResource, fkAccessLevel});
-    vt::Database* db = DM ? DM->Connection() : nullptr;
-    if (db) {
-        const vt::Rows r = db->query(QStringLiteral("SELECT EmployerTabNum, EmployerFIO, ResourceID, AccessLevelID "
-                                                    "FROM vAccount WHERE AccountID=?"),
-            {accountID});
-        if (r.rowCount() > 0) {
-            frFilter->SetEmployer(r.at(0, 0).toString(), r.at(0, 1).toString());
-            frFilter->OpenResourceList();
-            frFilter->SetResource(r.at(0, 2).toInt());
-            frFilter->RefreshAccessLevelList();
-            frFilter->SetAccessLevel(r.at(0, 3).toInt());
-        }
-    }
-    frFilter->SetRefreshEnabled(true);
+    UncheckLists();
+    frFilter->PresetAccount(accountID);
     PresetDone = true;
 }
 

@@ -80,7 +80,7 @@ protected:
 private:
     void BuildPages();
     bool ChooseRecordType();
-    void PresetFilters(const QList<int>& on);
+    void UncheckLists();
     void FillDataFilter(class TTableViewFilter& mainFilter);
 
     std::unique_ptr<TFrameDataSource> m_source;
