@@ -9,6 +9,8 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QRadioButton>
+
+#include "foundation/forms/RLookupCombo.h"
 #include <QtTest>
 
 using vt::test::MemorySpreadsheet;
@@ -160,6 +162,49 @@ private slots:
             2);
         QCOMPARE(m_f->logs().size(), 1);
         QCOMPARE(m_store->saved.size(), 2);
+    }
+
+    void presets_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QList<int>>("on");
+        QTest::newRow("division") << "BuiltDocMasterDivision" << 102 << QList<int>{fkDivision};
+        QTest::newRow("department") << "BuiltDocMasterDep" << 101 << QList<int>{fkDivision, fkDep};
+        QTest::newRow("resource") << "BuiltDocMasterResource" << 101 << QList<int>{fkResource};
+        QTest::newRow("access level") << "BuiltDocMasterAccessLevel" << 101 << QList<int>{fkResource, fkAccessLevel};
+        QTest::newRow("employee") << "BuiltDocMasterEmployer" << 101 << QList<int>{fkEmployer};
+        QTest::newRow("account") << "BuiltDocMasterAccount" << 101 << QList<int>{fkEmployer, fkResource, fkAccessLevel};
+    }
+    // Each preset switches on and opens its own filters only, puts the record in them and
+    // unchecks the templates; the window opens on step 1.
+    void presets()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, id);
+        QFETCH(QList<int>, on);
+        TfBuiltDocMaster* w = m_f->wizard();
+        w->show();
+        wiztest::Fixture::check(*w->MainDocList, QStringLiteral("Д40"));
+        w->hide();
+        bool seen = false;
+        m_f->handlers.insert(QStringLiteral("fBuiltDocMaster"), [&](QDialog* d) {
+            auto* wz = static_cast<TfBuiltDocMaster*>(d);
+            seen = true;
+            QCOMPARE(wz->CurrentPage(), 0);
+            QCOMPARE(wz->MainDocList->CheckedCount(), 0);
+            for (int kind : TFilterColumn::Kinds()) {
+                QCOMPARE(wz->frFilter->IsFilterOn(kind), on.contains(kind));
+                if (on.contains(kind))
+                    QVERIFY(wz->frFilter->IsFilterOpen(kind));
+            }
+            if (command.endsWith(QStringLiteral("Dep")))
+                QCOMPARE(wz->frFilter->edtFDivision->KeyValue(), QStringLiteral("102"));
+            if (command.endsWith(QStringLiteral("AccessLevel")))
+                QCOMPARE(wz->frFilter->edtFResource->KeyValue(), QStringLiteral("101"));
+        });
+        QVERIFY(RunCommand(command, TIntValues{id}));
+        QVERIFY(seen);
     }
 
     // With "Все записи" off and no filter the table stays empty, and the run asks for records.
