@@ -15,7 +15,7 @@
 #include "shell/directory/Pickers.h"
 #include "shell/keys/KeyRules.h"
 #include "shell/organisation/TfDivisionTree.h"
-#include "shell/resources/DesignedPages.h"
+#include "foundation/recordform/DesignedPages.h"
 
 #include <QVBoxLayout>
 

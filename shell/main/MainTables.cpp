@@ -22,15 +22,16 @@ TTableViewActions mainTableButtons()
         tvacFilter, tvacColorScheme};
 }
 
-// The generation wizard opens preset to the frame's current record (generation: "Employer" or
-// "Account"); the document wizard is not part of this build: its item is shown disabled.
-QMenu* executeMenu(QWidget* parent, const char* name, TRFrameEditTable* frame, const QString& generation)
+// The wizards open preset to the frame's current record (record: "Employer" or "Account").
+QMenu* executeMenu(QWidget* parent, const char* name, TRFrameEditTable* frame, const QString& record)
 {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QLatin1String(name));
-    BindPresetCommand(menu->addAction(QStringLiteral("Генерация паролей")),
-        QStringLiteral("PassGeneratorMaster") + generation, [frame] { return TIntValues{frame->CurrentID()}; });
-    MarkNotAvailable(menu->addAction(QStringLiteral("Формирование документов")));
+    const auto current = [frame] { return TIntValues{frame->CurrentID()}; };
+    BindPresetCommand(
+        menu->addAction(QStringLiteral("Генерация паролей")), QStringLiteral("PassGeneratorMaster") + record, current);
+    BindPresetCommand(
+        menu->addAction(QStringLiteral("Формирование документов")), QStringLiteral("BuiltDocMaster") + record, current);
     return menu;
 }
 

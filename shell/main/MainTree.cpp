@@ -1,5 +1,6 @@
 // The control tree of the main window: rebuilding, menus, sorting and captions, and the
 // employee table's filter from the selection.
+#include "shell/directory/Commands.h"
 #include "shell/main/TfMain.h"
 
 #include "shell/controltree/EmployerFilter.h"
@@ -143,7 +144,7 @@ void TfMain::buildTreeMenus()
                 RunCommand(QStringLiteral("PassGeneratorMaster"));
             }
         });
-        add(QStringLiteral("Формирование документов..."), tmiDocuments);
+        add(QStringLiteral("Формирование документов..."), tmiDocuments, [this] { treeDocumentsClick(); });
         menu->AddSeparator();
         if (resources) {
             add(QStringLiteral("Добавить ресурс ...[Insert]"), tmiAddNode, [this] { AddNode(); });
@@ -196,12 +197,36 @@ void TfMain::updateTreeMenu(TRPopupMenu* menu)
         available |= tmiAddNode | tmiEdit | tmiCopy | tmiDelete;
     if (TreeFormAvailable(resources ? nkAccessLevel : nkDep))
         available |= tmiAddChild;
+    if (Commands().Has(QStringLiteral("BuiltDocMaster")))
+        available |= tmiDocuments;
     const TTreeMenuItems allowed =
         ControlTreeMenuItems(DM && DM->IsConnected(), trvControlTree->SelectedNodes()) & available;
     for (QAction* a : menu->actions()) {
         if (a->menu() || a->isSeparator())
             continue;
         a->setEnabled(allowed & a->property(TreeItemProperty).toInt());
+    }
+}
+
+// The document wizard preset to the chosen division, department, resource or access level.
+void TfMain::treeDocumentsClick()
+{
+    const int id = SelectedNodeID();
+    switch (SelectedNodeKind()) {
+    case nkDivision:
+        RunCommand(QStringLiteral("BuiltDocMasterDivision"), {id});
+        break;
+    case nkDep:
+        RunCommand(QStringLiteral("BuiltDocMasterDep"), {id});
+        break;
+    case nkResource:
+        RunCommand(QStringLiteral("BuiltDocMasterResource"), {id});
+        break;
+    case nkAccessLevel:
+        RunCommand(QStringLiteral("BuiltDocMasterAccessLevel"), {id});
+        break;
+    default:
+        RunCommand(QStringLiteral("BuiltDocMaster"));
     }
 }
 

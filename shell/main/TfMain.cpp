@@ -17,6 +17,8 @@
 #include "shell/keys/KeyDirectories.h"
 #include "passwords/exportwizard/TfPassExportMaster.h"
 #include "passwords/generationwizard/TfPassGeneratorMaster.h"
+#include "documents/templates/DocTemplateDirectory.h"
+#include "documents/wizard/TfBuiltDocMaster.h"
 #include "foundation/forms/EnsureForm.h"
 #include "shell/login/TfUserLogin.h"
 #include "shell/startup/TfFirst.h"
@@ -254,6 +256,8 @@ void TfMain::registerCommands()
     RegisterUserDirectory();
     RegisterKeyDirectories();
     RegisterPassGeneratorMaster();
+    RegisterDocTemplateDirectory();
+    RegisterBuiltDocMaster();
     RegisterRecodePassTool();
     RegisterExpiredPassTool();
     RegisterServiceWindows();

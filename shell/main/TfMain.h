@@ -124,6 +124,7 @@ private:
     // Rebuilds the tree after a conversion and selects the new node, if there is one.
     void finishConversion(int newID, int kind);
     void treeContextMenu(const QPoint& pos);
+    void treeDocumentsClick();
     void updateTreeMenu(TRPopupMenu* menu);
     void dataTypeClick(int dataType);
     void sortClick(bool resources, int sortType);

@@ -15,7 +15,7 @@
 #include "platform/database/Database.h"
 #include "platform/dates/DayCount.h"
 #include "shell/resources/AccountPassword.h"
-#include "shell/resources/DesignedPages.h"
+#include "foundation/recordform/DesignedPages.h"
 #include "shell/directory/Pickers.h"
 #include "shell/resources/TfAccountSetPassword.h"
 

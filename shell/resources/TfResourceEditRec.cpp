@@ -8,7 +8,7 @@
 #include "platform/dates/DayCount.h"
 #include "shell/directory/Commands.h"
 #include "shell/directory/Pickers.h"
-#include "shell/resources/DesignedPages.h"
+#include "foundation/recordform/DesignedPages.h"
 #include "shell/resources/TfResourceTree.h"
 #include "shell/resources/UserCodeTemplate.h"
 

@@ -321,7 +321,7 @@ private slots:
         QTest::addColumn<bool>("enabled");
         QTest::newRow("exit") << "Выход" << QKeySequence(Qt::ALT | Qt::Key_F4) << true;
         QTest::newRow("generation") << "Генерация паролей ..." << QKeySequence(Qt::Key_F9) << true;
-        QTest::newRow("documents") << "Формирование документов ..." << QKeySequence(Qt::Key_F10) << false;
+        QTest::newRow("documents") << "Формирование документов ..." << QKeySequence(Qt::Key_F10) << true;
         QTest::newRow("export") << "Экспорт паролей ..." << QKeySequence(Qt::Key_F7) << true;
         QTest::newRow("import") << "Импорт паролей ..." << QKeySequence(Qt::Key_F8) << true;
         QTest::newRow("employees") << "Сотрудники" << QKeySequence(Qt::ALT | Qt::Key_1) << true;

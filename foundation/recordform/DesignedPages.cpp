@@ -1,4 +1,4 @@
-#include "shell/resources/DesignedPages.h"
+#include "foundation/recordform/DesignedPages.h"
 
 #include "foundation/recordform/RFormEditRec.h"
 

@@ -1,0 +1,41 @@
+#pragma once
+// The tag reference ("Справочник шаблонов данных"): every tag of the document scheme by data type
+// and kind, and a picture of the data scheme. In pick mode OK or a double click hands the current
+// row's tag back to the caller.
+#include <QDialog>
+
+class QComboBox;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class TDBScheme;
+
+class TfDocDataTemplate : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfDocDataTemplate(QWidget* parent = nullptr);
+
+    void SetSelectMode(bool on);
+    bool SelectMode() const { return m_selectMode; }
+    // The tag chosen in pick mode; cleared whenever the mode is set.
+    QString SelectedTag;
+
+    void FillTemplates();
+    void Pick();
+
+    QTabWidget* pcPages;
+    QComboBox* cbDataType;
+    QComboBox* cbTemplateKind;
+    QTableWidget* grTemplates;
+    QPushButton* btnOK;
+    QPushButton* btnClose;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    const TDBScheme& Scheme() const;
+    bool m_selectMode = false;
+};
+
+TfDocDataTemplate* EnsureDocDataTemplateForm();
