@@ -7,6 +7,7 @@
 #include "shell/organisation/OrganisationDirectories.h"
 #include "shell/employees/EmployeeDirectory.h"
 #include "shell/generators/GeneratorDirectory.h"
+#include "shell/importschemes/ImportSchemeDirectory.h"
 #include "shell/resources/ResourceDirectories.h"
 #include "shell/users/UserDirectory.h"
 #include "shell/keys/KeyDirectories.h"
@@ -246,6 +247,7 @@ void TfMain::registerCommands()
     RegisterGeneratorDirectory();
     RegisterUserDirectory();
     RegisterKeyDirectories();
+    RegisterImportSchemeDirectory();
     auto own = [this](const QString& name, TCommand command) {
         RegisterCommand(name, std::move(command));
         m_commands.append(name);
