@@ -1,7 +1,7 @@
+#include "foundation/forms/EnsureForm.h"
 #include "foundation/multiedit/RMultiEditRec.h"
 
 #include "foundation/files/RUtils.h"
-#include "foundation/forms/RFormControl.h"
 #include "foundation/forms/RForms.h"
 #include "foundation/messagedialog/RHandleException.h"
 #include "foundation/message/RMessage.h"
@@ -485,22 +485,6 @@ bool TfMultiDeleteRec::ProcessRecord(int id, QString& line)
 
 // ---------------------------------------------------------------- forms
 
-TfMultiEditRec* EnsureMultiEditRecForm()
-{
-    static TfMultiEditRec* form = nullptr;
-    if (!form) {
-        form = new TfMultiEditRec();
-        FormControl().PlaceForm(form);
-    }
-    return form;
-}
+TfMultiEditRec* EnsureMultiEditRecForm() { return EnsureForm<TfMultiEditRec>(); }
 
-TfMultiDeleteRec* EnsureMultiDeleteRecForm()
-{
-    static TfMultiDeleteRec* form = nullptr;
-    if (!form) {
-        form = new TfMultiDeleteRec();
-        FormControl().PlaceForm(form);
-    }
-    return form;
-}
+TfMultiDeleteRec* EnsureMultiDeleteRecForm() { return EnsureForm<TfMultiDeleteRec>(); }

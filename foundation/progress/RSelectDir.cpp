@@ -1,7 +1,7 @@
+#include "foundation/forms/EnsureForm.h"
 #include "foundation/progress/RSelectDir.h"
 
 #include "foundation/files/RUtils.h"
-#include "foundation/forms/RFormControl.h"
 #include "foundation/forms/RForms.h"
 #include "foundation/message/RMessage.h"
 
@@ -12,15 +12,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-TfSelectDir* EnsureSelectDirForm()
-{
-    static TfSelectDir* form = nullptr;
-    if (!form) {
-        form = new TfSelectDir();
-        FormControl().PlaceForm(form);
-    }
-    return form;
-}
+TfSelectDir* EnsureSelectDirForm() { return EnsureForm<TfSelectDir>(); }
 
 TfSelectDir::TfSelectDir(QWidget* parent) : QDialog(parent)
 {

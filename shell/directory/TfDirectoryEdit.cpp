@@ -1,5 +1,6 @@
 #include "shell/directory/TfDirectoryEdit.h"
 
+#include "foundation/forms/RDialogButtons.h"
 #include "shell/directory/Directory.h"
 #include "shell/directory/DirectoryFrame.h"
 
@@ -7,7 +8,6 @@
 #include "foundation/frame/RFrameEditTable.h"
 #include "foundation/views/TableView.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSplitter>
@@ -61,14 +61,7 @@ TfDirectoryEdit::TfDirectoryEdit(const TDirectoryDef& def, QWidget* parent) : QD
         };
     }
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnClose = new QPushButton(QStringLiteral("Закрыть"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->setAutoDefault(false);
-    buttons->addWidget(btnClose);
-    layout->addLayout(buttons);
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    btnClose = AddDialogButtons(*this, *layout, false).Close;
 }
 
 void TfDirectoryEdit::showEvent(QShowEvent* event)

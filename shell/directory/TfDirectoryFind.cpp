@@ -1,5 +1,6 @@
 #include "shell/directory/TfDirectoryFind.h"
 
+#include "foundation/forms/RDialogButtons.h"
 #include "shell/directory/Directory.h"
 #include "shell/directory/DirectoryFrame.h"
 
@@ -7,7 +8,6 @@
 #include "foundation/forms/RForms.h"
 #include "foundation/frame/RFrameEditTable.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -28,19 +28,9 @@ TfDirectoryFind::TfDirectoryFind(const TDirectoryDef& def, QWidget* parent)
     frFind->grdData->MultiSelect = false;
     layout->addWidget(frFind, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnClose = new QPushButton(QStringLiteral("Закрыть"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->setAutoDefault(false);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnClose);
-    layout->addLayout(buttons);
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    const TDialogButtons buttons = AddDialogButtons(*this, *layout, true);
+    btnOK = buttons.OK;
+    btnClose = buttons.Close;
 
     if (m_divisionRestricted) {
         frFind->OnFillMainFilter = [this](TTableViewFilter& filter) {

@@ -1,10 +1,10 @@
 #include "shell/directory/TfTreePicker.h"
 
+#include "foundation/forms/RDialogButtons.h"
 #include "data/constants/ControlTreeNodes.h"
 #include "foundation/forms/RForms.h"
 #include "foundation/message/RMessage.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -28,19 +28,9 @@ TfTreePicker::TfTreePicker(TTreePickerDef def, QWidget* parent) : QDialog(parent
     trvTree->setMouseTracking(true);
     trvTree->installEventFilter(this);
     layout->addWidget(trvTree, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnClose = new QPushButton(QStringLiteral("Закрыть"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->setAutoDefault(false);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnClose);
-    layout->addLayout(buttons);
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    const TDialogButtons buttons = AddDialogButtons(*this, *layout, true);
+    btnOK = buttons.OK;
+    btnClose = buttons.Close;
     connect(trvTree, &QTreeWidget::itemDoubleClicked, this, [this] { accept(); });
 }
 

@@ -5,10 +5,10 @@
 #include "data/dm/DM.h"
 #include "data/params/ParamStorage.h"
 #include "data/params/Params.h"
+#include "foundation/forms/EnsureForm.h"
 #include "foundation/controls/RClipboard.h"
 #include "foundation/core/RStrUtils.h"
 #include "foundation/files/RUtils.h"
-#include "foundation/forms/RFormControl.h"
 #include "foundation/forms/RForms.h"
 #include "foundation/message/RMessage.h"
 
@@ -149,22 +149,4 @@ bool TfParamConnection::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-namespace {
-TfParamConnection* paramConnectionForm = nullptr;
-
-void freeParamConnectionForm()
-{
-    delete paramConnectionForm;
-    paramConnectionForm = nullptr;
-}
-}
-
-TfParamConnection* EnsureParamConnectionForm()
-{
-    if (!paramConnectionForm) {
-        paramConnectionForm = new TfParamConnection;
-        FormControl().PlaceForm(paramConnectionForm);
-        qAddPostRoutine(freeParamConnectionForm); // owned by the application: freed as it ends
-    }
-    return paramConnectionForm;
-}
+TfParamConnection* EnsureParamConnectionForm() { return EnsureForm<TfParamConnection>(); }

@@ -6,7 +6,7 @@
 #include "data/tables/uTableData.h"
 #include "documents/generator/Doc.h"
 #include "documents/generator/DocBuild.h"
-#include "documents/testsupport/TemplateSheet.h"
+#include "testsupport/TemplateSheet.h"
 #include "foundation/files/RUtils.h"
 #include "platform/database/Database.h"
 #include "platform/dates/DayCount.h"

@@ -1,6 +1,6 @@
 // The tag parser and the template reader, on template sheets of the in-memory spreadsheet.
 #include "documents/reader/ExcelDoc.h"
-#include "documents/testsupport/TemplateSheet.h"
+#include "testsupport/TemplateSheet.h"
 
 #include <QtTest>
 
