@@ -8,6 +8,7 @@
 #include "shell/organisation/OrganisationDirectories.h"
 #include "shell/employees/EmployeeDirectory.h"
 #include "shell/generators/GeneratorDirectory.h"
+#include "shell/importschemes/ImportSchemeDirectory.h"
 #include "shell/resources/ResourceDirectories.h"
 #include "shell/service/ServiceWindows.h"
 #include "shell/settings/TfParamCommon.h"
@@ -263,6 +264,7 @@ void TfMain::registerCommands()
     RegisterServiceWindows();
     RegisterPassImportWizard();
     RegisterPassExportMaster();
+    RegisterImportSchemeDirectory();
     auto own = [this](const QString& name, TCommand command) {
         RegisterCommand(name, std::move(command));
         m_commands.append(name);
