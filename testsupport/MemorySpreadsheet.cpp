@@ -222,7 +222,13 @@ public:
     {
         ++m_store->workbooksOpen;
     }
-    ~MemoryWorkbook() override { close(); }
+    ~MemoryWorkbook() override
+    {
+        try {
+            close();
+        } catch (const SpreadsheetError&) {
+        }
+    }
     Sheet& activeSheet() override { return m_sheet; }
     void saveAs(const QString& fileName) override
     {
@@ -235,12 +241,15 @@ public:
         if (!f.open(QIODevice::WriteOnly))
             throw SpreadsheetError(QStringLiteral("Не удалось записать файл: ") + fileName);
         m_store->saved[QFileInfo(fileName).absoluteFilePath()] = m_data;
+        m_savedAs = fileName;
     }
     void close() override
     {
         if (m_open) {
             m_open = false;
             --m_store->workbooksOpen;
+            if (!m_store->failCloseText.isEmpty() && m_savedAs.contains(m_store->failCloseText))
+                throw SpreadsheetError(QStringLiteral("LibreOffice ended unexpectedly (close the workbook)"));
         }
     }
     bool isOpen() const override { return m_open; }
@@ -256,6 +265,7 @@ private:
     MemorySheet m_sheet;
     std::shared_ptr<MemorySpreadsheet::Store> m_store;
     bool m_open = true;
+    QString m_savedAs;
 };
 
 } // namespace

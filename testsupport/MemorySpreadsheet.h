@@ -47,6 +47,7 @@ public:
         QMap<QString, MemorySheetData> saved;
         int workbooksOpen = 0;
         QString failSaveText; // a save whose file name holds this text fails
+        QString failCloseText; // closing a workbook saved under a name holding this text fails
     };
     explicit MemorySpreadsheet(std::shared_ptr<Store> store) : m_store(std::move(store)) { }
     Store& store() { return *m_store; }

@@ -37,9 +37,26 @@ void TDM::SaveParamOrg(const TParamOrg& org)
 {
     if (!IsConnected())
         return;
-    for (const TOrgField& f : OrgFields)
-        SetFieldValue(QStringLiteral("tParam"), QStringLiteral("ParamValue"), QuotedSQL(org.*f.Field),
-            QStringLiteral("ParamID=") + QuotedSQL(QString::fromLatin1(f.Name)));
+    // A database whose row of a requisite is missing gets it, so nothing typed is lost; the four
+    // values are written together or not at all.
+    vt::Database& db = *m_connection;
+    db.beginTrans();
+    try {
+        for (const TOrgField& f : OrgFields) {
+            const QString id = QuotedSQL(QString::fromLatin1(f.Name));
+            const QString value = QuotedSQL(org.*f.Field);
+            if (RecCountWhere(QStringLiteral("tParam"), QStringLiteral("ParamID=") + id) > 0)
+                SetFieldValue(
+                    QStringLiteral("tParam"), QStringLiteral("ParamValue"), value, QStringLiteral("ParamID=") + id);
+            else
+                db.exec(QStringLiteral("INSERT INTO tParam (ParamID, ParamValue) VALUES (") + id + QStringLiteral(", ")
+                    + value + QStringLiteral(")"));
+        }
+        db.commitTrans();
+    } catch (...) {
+        db.rollbackTrans();
+        throw;
+    }
 }
 
 QString TDM::GenerateUserCode(int employerID, int resourceID, int accessLevelID, int accountID)

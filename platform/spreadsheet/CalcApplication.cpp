@@ -33,7 +33,10 @@ beans::PropertyValue argument(const char* name, const uno::Any& value)
 
 } // namespace
 
-CalcApplication::CalcApplication(const CalcOptions& options) : m_session(std::make_shared<CalcSession>(options)) { }
+CalcApplication::CalcApplication(const CalcOptions& options)
+    : m_options(options), m_session(std::make_shared<CalcSession>(options))
+{
+}
 
 CalcApplication::CalcApplication() : CalcApplication(CalcOptions{}) { }
 
@@ -60,6 +63,8 @@ std::unique_ptr<Workbook> CalcApplication::addWorkbook(const QString& templateFi
 {
     if (!templateFile.isEmpty() && !QFileInfo(templateFile).isFile())
         throw SpreadsheetError(QStringLiteral("Template not found: %1").arg(templateFile));
+    if (!m_quit && !m_session->isRunning())
+        m_session = std::make_shared<CalcSession>(m_options);
     auto doc = std::make_shared<CalcDocument>();
     doc->session = m_session;
     m_session->call("open a workbook", [&] {
@@ -100,7 +105,11 @@ std::unique_ptr<Workbook> CalcApplication::addWorkbook(const QString& templateFi
     return workbook;
 }
 
-void CalcApplication::quit() { m_session->quit(); }
+void CalcApplication::quit()
+{
+    m_quit = true;
+    m_session->quit();
+}
 
 bool CalcApplication::isRunning() const { return m_session->isRunning(); }
 

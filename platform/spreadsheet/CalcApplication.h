@@ -20,6 +20,8 @@ class CalcSession;
 class CalcApplication : public SpreadsheetApp {
 public:
     // Starts the office; throws SpreadsheetError when it is missing or does not come up in time.
+    // An office that has died (LibreOffice now and then aborts closing a workbook) is started
+    // anew by the next addWorkbook; one that was quit stays quit.
     explicit CalcApplication(const CalcOptions& options);
     CalcApplication();
     ~CalcApplication() override;
@@ -35,7 +37,9 @@ public:
     std::shared_ptr<CalcSession> session() const { return m_session; }
 
 private:
+    CalcOptions m_options;
     std::shared_ptr<CalcSession> m_session;
+    bool m_quit = false;
 };
 
 } // namespace vt

@@ -51,19 +51,24 @@ bool SaveAndCloseWorkbook(vt::Workbook& Workbook, const QString& FileName)
 {
     // Every application version saves the Excel 97-2003 format here, so the version makes no
     // difference to the call.
-    try {
-        if (FileName.trimmed().isEmpty()) {
-            Workbook.close();
-            return false;
-        }
-        Workbook.saveAs(FileName);
-        Workbook.close();
-        return true;
-    } catch (const vt::SpreadsheetError&) {
+    const auto closeQuietly = [&Workbook] {
         try {
             Workbook.close();
         } catch (const vt::SpreadsheetError&) {
         }
+    };
+    if (FileName.trimmed().isEmpty()) {
+        closeQuietly();
         return false;
     }
+    try {
+        Workbook.saveAs(FileName);
+    } catch (const vt::SpreadsheetError&) {
+        closeQuietly();
+        return false;
+    }
+    // The file is written once the save returns: an office that dies while closing the
+    // workbook (it does, now and then, on a busy machine) takes nothing from it.
+    closeQuietly();
+    return true;
 }

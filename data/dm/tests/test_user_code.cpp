@@ -126,8 +126,17 @@ private slots:
         QCOMPARE(back.OrgName, org.OrgName);
         QCOMPARE(back.OrgAddress, org.OrgAddress);
         QCOMPARE(back.OrgCode, org.OrgCode);
-        QCOMPARE(back.OrgCodeEx, QString()); // rows are updated, never inserted
-        QCOMPARE(f.scalar(QStringLiteral("SELECT Count(*) FROM tParam WHERE ParamID='OrgCodeEx'")).toInt(), 0);
+        // The missing row is written, and only once.
+        QCOMPARE(back.OrgCodeEx, org.OrgCodeEx);
+        QCOMPARE(f.scalar(QStringLiteral("SELECT Count(*) FROM tParam WHERE ParamID='OrgCodeEx'")).toInt(), 1);
+        org.OrgCodeEx = QStringLiteral("второй");
+        org.OrgAddress.clear();
+        f.dm.SaveParamOrg(org);
+        QCOMPARE(f.scalar(QStringLiteral("SELECT Count(*) FROM tParam WHERE ParamID='OrgCodeEx'")).toInt(), 1);
+        QCOMPARE(f.scalar(QStringLiteral("SELECT ParamValue FROM tParam WHERE ParamID='OrgCodeEx'")).toString(),
+            QStringLiteral("второй"));
+        QCOMPARE(
+            f.scalar(QStringLiteral("SELECT ParamValue FROM tParam WHERE ParamID='OrgAddress'")).toString(), QString());
 
         f.dm.Disconnect();
         f.dm.SaveParamOrg(org); // not connected: nothing

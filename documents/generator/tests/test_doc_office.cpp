@@ -186,11 +186,15 @@ private slots:
         TDocContext c = f.context();
         c.Excel = office.get();
         if (!earlier.isEmpty()) {
-            BuildDocuments(c, ShippedTemplate(f, earlier), ids, 40909, ShippedTemplates());
+            Build(f, c, ShippedTemplate(f, earlier), ids);
+            if (QTest::currentTestFailed())
+                return;
             QDir(f.docFolder()).removeRecursively();
             f.protocol.clear();
         }
-        BuildDocuments(c, ShippedTemplate(f, code), ids, 40909, ShippedTemplates());
+        Build(f, c, ShippedTemplate(f, code), ids);
+        if (QTest::currentTestFailed())
+            return;
         const QStringList made = Made(f);
         QCOMPARE(made.size(), files.size());
         QCOMPARE(f.protocol.size(),
@@ -217,7 +221,9 @@ private slots:
         TIntValues ids{101, 102};
         for (int i = 0; i < 80; ++i)
             ids.append(2000 + i);
-        BuildDocuments(c, ShippedTemplate(f, "Д20"), ids, 40909, ShippedTemplates());
+        Build(f, c, ShippedTemplate(f, "Д20"), ids);
+        if (QTest::currentTestFailed())
+            return;
         const QStringList made = Made(f);
         QCOMPARE(made.size(), 1);
         auto book = office->addWorkbook(f.docFolder() + made[0]);
@@ -241,6 +247,15 @@ private slots:
     }
 
 private:
+    // A failed office call shows its reason and the protocol so far, not an abort.
+    static void Build(Fixture& f, TDocContext& c, const TDocTemplate& tmpl, const TIntValues& ids)
+    {
+        try {
+            BuildDocuments(c, tmpl, ids, 40909, ShippedTemplates());
+        } catch (const std::exception& e) {
+            QFAIL(qPrintable(QString::fromUtf8(e.what()) + "\n" + f.protocol.join("\n")));
+        }
+    }
     static int Count(Fixture& f, const QString& sql) { return f.scalar(sql).toInt(); }
     static QStringList Made(Fixture& f)
     {

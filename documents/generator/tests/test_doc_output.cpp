@@ -367,6 +367,21 @@ private slots:
         QVERIFY(f.protocol[3].contains("(1)"));
         QCOMPARE(f.scalar(QString("SELECT DataID FROM tDoc WHERE DocID=%1").arg(LastDocID)).toInt(), 102);
     }
+
+    void fileSavedBeforeAFailedCloseIsRegistered()
+    {
+        // The office may die closing a workbook it has already written: the file stands.
+        Fixture f;
+        f.addTemplate("card.xlt", CardSheet());
+        f.store->failCloseText = "Карточки_02";
+        const int docs = Count(f, "SELECT COUNT(*) FROM tDoc");
+        f.build(CardTemplate(), {101, 102, 104});
+        QCOMPARE(f.saved().size(), 2);
+        QVERIFY(QFile::exists(f.docFolder() + year + "/Карточки_02.xls"));
+        QCOMPARE(Count(f, "SELECT COUNT(*) FROM tDoc"), docs + 3);
+        QVERIFY2(!f.protocol.join("\n").contains(">>> Ошибка"), qPrintable(f.protocol.join("\n")));
+        QCOMPARE(f.store->workbooksOpen, 0);
+    }
 };
 
 QTEST_MAIN(TestDocOutput)

@@ -166,9 +166,16 @@ private slots:
         QVERIFY(!QFileInfo::exists(profile));
         for (const QString& socket : sockets)
             QVERIFY2(!QFileInfo::exists(socket), qPrintable(socket));
-        QVERIFY_THROWS_EXCEPTION(SpreadsheetError, app.addWorkbook());
         book->close();
+        // The next workbook comes from an office started anew.
+        auto next = app.addWorkbook();
+        QVERIFY(app.isRunning());
+        QVERIFY(app.processId() != pid);
+        next->activeSheet().setCellText(1, 1, QStringLiteral("y"));
+        QCOMPARE(next->activeSheet().cellText(1, 1), QStringLiteral("y"));
+        next->close();
         app.quit();
+        QVERIFY_THROWS_EXCEPTION(SpreadsheetError, app.addWorkbook()); // quit stays quit
     }
 
     void hungOfficeIsStopped()

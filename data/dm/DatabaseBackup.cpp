@@ -1,0 +1,61 @@
+#include "data/dm/DatabaseBackup.h"
+
+#include "data/constants/CodeTables.h"
+#include "data/dm/DMPath.h"
+#include "foundation/core/RStrUtils.h"
+#include "foundation/files/RUtils.h"
+#include "platform/dates/DayCount.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+const QString BackupDataSourceError = QStringLiteral(
+    "База данных подключена через источник данных ODBC, файла базы данных для резервного копирования нет");
+
+QString BackupPattern(const QString& pathDatabase, const QString& mask)
+{
+    QString folder = pathDatabase.trimmed();
+    if (!folder.isEmpty() && !folder.endsWith(u'\\') && !folder.endsWith(u'/'))
+        folder += u'\\';
+    return folder + mask;
+}
+
+TDatabaseBackup BackupDatabase(const TParamMSAccess& connection, const QString& backupPattern, bool compress)
+{
+    TDatabaseBackup result;
+    if (connection.ConnectionType == ctODBC) {
+        result.Error = BackupDataSourceError;
+        return result;
+    }
+    const QString source = ExpandDatabasePath(connection.DatabasePath);
+    if (source.isEmpty()) {
+        result.Error = QStringLiteral("Не указан файл базы данных");
+        return result;
+    }
+    // The folder is made when missing; one that cannot be made or written is named in the error.
+    const QString pattern = ReplaceText(
+        ExpandFileNameTemplate(backupPattern.trimmed(), vt::nowDayCount()), ProgramDirTemplate, ProgramDir());
+    const QString folder = QFileInfo(ResolveProgramPath(NormalizePath(pattern))).absolutePath();
+    if (!ForceDirectoryPath(folder) || !QFileInfo(folder).isWritable()) {
+        result.Error =
+            QStringLiteral("Нет доступа на запись в каталог архива баз данных: ") + QDir::toNativeSeparators(folder);
+        return result;
+    }
+    if (!BackupDatabaseFile(source, backupPattern)) {
+        result.Error = LastBackupError;
+        return result;
+    }
+    result.Made = true;
+    result.FileName = LastBackupFileName;
+    if (!compress)
+        return result;
+    if (CompressFile(LastBackupFileName, true)) {
+        result.Compressed = true;
+        result.FileName = LastCompressedFileName;
+        // The archive is there; a copy that could not be deleted is named, not hidden.
+        result.CompressError = LastCompressError;
+    } else {
+        result.CompressError = LastCompressError;
+    }
+    return result;
+}

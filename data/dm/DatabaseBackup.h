@@ -1,0 +1,28 @@
+#pragma once
+// The backup copy of the program's database, without any window: the backup window, the
+// wizards and the tools call it and show its outcome in their own way.
+//
+//   const TDatabaseBackup b = BackupDatabase(Param.MSAccess, PathDatabase + BackupFileMask, compress);
+//   if (!b.Made) ... b.Error;  else if (compress && !b.Compressed) ... b.CompressError;
+#include "data/params/Params.h"
+
+#include <QString>
+
+struct TDatabaseBackup {
+    bool Made = false; // a copy (or its archive) is in the archive folder
+    bool Compressed = false; // the copy was compressed and the uncompressed one deleted
+    QString FileName; // the copy made, or its archive when compressed
+    QString Error; // why no copy was made
+    QString CompressError; // why a made copy was not compressed
+};
+
+// The text given when the database is reached through a data source and has no file to copy.
+extern const QString BackupDataSourceError;
+
+// Copies the database that the connection settings name (its name templates expanded now) to a
+// unique file of backupPattern (folder and name template, without extension) and, with compress,
+// replaces the copy by its ".zip" archive. A data-source connection is refused: it has no file.
+TDatabaseBackup BackupDatabase(const TParamMSAccess& connection, const QString& backupPattern, bool compress);
+
+// The backup pattern of the settings: the archive folder with a trailing separator and the mask.
+QString BackupPattern(const QString& pathDatabase, const QString& mask);

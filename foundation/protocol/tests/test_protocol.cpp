@@ -1,0 +1,122 @@
+#include "foundation/core/RTypes.h"
+#include "foundation/protocol/Protocol.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestProtocol : public QObject {
+    Q_OBJECT
+private slots:
+    void bannerIsFilledToEightyCharacters_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("banner");
+        QTest::newRow("generation") << "Генерация паролей"
+                                    << "===== Генерация паролей "
+                                       "========================================================";
+        QTest::newRow("export") << "Экспорт паролей"
+                                << "===== Экспорт паролей "
+                                   "==========================================================";
+        QTest::newRow("documents") << "Формирование документов"
+                                   << "===== Формирование документов "
+                                      "==================================================";
+        // A title longer than the line is kept whole.
+        QTest::newRow("long") << QString(90, u'x') << "===== " + QString(90, u'x') + " ";
+    }
+    void bannerIsFilledToEightyCharacters()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, banner);
+        QCOMPARE(TProtocol::Banner(title), banner);
+    }
+
+    void headAndTotalsLines()
+    {
+        CurrentUserText = "Иванов И.И. (ADMIN)";
+        TProtocol p;
+        int changes = 0;
+        p.Changed = [&] { ++changes; };
+        p.AddHead("Экспорт паролей");
+        p.AddElapsed("Время формирования: ", 1234);
+        p.Add(TProtocol::ClosingLine());
+        const QStringList lines = p.Lines();
+        QCOMPARE(lines.size(), 8);
+        QCOMPARE(lines[0], TProtocol::Banner("Экспорт паролей"));
+        QCOMPARE(lines[1], QString());
+        QCOMPARE(lines[2], QString("Пользователь: Иванов И.И. (ADMIN)"));
+        QVERIFY2(QRegularExpression("^Дата: \\d\\d\\.\\d\\d\\.\\d{4}  Время: \\d\\d:\\d\\d:\\d\\d$")
+                     .match(lines[3])
+                     .hasMatch(),
+            qPrintable(lines[3]));
+        QCOMPARE(lines[4], QString());
+        QCOMPARE(lines[5], QString("Время формирования: 1.23 с"));
+        QCOMPARE(lines[6], QString());
+        QCOMPARE(lines[7], QString(80, u'='));
+        QCOMPARE(changes, 3);
+        // Lines added through the plain list show up at the next notification.
+        p.List()->append("Документ №1");
+        p.Notify();
+        QCOMPARE(changes, 4);
+        QCOMPARE(p.Lines().last(), QString("Документ №1"));
+        p.Clear();
+        QVERIFY(p.Lines().isEmpty());
+    }
+
+    void logIsSavedOwnerOnlyUnderAUniqueName()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("Архив/Логи");
+        const QStringList lines = {"===== Экспорт", "", "Всего экспортировано паролей: 2 из 2"};
+        QString error = "stale";
+        const QString first = SaveProtocolLog(folder, "EXPORT_<Дата/Время>", lines, &error);
+        const QString second = SaveProtocolLog(folder, "EXPORT_<Дата/Время>", lines, &error);
+        QVERIFY(!first.isEmpty());
+        QVERIFY(!second.isEmpty());
+        QVERIFY(error.isEmpty());
+        QVERIFY(first != second);
+        for (const QString& name : {first, second}) {
+            const QFileInfo info(name);
+            QCOMPARE(info.absolutePath(), QDir(folder).absolutePath());
+            QVERIFY2(QRegularExpression("^EXPORT_\\d{4}-\\d\\d-\\d\\d-\\d\\d-\\d\\d-\\d\\d.*\\.log$")
+                         .match(info.fileName())
+                         .hasMatch(),
+                qPrintable(info.fileName()));
+            QCOMPARE(info.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                QFile::Permissions());
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(QString::fromUtf8(f.readAll()), lines.join('\n') + '\n');
+        }
+    }
+
+    void unwritableFolderGivesNoNameAndSaysWhy()
+    {
+        QTemporaryDir dir;
+        QString error;
+        // A folder under a plain file can never be made.
+        QFile plain(dir.filePath("file"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        QCOMPARE(SaveProtocolLog(dir.filePath("file/sub"), "PG_<Дата/Время>", {"x"}, &error), QString());
+        QVERIFY2(error.contains("file/sub"), qPrintable(error));
+
+        const QString locked = dir.filePath("locked");
+        QVERIFY(QDir().mkpath(locked));
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+        const bool ignored = QFileInfo(locked).isWritable();
+        if (!ignored) {
+            error.clear();
+            QCOMPARE(SaveProtocolLog(locked, "PG_<Дата/Время>", {"x"}, &error), QString());
+            QVERIFY(!error.isEmpty());
+        }
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(QDir(locked).entryList(QDir::Files).size(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProtocol)
+#include "test_protocol.moc"

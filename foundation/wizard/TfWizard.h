@@ -1,0 +1,125 @@
+#pragma once
+// The base of the wizards and tools: a header showing the current step's caption, a notebook
+// of pages stepped through with "< Назад" and "Далее >", "Закрыть", a protocol memo, and a run
+// driven with the progress window, its stop button and a log file saved from the protocol.
+//
+//   class TfPassExportMaster : public TfWizard {
+//       TfPassExportMaster() : TfWizard("Мастер экспорта паролей")
+//       {
+//           auto* page = new QWidget;  ui.setupUi(page);            // a page from a .ui file
+//           AddPage(page, "  Шаг 1: параметры экспорта паролей");
+//           layout3->addWidget(MakeProtocolPanel("Протокол экспорта паролей"));
+//           AddRunControl(btnExport);
+//       }
+//       bool CanLeavePage(int from, int to) override { ... }        // "may I leave"
+//       void exportClicked()
+//       {
+//           TPassExport run(...);                                   // widget-free, row 5
+//           Execute(run, {"Экспорт паролей", 100, {}, Param.PathLog, "EXPORT_<Дата/Время>"});
+//       }
+//   };
+//
+// During Execute the pages, the step buttons, "Закрыть", the run controls and the protocol are
+// disabled, Esc and the window's close button do nothing, and the progress window is the only
+// window that takes input; its stop button (or RequestStop) sets the flag the run polls. If the
+// run throws, everything is enabled again and the progress window closed before the error goes
+// on to the caller (the application's exception handler); no log is saved then.
+#include "foundation/protocol/Protocol.h"
+#include "foundation/protocol/WizardRun.h"
+
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+struct TWizardRunSettings {
+    QString ProgressCaption; // the progress window's caption
+    int ProgressMax = 100;
+    QString SpeedUnit; // empty: no speed line
+    QString LogFolder; // the log folder (PathLog)
+    QString LogName; // "PG_<Дата/Время>"; empty: no log is saved
+    bool ClearProtocol = true; // false: the run appends to what the protocol holds
+};
+
+class TfWizard : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfWizard(const QString& caption, QWidget* parent = nullptr);
+    ~TfWizard() override;
+
+    QLabel* lbStepName;
+    QTabWidget* nbMaster;
+    QPushButton* btnPrior;
+    QPushButton* btnNext;
+    QPushButton* btnClose;
+    QPlainTextEdit* mProtocol = nullptr;
+
+    // ---- pages
+    // Adds a page with its caption ("  Шаг 1: ..."); returns its index.
+    int AddPage(QWidget* page, const QString& caption);
+    int PageCount() const;
+    int CurrentPage() const;
+    QWidget* Page(int index) const;
+    QString PageCaption(int index) const;
+    // Shows a page without asking the hooks (a failed check sending the user back).
+    void ShowPage(int index);
+    // What "Далее >" and "< Назад" do: ask the hooks, then show the page. False when refused.
+    bool GoNext();
+    bool GoPrior();
+
+    // ---- protocol
+    // A caption label over a new read-only protocol memo (no wrap, both scroll bars), to place on a page.
+    QWidget* MakeProtocolPanel(const QString& caption);
+    // Takes a memo made elsewhere (a .ui page) as the protocol memo and sets it up the same way.
+    void SetProtocolMemo(QPlainTextEdit* memo);
+    TProtocol& Protocol() { return m_protocol; }
+    void AddProtocolLine(const QString& line) { m_protocol.Add(line); }
+
+    // ---- run
+    // Controls disabled while a run works (the run buttons, the options of the run's page).
+    void AddRunControl(QWidget* control);
+    // Runs synchronously; true when the run came to its end (stopped or not). The protocol is
+    // saved as a log when the settings name one; LastLogFileName is empty when it could not be.
+    bool Execute(TWizardRun& run, const TWizardRunSettings& settings);
+    bool Running() const { return m_running; }
+    void RequestStop() { m_stop.Request(); }
+    const TStopFlag& StopFlag() const { return m_stop; }
+    // Whether the stop was asked for during the last run.
+    bool LastRunStopped() const { return m_lastStopped; }
+    QString LastLogFileName() const { return m_lastLog; }
+    // Saves the protocol as a log as Execute does; on failure the error box "Ошибка создания лог-файла".
+    QString SaveLog(const QString& folder, const QString& nameTemplate);
+
+signals:
+    void pageChanged(int index);
+    void runningChanged(bool running);
+
+protected:
+    // "May I leave this page for that one?" (forward or back); a refusal shows its own message.
+    virtual bool CanLeavePage(int from, int to);
+    // "May I enter this page?"; asked after the page left agreed.
+    virtual bool CanEnterPage(int to);
+    // After a page was shown (by the buttons or ShowPage).
+    virtual void PageChanged(int index);
+
+    void reject() override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void UpdateStepButtons();
+    void SyncProtocolMemo();
+    void SetRunning(bool running);
+
+    TProtocol m_protocol;
+    int m_shownLines = 0;
+    QList<QPointer<QWidget>> m_runControls;
+    QList<QPair<QPointer<QWidget>, bool>> m_disabled;
+    TStopFlag m_stop;
+    bool m_running = false;
+    bool m_lastStopped = false;
+    QString m_lastLog;
+};
