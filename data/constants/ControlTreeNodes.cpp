@@ -2,6 +2,8 @@
 
 #include "foundation/core/RStrUtils.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace {
@@ -79,18 +81,46 @@ bool ControlTreeKindMatch(int savedKind, int nodeKind)
     }
 }
 
+quint64 ControlTreeStateKey(qint32 id, int kind)
+{
+    int family = 0;
+    switch (kind) {
+    case 1:
+    case 2:
+        family = 1;
+        break;
+    case 3:
+        family = 3;
+        break;
+    case 4:
+    case 5:
+        family = 4;
+        break;
+    case 6:
+        family = 6;
+        break;
+    default:
+        return 0;
+    }
+    return (quint64(family) << 32) | quint32(id);
+}
+
 TParamControlTreeNodes ApplyControlTreeState(const TParamControlTreeNodes& remembered,
     const QList<TControlTreeNodeRef>& nodes, const std::function<void(qsizetype, bool)>& setExpanded)
 {
+    // The first remembered entry of a node counts, as a search from the top would find it.
+    QHash<quint64, quint8> byKey;
+    byKey.reserve(remembered.size());
+    for (const TParamControlTreeNode& e : remembered)
+        if (const quint64 key = ControlTreeStateKey(e.ID, e.Kind))
+            if (!byKey.contains(key))
+                byKey.insert(key, e.Expanded);
     TParamControlTreeNodes result;
     result.reserve(nodes.size());
     for (qsizetype i = 0; i < nodes.size(); ++i) {
         const TControlTreeNodeRef& node = nodes[i];
-        quint8 expanded = 0;
-        const auto found = std::find_if(remembered.begin(), remembered.end(),
-            [&](const TParamControlTreeNode& e) { return e.ID == node.ID && ControlTreeKindMatch(e.Kind, node.Kind); });
-        if (found != remembered.end())
-            expanded = found->Expanded;
+        const quint64 key = ControlTreeStateKey(node.ID, node.Kind);
+        const quint8 expanded = key ? byKey.value(key, 0) : 0;
         if (setExpanded)
             setExpanded(i, expanded != 0);
         result.append({node.ID, node.Kind, expanded});

@@ -52,6 +52,9 @@ TControlTreeResource SortControlTreeResource(const TControlTreeResource& list);
 
 // A division that became a group (or back) keeps its expansion, a resource likewise.
 bool ControlTreeKindMatch(int savedKind, int nodeKind);
+// One key for every kind ControlTreeKindMatch takes as the same node, 0 for a kind that matches
+// none: remembered nodes are looked up by hash, not searched per node.
+quint64 ControlTreeStateKey(qint32 id, int kind);
 
 // One node of a tree as ApplyControlTreeState sees it, in the tree's own order.
 struct TControlTreeNodeRef {

@@ -5,6 +5,9 @@
 #include "data/constants/CodeTables.h"
 #include "data/params/Params.h"
 
+#include <QHash>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTreeWidgetItemIterator>
@@ -126,8 +129,7 @@ void TControlTreeView::FullExpand()
 {
     setUpdatesEnabled(false);
     expandAll();
-    for (QTreeWidgetItemIterator it(this); *it; ++it)
-        rememberExpansion(*it, (*it)->isExpanded());
+    rememberAllExpansion();
     setUpdatesEnabled(true);
 }
 
@@ -135,8 +137,7 @@ void TControlTreeView::FullCollapse()
 {
     setUpdatesEnabled(false);
     collapseAll();
-    for (QTreeWidgetItemIterator it(this); *it; ++it)
-        rememberExpansion(*it, false);
+    rememberAllExpansion();
     setUpdatesEnabled(true);
 }
 
@@ -226,13 +227,35 @@ void TControlTreeView::keyPressEvent(QKeyEvent* event)
     QTreeWidget::keyPressEvent(event);
 }
 
+namespace {
+TParamControlTreeNodes& rememberedNodes()
+{
+    return Param.ControlTree.DataType == cdtResources ? Param.ControlTree.ResourceNodes
+                                                      : Param.ControlTree.DivisionNodes;
+}
+} // namespace
+
 void TControlTreeView::rememberExpansion(QTreeWidgetItem* node, bool expanded)
 {
-    TParamControlTreeNodes& remembered =
-        Param.ControlTree.DataType == cdtResources ? Param.ControlTree.ResourceNodes : Param.ControlTree.DivisionNodes;
-    const int id = NodeID(node);
-    const int kind = NodeKind(node);
-    for (TParamControlTreeNode& entry : remembered)
-        if (entry.ID == id && ControlTreeKindMatch(entry.Kind, kind))
+    const quint64 key = ControlTreeStateKey(NodeID(node), NodeKind(node));
+    if (!key)
+        return;
+    for (TParamControlTreeNode& entry : rememberedNodes())
+        if (ControlTreeStateKey(entry.ID, entry.Kind) == key)
             entry.Expanded = expanded ? 1 : 0;
+}
+
+void TControlTreeView::rememberAllExpansion()
+{
+    // One pass over the nodes and one over the list; of two nodes alike the lower one counts,
+    // as when each is remembered in turn from the top.
+    QHash<quint64, bool> expanded;
+    for (QTreeWidgetItemIterator it(this); *it; ++it)
+        if (const quint64 key = ControlTreeStateKey(NodeID(*it), NodeKind(*it)))
+            expanded.insert(key, (*it)->isExpanded());
+    for (TParamControlTreeNode& entry : rememberedNodes()) {
+        const auto found = expanded.constFind(ControlTreeStateKey(entry.ID, entry.Kind));
+        if (found != expanded.constEnd())
+            entry.Expanded = *found ? 1 : 0;
+    }
 }

@@ -32,6 +32,9 @@ public:
     // Makes node the only selected and current node.
     void SelectNode(QTreeWidgetItem* node);
     void FullExpand();
+    // Before many nodes change their caption or icon: the view lays the tree out once afterwards
+    // instead of looking each changed node up among the shown ones.
+    void DeferLayout() { scheduleDelayedItemsLayout(); }
     void FullCollapse();
 
     QTimer& DblClickTimer() { return m_dblClickTimer; }
@@ -52,6 +55,7 @@ protected:
 private:
     void dblClickTimerFired();
     void rememberExpansion(QTreeWidgetItem* node, bool expanded);
+    void rememberAllExpansion();
     bool onBranchIndicator(QTreeWidgetItem* node, const QPoint& pos) const;
 
     QTimer m_dblClickTimer;

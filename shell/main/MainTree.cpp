@@ -266,6 +266,7 @@ void TfMain::RestoreTreeMenus()
 void TfMain::RefreshNodeTexts()
 {
     const TParamControlTree& t = Param.ControlTree;
+    trvControlTree->DeferLayout();
     for (QTreeWidgetItemIterator it(trvControlTree); *it; ++it) {
         QTreeWidgetItem* node = *it;
         const QVariant record = node->data(0, ControlTreeNodeRole);

@@ -99,6 +99,10 @@ void TestControlTree::kindMatch()
     QFETCH(int, node);
     QFETCH(bool, match);
     QCOMPARE(ControlTreeKindMatch(saved, node), match);
+    // The hashed lookup of remembered nodes takes the same pairs as one node, and no other ID.
+    const quint64 key = ControlTreeStateKey(5, saved);
+    QCOMPARE(key != 0 && key == ControlTreeStateKey(5, node), match);
+    QVERIFY(key == 0 || key != ControlTreeStateKey(6, node));
 }
 
 void TestControlTree::applyStateExpandsAndRebuildsList()

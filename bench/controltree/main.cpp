@@ -1,0 +1,191 @@
+// Control tree actions at two database scales: expand all, collapse all, Refresh and a view
+// option ("Отображать код") of the division tree, each the best of three runs. Every action must
+// grow with the nodes, not with their square: the larger scale's time over the smaller's must be
+// at most the ratio of the scales (limit printed beside each). Exit code 1 when one is over.
+//
+//   bench_controltree [--scales A,B]      (default 0.2,1; the databases are made in the temp folder)
+//
+// The tree tables (divisions, departments, resources, levels) take the full sizes of a scale; the
+// employee and account tables a tenth of them, so that the databases are made in seconds. Each
+// scale runs in a process of its own (the program body runs once per process).
+
+#include "bench/common/BenchCommon.h"
+#include "testsupport/Generator.h"
+#include "shell/login/TfUserLogin.h"
+#include "shell/main/TfMain.h"
+#include "shell/program/ProgramBody.h"
+
+#include "data/constants/CodeTables.h"
+#include "data/params/ParamStorage.h"
+#include "foundation/forms/RMenus.h"
+#include "foundation/messagedialog/RHandleException.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QTextStream>
+#include <QTimer>
+#include <QTreeWidgetItemIterator>
+
+#include <algorithm>
+
+namespace {
+
+QTextStream out(stdout);
+
+const QStringList ActionNames = {"expand all", "collapse all", "Refresh", "view option"};
+
+vt::GenerateSizes treeSizes(double scale)
+{
+    vt::GenerateSizes s = vt::GenerateSizes::scaled(scale);
+    const vt::GenerateSizes rows = vt::GenerateSizes::scaled(scale / 10);
+    s.employees = rows.employees;
+    s.accounts = rows.accounts;
+    s.keys = rows.keys;
+    return s;
+}
+
+QString databaseOf(double scale)
+{
+    return QDir::temp().filePath(QStringLiteral("vortelin-bench-controltree-%1.db").arg(scale));
+}
+
+QAction* findIn(QMenu* menu, const QString& caption)
+{
+    for (QAction* a : menu->actions()) {
+        if (a->text() == caption)
+            return a;
+        if (a->menu())
+            if (QAction* inner = findIn(a->menu(), caption))
+                return inner;
+    }
+    return nullptr;
+}
+
+// The shortest of three runs of action, each after prepare (not timed), in milliseconds.
+double timed(const std::function<void()>& prepare, const std::function<void()>& action)
+{
+    double ms = 1e100;
+    for (int i = 0; i < 3; ++i) {
+        prepare();
+        QElapsedTimer t;
+        t.start();
+        action();
+        ms = std::min(ms, t.nsecsElapsed() / 1e6);
+    }
+    return ms;
+}
+
+// Runs the program on one database and prints "nodes t1 t2 t3 t4" (milliseconds).
+int measure(const QString& path)
+{
+    const QString settings = QDir::temp().filePath(QStringLiteral("vortelin-bench-controltree-settings"));
+    QDir(settings).removeRecursively();
+    qputenv("XDG_CONFIG_HOME", settings.toLocal8Bit());
+    TParam p;
+    LoadParam(p);
+    p.MSAccess.DatabasePath = path;
+    p.ControlTree.DataType = quint8(cdtDivisions);
+    SaveParam(p);
+
+    int nodes = 0;
+    QVector<double> times;
+    bool answered = false;
+    auto* driver = new QTimer;
+    QObject::connect(driver, &QTimer::timeout, driver, [&] {
+        TfUserLogin* form = UserLoginForm();
+        if (!answered && form && form->isVisible()) {
+            answered = true;
+            auto* box = form->findChild<QComboBox*>("edtUserCode");
+            box->setCurrentIndex(box->findText(QStringLiteral("Администратор")));
+            form->findChild<QPushButton*>("btnExecute")->click();
+            return;
+        }
+        if (!fMain || fMain->UserStatusText().isEmpty() || fMain->frEmployer->LoadCount() == 0)
+            return;
+        driver->stop();
+        TControlTreeView* tree = fMain->trvControlTree;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            ++nodes;
+        times << timed([&] { tree->FullCollapse(); }, [&] { tree->FullExpand(); });
+        times << timed([&] { tree->FullExpand(); }, [&] { tree->FullCollapse(); });
+        // Refresh and the view option with every other top-level branch open: nodes shown and
+        // hidden both.
+        tree->FullCollapse();
+        for (int i = 0; i < tree->topLevelItemCount(); i += 2)
+            for (QTreeWidgetItemIterator it(tree->topLevelItem(i));
+                 *it && (*it == tree->topLevelItem(i) || (*it)->parent()); ++it)
+                (*it)->setExpanded(true);
+        times << vt::bench::best(3, [&] {
+            fMain->RefreshControlTree(1, 0);
+            fMain->TimerRefreshEmployerTable.stop();
+        });
+        QAction* option = findIn(fMain->pmControlTreeDivision, QStringLiteral("Отображать код"));
+        times << (option ? vt::bench::best(3, [&] { option->trigger(); }) : -1);
+        fMain->close();
+    });
+    driver->start(0);
+    RunProgramBody();
+    out << nodes;
+    for (double t : times)
+        out << ' ' << QString::number(t, 'f', 3);
+    out << Qt::endl;
+    QDir(settings).removeRecursively();
+    return times.size() == ActionNames.size() ? 0 : 2;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    vt::bench::preferOffscreenPlatform();
+    TRApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() == 2 && args[0] == QLatin1String("--measure"))
+        return measure(args[1]);
+
+    QList<double> scales = {0.2, 1.0};
+    for (int i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == QLatin1String("--scales")) {
+            const QStringList parts = args[i + 1].split(QLatin1Char(','));
+            if (parts.size() == 2)
+                scales = {parts[0].toDouble(), parts[1].toDouble()};
+        }
+    QList<QStringList> figures;
+    for (double scale : scales) {
+        const QString path = databaseOf(scale);
+        if (!QFile::exists(path)) {
+            out << "generating " << path << " ..." << Qt::endl;
+            const vt::GenerateCounts c = vt::generateDatabase(path, treeSizes(scale));
+            out << "  " << c.rows << " rows in " << QString::number(c.seconds, 'f', 1) << " s" << Qt::endl;
+        }
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(app.applicationFilePath(), {QStringLiteral("--measure"), path});
+        child.waitForFinished(-1);
+        const QStringList f = QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+        if (child.exitCode() != 0 || f.size() != ActionNames.size() + 1) {
+            out << "the run at scale " << scale << " failed: " << f.join(QLatin1Char(' ')) << Qt::endl;
+            return 1;
+        }
+        figures << f;
+    }
+    const double limit = scales[1] / scales[0];
+    out << "control tree nodes: " << figures[0][0] << " at scale " << scales[0] << ", " << figures[1][0] << " at scale "
+        << scales[1] << Qt::endl;
+    bool within = true;
+    for (int a = 0; a < ActionNames.size(); ++a) {
+        const double small = std::max(figures[0][a + 1].toDouble(), 1e-3), large = figures[1][a + 1].toDouble();
+        const double ratio = large / small;
+        out << ActionNames[a] << " (best of 3): " << QString::number(small, 'f', 1) << " ms at scale " << scales[0]
+            << ", " << QString::number(large, 'f', 1) << " ms at scale " << scales[1] << "; ratio "
+            << QString::number(ratio, 'f', 2) << " (limit " << QString::number(limit, 'f', 2) << ")" << Qt::endl;
+        within = within && ratio <= limit;
+    }
+    return within ? 0 : 1;
+}
