@@ -5,7 +5,7 @@
 #include "foundation/message/RMessage.h"
 #include "passwords/importreader/PassImportLoader.h"
 #include "platform/text/Cp1251.h"
-#include "shell/resources/DesignedPages.h"
+#include "foundation/recordform/DesignedPages.h"
 
 #include <QFile>
 #include <QFileDialog>
