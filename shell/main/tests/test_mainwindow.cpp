@@ -69,11 +69,13 @@ private slots:
                 "  Отдел кадров"}));
         QCOMPARE(f.window->SelectedNodeID(), 101); // the first node
         QCOMPARE(Param.Org.OrgName, QStringLiteral("ООО \"Северный порт\""));
-        // The execute buttons start the password generation; the documents item is not there yet.
+        // The execute buttons start the two wizards.
         for (TRFrameEditTable* frame : {f.window->frEmployer, f.window->frAccount}) {
             QVERIFY(frame->Buttons[tvacExecuteAction]->isEnabled());
-            QCOMPARE(frame->ExecutePopupMenu()->actions().value(0)->text(), QStringLiteral("Генерация паролей"));
-            QVERIFY(frame->ExecutePopupMenu()->actions().value(1)->toolTip().endsWith(NotAvailableText));
+            const QList<QAction*> items = frame->ExecutePopupMenu()->actions();
+            QCOMPARE(items.value(0)->text(), QStringLiteral("Генерация паролей"));
+            QCOMPARE(items.value(1)->text(), QStringLiteral("Формирование документов"));
+            QVERIFY(items.value(0)->isEnabled() && items.value(1)->isEnabled());
         }
     }
 
@@ -310,7 +312,7 @@ private slots:
             {"Изменить ...", "Копировать ...", "Удалить ...", "Добавить отдел ...", "Добавить подразделение ..."})
             QVERIFY2(f.window->FindAction(QString::fromUtf8(caption), menu)->isEnabled(), caption);
         QVERIFY(f.window->FindAction(QStringLiteral("Генерация паролей ..."), menu)->isEnabled());
-        QVERIFY(!f.window->FindAction(QStringLiteral("Формирование документов..."), menu)->isEnabled());
+        QVERIFY(f.window->FindAction(QStringLiteral("Формирование документов..."), menu)->isEnabled());
         menu->close();
     }
 
