@@ -1,5 +1,6 @@
 #include "bench/common/BenchCommon.h"
 
+#include "platform/database/Database.h"
 #include "platform/database/SqliteStatement.h"
 
 #include <QDir>
@@ -86,6 +87,20 @@ QString benchDatabase(int argc, char** argv, const QString& fileName, const vt::
         out << "  " << c.rows << " rows in " << c.seconds << " s" << Qt::endl;
     }
     return path;
+}
+
+QVector<int> generatableAccounts(vt::Database& db, int count)
+{
+    const vt::Rows rows =
+        db.query(QStringLiteral(
+                     "SELECT a.AccountID FROM tAccount a JOIN tResource r ON r.ResourceID = a.ResourceID "
+                     "JOIN tPassGenerator g ON g.PassGeneratorID = r.PassGeneratorID "
+                     "WHERE a.LockGen = 0 AND r.LockGen = 0 AND g.PassGeneratorTypeID = 20 ORDER BY a.AccountID LIMIT ")
+            + QString::number(count));
+    QVector<int> ids;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        ids << rows.value(r, 0).toInt();
+    return ids;
 }
 
 }

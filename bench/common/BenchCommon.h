@@ -6,8 +6,13 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QVector>
 
 #include <functional>
+
+namespace vt {
+class Database;
+}
 
 namespace vt::bench {
 
@@ -29,5 +34,9 @@ void warmFileCache(const QString& path);
 // The database named on the command line, or a generated one of the given sizes in the temp
 // folder under fileName, made when it is not there yet (progress goes to standard output).
 QString benchDatabase(int argc, char** argv, const QString& fileName, const vt::GenerateSizes& sizes);
+
+// The first count accounts a generation run would write: unlocked, on unlocked resources with a
+// random generator (the generated templates are empty, the phrase method needs dictionaries).
+QVector<int> generatableAccounts(vt::Database& db, int count);
 
 }

@@ -28,25 +28,6 @@
 
 #include <cmath>
 
-namespace {
-
-// The accounts a run would write: unlocked, on unlocked resources with a random generator.
-TIntValues chooseAccounts(vt::Database& db, int count)
-{
-    const vt::Rows rows =
-        db.query(QStringLiteral(
-                     "SELECT a.AccountID FROM tAccount a JOIN tResource r ON r.ResourceID = a.ResourceID "
-                     "JOIN tPassGenerator g ON g.PassGeneratorID = r.PassGeneratorID "
-                     "WHERE a.LockGen = 0 AND r.LockGen = 0 AND g.PassGeneratorTypeID = 20 ORDER BY a.AccountID LIMIT ")
-            + QString::number(count));
-    TIntValues ids;
-    for (int r = 0; r < rows.rowCount(); ++r)
-        ids << rows.value(r, 0).toInt();
-    return ids;
-}
-
-}
-
 int main(int argc, char** argv)
 {
     vt::bench::preferOffscreenPlatform();
@@ -88,7 +69,7 @@ int main(int argc, char** argv)
         return 1;
     }
     InitTables(dm.Connection());
-    const TIntValues ids = chooseAccounts(*dm.Connection(), count);
+    const TIntValues ids = vt::bench::generatableAccounts(*dm.Connection(), count);
     const double begin = std::floor(vt::nowDayCount());
 
     sqlite3* raw = nullptr;

@@ -1,5 +1,7 @@
 #include "foundation/forms/RForms.h"
 
+#include <QKeyEvent>
+
 TFormEditRecDefaults FormEditRecDefaults;
 
 namespace {
@@ -40,4 +42,12 @@ int EditActionGlyphIndex(int action)
     default:
         return -1;
     }
+}
+
+bool IsPlainEnter(const QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !(key->modifiers() & Qt::ControlModifier);
 }

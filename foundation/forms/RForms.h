@@ -17,6 +17,8 @@ using TExecuteEvent = std::function<void(bool& canExecute)>;
 
 // The Tag of a form or control: its dynamic property "tag", 0 when unset.
 int ComponentTag(const QObject* object);
+// A press of Enter or Return without Ctrl: in a form's bound control it moves on to the next one.
+bool IsPlainEnter(const QEvent* event);
 void SetComponentTag(QObject* object, int tag);
 
 // Shows a dialog modally and returns its result. Tests set a runner that acts instead of a user;

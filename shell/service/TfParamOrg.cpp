@@ -96,13 +96,9 @@ void TfParamOrg::keyPressEvent(QKeyEvent* event)
 // Enter on one of the four edits moves on instead of confirming.
 bool TfParamOrg::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter && !(key->modifiers() & Qt::ControlModifier)) {
-            focusNextChild();
-            return true;
-        }
+    if (IsPlainEnter(event)) {
+        focusNextChild();
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }

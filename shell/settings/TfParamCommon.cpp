@@ -533,13 +533,9 @@ bool TfParamCommon::eventFilter(QObject* watched, QEvent* event)
             PickColor(box, QColorToWinColor(dialog.currentColor()));
         return true;
     }
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter && !(key->modifiers() & Qt::ControlModifier) && ComponentTag(watched) > 0) {
-            focusNextChild();
-            return true;
-        }
+    if (IsPlainEnter(event) && ComponentTag(watched) > 0) {
+        focusNextChild();
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -138,13 +138,9 @@ void TfParamConnection::keyPressEvent(QKeyEvent* event)
 // Enter in a bound control (Tag above 0) moves on instead of pressing the default button.
 bool TfParamConnection::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter && !(key->modifiers() & Qt::ControlModifier) && ComponentTag(watched) > 0) {
-            focusNextChild();
-            return true;
-        }
+    if (IsPlainEnter(event) && ComponentTag(watched) > 0) {
+        focusNextChild();
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }
