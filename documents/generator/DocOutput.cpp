@@ -75,8 +75,9 @@ void TDoc::DiscardFile()
 
 void TDoc::BuildFile(TDataType fileType, int fileID)
 {
-    // LibreOffice now and then aborts on a busy machine. A file lost that way is made once more
-    // in the office the next workbook starts; the protocol tells only the file that stands.
+    // LibreOffice now and then aborts on a busy machine, and a dying office may first answer with
+    // an error. A file that fails in the office is made once more (a dead office is started anew
+    // by the next workbook); the protocol tells only the attempt that stands.
     QStringList lines;
     const auto tell = [&] {
         m_heldLines = nullptr;
@@ -93,7 +94,7 @@ void TDoc::BuildFile(TDataType fileType, int fileID)
                 return;
             }
         } catch (const vt::SpreadsheetError&) {
-            if (!mayRetry || m_ctx.Excel->isRunning()) {
+            if (!mayRetry) {
                 tell();
                 throw;
             }
@@ -194,7 +195,7 @@ bool TDoc::BuildFileOnce(TDataType fileType, int fileID, bool mayRetry)
     m_docIDs.resize(docsBefore);
     FirstDocID = m_docIDs.isEmpty() ? 0 : m_docIDs.first();
     LastDocID = m_docIDs.isEmpty() ? 0 : m_docIDs.last();
-    if (mayRetry && !m_ctx.Excel->isRunning())
+    if (mayRetry)
         return false;
     AddProtocolLine(QStringLiteral(">>> Ошибка: не удалось сохранить файл \"%1\"; документы файла (%2) не "
                                    "зарегистрированы")

@@ -63,7 +63,7 @@ std::unique_ptr<Workbook> CalcApplication::addWorkbook(const QString& templateFi
 {
     if (!templateFile.isEmpty() && !QFileInfo(templateFile).isFile())
         throw SpreadsheetError(QStringLiteral("Template not found: %1").arg(templateFile));
-    if (!m_quit && !m_session->isRunning())
+    if (!m_quit && (!m_session->isRunning() || !m_session->processAlive()))
         m_session = std::make_shared<CalcSession>(m_options);
     auto doc = std::make_shared<CalcDocument>();
     doc->session = m_session;

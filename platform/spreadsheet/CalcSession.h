@@ -27,6 +27,9 @@ public:
     ~CalcSession();
 
     bool isRunning() const { return m_running; }
+    // Whether the office process is still there: a dying office can answer a call with an error
+    // before the session has noticed that it ended.
+    bool processAlive() { return m_process && m_process->isAlive(); }
     qint64 processId() const { return m_process ? m_process->processId() : 0; }
     QString profileDir() const { return m_process ? m_process->profileDir() : QString(); }
     const css::uno::Reference<css::uno::XComponentContext>& context() const { return m_context; }

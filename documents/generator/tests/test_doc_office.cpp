@@ -196,7 +196,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         const QStringList made = Made(f);
-        QCOMPARE(made.size(), files.size());
+        QVERIFY2(made.size() == files.size(), qPrintable(f.protocol.join("\n")));
         QCOMPARE(f.protocol.size(),
             Count(
                 f, QString("SELECT COUNT(*) FROM tDoc WHERE DocID>=%1 AND DocID<=%2").arg(FirstDocID).arg(LastDocID)));
