@@ -10,7 +10,8 @@ namespace vt {
 
 struct CalcOptions {
     QString program; // soffice or soffice.bin; empty: the build's LibreOffice, then PATH
-    int startTimeoutMs = 60000; // start and connect
+    // Start and connect. A cold first start on a fresh, busy machine has taken over a minute.
+    int startTimeoutMs = 180000;
     int callTimeoutMs = 60000; // any one call
     int quitTimeoutMs = 15000;
 };
