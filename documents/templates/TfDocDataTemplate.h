@@ -2,15 +2,13 @@
 // The tag reference ("Справочник шаблонов данных"): every tag of the document scheme by data type
 // and kind, and a picture of the data scheme. In pick mode OK or a double click hands the current
 // row's tag back to the caller.
+#include "ui_TfDocDataTemplate.h"
+
 #include <QDialog>
 
-class QComboBox;
-class QPushButton;
-class QTabWidget;
-class QTableWidget;
 class TDBScheme;
 
-class TfDocDataTemplate : public QDialog {
+class TfDocDataTemplate : public QDialog, public Ui::TfDocDataTemplate {
     Q_OBJECT
 public:
     explicit TfDocDataTemplate(QWidget* parent = nullptr);
@@ -22,13 +20,6 @@ public:
 
     void FillTemplates();
     void Pick();
-
-    QTabWidget* pcPages;
-    QComboBox* cbDataType;
-    QComboBox* cbTemplateKind;
-    QTableWidget* grTemplates;
-    QPushButton* btnOK;
-    QPushButton* btnClose;
 
 protected:
     void showEvent(QShowEvent* event) override;

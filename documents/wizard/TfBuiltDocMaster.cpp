@@ -8,7 +8,6 @@
 #include "documents/templates/TDocList.h"
 #include "foundation/files/RUtils.h"
 #include "foundation/forms/EnsureForm.h"
-#include "foundation/forms/RDateEdit.h"
 #include "foundation/forms/RForms.h"
 #include "foundation/frame/RFrameEditTable.h"
 #include "foundation/message/RMessage.h"
@@ -21,28 +20,11 @@
 #include <QButtonGroup>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QScrollArea>
 #include <QTabWidget>
 #include <QUrl>
-#include <QVBoxLayout>
 
 namespace {
-
-template <class T> T* named(T* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    return named(new QPushButton(text, parent), name);
-}
 
 // Filters a main data type allows (the others are cleared and disabled).
 QList<int> AvailableFilters(int mainType)
@@ -89,48 +71,25 @@ TfBuiltDocMaster::TfBuiltDocMaster(QWidget* parent)
 {
     setObjectName(QStringLiteral("fBuiltDocMaster"));
     OpenFile = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
-    BuildPages();
+    SetUpPages();
 }
 
 TfBuiltDocMaster::~TfBuiltDocMaster() = default;
 
-void TfBuiltDocMaster::BuildPages()
+void TfBuiltDocMaster::SetUpPages()
 {
-    // ---- step 1
-    auto* page1 = new QWidget;
-    auto* l1 = new QVBoxLayout(page1);
-    pcDocList = named(new QTabWidget(page1), "pcDocList");
-    const auto listTab = [this](const char* name, QScrollArea*& box, const QString& caption, QPushButton*& refresh,
-                             const char* refreshName, const QString& refreshText, QPushButton*& uncheck,
-                             const char* uncheckName) {
-        auto* tab = new QWidget;
-        auto* l = new QVBoxLayout(tab);
-        auto* buttons = new QHBoxLayout;
-        refresh = button(tab, refreshName, refreshText);
-        uncheck = button(tab, uncheckName, QStringLiteral("Снять отметки со всех документов списка"));
-        buttons->addWidget(refresh);
-        buttons->addWidget(uncheck);
-        l->addLayout(buttons);
-        box = named(new QScrollArea(tab), name);
-        l->addWidget(box);
-        pcDocList->addTab(tab, caption);
-        return buttons;
-    };
-    QHBoxLayout* mainButtons =
-        listTab("sbMainDoc", sbMainDoc, QStringLiteral("Основные"), btnRefreshMainDoc, "btnRefreshMainDoc",
-            QStringLiteral("Обновить список основных документов"), btnUncheckMainDoc, "btnUncheckMainDoc");
-    btnDocTemplateEdit = button(page1, "btnDocTemplateEdit", QStringLiteral("Справочник шаблонов документов"));
-    mainButtons->addWidget(btnDocTemplateEdit);
-    mainButtons->addStretch();
-    listTab("sbAddDoc", sbAddDoc, QStringLiteral("Дополнительные"), btnRefreshAddDoc, "btnRefreshAddDoc",
-        QStringLiteral("Обновить список дополнительных документов"), btnUncheckAddDoc, "btnUncheckAddDoc")
-        ->addStretch();
-    l1->addWidget(pcDocList);
-    lbCheckedDocInfo = named(new QLabel(page1), "lbCheckedDocInfo");
-    lbCheckedDocInfo->setWordWrap(true);
-    l1->addWidget(lbCheckedDocInfo);
-    AddPage(page1, QStringLiteral("  Шаг 1: выбор документов"));
+    auto* pages = new QWidget(this);
+    setupUi(pages);
+    pages->hide();
+    AddPage(tsDocList, QStringLiteral("  Шаг 1: выбор документов"));
+    AddPage(tsData, QStringLiteral("  Шаг 2: выбор исходных данных"));
+    AddPage(tsBuild, QStringLiteral("  Шаг 3: формирование документов"));
+    AddPage(tsDoc, QStringLiteral("  Шаг 4: просмотр сформированных документов"));
+    SetProtocolMemo(Ui::TfBuiltDocMasterPages::mProtocol);
+    AddRunControl(btnBuild);
+    AddRunControl(edtDocDate);
 
+    // ---- step 1
     MainDocList = std::make_unique<TDocList>(sbMainDoc);
     MainDocList->Filter = DocListFilter({QStringLiteral("IsMain"), QStringLiteral("IncludeInList")});
     AddDocList = std::make_unique<TDocList>(sbAddDoc);
@@ -154,75 +113,27 @@ void TfBuiltDocMaster::BuildPages()
     });
     connect(pcDocList, &QTabWidget::currentChanged, this, [this] { UpdateCheckedDocInfo(); });
 
-    // ---- step 2
-    auto* page2 = new QWidget;
-    auto* l2 = new QHBoxLayout(page2);
-    frFilter = new TFilterColumn(FilterColumnForDocuments(), page2);
+    // ---- step 2: the filter column is made from the wizard's filter set, so not in the page file.
+    frFilter = new TFilterColumn(FilterColumnForDocuments(), tsData);
     frFilter->setObjectName(QStringLiteral("frFilter"));
     frFilter->setFixedWidth(260);
-    frData = named(new TRFrameEditTable(page2), "frData");
+    layoutData->insertWidget(0, frFilter);
+    QWidget::setTabOrder(frFilter, frData);
     frData->DataSource = m_source.get();
     frData->SetCheckedTable(true);
     frData->SetQFilterVisible(false);
     frData->SetButtonActions(
         {tvacRefresh, tvacCheckedAll, tvacCheckedClear, tvacField, tvacSort, tvacFilter, tvacColorScheme});
-    l2->addWidget(frFilter);
-    l2->addWidget(frData, 1);
-    AddPage(page2, QStringLiteral("  Шаг 2: выбор исходных данных"));
     frFilter->Bind(frData, [this] { return CurrentPage() == 1; });
     frData->OnFillMainFilter = [this](TTableViewFilter& filter) { FillDataFilter(filter); };
 
     // ---- step 3
-    auto* page3 = new QWidget;
-    auto* l3 = new QVBoxLayout(page3);
-    auto* dateRow = new QHBoxLayout;
-    dateRow->addWidget(new QLabel(QStringLiteral("Дата документов:"), page3));
-    edtDocDate = named(new TRDateEdit(page3), "edtDocDate");
-    dateRow->addWidget(edtDocDate);
-    btnBuild = button(page3, "btnBuild", QStringLiteral("Сформировать документы"));
-    dateRow->addWidget(btnBuild);
-    dateRow->addStretch();
-    l3->addLayout(dateRow);
-    l3->addWidget(MakeProtocolPanel(QStringLiteral("Протокол формирования документов")), 1);
-    AddRunControl(btnBuild);
-    AddRunControl(edtDocDate);
-    AddPage(page3, QStringLiteral("  Шаг 3: формирование документов"));
     connect(btnBuild, &QPushButton::clicked, this, &TfBuiltDocMaster::BuildAllDocuments);
 
     // ---- step 4
-    auto* page4 = new QWidget;
-    auto* l4 = new QVBoxLayout(page4);
-    auto* group = named(new QGroupBox(QStringLiteral("Сформированные документы"), page4), "gbxDocs");
-    auto* radios = new QHBoxLayout(group);
-    auto* choice = new QButtonGroup(this);
-    const auto radio = [&](const char* name, const QString& text) {
-        auto* r = named(new QRadioButton(text, group), name);
-        radios->addWidget(r);
-        choice->addButton(r);
-        return r;
-    };
-    rbtnLast = radio("rbtnLast", QStringLiteral("Последнее формирование"));
-    rbtnAll = radio("rbtnAll", QStringLiteral("Все"));
-    rbtnToday = radio("rbtnToday", QStringLiteral("Сегодня"));
-    rbtnYesterday = radio("rbtnYesterday", QStringLiteral("Вчера"));
-    rbtnThreeDays = radio("rbtnThreeDays", QStringLiteral("За последние 3 дня"));
-    rbtnWeek = radio("rbtnWeek", QStringLiteral("За последнюю неделю"));
-    rbtnLast->setChecked(true);
-    radios->addStretch();
-    l4->addWidget(group);
-    frDoc = named(new TRFrameEditTable(page4), "frDoc");
     frDoc->DataSource = m_source.get();
     frDoc->SetButtonActions({tvacRefresh, tvacUnload, tvacField, tvacSort, tvacFilter});
-    l4->addWidget(frDoc, 1);
-    auto* openRow = new QHBoxLayout;
-    btnOpen = button(page4, "btnOpen", QStringLiteral("Открыть"));
-    btnOpenAll = button(page4, "btnOpenAll", QStringLiteral("Открыть все документы"));
-    openRow->addWidget(btnOpen);
-    openRow->addWidget(btnOpenAll);
-    openRow->addStretch();
-    l4->addLayout(openRow);
-    AddPage(page4, QStringLiteral("  Шаг 4: просмотр сформированных документов"));
-    connect(choice, &QButtonGroup::buttonClicked, this, [this] { RefreshDocs(); });
+    connect(bgDocs, &QButtonGroup::buttonClicked, this, [this] { RefreshDocs(); });
     frDoc->OnFillMainFilter = [this](TTableViewFilter& filter) {
         TBuiltDocPeriod period = bdpLast;
         if (rbtnAll->isChecked())

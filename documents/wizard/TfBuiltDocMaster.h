@@ -5,51 +5,28 @@
 #include "foundation/core/RTypes.h"
 #include "foundation/wizard/TfWizard.h"
 
+#include "ui_TfBuiltDocMaster.h"
+
 #include <functional>
 #include <memory>
 
-class QLabel;
-class QRadioButton;
-class QScrollArea;
 class TDocList;
 class TFilterColumn;
-class TRDateEdit;
-class TRFrameEditTable;
 struct TFrameDataSource;
 
-class TfBuiltDocMaster : public TfWizard {
+class TfBuiltDocMaster : public TfWizard, public Ui::TfBuiltDocMasterPages {
     Q_OBJECT
 public:
     explicit TfBuiltDocMaster(QWidget* parent = nullptr);
     ~TfBuiltDocMaster() override;
 
-    // Step 1
-    QTabWidget* pcDocList;
-    QScrollArea* sbMainDoc;
-    QScrollArea* sbAddDoc;
+    // The page's memo is the base's protocol memo.
+    using TfWizard::mProtocol;
+
+    // Step 1: the template lists drawn into sbMainDoc and sbAddDoc.
     std::unique_ptr<TDocList> MainDocList, AddDocList;
-    QPushButton* btnRefreshMainDoc;
-    QPushButton* btnRefreshAddDoc;
-    QPushButton* btnDocTemplateEdit;
-    QPushButton* btnUncheckMainDoc;
-    QPushButton* btnUncheckAddDoc;
-    QLabel* lbCheckedDocInfo;
-    // Step 2
+    // Step 2: made from the wizard's filter set, in front of frData.
     TFilterColumn* frFilter;
-    TRFrameEditTable* frData;
-    // Step 3
-    TRDateEdit* edtDocDate;
-    QPushButton* btnBuild;
-    // Step 4
-    QRadioButton* rbtnLast;
-    QRadioButton* rbtnAll;
-    QRadioButton* rbtnToday;
-    QRadioButton* rbtnYesterday;
-    QRadioButton* rbtnThreeDays;
-    QRadioButton* rbtnWeek;
-    TRFrameEditTable* frDoc;
-    QPushButton* btnOpen;
-    QPushButton* btnOpenAll;
 
     int MainType = 0;
     int FirstDocID = 0;
@@ -78,7 +55,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void BuildPages();
+    void SetUpPages();
     bool ChooseRecordType();
     void UncheckLists();
     void FillDataFilter(class TTableViewFilter& mainFilter);

@@ -11,85 +11,13 @@
 #include "shell/directory/Commands.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 TfToolRecodePass::TfToolRecodePass(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("fToolRecodePass"));
-    setWindowTitle(QStringLiteral("Инструменты: \"Преобразование паролей\""));
-    SetComponentTag(this, 1);
-
-    auto* root = new QVBoxLayout(this);
-    auto* plLogo = new QFrame(this);
-    plLogo->setObjectName(QStringLiteral("plLogo"));
-    plLogo->setAutoFillBackground(true);
-    QPalette white = plLogo->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    plLogo->setPalette(white);
-    auto* logoLayout = new QHBoxLayout(plLogo);
-    lbMain = new QLabel(plLogo);
-    lbMain->setObjectName(QStringLiteral("lbMain"));
-    QFont heading(QStringLiteral("Tahoma"));
-    heading.setBold(true);
-    heading.setPointSize(12);
-    lbMain->setFont(heading);
-    lbMain->setStyleSheet(QStringLiteral("color: grey"));
-    logoLayout->addWidget(lbMain);
-    root->addWidget(plLogo);
-
-    chbxBackupDatabase = new QCheckBox(QStringLiteral("Создавать резервную копию БД"), this);
-    chbxBackupDatabase->setObjectName(QStringLiteral("chbxBackupDatabase"));
-    chbxBackupDatabase->setChecked(true);
-    root->addWidget(chbxBackupDatabase);
-
-    auto* gbxPassGroup = new QGroupBox(QStringLiteral("Группы паролей"), this);
-    gbxPassGroup->setObjectName(QStringLiteral("gbxPassGroup"));
-    auto* groups = new QVBoxLayout(gbxPassGroup);
-    const auto box = [&](QCheckBox*& b, const char* name, const char* caption) {
-        b = new QCheckBox(QString::fromUtf8(caption), gbxPassGroup);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setChecked(true);
-        groups->addWidget(b);
-    };
-    box(chbxAccountPass, "chbxAccountPass", "Пароли учетных записей");
-    box(chbxKeyPass, "chbxKeyPass", "Пароли администратора и PIN-коды электронных ключей");
-    box(chbxUserPass, "chbxUserPass", "Пароли пользователей программы");
-    box(chbxImportPass, "chbxImportPass", "Импортированные пароли");
-    root->addWidget(gbxPassGroup);
-
-    auto* lbProtocol = new QLabel(QStringLiteral("Протокол"), this);
-    lbProtocol->setObjectName(QStringLiteral("lbProtocol"));
-    root->addWidget(lbProtocol);
-    mProtocol = new QPlainTextEdit(this);
-    mProtocol->setObjectName(QStringLiteral("mProtocol"));
-    mProtocol->setReadOnly(true);
-    mProtocol->setFont(QFont(QStringLiteral("Tahoma")));
-    mProtocol->setLineWrapMode(QPlainTextEdit::NoWrap);
-    mProtocol->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    mProtocol->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    root->addWidget(mProtocol, 1);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnExecute = new QPushButton(QStringLiteral("Выполнить"), this);
-    btnExecute->setObjectName(QStringLiteral("btnExecute"));
-    btnExecute->setDefault(true);
-    btnClose = new QPushButton(QStringLiteral("Отмена"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    buttons->addWidget(btnExecute);
-    buttons->addWidget(btnClose);
-    root->addLayout(buttons);
-
-    // The design size, wide enough for the captions in the fonts of this machine.
-    setMinimumSize(400, 400);
-    resize(qMax(408, sizeHint().width()), 516);
+    setupUi(this);
+    // Wider than designed where the captions need it in the fonts of this machine.
+    resize(qMax(width(), sizeHint().width()), height());
 
     connect(btnExecute, &QPushButton::clicked, this, [this] { Execute(); });
     connect(btnClose, &QPushButton::clicked, this, [this] { CloseClick(); });

@@ -5,28 +5,15 @@
 #include "foundation/protocol/Protocol.h"
 #include "foundation/protocol/WizardRun.h"
 
+#include "ui_TfToolRecodePass.h"
+
 #include <QDialog>
 
-class QCheckBox;
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
-
-class TfToolRecodePass : public QDialog {
+class TfToolRecodePass : public QDialog, public Ui::TfToolRecodePass {
     Q_OBJECT
 public:
     explicit TfToolRecodePass(QWidget* parent = nullptr);
     ~TfToolRecodePass() override;
-
-    QLabel* lbMain;
-    QCheckBox* chbxBackupDatabase;
-    QCheckBox* chbxAccountPass;
-    QCheckBox* chbxKeyPass;
-    QCheckBox* chbxUserPass;
-    QCheckBox* chbxImportPass;
-    QPlainTextEdit* mProtocol;
-    QPushButton* btnExecute;
-    QPushButton* btnClose;
 
     bool Running() const { return m_running; }
     // The log file of the last run, empty when none was written.

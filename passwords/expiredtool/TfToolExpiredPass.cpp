@@ -2,9 +2,7 @@
 
 #include "foundation/files/RUtils.h"
 #include "foundation/forms/EnsureForm.h"
-#include "foundation/forms/RDateEdit.h"
 #include "foundation/forms/RForms.h"
-#include "foundation/frame/RFrameEditTable.h"
 #include "foundation/message/RMessage.h"
 #include "foundation/tablemodel/RDB.h"
 #include "foundation/views/TableView.h"
@@ -14,36 +12,12 @@
 #include "shell/directory/DirectoryFrame.h"
 
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QShowEvent>
 #include <QTime>
-#include <QVBoxLayout>
 
 namespace {
-
-QLabel* label(QWidget* parent, const char* name, const QString& text, bool bold = false)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    if (bold) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
-    return l;
-}
-
-template <class T> T* named(T* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QDate dateOf(const TRDateEdit* edit) { return vt::dateFromDayCount(edit->Date()); }
 
@@ -51,63 +25,13 @@ QDate dateOf(const TRDateEdit* edit) { return vt::dateFromDayCount(edit->Date())
 
 TfToolExpiredPass::TfToolExpiredPass(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("fToolExpiredPass"));
-    setWindowTitle(QStringLiteral("Инструменты: \"Просроченные пароли\""));
-    SetComponentTag(this, 2);
+    setupUi(this);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
-    auto* root = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    root->addLayout(top);
-
-    gbxInfo = named(new QGroupBox(QStringLiteral("Информация"), this), "gbxInfo");
-    auto* info = new QGridLayout(gbxInfo);
-    info->addWidget(label(gbxInfo, "lbAccountCountInfo", QStringLiteral("Всего учетных записей:")), 0, 0);
-    info->addWidget(lbAccountCount = label(gbxInfo, "lbAccountCount", QStringLiteral("0"), true), 0, 1);
-    info->addWidget(label(gbxInfo, "lbDateInfo", QStringLiteral("Дата:")), 1, 0);
-    info->addWidget(lbDate = label(gbxInfo, "lbDate", QStringLiteral("<нет>"), true), 1, 1);
-    info->addWidget(label(gbxInfo, "lbTimeInfo", QStringLiteral("Время:")), 2, 0);
-    info->addWidget(lbTime = label(gbxInfo, "lbTime", QStringLiteral("<нет>"), true), 2, 1);
-    info->setRowStretch(3, 1);
     // Room for the longest date in words, so that no date is cut.
     lbDate->setMinimumWidth(lbDate->fontMetrics().horizontalAdvance(QStringLiteral("30 сентября 2026 г.")) + 4);
-    top->addWidget(gbxInfo);
-
-    gbxDateFilter =
-        named(new QGroupBox(QStringLiteral("Отобразить учетные записи, для которых"), this), "gbxDateFilter");
-    auto* choice = new QGridLayout(gbxDateFilter);
-    rbtnExpired = named(new QRadioButton(QStringLiteral("Срок действия пароля истек"), gbxDateFilter), "rbtnExpired");
-    rbtnExpired->setChecked(true);
-    rbtnExpiredOver =
-        named(new QRadioButton(QStringLiteral("Срок действия пароля истекает"), gbxDateFilter), "rbtnExpiredOver");
-    cbxExpiredOver = named(new QComboBox(gbxDateFilter), "cbxExpiredOver");
     cbxExpiredOver->addItems(ExpiredPeriodItems());
     cbxExpiredOver->setCurrentIndex(1);
-    edtExpiredBeginDate = named(new TRDateEdit(gbxDateFilter), "edtExpiredBeginDate");
-    edtExpiredEndDate = named(new TRDateEdit(gbxDateFilter), "edtExpiredEndDate");
-    rbtnExpiredNotLimit = named(
-        new QRadioButton(QStringLiteral("Срок действия пароля не ограничен"), gbxDateFilter), "rbtnExpiredNotLimit");
-    rbtnPeriodAbsent =
-        named(new QRadioButton(QStringLiteral("Нет срока действия (пароль не сгенерирован)"), gbxDateFilter),
-            "rbtnPeriodAbsent");
-    btnFilter = named(new QPushButton(QStringLiteral("Применить"), gbxDateFilter), "btnFilter");
-    choice->addWidget(rbtnExpired, 0, 0, 1, 2);
-    choice->addWidget(rbtnExpiredOver, 1, 0);
-    choice->addWidget(cbxExpiredOver, 1, 1);
-    auto* period = new QHBoxLayout;
-    period->addWidget(label(gbxDateFilter, "lbExpiredOverDate", QStringLiteral("Дата")));
-    period->addWidget(label(gbxDateFilter, "lbExpiredBeginDate", QStringLiteral("с")));
-    period->addWidget(edtExpiredBeginDate);
-    period->addWidget(label(gbxDateFilter, "lbExpiredEndDate", QStringLiteral("по")));
-    period->addWidget(edtExpiredEndDate);
-    period->addStretch(1);
-    choice->addLayout(period, 2, 0, 1, 2);
-    choice->addWidget(rbtnExpiredNotLimit, 3, 0, 1, 2);
-    choice->addWidget(rbtnPeriodAbsent, 4, 0, 1, 2);
-    choice->addWidget(btnFilter, 5, 1, Qt::AlignRight);
-    top->addWidget(gbxDateFilter, 1);
 
-    frAccount = named(new TRFrameEditTable(this), "frAccount");
-    root->addWidget(frAccount, 1);
     frAccount->SetButtonActions({tvacRefresh, tvacAdd, tvacEdit, tvacCopy, tvacDelete, tvacUnload, tvacExecuteAction,
         tvacField, tvacSort, tvacFilter, tvacColorScheme});
     frAccount->grdData->MultiSelect = true;
@@ -119,7 +43,9 @@ TfToolExpiredPass::TfToolExpiredPass(QWidget* parent) : QDialog(parent)
         if (TTableEditField* resource = table.FindField(QStringLiteral("ResourceID")))
             resource->Editable = action == tvacAdd;
     };
-    pmExecute = named(new QMenu(this), "pmExecute");
+    // A popup menu has no place in the form's file.
+    pmExecute = new QMenu(this);
+    pmExecute->setObjectName(QStringLiteral("pmExecute"));
     const auto current = [this] { return TIntValues{frAccount->CurrentID()}; };
     const auto hasCurrent = [this] { return frAccount->CurrentID() > 0; };
     BindPresetCommand(pmExecute->addAction(QStringLiteral("Генерация паролей")),
@@ -130,13 +56,6 @@ TfToolExpiredPass::TfToolExpiredPass(QWidget* parent) : QDialog(parent)
     frAccount->SetExecutePopupMenu(pmExecute);
     WireDirectoryFrame(
         frAccount, QStringLiteral("Account"), QStringLiteral("tAccount"), QStringLiteral("ToolExpiredPass"));
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnClose = named(new QPushButton(QStringLiteral("Закрыть"), this), "btnClose");
-    btnClose->setAutoDefault(false);
-    buttons->addWidget(btnClose);
-    root->addLayout(buttons);
 
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnFilter, &QPushButton::clicked, this, [this] { Apply(); });

@@ -6,6 +6,8 @@
 #include "ui_TfDocTemplateEditRec.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -270,6 +272,45 @@ private slots:
             }
         }
         r->hide();
+    }
+
+    // The reference window as designed: its two filter lists, the grid's columns and widths, the
+    // captions of the scheme picture, and "Закрыть" cancelling.
+    void referenceWindow()
+    {
+        TfDocDataTemplate* r = EnsureDocDataTemplateForm();
+        r->SetSelectMode(false);
+        r->show();
+        QCOMPARE(r->windowTitle(), QStringLiteral("Справочник шаблонов данных"));
+        QCOMPARE(r->pcPages->tabText(0), QStringLiteral("Список шаблонов"));
+        QCOMPARE(r->pcPages->tabText(1), QStringLiteral("Схема данных"));
+        QCOMPARE(r->cbDataType->count(), 9);
+        QCOMPARE(r->cbDataType->itemText(0), QStringLiteral("Все типы данных"));
+        QCOMPARE(r->cbDataType->itemText(8), QStringLiteral("Учетные записи"));
+        QStringList kinds;
+        for (int i = 0; i < r->cbTemplateKind->count(); ++i)
+            kinds << r->cbTemplateKind->itemText(i);
+        QCOMPARE(kinds, QStringList({"Все типы", "Основные", "Дополнительные", "Специальные", "Пользовательские"}));
+        QTableWidget* g = r->grTemplates;
+        const QStringList headers = {"Тип данных", "Тип шаблона", "Наименование", "Описание"};
+        const QList<int> widths = {140, 80, 160, 400};
+        QCOMPARE(g->columnCount(), 4);
+        for (int c = 0; c < 4; ++c) {
+            QCOMPARE(g->horizontalHeaderItem(c)->text(), headers[c]);
+            QCOMPARE(g->columnWidth(c), widths[c]);
+        }
+        QStringList shown;
+        for (QLabel* l : r->pcPages->widget(1)->findChildren<QLabel*>())
+            shown << l->text();
+        for (const char* caption : {"Подразделения", "Ресурсы", "Учетные записи", "Сотрудники", "Уровни доступа",
+                 "Отделы", "Электронные ключи", "База данных Vortelin"})
+            QVERIFY2(shown.contains(QString::fromUtf8(caption)), caption);
+        // The whole catalogue at first, every kind and type.
+        QCOMPARE(r->cbDataType->currentIndex(), 0);
+        QVERIFY(g->rowCount() > 20);
+        r->btnClose->click();
+        QVERIFY(!r->isVisible());
+        QCOMPARE(r->result(), int(QDialog::Rejected));
     }
 
     // Picked from the record form: the tag goes to the pattern field that had the focus; outside

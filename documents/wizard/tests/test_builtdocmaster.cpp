@@ -76,6 +76,36 @@ private slots:
         w->hide();
     }
 
+    // The pages as designed: the filter column left of the grid at its fixed width, the run's
+    // memo on step 3 as the wizard's protocol, one choice of period on step 4.
+    void pagesAsDesigned()
+    {
+        TfBuiltDocMaster* w = m_f->wizard();
+        w->show();
+        QCOMPARE(w->PageCount(), 4);
+        QCOMPARE(w->pcDocList->tabText(0), QStringLiteral("Основные"));
+        QCOMPARE(w->pcDocList->tabText(1), QStringLiteral("Дополнительные"));
+        wiztest::Fixture::check(*w->MainDocList, QStringLiteral("Д10"));
+        w->btnNext->click();
+        QCOMPARE(w->CurrentPage(), 1);
+        QCOMPARE(w->Page(1), w->frData->parentWidget());
+        QCOMPARE(w->frFilter->parentWidget(), w->frData->parentWidget());
+        QCOMPARE(w->frFilter->width(), 260);
+        QTRY_VERIFY(w->frFilter->geometry().right() < w->frData->geometry().left());
+        QVERIFY(w->frData->width() > w->frFilter->width());
+        QCOMPARE(w->mProtocol->parentWidget(), w->Page(2));
+        QVERIFY(w->mProtocol->isReadOnly());
+        auto* caption = w->Page(2)->findChild<QLabel*>(QStringLiteral("lbProtocol"));
+        QCOMPARE(caption->text(), QStringLiteral("Протокол формирования документов"));
+        QCOMPARE(caption->buddy(), static_cast<QWidget*>(w->mProtocol));
+        QCOMPARE(w->frDoc->parentWidget(), w->Page(3));
+        w->rbtnWeek->click();
+        w->rbtnToday->click();
+        QVERIFY(w->rbtnToday->isChecked());
+        QVERIFY(!w->rbtnWeek->isChecked() && !w->rbtnLast->isChecked());
+        w->hide();
+    }
+
     void filterAvailability_data()
     {
         QTest::addColumn<QString>("code");

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -67,6 +68,32 @@ private slots:
         QCOMPARE(w.form.btnClose->text(), QStringLiteral("Отмена"));
         QVERIFY(w.form.mProtocol->isReadOnly());
         QVERIFY(w.form.mProtocol->toPlainText().isEmpty());
+    }
+
+    // The look the window is designed with: the heading and protocol in Tahoma, the heading
+    // bold on white, both scroll bars, its sizes, and Enter meaning "Выполнить".
+    void designedLook()
+    {
+        Window w(1);
+        TfToolRecodePass& t = w.form;
+        QCOMPARE(ComponentTag(&t), 1);
+        QCOMPARE(t.minimumSize(), QSize(400, 400));
+        QCOMPARE(t.height(), 516);
+        QVERIFY(t.width() >= 408);
+        QCOMPARE(t.lbMain->font().family(), QStringLiteral("Tahoma"));
+        QVERIFY(t.lbMain->font().bold());
+        QCOMPARE(t.lbMain->font().pointSize(), 12);
+        auto* logo = t.findChild<QWidget*>(QStringLiteral("plLogo"));
+        QVERIFY(logo && logo->autoFillBackground());
+        QCOMPARE(logo->palette().color(QPalette::Window), QColor(Qt::white));
+        QCOMPARE(t.mProtocol->font().family(), QStringLiteral("Tahoma"));
+        QCOMPARE(t.mProtocol->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(t.mProtocol->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(t.mProtocol->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QVERIFY(t.btnExecute->isDefault());
+        QCOMPARE(t.findChild<QGroupBox*>(QStringLiteral("gbxPassGroup"))->title(), QStringLiteral("Группы паролей"));
+        QCOMPARE(t.findChild<QLabel*>(QStringLiteral("lbProtocol"))->text(), QStringLiteral("Протокол"));
+        QCOMPARE(t.chbxKeyPass->text(), QStringLiteral("Пароли администратора и PIN-коды электронных ключей"));
     }
 
     void runThenShowAgain()

@@ -16,6 +16,7 @@
 #include "shell/resources/ResourceDirectories.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -102,6 +103,27 @@ private slots:
         QCOMPARE(dateOf(t->edtExpiredEndDate), kToday.addDays(1));
         // Only the account that ended yesterday has expired; today's has not.
         QCOMPARE(ids(t->frAccount), QStringLiteral("3"));
+    }
+
+    // What the form's design gives: the values bold beside plain captions, the captions of the
+    // period bounds, a window that can be maximised, Enter not closing it.
+    void designedLook()
+    {
+        Window w;
+        TfToolExpiredPass* t = w.form;
+        for (const char* name : {"lbAccountCount", "lbDate", "lbTime"})
+            QVERIFY2(t->findChild<QLabel*>(QLatin1String(name))->font().bold(), name);
+        for (const char* name : {"lbAccountCountInfo", "lbDateInfo", "lbTimeInfo"})
+            QVERIFY2(!t->findChild<QLabel*>(QLatin1String(name))->font().bold(), name);
+        QCOMPARE(t->gbxInfo->title(), QStringLiteral("Информация"));
+        QCOMPARE(t->gbxDateFilter->title(), QStringLiteral("Отобразить учетные записи, для которых"));
+        QStringList bounds;
+        for (const char* name : {"lbExpiredOverDate", "lbExpiredBeginDate", "lbExpiredEndDate"})
+            bounds << t->findChild<QLabel*>(QLatin1String(name))->text();
+        QCOMPARE(bounds, QStringList({"Дата", "с", "по"}));
+        QVERIFY(t->windowFlags() & Qt::WindowMaximizeButtonHint);
+        QVERIFY(!t->btnClose->autoDefault());
+        QCOMPARE(t->pmExecute->actions().size(), 2);
     }
 
     void listedAfterApply_data()
