@@ -115,6 +115,18 @@ int TfWizard::AddPage(QWidget* page, const QString& caption)
     return index;
 }
 
+void TfWizard::AddPages(QWidget* root, const QStringList& captions)
+{
+    // Taken first: a page added to the notebook leaves the root's layout.
+    QList<QWidget*> pages;
+    for (int i = 0; root->layout() && i < root->layout()->count(); ++i)
+        if (QWidget* page = root->layout()->itemAt(i)->widget())
+            pages << page;
+    Q_ASSERT(pages.size() == captions.size());
+    for (int i = 0; i < pages.size() && i < captions.size(); ++i)
+        AddPage(pages[i], captions[i]);
+}
+
 int TfWizard::PageCount() const { return nbMaster->count(); }
 
 int TfWizard::CurrentPage() const { return nbMaster->currentIndex(); }

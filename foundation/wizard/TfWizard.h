@@ -3,12 +3,12 @@
 // of pages stepped through with "< Назад" and "Далее >", "Закрыть", a protocol memo, and a run
 // driven with the progress window, its stop button and a log file saved from the protocol.
 //
-//   class TfPassExportMaster : public TfWizard {
+//   class TfPassExportMaster : public TfWizard, public Ui::TfPassExportMasterPages {
 //       TfPassExportMaster() : TfWizard("Мастер экспорта паролей")
 //       {
-//           auto* page = new QWidget;  ui.setupUi(page);            // a page from a .ui file
-//           AddPage(page, "  Шаг 1: параметры экспорта паролей");
-//           layout3->addWidget(MakeProtocolPanel("Протокол экспорта паролей"));
+//           SetupPages<Ui::TfPassExportMasterPages>(*this,           // the pages of the .ui file
+//               {"  Шаг 1: параметры экспорта паролей", "  Шаг 2: ...", "  Шаг 3: ..."});
+//           SetProtocolMemo(Ui::TfPassExportMasterPages::mProtocol);
 //           AddRunControl(btnExport);
 //       }
 //       bool CanLeavePage(int from, int to) override { ... }        // "may I leave"
@@ -30,6 +30,8 @@
 #include <QDialog>
 #include <QList>
 #include <QPointer>
+#include <QStringList>
+#include <QWidget>
 
 class QLabel;
 class QPlainTextEdit;
@@ -61,6 +63,16 @@ public:
     // ---- pages
     // Adds a page with its caption ("  Шаг 1: ..."); returns its index.
     int AddPage(QWidget* page, const QString& caption);
+    // Sets up the pages of a .ui file, whose root widget lays them out one under another, and
+    // adds them in that order with their captions; the root itself stays hidden and empty.
+    template <class TPages>
+    void SetupPages(TPages& pages, const QStringList& captions)
+    {
+        auto* root = new QWidget(this);
+        pages.setupUi(root);
+        root->hide();
+        AddPages(root, captions);
+    }
     int PageCount() const;
     int CurrentPage() const;
     QWidget* Page(int index) const;
@@ -110,6 +122,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void AddPages(QWidget* root, const QStringList& captions);
     void UpdateStepButtons();
     void SyncProtocolMemo();
     void SetRunning(bool running);

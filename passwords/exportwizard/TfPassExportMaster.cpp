@@ -14,102 +14,27 @@
 #include "shell/directory/Commands.h"
 #include "shell/directory/DirectoryFrame.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QFileInfo>
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
 constexpr int FieldNameRole = Qt::UserRole;
-
-QPushButton* fieldButton(const char* name, const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QListWidget* fieldList(const char* name, QWidget* parent)
-{
-    auto* list = new QListWidget(parent);
-    list->setObjectName(QLatin1String(name));
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    return list;
-}
 
 } // namespace
 
 TfPassExportMaster::TfPassExportMaster(QWidget* parent) : TfWizard(QStringLiteral("Мастер экспорта паролей"), parent)
 {
     setObjectName(QStringLiteral("fPassExportMaster"));
+    SetupPages<Ui::TfPassExportMasterPages>(*this,
+        {QStringLiteral("  Шаг 1: параметры экспорта паролей"), QStringLiteral("  Шаг 2: выбор учетных записей"),
+            QStringLiteral("  Шаг 3: экспорт паролей")});
+    SetProtocolMemo(Ui::TfPassExportMasterPages::mProtocol);
+    AddRunControl(btnExport);
 
     // ---- step 1
-    auto* page1 = new QWidget;
-    gbFormat = new QGroupBox(QStringLiteral("Формат экспортируемых данных"), page1);
-    edtFormat = new QComboBox(gbFormat);
-    edtFormat->setObjectName(QStringLiteral("edtFormat"));
-    edtFormat->addItem(QStringLiteral("Текстовый файл с разделителями"));
-    edtSeparator = new QComboBox(gbFormat);
-    edtSeparator->setObjectName(QStringLiteral("edtSeparator"));
     edtSeparator->addItems(TPassExport::SeparatorNames());
-    auto* formatLayout = new QFormLayout(gbFormat);
-    formatLayout->addRow(edtFormat);
-    formatLayout->addRow(QStringLiteral("Разделитель"), edtSeparator);
-
-    gbFields = new QGroupBox(QStringLiteral("Набор экпортируемых полей"), gbFormat->parentWidget());
-    lbxTableFields = fieldList("lbxTableFields", gbFields);
-    lbxExportFields = fieldList("lbxExportFields", gbFields);
-    btnFieldInclude = fieldButton("btnFieldInclude", QStringLiteral(">"), gbFields);
-    btnFieldInclude->setToolTip(QStringLiteral("Включить поле в экспорт"));
-    btnFieldExclude = fieldButton("btnFieldExclude", QStringLiteral("<"), gbFields);
-    btnFieldExclude->setToolTip(QStringLiteral("Исключить поле из экспорта"));
-    btnFieldUp = fieldButton("btnFieldUp", QStringLiteral("Вверх"), gbFields);
-    btnFieldUp->setToolTip(QStringLiteral("Переместить вверх"));
-    btnFieldDown = fieldButton("btnFieldDown", QStringLiteral("Вниз"), gbFields);
-    btnFieldDown->setToolTip(QStringLiteral("Переместить вниз"));
-    btnFieldClear = fieldButton("btnFieldClear", QStringLiteral("Очистить"), gbFields);
-    btnFieldClear->setToolTip(QStringLiteral("Очистить список экспортируемых полей"));
-    auto* middle = new QVBoxLayout;
-    middle->addStretch(1);
-    middle->addWidget(btnFieldInclude);
-    middle->addWidget(btnFieldExclude);
-    middle->addStretch(1);
-    auto* right = new QVBoxLayout;
-    right->addStretch(1);
-    right->addWidget(btnFieldUp);
-    right->addWidget(btnFieldDown);
-    right->addSpacing(12);
-    right->addWidget(btnFieldClear);
-    right->addStretch(1);
-    auto* fieldsLayout = new QGridLayout(gbFields);
-    fieldsLayout->addWidget(new QLabel(QStringLiteral("Имеющиеся поля"), gbFields), 0, 0);
-    fieldsLayout->addWidget(new QLabel(QStringLiteral("Экспортируемые поля"), gbFields), 0, 2);
-    fieldsLayout->addWidget(lbxTableFields, 1, 0);
-    fieldsLayout->addLayout(middle, 1, 1);
-    fieldsLayout->addWidget(lbxExportFields, 1, 2);
-    fieldsLayout->addLayout(right, 1, 3);
-
-    edtPreset = new QComboBox(page1);
-    edtPreset->setObjectName(QStringLiteral("edtPreset"));
-    edtPreset->setEnabled(false); // there is no preset of the field choice
-    auto* presetRow = new QHBoxLayout;
-    presetRow->addWidget(new QLabel(QStringLiteral("Предустановки"), page1));
-    presetRow->addWidget(edtPreset, 1);
-    auto* layout1 = new QVBoxLayout(page1);
-    layout1->addLayout(presetRow);
-    layout1->addWidget(gbFormat);
-    layout1->addWidget(gbFields, 1);
-    AddPage(page1, QStringLiteral("  Шаг 1: параметры экспорта паролей"));
-
     // Items as tall as the text and 4 pixels.
     const int itemHeight = lbxTableFields->fontMetrics().height() + 4;
     for (QListWidget* list : {lbxTableFields, lbxExportFields}) {
@@ -126,42 +51,17 @@ TfPassExportMaster::TfPassExportMaster(QWidget* parent) : TfWizard(QStringLitera
     connect(btnFieldDown, &QPushButton::clicked, this, [this] { MoveField(1); });
     connect(btnFieldClear, &QPushButton::clicked, this, &TfPassExportMaster::ClearFields);
 
-    // ---- step 2
-    auto* page2 = new QWidget;
-    frFilter = new TFilterColumn(FilterColumnForExport(), page2);
-    frData = new TRFrameEditTable(page2);
+    // ---- step 2: the filter column first, so that Tab reaches it before the grid.
+    frFilter = new TFilterColumn(FilterColumnForExport(), tsAccounts);
+    frData = new TRFrameEditTable(tsAccounts);
     frData->setObjectName(QStringLiteral("frData"));
     frFilter->Bind(frData, [this] { return CurrentPage() == 1; });
-    auto* layout2 = new QHBoxLayout(page2);
-    layout2->setContentsMargins(0, 0, 0, 0);
-    layout2->addWidget(frFilter);
-    layout2->addWidget(frData, 1);
-    AddPage(page2, QStringLiteral("  Шаг 2: выбор учетных записей"));
+    layoutAccounts->addWidget(frFilter);
+    layoutAccounts->addWidget(frData, 1);
 
     // ---- step 3
-    auto* page3 = new QWidget;
-    edtExportFileNamePrefix = new QComboBox(page3);
-    edtExportFileNamePrefix->setObjectName(QStringLiteral("edtExportFileNamePrefix"));
-    edtExportFileNamePrefix->setEditable(true);
     edtExportFileNamePrefix->addItem(TPassExport::DefaultPrefix);
     edtExportFileNamePrefix->setCurrentText(TPassExport::DefaultPrefix);
-    chbxViewFile = new QCheckBox(QStringLiteral("Просмотр файла после экспорта"), page3);
-    chbxViewFile->setObjectName(QStringLiteral("chbxViewFile"));
-    chbxViewFile->setChecked(true);
-    btnExport = new QPushButton(QStringLiteral("Экспортировать пароли"), page3);
-    btnExport->setObjectName(QStringLiteral("btnExport"));
-    btnExport->setAutoDefault(false);
-    auto* options = new QFormLayout;
-    options->addRow(QStringLiteral("Префикс имени файла экспорта"), edtExportFileNamePrefix);
-    options->addRow(chbxViewFile);
-    auto* exportRow = new QHBoxLayout;
-    exportRow->addLayout(options, 1);
-    exportRow->addWidget(btnExport, 0, Qt::AlignBottom);
-    auto* layout3 = new QVBoxLayout(page3);
-    layout3->addLayout(exportRow);
-    layout3->addWidget(MakeProtocolPanel(QStringLiteral("Протокол экспорта паролей")), 1);
-    AddPage(page3, QStringLiteral("  Шаг 3: экспорт паролей"));
-    AddRunControl(btnExport);
     connect(btnExport, &QPushButton::clicked, this, &TfPassExportMaster::ExportPasswords);
 
     UpdateFieldButtons();

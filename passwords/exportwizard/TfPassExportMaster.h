@@ -9,18 +9,19 @@
 #include "foundation/wizard/TfWizard.h"
 #include "passwords/export/PassExport.h"
 
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QListWidget;
+#include "ui_TfPassExportMaster.h"
+
 class QListWidgetItem;
 class TFilterColumn;
 class TRFrameEditTable;
 
-class TfPassExportMaster : public TfWizard {
+class TfPassExportMaster : public TfWizard, public Ui::TfPassExportMasterPages {
     Q_OBJECT
 public:
     explicit TfPassExportMaster(QWidget* parent = nullptr);
+
+    // The page's memo is the wizard's protocol memo once set up; one name for both.
+    using TfWizard::mProtocol;
 
     // The filter column's panels as stored, both dates of the date filter today.
     void InitFilters();
@@ -42,26 +43,9 @@ public:
     QString LastExportFileName() const { return m_lastFile; }
     int LastExported() const { return m_lastExported; }
 
-    // ---- step 1
-    QComboBox* edtPreset;
-    QGroupBox* gbFormat;
-    QComboBox* edtFormat;
-    QComboBox* edtSeparator;
-    QGroupBox* gbFields;
-    QListWidget* lbxTableFields;
-    QListWidget* lbxExportFields;
-    QPushButton* btnFieldInclude;
-    QPushButton* btnFieldExclude;
-    QPushButton* btnFieldUp;
-    QPushButton* btnFieldDown;
-    QPushButton* btnFieldClear;
-    // ---- step 2
+    // Step 2: the filter column takes its definition when made, so both stay out of the page file.
     TFilterColumn* frFilter;
     TRFrameEditTable* frData;
-    // ---- step 3
-    QComboBox* edtExportFileNamePrefix;
-    QCheckBox* chbxViewFile;
-    QPushButton* btnExport;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -68,12 +68,9 @@ TfPassGeneratorMaster::TfPassGeneratorMaster(QWidget* parent)
 {
     setObjectName(QStringLiteral("fPassGeneratorMaster"));
     SetComponentTag(this, 2); // the 800 x 600 placement class
-    auto* pages = new QWidget(this);
-    setupUi(pages);
-    pages->hide();
-    AddPage(tsAccounts, QStringLiteral("  Шаг 1: выбор учетных записей"));
-    AddPage(tsDocuments, QStringLiteral("  Шаг 2: выбор документов для формирования"));
-    AddPage(tsGenerate, QStringLiteral("  Шаг 3: генерация паролей"));
+    SetupPages<Ui::TfPassGeneratorMasterPages>(*this,
+        {QStringLiteral("  Шаг 1: выбор учетных записей"), QStringLiteral("  Шаг 2: выбор документов для формирования"),
+            QStringLiteral("  Шаг 3: генерация паролей")});
     SetProtocolMemo(Ui::TfPassGeneratorMasterPages::mProtocol);
     AddRunControl(btnGenerate);
     AddRunControl(btnBuiltDoc);

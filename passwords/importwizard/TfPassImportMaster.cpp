@@ -19,9 +19,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -30,33 +27,14 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
 QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
-QCheckBox* checkBox(const char* name, const QString& caption, QLayout* layout)
-{
-    auto* box = new QCheckBox(caption);
-    box->setObjectName(QString::fromLatin1(name));
-    layout->addWidget(box);
-    return box;
-}
-
-QPushButton* button(const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-TRLookupCombo* lookup(const char* name)
-{
-    auto* c = new TRLookupCombo;
-    c->setObjectName(QString::fromLatin1(name));
-    return c;
-}
+// A message panel is as high as its caption when closed and shows its memo below it when open.
+constexpr int MessagePanelClosedHeight = 30;
+constexpr int MessagePanelOpenHeight = 110;
 
 }
 
@@ -64,13 +42,21 @@ TfPassImportMaster::TfPassImportMaster(vt::Database* db, QWidget* parent)
     : TfWizard(QStringLiteral("Мастер импорта паролей"), parent), m_db(db)
 {
     setObjectName(QStringLiteral("fPassImportMaster"));
-    resize(800, 600);
     m_source.Connection = db;
-    AddPage(MakeLoadPage(), QStringLiteral("  Шаг 1: загрузка данных для импорта"));
-    AddPage(MakeAnalysisPage(), QStringLiteral("  Шаг 2: анализ загруженных данных"));
-    AddPage(MakeImportPage(), QStringLiteral("  Шаг 3: импорт паролей"));
+    SetupPages<Ui::TfPassImportMasterPages>(*this,
+        {QStringLiteral("  Шаг 1: загрузка данных для импорта"), QStringLiteral("  Шаг 2: анализ загруженных данных"),
+            QStringLiteral("  Шаг 3: импорт паролей")});
+    SetProtocolMemo(Ui::TfPassImportMasterPages::mProtocol);
     AddRunControl(btnImportPasswords);
 
+    // ---- step 1
+    frImport->DataSource = &m_source;
+    frImport->SetQFilterVisible(false);
+    frImport->grdData->MultiSelect = false;
+    frImport->SetButtonActions({tvacRefresh, tvacExecuteAction, tvacField, tvacSort, tvacFilter});
+    auto* importMenu = new QMenu(frImport);
+    importMenu->addAction(actDeleteAllImports);
+    frImport->SetExecutePopupMenu(importMenu);
     frImport->OnFillMainFilter = [](TTableViewFilter& filter) {
         filter.AddCondition(QStringLiteral("ImportTypeID=") + IntToSQL(PassImportTypeID));
     };
@@ -78,63 +64,6 @@ TfPassImportMaster::TfPassImportMaster(vt::Database* db, QWidget* parent)
         if (CurrentImportID() > 0)
             ShowPage(1);
     };
-    frImportPass->OnRefresh = [this] {
-        UpdateImportInfo();
-        ShowMessages();
-    };
-    frImportPass->OnSelectRecord = [this](int, bool&) { ShowMessages(); };
-    if (tImport && tImportPass && TableViewList) {
-        frImport->SetTableEdit(*tImport);
-        frImportPass->SetTableEdit(*tImportPass);
-        frImport->AddChildTable(frImportPass);
-        frImport->SetTableView(TableViewList->FindView(QStringLiteral("PassImportMasterImport")));
-        frImportPass->SetTableView(TableViewList->FindView(QStringLiteral("PassImportMasterImportPass")));
-    }
-    UpdateDateControls();
-    UpdateModeControls();
-}
-
-QWidget* TfPassImportMaster::MakeLoadPage()
-{
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    auto* grid = new QGridLayout;
-    layout->addLayout(grid);
-    edtResource = lookup("edtResource");
-    sbtnResource = button("sbtnResource", QStringLiteral("..."));
-    sbtnResource->setToolTip(QStringLiteral("Выбор ресурса"));
-    edtAccessLevel = lookup("edtAccessLevel");
-    edtAccessLevel->setMaxVisibleItems(8);
-    edtImportSchemePass = lookup("edtImportSchemePass");
-    sbtnImportSchemePass = button("sbtnImportSchemePass", QStringLiteral("..."));
-    edtFileName = new QLineEdit;
-    edtFileName->setObjectName(QStringLiteral("edtFileName"));
-    sbtnFileName = button("sbtnFileName", QStringLiteral("..."));
-    grid->addWidget(new QLabel(QStringLiteral("Ресурс")), 0, 0);
-    grid->addWidget(edtResource, 0, 1);
-    grid->addWidget(sbtnResource, 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Уровень доступа")), 1, 0);
-    grid->addWidget(edtAccessLevel, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Схема импорта")), 2, 0);
-    grid->addWidget(edtImportSchemePass, 2, 1);
-    grid->addWidget(sbtnImportSchemePass, 2, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Имя файла")), 3, 0);
-    grid->addWidget(edtFileName, 3, 1);
-    grid->addWidget(sbtnFileName, 3, 2);
-    btnLoadFromFile = button("btnLoadFromFile", QStringLiteral("Загрузить данные из файла"));
-    layout->addWidget(btnLoadFromFile, 0, Qt::AlignLeft);
-
-    frImport = new TRFrameEditTable;
-    frImport->setObjectName(QStringLiteral("frImport"));
-    frImport->DataSource = &m_source;
-    frImport->SetQFilterVisible(false);
-    frImport->grdData->MultiSelect = false;
-    frImport->SetButtonActions({tvacRefresh, tvacExecuteAction, tvacField, tvacSort, tvacFilter});
-    auto* menu = new QMenu(frImport);
-    actDeleteAllImports = menu->addAction(QStringLiteral("Удалить все импорты"));
-    frImport->SetExecutePopupMenu(menu);
-    layout->addWidget(frImport, 1);
-
     connect(edtResource, &TRLookupCombo::keyValueChanged, this, [this] { ReloadAccessLevels(); });
     connect(sbtnResource, &QPushButton::clicked, this, [this] {
         if (const std::optional<int> id = PickID(QStringLiteral("Resource"), edtResource->KeyValue().toInt())) {
@@ -157,148 +86,33 @@ QWidget* TfPassImportMaster::MakeLoadPage()
     });
     connect(btnLoadFromFile, &QPushButton::clicked, this, [this] { LoadFromFile(); });
     connect(actDeleteAllImports, &QAction::triggered, this, [this] { DeleteAllImports(); });
-    return page;
-}
 
-QWidget* TfPassImportMaster::MakeMessagePanel(const QString& name, QToolButton*& caption, QPlainTextEdit*& memo)
-{
-    auto* panel = new QWidget;
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    caption = new QToolButton;
-    caption->setText(name);
-    caption->setCheckable(true);
-    caption->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    caption->setArrowType(Qt::RightArrow);
-    caption->setAutoRaise(true);
-    memo = new QPlainTextEdit;
-    memo->setReadOnly(true);
-    memo->setFixedHeight(80);
-    memo->hide();
-    layout->addWidget(caption);
-    layout->addWidget(memo);
-    QPlainTextEdit* shown = memo;
-    QToolButton* toggle = caption;
-    connect(caption, &QToolButton::toggled, this, [shown, toggle](bool open) {
-        shown->setVisible(open);
-        toggle->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
-    });
-    return panel;
-}
-
-QWidget* TfPassImportMaster::MakeAnalysisPage()
-{
-    auto* page = new QWidget;
-    auto* layout = new QHBoxLayout(page);
-    auto* left = new QVBoxLayout;
-    lbImportInfo = new QLabel(QStringLiteral("<нет данных по импорту>"));
-    lbImportInfo->setObjectName(QStringLiteral("lbImportInfo"));
-    lbImportInfo->setTextFormat(Qt::PlainText);
-    left->addWidget(lbImportInfo);
-    frImportPass = new TRFrameEditTable;
-    frImportPass->setObjectName(QStringLiteral("frImportPass"));
+    // ---- step 2
     frImportPass->DataSource = &m_source;
     frImportPass->SetCheckedTable(true);
     frImportPass->grdData->MultiSelect = true;
     frImportPass->SetButtonActions({tvacRefresh, tvacCheckedAll, tvacCheckedClear, tvacUnload, tvacExecuteAction,
         tvacField, tvacSort, tvacFilter, tvacColorScheme});
-    auto* menu = new QMenu(frImportPass);
-    actDeleteSelectedRows = menu->addAction(QStringLiteral("Удалить выбранные записи"));
-    actDeleteImport = menu->addAction(QStringLiteral("Удалить импорт"));
-    frImportPass->SetExecutePopupMenu(menu);
-    left->addWidget(frImportPass, 1);
-    layout->addLayout(left, 1);
-
-    auto* right = new QVBoxLayout;
-    auto* analysis = new QGroupBox(QStringLiteral("Параметры анализа"));
-    auto* analysisLayout = new QVBoxLayout(analysis);
-    chbxCreateAccessLevel =
-        checkBox("chbxCreateAccessLevel", QStringLiteral("Создавать уровни доступа"), analysisLayout);
-    chbxCreateAccount = checkBox("chbxCreateAccount", QStringLiteral("Создавать учетные записи"), analysisLayout);
-    chbxChangeAccessLevel =
-        checkBox("chbxChangeAccessLevel", QStringLiteral("Менять уровни доступа учетных записей"), analysisLayout);
-    chbxDeleteAccount = checkBox("chbxDeleteAccount", QStringLiteral("Удалять учетные записи"), analysisLayout);
-    btnImportAnaliz = button("btnImportAnaliz", QStringLiteral("Анализ загруженных данных"));
-    analysisLayout->addWidget(btnImportAnaliz);
-    right->addWidget(analysis);
-    auto* mode = new QGroupBox(QStringLiteral("Режим импорта"));
-    auto* modeLayout = new QVBoxLayout(mode);
-    rbtnImportData = new QRadioButton(QStringLiteral("Импорт данных"));
-    rbtnImportData->setObjectName(QStringLiteral("rbtnImportData"));
-    rbtnImportData->setChecked(true);
-    rbtnSynchronize = new QRadioButton(QStringLiteral("Синхронизация"));
-    rbtnSynchronize->setObjectName(QStringLiteral("rbtnSynchronize"));
-    modeLayout->addWidget(rbtnImportData);
-    modeLayout->addWidget(rbtnSynchronize);
-    right->addWidget(mode);
-    auto* messages = new QGroupBox(QStringLiteral("Сообщения"));
-    auto* messagesLayout = new QVBoxLayout(messages);
-    messagesLayout->addWidget(MakeMessagePanel(QStringLiteral("Ошибки"), btnErrors, mErrors));
-    messagesLayout->addWidget(MakeMessagePanel(QStringLiteral("Предупреждения"), btnWarnings, mWarnings));
-    messagesLayout->addWidget(MakeMessagePanel(QStringLiteral("Информация"), btnInformation, mInformation));
-    right->addWidget(messages);
-    auto* marks = new QGroupBox(QStringLiteral("Отметка по состоянию"));
-    auto* marksLayout = new QVBoxLayout(marks);
-    lbxImportStateList = new QListWidget;
-    lbxImportStateList->setObjectName(QStringLiteral("lbxImportStateList"));
-    marksLayout->addWidget(lbxImportStateList);
-    chbxCheckTable = checkBox("chbxCheckTable", QStringLiteral("Отметить записи таблицы по списку "), marksLayout);
-    right->addWidget(marks, 1);
-    layout->addLayout(right);
-
-    // Each analysis option mirrors itself into the box of the same caption on step 3.
+    auto* rowsMenu = new QMenu(frImportPass);
+    rowsMenu->addAction(actDeleteSelectedRows);
+    rowsMenu->addAction(actDeleteImport);
+    frImportPass->SetExecutePopupMenu(rowsMenu);
+    frImportPass->OnRefresh = [this] {
+        UpdateImportInfo();
+        ShowMessages();
+    };
+    frImportPass->OnSelectRecord = [this](int, bool&) { ShowMessages(); };
+    SetupMessagePanel(plErrors, btnErrors, mErrors);
+    SetupMessagePanel(plWarnings, btnWarnings, mWarnings);
+    SetupMessagePanel(plInformation, btnInformation, mInformation);
     connect(btnImportAnaliz, &QPushButton::clicked, this, [this] { AnalyzeImport(); });
     connect(rbtnSynchronize, &QRadioButton::toggled, this, [this] { UpdateModeControls(); });
     connect(chbxCheckTable, &QCheckBox::clicked, this, [this] { MarkByStates(); });
     connect(lbxImportStateList, &QListWidget::itemChanged, this, [this] { MarkByStates(); });
     connect(actDeleteSelectedRows, &QAction::triggered, this, [this] { DeleteSelectedRows(); });
     connect(actDeleteImport, &QAction::triggered, this, [this] { DeleteCurrentImport(); });
-    return page;
-}
 
-QWidget* TfPassImportMaster::MakeImportPage()
-{
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    auto* top = new QHBoxLayout;
-    auto* options = new QGroupBox(QStringLiteral("Параметры импорта"));
-    auto* optionsLayout = new QVBoxLayout(options);
-    chbxCreateAccessLevel3 =
-        checkBox("chbxCreateAccessLevel3", QStringLiteral("Создавать уровни доступа"), optionsLayout);
-    chbxCreateAccount3 = checkBox("chbxCreateAccount3", QStringLiteral("Создавать учетные записи"), optionsLayout);
-    chbxChangeAccessLevel3 =
-        checkBox("chbxChangeAccessLevel3", QStringLiteral("Менять уровни доступа учетных записей"), optionsLayout);
-    chbxDeleteAccount3 = checkBox("chbxDeleteAccount3", QStringLiteral("Удалять учетные записи"), optionsLayout);
-    top->addWidget(options);
-    auto* dates = new QVBoxLayout;
-    auto* begin = new QGroupBox(QStringLiteral("Дата начала периода"));
-    auto* beginLayout = new QHBoxLayout(begin);
-    chbxBeginDate = checkBox("chbxBeginDate", QStringLiteral("Установить дату"), beginLayout);
-    edtBeginDate = new TRDateEdit;
-    edtBeginDate->setObjectName(QStringLiteral("edtBeginDate"));
-    beginLayout->addWidget(edtBeginDate);
-    dates->addWidget(begin);
-    auto* end = new QGroupBox(QStringLiteral("Дата конца периода"));
-    auto* endLayout = new QVBoxLayout(end);
-    chbxEndDate = checkBox("chbxEndDate", QStringLiteral("Установить дату"), endLayout);
-    rbtnEndDateByResource = new QRadioButton(QStringLiteral("Установить по параметрам ресурса"));
-    rbtnEndDateByResource->setObjectName(QStringLiteral("rbtnEndDateByResource"));
-    rbtnEndDateByResource->setChecked(true);
-    rbtnEndDateByValue = new QRadioButton(QStringLiteral("Задать значение"));
-    rbtnEndDateByValue->setObjectName(QStringLiteral("rbtnEndDateByValue"));
-    edtEndDate = new TRDateEdit;
-    edtEndDate->setObjectName(QStringLiteral("edtEndDate"));
-    endLayout->addWidget(rbtnEndDateByResource);
-    endLayout->addWidget(rbtnEndDateByValue);
-    endLayout->addWidget(edtEndDate);
-    dates->addWidget(end);
-    top->addLayout(dates);
-    layout->addLayout(top);
-    chbxBackupDatabase = checkBox("chbxBackupDatabase", QStringLiteral("Создавать резервную копию БД"), layout);
-    btnImportPasswords = button("btnImportPasswords", QStringLiteral("Импортировать пароли"));
-    layout->addWidget(btnImportPasswords, 0, Qt::AlignLeft);
-    layout->addWidget(MakeProtocolPanel(QStringLiteral("Протокол импорта паролей")), 1);
-
+    // ---- step 3: each analysis option mirrors itself into the box of the same caption here.
     const std::pair<QCheckBox*, QCheckBox*> mirrors[] = {{chbxCreateAccessLevel, chbxCreateAccessLevel3},
         {chbxCreateAccount, chbxCreateAccount3}, {chbxChangeAccessLevel, chbxChangeAccessLevel3},
         {chbxDeleteAccount, chbxDeleteAccount3}};
@@ -310,7 +124,27 @@ QWidget* TfPassImportMaster::MakeImportPage()
         std::initializer_list<QAbstractButton*>{chbxBeginDate, chbxEndDate, rbtnEndDateByValue, rbtnEndDateByResource})
         connect(b, &QAbstractButton::toggled, this, [this] { UpdateDateControls(); });
     connect(btnImportPasswords, &QPushButton::clicked, this, [this] { ImportPasswords(); });
-    return page;
+
+    if (tImport && tImportPass && TableViewList) {
+        frImport->SetTableEdit(*tImport);
+        frImportPass->SetTableEdit(*tImportPass);
+        frImport->AddChildTable(frImportPass);
+        frImport->SetTableView(TableViewList->FindView(QStringLiteral("PassImportMasterImport")));
+        frImportPass->SetTableView(TableViewList->FindView(QStringLiteral("PassImportMasterImportPass")));
+    }
+    UpdateDateControls();
+    UpdateModeControls();
+}
+
+void TfPassImportMaster::SetupMessagePanel(QWidget* panel, QToolButton* caption, QPlainTextEdit* memo)
+{
+    const auto show = [panel, caption, memo](bool open) {
+        memo->setVisible(open);
+        caption->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+        panel->setFixedHeight(open ? MessagePanelOpenHeight : MessagePanelClosedHeight);
+    };
+    connect(caption, &QToolButton::toggled, this, show);
+    show(false);
 }
 
 void TfPassImportMaster::PresetAll()

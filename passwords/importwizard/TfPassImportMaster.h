@@ -8,24 +8,19 @@
 #include "foundation/wizard/TfWizard.h"
 #include "passwords/importanalysis/PassImportTypes.h"
 
-class QCheckBox;
-class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
-class QToolButton;
-class TRDateEdit;
-class TRLookupCombo;
+#include "ui_TfPassImportMaster.h"
 
 namespace vt {
 class Database;
 }
 
-class TfPassImportMaster : public TfWizard {
+class TfPassImportMaster : public TfWizard, public Ui::TfPassImportMasterPages {
     Q_OBJECT
 public:
     explicit TfPassImportMaster(vt::Database* db, QWidget* parent = nullptr);
+
+    // The page's memo is the wizard's protocol memo once set up; one name for both.
+    using TfWizard::mProtocol;
 
     // Opens the resource list, the access levels of the chosen resource and the scheme list.
     void PresetAll();
@@ -43,60 +38,13 @@ public:
     TPassImportOptions AnalysisOptions() const;
     TPassImportOptions ImportOptions() const;
 
-    // ---- step 1
-    TRLookupCombo* edtResource;
-    QPushButton* sbtnResource;
-    TRLookupCombo* edtAccessLevel;
-    TRLookupCombo* edtImportSchemePass;
-    QPushButton* sbtnImportSchemePass;
-    QLineEdit* edtFileName;
-    QPushButton* sbtnFileName;
-    QPushButton* btnLoadFromFile;
-    TRFrameEditTable* frImport;
-    QAction* actDeleteAllImports;
-    // ---- step 2
-    QLabel* lbImportInfo;
-    TRFrameEditTable* frImportPass;
-    QAction* actDeleteSelectedRows;
-    QAction* actDeleteImport;
-    QCheckBox* chbxCreateAccessLevel;
-    QCheckBox* chbxCreateAccount;
-    QCheckBox* chbxChangeAccessLevel;
-    QCheckBox* chbxDeleteAccount;
-    QPushButton* btnImportAnaliz;
-    QRadioButton* rbtnImportData;
-    QRadioButton* rbtnSynchronize;
-    QToolButton* btnErrors;
-    QToolButton* btnWarnings;
-    QToolButton* btnInformation;
-    QPlainTextEdit* mErrors;
-    QPlainTextEdit* mWarnings;
-    QPlainTextEdit* mInformation;
-    QListWidget* lbxImportStateList;
-    QCheckBox* chbxCheckTable;
-    // ---- step 3
-    QCheckBox* chbxCreateAccessLevel3;
-    QCheckBox* chbxCreateAccount3;
-    QCheckBox* chbxChangeAccessLevel3;
-    QCheckBox* chbxDeleteAccount3;
-    QCheckBox* chbxBeginDate;
-    TRDateEdit* edtBeginDate;
-    QCheckBox* chbxEndDate;
-    QRadioButton* rbtnEndDateByResource;
-    QRadioButton* rbtnEndDateByValue;
-    TRDateEdit* edtEndDate;
-    QCheckBox* chbxBackupDatabase;
-    QPushButton* btnImportPasswords;
-
 protected:
     void showEvent(QShowEvent* event) override;
     void PageChanged(int index) override;
 
 private:
-    QWidget* MakeLoadPage();
-    QWidget* MakeAnalysisPage();
-    QWidget* MakeImportPage();
-    QWidget* MakeMessagePanel(const QString& name, QToolButton*& caption, QPlainTextEdit*& memo);
+    // A message panel: its caption opens and closes it.
+    void SetupMessagePanel(QWidget* panel, QToolButton* caption, QPlainTextEdit* memo);
     void ReloadAccessLevels();
     void UpdateModeControls();
     void UpdateDateControls();

@@ -14,6 +14,7 @@
 #include "platform/text/Cp1251.h"
 #include "shell/directory/Commands.h"
 #include "shell/directory/Directory.h"
+#include "testsupport/PageControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -166,6 +167,34 @@ private slots:
         // Shown again: step 1, the chosen fields kept.
         w->show();
         QCOMPARE(w->CurrentPage(), 0);
+    }
+
+    // Each page in the order Tab walks it, reading order, and with its captions.
+    void pages()
+    {
+        TfPassExportMaster* w = show();
+        const QList<QWidget*> compounds = {w->frFilter, w->frData};
+        const QStringList tabs[] = {
+            {"edtPreset", "edtFormat", "edtSeparator", "lbxTableFields", "btnFieldInclude", "btnFieldExclude",
+                "lbxExportFields", "btnFieldUp", "btnFieldDown", "btnFieldClear"},
+            {"sbxFilter", "frData"},
+            {"edtExportFileNamePrefix", "chbxViewFile", "btnExport", "mProtocol"}};
+        QStringList captions[] = {
+            {"Предустановки", "Формат экспортируемых данных", "Разделитель", "Набор экпортируемых полей",
+                "Имеющиеся поля", "Экспортируемые поля", ">", "<", "Вверх", "Вниз", "Очистить"},
+            {},
+            {"Префикс имени файла экспорта", "Просмотр файла после экспорта", "Экспортировать пароли",
+                "Протокол экспорта паролей"}};
+        for (int page = 0; page < 3; ++page) {
+            w->ShowPage(page);
+            QCOMPARE(vttest::TabOrder(w->Page(page), compounds), tabs[page]);
+            captions[page].sort();
+            QCOMPARE(vttest::Captions(w->Page(page), compounds), captions[page]);
+        }
+        QCOMPARE(w->edtFormat->currentText(), QStringLiteral("Текстовый файл с разделителями"));
+        QCOMPARE(w->edtFormat->count(), 1);
+        QCOMPARE(w->edtSeparator->count(), 4);
+        QCOMPARE(w->btnFieldClear->toolTip(), QStringLiteral("Очистить список экспортируемых полей"));
     }
 
     // The two lists: moves, order, refill in the view's order, and which buttons may be pressed.

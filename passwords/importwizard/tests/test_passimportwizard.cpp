@@ -16,6 +16,7 @@
 #include "platform/dates/DayCount.h"
 #include "platform/text/Cp1251.h"
 #include "shell/directory/Commands.h"
+#include "testsupport/PageControls.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -213,6 +214,92 @@ private slots:
             0);
         QCOMPARE(w.frImport->grdData->RecordCount(), 0);
         QCOMPARE(w.lbImportInfo->text(), QStringLiteral("<нет данных по импорту>"));
+    }
+
+    // Each page in the order Tab walks it (the frames' grids where they stand) and with its captions.
+    void pages()
+    {
+        TfPassImportMaster w(m_db.get());
+        w.PresetAll();
+        w.show();
+        const QList<QWidget*> frames = {w.frImport, w.frImportPass};
+        // Captions leave out the import named above the rows: the sample holds one.
+        const QList<QWidget*> skipped = {w.frImport, w.frImportPass, w.lbImportInfo};
+        const QStringList tabs[] = {
+            {"edtResource", "sbtnResource", "edtAccessLevel", "edtImportSchemePass", "sbtnImportSchemePass",
+                "edtFileName", "sbtnFileName", "btnLoadFromFile", "frImport"},
+            {"frImportPass", "chbxCreateAccessLevel", "chbxCreateAccount", "chbxChangeAccessLevel",
+                "chbxDeleteAccount", "btnImportAnaliz", "rbtnImportData", "rbtnSynchronize", "btnErrors",
+                "btnWarnings", "btnInformation", "lbxImportStateList", "chbxCheckTable"},
+            {"chbxCreateAccessLevel3", "chbxCreateAccount3", "chbxChangeAccessLevel3", "chbxDeleteAccount3",
+                "chbxBeginDate", "edtBeginDate", "chbxEndDate", "rbtnEndDateByResource", "rbtnEndDateByValue",
+                "edtEndDate", "chbxBackupDatabase", "btnImportPasswords", "mProtocol"}};
+        QStringList captions[] = {
+            {"Ресурс", "...", "Уровень доступа", "Схема импорта", "...", "Имя файла", "...",
+                "Загрузить данные из файла"},
+            {"Параметры анализа", "Создавать уровни доступа", "Создавать учетные записи",
+                "Менять уровни доступа учетных записей", "Удалять учетные записи", "Анализ загруженных данных",
+                "Режим импорта", "Импорт данных", "Синхронизация", "Сообщения", "Ошибки", "Предупреждения",
+                "Информация", "Отметка по состоянию", "Отметить записи таблицы по списку "},
+            {"Параметры импорта", "Создавать уровни доступа", "Создавать учетные записи",
+                "Менять уровни доступа учетных записей", "Удалять учетные записи", "Дата начала периода",
+                "Установить дату", "Дата конца периода", "Установить дату", "Установить по параметрам ресурса",
+                "Задать значение", "Создавать резервную копию БД", "Импортировать пароли",
+                "Протокол импорта паролей"}};
+        for (int page = 0; page < 3; ++page) {
+            w.ShowPage(page);
+            QCOMPARE(vttest::TabOrder(w.Page(page), frames), tabs[page]);
+            captions[page].sort();
+            QCOMPARE(vttest::Captions(w.Page(page), skipped), captions[page]);
+        }
+        QCOMPARE(w.edtAccessLevel->maxVisibleItems(), 8);
+        QCOMPARE(w.sbtnResource->toolTip(), QStringLiteral("Выбор ресурса"));
+    }
+
+    // A message panel opens and closes by its caption: 30 pixels closed, 110 open with its memo.
+    void messagePanels()
+    {
+        TfPassImportMaster w(m_db.get());
+        w.show();
+        w.ShowPage(1);
+        const std::pair<QToolButton*, QPlainTextEdit*> panels[] = {
+            {w.btnErrors, w.mErrors}, {w.btnWarnings, w.mWarnings}, {w.btnInformation, w.mInformation}};
+        for (const auto& [caption, memo] : panels) {
+            QWidget* panel = caption->parentWidget();
+            QTRY_COMPARE_WITH_TIMEOUT(panel->height(), 30, 5000);
+            QVERIFY(!memo->isVisible());
+            QTest::mouseClick(caption, Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(panel->height(), 110, 5000);
+            QVERIFY(memo->isVisible());
+            QVERIFY(memo->isReadOnly());
+            QTest::mouseClick(caption, Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(panel->height(), 30, 5000);
+            QVERIFY(!memo->isVisible());
+        }
+    }
+
+    // "Установить дату" of the end date enables both ways; the edit only while a value is to be given.
+    void endDateControls()
+    {
+        TfPassImportMaster w(m_db.get());
+        w.show();
+        w.ShowPage(2);
+        const auto state = [&w] {
+            return QString::number(w.rbtnEndDateByResource->isEnabled()) + QString::number(w.rbtnEndDateByValue->isEnabled())
+                + QString::number(w.edtEndDate->isEnabled());
+        };
+        QCOMPARE(state(), QStringLiteral("000"));
+        w.chbxEndDate->click();
+        QCOMPARE(state(), QStringLiteral("110"));
+        QVERIFY(w.rbtnEndDateByResource->isChecked());
+        w.rbtnEndDateByValue->click();
+        QCOMPARE(state(), QStringLiteral("111"));
+        QVERIFY(!w.rbtnEndDateByResource->isChecked()); // the two ways exclude each other
+        w.chbxEndDate->click();
+        QCOMPARE(state(), QStringLiteral("000"));
+        // The mode's two buttons exclude each other, apart from the end date's.
+        w.rbtnSynchronize->click();
+        QVERIFY(!w.rbtnImportData->isChecked() && w.rbtnEndDateByValue->isChecked());
     }
 
     void commandOpensTheWizard()
