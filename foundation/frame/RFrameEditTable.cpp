@@ -315,14 +315,17 @@ TRFrameEditTable::TRFrameEditTable(QWidget* parent) : QFrame(parent), m_tableEdi
     }
     Buttons[tvacExecuteAction]->setPopupMode(QToolButton::MenuButtonPopup);
 
-    auto* top = new QHBoxLayout(plTop);
+    auto* top = new QVBoxLayout(plTop);
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(0);
-    top->addWidget(plQFilter);
-    top->addWidget(splQFilter);
-    top->addWidget(plToolsLeftBorder);
-    top->addWidget(ToolBar);
-    top->addStretch();
+    m_filterRow = new QHBoxLayout();
+    m_filterRow->setSpacing(0);
+    m_toolsRow = new QHBoxLayout();
+    m_toolsRow->setSpacing(0);
+    // A second row is no higher than the tool bar; the quick filter keeps the rest.
+    top->addLayout(m_filterRow, 1);
+    top->addLayout(m_toolsRow, 0);
+    plQFilter->installEventFilter(this); // its splitter changes the room the tool bar needs
 
     plTableInfo = new QWidget(this);
     plTableInfo->setObjectName(QStringLiteral("plTableInfo"));
@@ -464,6 +467,8 @@ void TRFrameEditTable::SetExecutePopupMenu(QMenu* menu)
     UpdateActions();
     // The button carries its first item's caption: wide enough to read it, beside its menu arrow.
     b->setFixedWidth(std::max(32, b->fontMetrics().horizontalAdvance(b->text()) + 28));
+    // A wider button moves the ones after it: the frame's minimum follows.
+    ArrangeToolBar();
 }
 
 void TRFrameEditTable::ArrangeToolBar()
@@ -500,10 +505,44 @@ void TRFrameEditTable::ArrangeToolBar()
             right += dividerAfter[a]->width();
         }
     }
-    int width = plToolsLeftBorder->width() + 20 + right;
+    m_toolsRight = right;
+    // Only the tool bar must fit: the quick filter goes above it when the two do not.
+    setMinimumWidth(qMax(300, plToolsLeftBorder->width() + 20 + right));
+    ArrangeTop();
+}
+
+int TRFrameEditTable::OneRowWidth() const
+{
+    int width = plToolsLeftBorder->width() + 20 + m_toolsRight;
     if (m_qFilterVisible)
         width += plQFilter->width() + splQFilter->width();
-    setMinimumWidth(qMax(300, width));
+    return qMax(300, width);
+}
+
+void TRFrameEditTable::ArrangeTop()
+{
+    const bool twoRows = m_qFilterVisible && width() < OneRowWidth();
+    if (twoRows == m_twoRows && m_filterRow->count() > 0)
+        return;
+    m_twoRows = twoRows;
+    for (QHBoxLayout* row : {m_filterRow, m_toolsRow})
+        while (row->count() > 0)
+            delete row->takeAt(0); // the items only: the widgets stay
+    m_filterRow->addWidget(plQFilter);
+    m_filterRow->addWidget(splQFilter);
+    if (twoRows)
+        m_filterRow->addStretch();
+    QHBoxLayout* tools = twoRows ? m_toolsRow : m_filterRow;
+    tools->addWidget(plToolsLeftBorder);
+    tools->addWidget(ToolBar);
+    tools->addStretch();
+    plTop->setFixedHeight(twoRows ? 56 + ToolBar->height() : 56);
+}
+
+void TRFrameEditTable::resizeEvent(QResizeEvent* e)
+{
+    QFrame::resizeEvent(e);
+    ArrangeTop();
 }
 
 // ---- wiring
@@ -771,6 +810,7 @@ void TRFrameEditTable::changeEvent(QEvent* e)
 
 void TRFrameEditTable::SetQFilterCaption(const QString& caption)
 {
+    m_qFilterCaption = caption;
     const QFontMetrics fm(lbQFilter->font());
     const int room = qMax(20, plQFilter->width() - sbtnQFilterMenu->width() - 8);
     QString text = caption;
@@ -835,6 +875,13 @@ void TRFrameEditTable::ClearQFilter()
 
 bool TRFrameEditTable::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == plQFilter) {
+        if (event->type() == QEvent::Resize) {
+            SetQFilterCaption(m_qFilterCaption); // elided anew for the panel's width
+            ArrangeTop();
+        }
+        return QFrame::eventFilter(watched, event);
+    }
     if (m_qFilterListStale && (watched == edtQFilterStringList || watched == edtQFilterStringList->lineEdit())
         && (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress
             || event->type() == QEvent::KeyPress))

@@ -24,6 +24,7 @@
 #include <initializer_list>
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -289,9 +290,14 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void ArrangeToolBar();
+    // The width that holds the quick filter and the whole tool bar side by side.
+    int OneRowWidth() const;
+    // Narrower than that, the tool bar moves under the quick filter instead of over it.
+    void ArrangeTop();
     void BuildMainFilter();
     void AddQuickFilter(TTableViewFilter& filter);
     void SetQFilterCaption(const QString& caption);
@@ -327,6 +333,11 @@ private:
     TTableViewActions m_buttonActions = DefaultButtonActions();
     TTableViewActions m_available;
     bool m_qFilterVisible = true;
+    QHBoxLayout* m_filterRow = nullptr;
+    QHBoxLayout* m_toolsRow = nullptr;
+    int m_toolsRight = 0; // the right edge of the last tool button
+    bool m_twoRows = false;
+    QString m_qFilterCaption = QStringLiteral("Поле фильтра"); // whole, as the view names it
     QPointer<QMenu> m_executeMenu;
     TFrameEditTableType m_type = frtEdit;
     int m_popupKind = 0;

@@ -1,5 +1,6 @@
 // The table frame over the program's own table models and grid views on a sample database.
 #include "foundation/frame/RFrameEditTable.h"
+#include "testsupport/FrameLayout.h"
 #include "testsupport/PostFixture.h"
 
 #include "data/tables/TableBuilders.h"
@@ -12,6 +13,8 @@
 #include "platform/registry/Registry.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -436,6 +439,71 @@ private slots:
         QVERIFY(!menuTexts(*s.frame->pmMenu).contains("Настройка таблицы ...\tCtrl+F2"));
     }
 
+
+    // A frame with the main window's tool buttons and action menu beside a side panel as wide as
+    // the main window's tree, at common window widths and with the quick filter at either end of
+    // its splitter: the tool bar stays whole, nothing covers a caption, the captions keep their
+    // texts, and the quick filter shares the tool bar's row only where both fit.
+    void narrowWindows_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("qfilter");
+        for (int width : {800, 900, 1023, 1280})
+            for (int qfilter : {150, 200, 300})
+                QTest::addRow("%d px, quick filter %d", width, qfilter) << width << qfilter;
+    }
+    void narrowWindows()
+    {
+        QFETCH(int, width);
+        QFETCH(int, qfilter);
+        Setup s;
+        QWidget window;
+        auto* row = new QHBoxLayout(&window);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        auto* tree = new QWidget(&window);
+        tree->setFixedWidth(255);
+        auto* data = new QWidget(&window);
+        data->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        (new QVBoxLayout(data))->addWidget(s.frame);
+        data->layout()->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(tree);
+        row->addWidget(data, 1);
+        QMenu execute;
+        execute.addAction("Генерация паролей");
+        execute.addAction("Формирование документов");
+        s.frame->SetButtonActions({tvacRefresh, tvacAdd, tvacEdit, tvacCopy, tvacDelete, tvacUnload, tvacExecuteAction,
+            tvacField, tvacSort, tvacFilter, tvacColorScheme});
+        s.frame->SetExecutePopupMenu(&execute);
+        s.showPosts();
+        window.resize(width, 500);
+        window.show();
+        // As the splitter leaves it.
+        s.frame->plQFilter->setFixedWidth(qfilter);
+        QTRY_COMPARE_WITH_TIMEOUT(s.frame->width(), width - 255, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(vt::test::frameLayoutFaults(*s.frame), QStringList(), 5000);
+
+        const int oneRow = 6 + 20 + qfilter + 7 + 10 * 32 + 4 * 8 + s.frame->Buttons[tvacExecuteAction]->width();
+        const QRect filter = vt::test::placeIn(s.frame, s.frame->plQFilter);
+        const QRect tools = vt::test::placeIn(s.frame, s.frame->ToolBar);
+        QCOMPARE(tools.top() >= filter.bottom(), s.frame->width() < oneRow);
+        QCOMPARE(s.frame->plTop->height(), s.frame->width() < oneRow ? 56 + 36 : 56);
+        QVERIFY(vt::test::placeIn(s.frame, s.frame->plTableInfo).top() >= tools.bottom());
+
+        // Cut short in a narrow panel, the caption is whole in its tooltip.
+        const QString caption = QStringLiteral("Краткое наименование");
+        if (s.frame->lbQFilter->text() != caption) {
+            QVERIFY(s.frame->lbQFilter->text().endsWith("..."));
+            QVERIFY(caption.startsWith(s.frame->lbQFilter->text().chopped(3)));
+            QCOMPARE(s.frame->lbQFilter->toolTip(), caption);
+        }
+        QCOMPARE(s.frame->lbTableName->text(), QStringLiteral("\"Должности\"  "));
+        QCOMPARE(s.frame->lbTableInfo->text(), QStringLiteral("Запись: 1 из 3"));
+        QCOMPARE(s.frame->Buttons[tvacExecuteAction]->text(), QStringLiteral("Генерация паролей"));
+        QCOMPARE(s.frame->Buttons[tvacExecuteAction]->toolTip(), QString());
+        QCOMPARE(s.frame->Buttons[tvacRefresh]->toolTip(), QStringLiteral("Обновить"));
+    }
+
     void toolBarArrangement()
     {
         Setup s;
@@ -450,10 +518,17 @@ private slots:
             QVERIFY(!d->isVisibleTo(s.frame));
         QCOMPARE(s.frame->minimumWidth(), 300);
         s.frame->SetButtonActions(TTableViewActions::All());
-        QCOMPARE(s.frame->minimumWidth(), 6 + 20 + 200 + 7 + 16 * 32 + 5 * 8);
+        // The quick filter goes above the tool bar rather than make the frame wider.
+        QCOMPARE(s.frame->minimumWidth(), 6 + 20 + 16 * 32 + 5 * 8);
         s.frame->SetQFilterVisible(false);
         QVERIFY(!s.frame->plQFilter->isVisibleTo(s.frame));
         QCOMPARE(s.frame->minimumWidth(), 6 + 20 + 16 * 32 + 5 * 8);
+        // A wider action button widens the minimum by as much.
+        QMenu execute;
+        execute.addAction("Генерация паролей");
+        s.frame->SetExecutePopupMenu(&execute);
+        QCOMPARE(s.frame->minimumWidth(), 6 + 20 + 15 * 32 + 5 * 8 + s.frame->Buttons[tvacExecuteAction]->width());
+        QVERIFY(s.frame->Buttons[tvacExecuteAction]->width() > 32);
     }
 
     void childFollowsTheMaster()

@@ -18,6 +18,7 @@
 #include <QTreeWidgetItemIterator>
 
 #include "foundation/forms/RMenus.h"
+#include "testsupport/FrameLayout.h"
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -400,6 +401,40 @@ private slots:
         QCOMPARE(script.count(), 1);
         QCOMPARE(script.last().text, QStringLiteral("Файл справки \"Руководство пользователя.pdf\" не найден"));
         QCOMPARE(script.last().kind, int(mkInformation));
+    }
+
+
+    // At common window widths, with the tree panel as wide as it starts, both tables show their
+    // whole tool bars with nothing over their captions; the employee table's quick filter moves
+    // above its tool bar where the two do not fit side by side.
+    void narrowWindow_data()
+    {
+        QTest::addColumn<int>("width");
+        for (int width : {800, 900, 1023, 1280})
+            QTest::addRow("%d px", width) << width;
+    }
+    void narrowWindow()
+    {
+        QFETCH(int, width);
+        MainFixture::storeSettings([](TParam& p) { p.Common.MainWindowState = 0; });
+        MainFixture f;
+        QVERIFY(f.start());
+        f.window->resize(width, 600);
+        TfMain* w = f.window;
+        QTRY_COMPARE_WITH_TIMEOUT(w->width(), width, 5000);
+        for (TRFrameEditTable* frame : {w->frEmployer, w->frAccount}) {
+            QTRY_COMPARE_WITH_TIMEOUT(frame->width(), w->plData->width(), 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(vt::test::frameLayoutFaults(*frame), QStringList(), 5000);
+            QVERIFY(frame->mapTo(w, QPoint(frame->width(), 0)).x() <= width);
+        }
+        const QRect filter = vt::test::placeIn(w->frEmployer, w->frEmployer->plQFilter);
+        const QRect tools = vt::test::placeIn(w->frEmployer, w->frEmployer->ToolBar);
+        QCOMPARE(
+            tools.top() >= filter.bottom(), w->frEmployer->width() < w->frEmployer->ToolBar->width() + 6 + 20 + 207);
+        QCOMPARE(w->frEmployer->lbTableName->text(), QStringLiteral("\"Сотрудники\"  "));
+        QCOMPARE(w->frAccount->lbTableName->text(), QStringLiteral("\"Учетные записи\"  "));
+        QCOMPARE(w->frEmployer->lbQFilter->text(), QStringLiteral("Табельный номер"));
+        QCOMPARE(w->frEmployer->Buttons[tvacExecuteAction]->text(), QStringLiteral("Генерация паролей"));
     }
 
     void windowLayoutRoundTrip()
