@@ -1,6 +1,7 @@
 // Opening the account record form for editing on a generated large database (400,000 accounts):
 // the form loads the account, its lists (resources, the resource's access levels, the employee's
-// keys) and the texts of its references; beside the same queries read with a bare query.
+// keys) and the texts of its references (the key's only when there is one); beside the same
+// queries read with a bare query, one read transaction for each opening as the form takes.
 // Exit code 1 when opening takes more than twice the bare queries.
 //
 //   bench_accountform [DATABASE]    (without one, a generated database in the temp folder is made or reused)
@@ -15,6 +16,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -38,17 +41,21 @@ int main(int argc, char** argv)
     for (int i = 0; i < 200; ++i)
         ids << minID + int(random.bounded(quint32(maxID - minID + 1)));
 
-    TfAccountEditRec form;
-    form.AssignTableEdit(*tAccount);
-    form.PrepareEdit(ids.first()); // the one-time set-up of the form
+    auto form = std::make_unique<TfAccountEditRec>();
+    form->AssignTableEdit(*tAccount);
+    form->PrepareEdit(ids.first()); // the one-time set-up of the form
     const double opened = vt::bench::best(3, [&] {
         for (int id : ids)
-            form.PrepareEdit(id);
+            form->PrepareEdit(id);
     });
+    const QString load = form->TableEdit().LoadSQL(QStringLiteral("[AccountID]=%1"), QString());
+    // The form's model keeps its last record open, and with it a read transaction that would
+    // spare the bare reads below their locking. Without it each opening's bare reads take one
+    // read transaction, as an opening of the form does.
+    form.reset();
 
     // The queries an opening runs, read bare.
     const QSqlDatabase sql = db->sqlDatabase();
-    const QString load = form.TableEdit().LoadSQL(QStringLiteral("[AccountID]=%1"), QString());
     struct Row {
         int employer, resource, level, key;
     };
@@ -62,6 +69,7 @@ int main(int argc, char** argv)
     const double bare = vt::bench::best(3, [&] {
         for (int i = 0; i < ids.size(); ++i) {
             const Row& r = rows.at(i);
+            vt::bench::bareRead(sql, QStringLiteral("BEGIN"));
             vt::bench::bareRead(sql, load.arg(ids.at(i)));
             vt::bench::bareRead(sql, QStringLiteral("SELECT ResourceID, Name FROM tResource ORDER BY Name"));
             vt::bench::bareRead(sql,
@@ -76,6 +84,12 @@ int main(int argc, char** argv)
             vt::bench::bareRead(sql, QStringLiteral("SELECT Name FROM tResource WHERE ResourceID=%1").arg(r.resource));
             vt::bench::bareRead(
                 sql, QStringLiteral("SELECT Name FROM tAccessLevel WHERE AccessLevelID=%1").arg(r.level));
+            // The key's text is looked up only for an account that has a key.
+            if (r.key > 0)
+                vt::bench::bareRead(sql,
+                    QStringLiteral("SELECT 'Тип: ' || KeyTypeName, '№: ' || SerialNumber FROM vKey WHERE KeyID=%1")
+                        .arg(r.key));
+            vt::bench::bareRead(sql, QStringLiteral("COMMIT"));
         }
     });
     const double ratio = opened / bare;

@@ -5,6 +5,14 @@
 #include <QPalette>
 #include <QWidget>
 
+namespace {
+bool holdsColor(const QPalette& p, QPalette::ColorRole role, const QColor& c)
+{
+    return p.color(QPalette::Active, role) == c && p.color(QPalette::Inactive, role) == c
+        && p.color(QPalette::Disabled, role) == c;
+}
+}
+
 void SetControlReadOnly(QWidget* control, int action)
 {
     if (!control)
@@ -18,8 +26,13 @@ void SetControlReadOnly(QWidget* control, int action)
         return;
     }
     control->setProperty("readOnly", !editable);
-    QPalette palette = control->palette();
     const QColor text = editable ? QApplication::palette(control).color(QPalette::Text) : QColor(0x80, 0x80, 0x80);
+    // A form prepared again mostly finds the colour in place; setting a palette costs a style pass.
+    const QPalette& now = control->palette();
+    if (control->testAttribute(Qt::WA_SetPalette) && holdsColor(now, QPalette::Text, text)
+        && holdsColor(now, QPalette::WindowText, text))
+        return;
+    QPalette palette = now;
     palette.setColor(QPalette::Text, text);
     palette.setColor(QPalette::WindowText, text);
     control->setPalette(palette);

@@ -4,11 +4,14 @@
 
 namespace {
 // The edit's minimum stands for "no date" and shows as a blank.
-const QDateTime kEmpty(QDate(1899, 12, 30), QTime(0, 0));
+const QDateTime kEmpty(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
 }
 
 TRDateEdit::TRDateEdit(QWidget* parent) : QDateTimeEdit(parent)
 {
+    // The edit holds calendar fields, never an instant: in UTC no value passes through the
+    // local clock, which would read the system's time zone for every date shown or typed.
+    setTimeSpec(Qt::UTC);
     setCalendarPopup(true);
     setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     setMinimumDateTime(kEmpty);
@@ -27,7 +30,7 @@ void TRDateEdit::SetDate(double dayCount)
         Clear();
         return;
     }
-    setDateTime(vt::dateTimeFromDayCount(dayCount));
+    setDateTime(QDateTime(vt::dateFromDayCount(dayCount), vt::timeFromDayCount(dayCount), Qt::UTC));
 }
 
 void TRDateEdit::Clear() { setDateTime(kEmpty); }

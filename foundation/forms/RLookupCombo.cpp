@@ -3,6 +3,7 @@
 #include "platform/database/Database.h"
 
 #include <QKeyEvent>
+#include <QStandardItemModel>
 
 TRLookupCombo::TRLookupCombo(QWidget* parent) : QComboBox(parent)
 {
@@ -11,14 +12,44 @@ TRLookupCombo::TRLookupCombo(QWidget* parent) : QComboBox(parent)
 
 void TRLookupCombo::AddRow(int id, const QString& text) { addItem(text, id); }
 
+// A list read again for every record mostly finds the rows it holds: those stay as they are.
+// Other rows replace them in one removal and one insertion, never a round of signals per row.
 void TRLookupCombo::FillFromSQL(vt::Database& db, const QString& sql)
 {
-    const QSignalBlocker block(this);
-    clear();
     const vt::Rows rows = db.query(sql);
-    for (int r = 0; r < rows.rowCount(); ++r)
-        AddRow(rows.value(r, 0).toInt(), rows.value(r, 1).toString());
+    const QSignalBlocker block(this);
+    if (!HoldsRows(rows)) {
+        clear();
+        auto* items = qobject_cast<QStandardItemModel*>(model());
+        QList<QStandardItem*> fresh;
+        fresh.reserve(rows.rowCount());
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            if (!items) {
+                AddRow(rows.value(r, 0).toInt(), rows.value(r, 1).toString());
+                continue;
+            }
+            auto* item = new QStandardItem(rows.value(r, 1).toString());
+            item->setData(rows.value(r, 0).toInt(), Qt::UserRole);
+            fresh.append(item);
+        }
+        if (items && !fresh.isEmpty())
+            items->invisibleRootItem()->appendRows(fresh);
+    }
     setCurrentIndex(-1);
+}
+
+bool TRLookupCombo::HoldsRows(const vt::Rows& rows) const
+{
+    if (count() != rows.rowCount())
+        return false;
+    const auto* items = qobject_cast<const QStandardItemModel*>(model());
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const QStandardItem* item = items ? items->item(r) : nullptr;
+        const QVariant id = item ? item->data(Qt::UserRole) : itemData(r);
+        if (id.toInt() != rows.value(r, 0).toInt() || (item ? item->text() : itemText(r)) != rows.value(r, 1).toString())
+            return false;
+    }
+    return true;
 }
 
 QString TRLookupCombo::KeyValue() const

@@ -5,6 +5,7 @@
 
 namespace vt {
 class Database;
+class Rows;
 }
 
 class TRLookupCombo : public QComboBox {
@@ -36,5 +37,7 @@ protected:
     void wheelEvent(QWheelEvent* e) override;
 
 private:
+    bool HoldsRows(const vt::Rows& rows) const;
+
     bool m_readOnly = false;
 };

@@ -15,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 QString ComponentPrefix(const QString& name)
@@ -84,12 +86,40 @@ TBoundKind BoundKindOf(const QWidget* c)
 
 bool IsLabelKind(TBoundKind kind) { return kind == TBoundKind::Label || kind == TBoundKind::Image; }
 
+namespace {
+// The next record often repeats a text (an empty note, the same template); laying it out again
+// is most of the cost of showing it. An edit that already shows it with nothing to undo is
+// left as setting the text would leave it.
+void showText(QLineEdit* edit, const QString& text)
+{
+    if (edit->text() == text && !edit->isModified() && !edit->isUndoAvailable() && !edit->isRedoAvailable()) {
+        edit->deselect();
+        edit->setCursorPosition(int(text.size()));
+        return;
+    }
+    edit->setText(text);
+}
+
+void showText(QPlainTextEdit* memo, const QString& text)
+{
+    const QTextDocument* document = memo->document();
+    if (!document->isModified() && !document->isUndoAvailable() && !document->isRedoAvailable()
+        && memo->toPlainText() == text) {
+        QTextCursor start = memo->textCursor();
+        start.movePosition(QTextCursor::Start);
+        memo->setTextCursor(start);
+        return;
+    }
+    memo->setPlainText(text);
+}
+}
+
 void ShowFieldValue(QWidget* control, TTableEditField& f, const QImage& picture, const QImage& emptyPicture)
 {
     const bool has = f.HasValue();
     switch (BoundKindOf(control)) {
     case TBoundKind::Edit:
-        static_cast<QLineEdit*>(control)->setText(has ? f.DisplayValue() : f.NullText);
+        showText(static_cast<QLineEdit*>(control), has ? f.DisplayValue() : f.NullText);
         break;
     case TBoundKind::MaskedEdit:
         static_cast<QLineEdit*>(control)->setText(has ? f.DisplayValue() : QString());
@@ -112,7 +142,7 @@ void ShowFieldValue(QWidget* control, TTableEditField& f, const QImage& picture,
         break;
     case TBoundKind::Memo:
         if (auto* memo = qobject_cast<QPlainTextEdit*>(control))
-            memo->setPlainText(f.DisplayValue());
+            showText(memo, f.DisplayValue());
         else
             static_cast<QTextEdit*>(control)->setPlainText(f.DisplayValue());
         break;

@@ -34,10 +34,21 @@ bool editableAction(TRecordAction a)
     return a == raCurrent || a == raAdd || a == raEdit || a == raMultiEdit || a == raCopy;
 }
 
+bool holdsColor(const QPalette& p, QPalette::ColorRole role, const QColor& c)
+{
+    return p.color(QPalette::Active, role) == c && p.color(QPalette::Inactive, role) == c
+        && p.color(QPalette::Disabled, role) == c;
+}
+
 void setTextColor(QWidget* w, TColor color)
 {
-    QPalette p = w->palette();
     const QColor c = ColorToQColor(color);
+    // Labels keep their colour from one record to the next; a palette set again costs a
+    // style pass on the widget even when nothing changes.
+    if (w->testAttribute(Qt::WA_SetPalette) && holdsColor(w->palette(), QPalette::WindowText, c)
+        && holdsColor(w->palette(), QPalette::ButtonText, c))
+        return;
+    QPalette p = w->palette();
     p.setColor(QPalette::WindowText, c);
     p.setColor(QPalette::ButtonText, c);
     w->setPalette(p);
@@ -98,11 +109,15 @@ void TRFormEditRec::FormCreate()
         // A tab sheet's tag says when the sheet is shown; the sheet is no bound control.
         if (ComponentTag(w) <= 0 || PageControl->indexOf(w) >= 0)
             continue;
+        const TBoundKind kind = BoundKindOf(w);
+        m_bindingIndex.insert(w, m_bound.size());
         m_bound.append(w);
+        m_bindings.append({w, FieldNameOf(w->objectName()), SplitComponentName(w->objectName()), kind});
+        m_fieldsBound = false;
         if (w->property("ownChangeHandler").toBool())
             continue;
         auto change = [this, w] { ChangeField(w); };
-        switch (BoundKindOf(w)) {
+        switch (kind) {
         case TBoundKind::Edit:
         case TBoundKind::MaskedEdit:
             connect(static_cast<QLineEdit*>(w), &QLineEdit::textChanged, this, change);
@@ -152,17 +167,46 @@ QWidget* TRFormEditRec::FindComponent(const QString& name) const
     return nullptr;
 }
 
+void TRFormEditRec::BindFields() const
+{
+    if (m_fieldsBound)
+        return;
+    for (TBinding& b : m_bindings) {
+        b.Field = m_table->FindField(b.FieldName);
+        b.SplitField = m_table->FindField(b.Split.FieldName);
+    }
+    m_fieldsBound = true;
+}
+
+const TRFormEditRec::TBinding* TRFormEditRec::BindingOf(const QWidget* component) const
+{
+    const auto found = m_bindingIndex.constFind(component);
+    if (found == m_bindingIndex.constEnd())
+        return nullptr;
+    BindFields();
+    return &m_bindings.at(*found);
+}
+
 TTableEditField* TRFormEditRec::FieldOf(const QWidget* component) const
 {
+    if (const TBinding* b = BindingOf(component))
+        return b->Field;
     return m_table->FindField(FieldNameOf(component->objectName()));
 }
 
 TTableEditField* TRFormEditRec::SplitFieldOf(const QWidget* component) const
 {
+    if (const TBinding* b = BindingOf(component))
+        return b->SplitField;
     return m_table->FindField(SplitComponentName(component->objectName()).FieldName);
 }
 
-void TRFormEditRec::AssignTableEdit(const ::TTableEdit& source) { m_table->Assign(source); }
+// The model's fields are made anew: the bindings look them up again.
+void TRFormEditRec::AssignTableEdit(const ::TTableEdit& source)
+{
+    m_table->Assign(source);
+    m_fieldsBound = false;
+}
 
 // ---- preparing
 
@@ -250,13 +294,15 @@ void TRFormEditRec::SetComponentsState()
 {
     if (!Initialized)
         return;
-    for (QWidget* w : m_bound) {
-        const TBoundKind kind = BoundKindOf(w);
+    BindFields();
+    for (const TBinding& b : std::as_const(m_bindings)) {
+        QWidget* w = b.Widget;
+        const TBoundKind kind = b.Kind;
         if (IsLabelKind(kind))
             continue;
-        const TTableEditField* split = SplitFieldOf(w);
+        const TTableEditField* split = b.SplitField;
         const bool editable = editableAction(RecordAction) && !(split && !split->Editable);
-        const TTableEditField* field = FieldOf(w);
+        const TTableEditField* field = b.Field;
         switch (kind) {
         case TBoundKind::Edit:
         case TBoundKind::Memo:
@@ -283,14 +329,18 @@ void TRFormEditRec::SetComponentsState()
 
 void TRFormEditRec::ShowAllValues()
 {
-    for (QWidget* w : m_bound) {
-        TTableEditField* f = FieldOf(w);
+    const QVariant keepPicture = -1;
+    BindFields();
+    for (const TBinding& b : std::as_const(m_bindings)) {
+        TTableEditField* f = b.Field;
         if (!f)
             continue;
-        if (BoundKindOf(w) == TBoundKind::Image)
-            SetComponentValue(w, -1, false, f->Picture);
+        ChangeEventsEnabled = false;
+        if (b.Kind == TBoundKind::Image)
+            ShowValue(b.Widget, b.Kind, *f, keepPicture, f->Picture);
         else
-            SetComponentValue(w, f->Value, false);
+            ShowValue(b.Widget, b.Kind, *f, f->Value, QImage());
+        ChangeEventsEnabled = true;
     }
 }
 
@@ -328,22 +378,31 @@ void TRFormEditRec::SetComponentValue(QWidget* component, const QVariant& value,
     if (!f)
         return;
     ChangeEventsEnabled = notify;
-    if (BoundKindOf(component) == TBoundKind::Image) {
-        if (value.toInt() == 0)
-            f->Picture = QImage();
-        else if (value.toInt() == 1)
-            f->Picture = picture;
-        f->SetImageFlag(!f->Picture.isNull());
-        ShowFieldValue(component, *f, f->Picture, imgEmpty->pixmap().toImage());
-    } else {
-        f->SetValue(value);
-        if (f->LookupType != teltNone)
-            m_table->RefreshDisplayValue(f->Name);
-        ShowFieldValue(component, *f, QImage(), QImage());
-    }
+    ShowValue(component, BoundKindOf(component), *f, value, picture);
     ChangeEventsEnabled = true;
     UpdateFieldLabels();
     UpdateStatus();
+}
+
+void TRFormEditRec::ShowValue(
+    QWidget* component, TBoundKind kind, TTableEditField& f, const QVariant& value, const QImage& picture)
+{
+    if (kind == TBoundKind::Image) {
+        if (value.toInt() == 0)
+            f.Picture = QImage();
+        else if (value.toInt() == 1)
+            f.Picture = picture;
+        f.SetImageFlag(!f.Picture.isNull());
+        ShowFieldValue(component, f, f.Picture, imgEmpty->pixmap().toImage());
+        return;
+    }
+    f.SetValue(value);
+    // A reference without a value names no row: its text is empty without asking the database.
+    if (f.LookupType == teltSQL && !f.HasValue())
+        f.SetDisplayValue(QString());
+    else if (f.LookupType != teltNone)
+        m_table->RefreshDisplayValue(f.Name);
+    ShowFieldValue(component, f, QImage(), QImage());
 }
 
 void TRFormEditRec::ReadComponentValue(QWidget* component)
@@ -397,9 +456,11 @@ void TRFormEditRec::UpdateFieldLabels()
 {
     if (!Initialized)
         return;
-    for (QWidget* w : m_bound) {
-        const TSplitName split = SplitComponentName(w->objectName());
-        const TTableEditField* f = m_table->FindField(split.FieldName);
+    BindFields();
+    for (const TBinding& b : std::as_const(m_bindings)) {
+        QWidget* w = b.Widget;
+        const TSplitName& split = b.Split;
+        const TTableEditField* f = b.SplitField;
         if (!f)
             continue;
         TColor color = FieldLabelDefaultColor;
@@ -407,7 +468,7 @@ void TRFormEditRec::UpdateFieldLabels()
             color = FieldLabelAddColor;
         else if (RecordAction == raEdit || RecordAction == raMultiEdit)
             color = f->Assigned ? FieldLabelChangedColor : FieldLabelEditColor;
-        const TBoundKind kind = BoundKindOf(w);
+        const TBoundKind kind = b.Kind;
         if (kind == TBoundKind::Label && split.Role == QLatin1String("Info")) {
             auto* label = static_cast<QLabel*>(w);
             setTextColor(label, color);
@@ -423,10 +484,11 @@ void TRFormEditRec::UpdateFillMarkers()
 {
     if (!Initialized)
         return;
-    for (QWidget* w : m_bound) {
-        const TSplitName split = SplitComponentName(w->objectName());
-        if (split.Role != QLatin1String("Fill") || BoundKindOf(w) != TBoundKind::Label
-            || !m_table->FindField(split.FieldName))
+    BindFields();
+    for (const TBinding& b : std::as_const(m_bindings)) {
+        QWidget* w = b.Widget;
+        const TSplitName& split = b.Split;
+        if (split.Role != QLatin1String("Fill") || b.Kind != TBoundKind::Label || !b.SplitField)
             continue;
         setTextColor(w, RecordAction == raDelete ? kLockedColor : FillMarkerColor);
         w->setVisible(FillMarkerVisible);

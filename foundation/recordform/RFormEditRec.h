@@ -12,6 +12,7 @@
 #include "foundation/recordform/RFormBinding.h"
 #include "foundation/tablemodel/RDB.h"
 
+#include <QHash>
 #include <QImage>
 
 #include <memory>
@@ -99,8 +100,26 @@ private:
     bool Write(const QString& failureText, const std::function<bool()>& body);
     void FinishWith(int result);
 
+    // A bound control as FormCreate found it: its names split and its kind taken once, its
+    // fields looked up once for each table model assigned. Every preparation walks them all.
+    struct TBinding {
+        QWidget* Widget = nullptr;
+        QString FieldName;
+        TSplitName Split;
+        TBoundKind Kind = TBoundKind::Other;
+        TTableEditField* Field = nullptr;
+        TTableEditField* SplitField = nullptr;
+    };
+    const TBinding* BindingOf(const QWidget* component) const;
+    void BindFields() const;
+    void ShowValue(QWidget* component, TBoundKind kind, TTableEditField& field, const QVariant& value,
+        const QImage& picture);
+
     std::unique_ptr<::TTableEdit> m_table;
     QList<QWidget*> m_bound;
+    mutable QList<TBinding> m_bindings; // in the order of m_bound
+    QHash<const QWidget*, qsizetype> m_bindingIndex;
+    mutable bool m_fieldsBound = false;
     bool m_created = false;
     TRecordAction m_succeeded = raNone;
 };

@@ -25,6 +25,15 @@
 #include <QTimer>
 
 namespace {
+QStringList ComboItems(const QComboBox& combo)
+{
+    QStringList items;
+    items.reserve(combo.count());
+    for (int i = 0; i < combo.count(); ++i)
+        items.append(combo.itemText(i));
+    return items;
+}
+
 void setBackground(QWidget* w, TColor color)
 {
     QPalette p = w->palette();
@@ -184,6 +193,9 @@ void TfAccountEditRec::FormBeforeInitComponent()
         {std::pair{m_ui->edtAuthenTypeID, "AuthenTypeID"}, std::pair{m_ui->edtAccountStateID, "AccountStateID"}}) {
         QStringList items;
         TableEdit().FillListStrings(QString::fromLatin1(field), items);
+        // Code tables stay the same from one opening to the next: filled again only when changed.
+        if (ComboItems(*combo) == items)
+            continue;
         const QSignalBlocker block(combo);
         combo->clear();
         combo->addItems(items);

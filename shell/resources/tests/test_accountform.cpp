@@ -195,6 +195,61 @@ private slots:
             QString::number(before + 1) + QStringLiteral("Тест"));
     }
 
+    // The lists are kept between openings when they hold the same rows; a row changed, added or
+    // removed in between shows at the next opening, and nothing typed before can be undone.
+    void reopeningShowsTheListsAsTheyAreNow()
+    {
+        TfAccountEditRec form;
+        edit(form, kAccount);
+        auto& ui = form.ui();
+        const int resources = ui.edtResourceID->count();
+        const int levels = ui.edtAccessLevelID->count();
+        const QString resource = ui.edtResourceID->currentText();
+        QVERIFY(resources > 0 && levels > 0 && !resource.isEmpty());
+        const QString code = ui.edtUserCode->text();
+        const QString print = ui.edtPrintTemplate->text();
+        const QString note = ui.edtDescription->toPlainText();
+        ui.edtUserCode->insert(QStringLiteral("x"));
+        // Typed and taken back: the same text as the record's, with something to undo.
+        ui.edtPrintTemplate->insert(QStringLiteral("y"));
+        ui.edtPrintTemplate->backspace();
+        ui.edtDescription->moveCursor(QTextCursor::End);
+        ui.edtDescription->insertPlainText(QStringLiteral("z"));
+        ui.edtDescription->textCursor().deletePreviousChar();
+        QCOMPARE(ui.edtPrintTemplate->text(), print);
+        QCOMPARE(ui.edtDescription->toPlainText(), note);
+
+        edit(form, kAccount); // the same lists again
+        QCOMPARE(ui.edtResourceID->count(), resources);
+        QCOMPARE(ui.edtResourceID->currentText(), resource);
+        QCOMPARE(ui.edtAccessLevelID->count(), levels);
+        QCOMPARE(ui.edtUserCode->text(), code);
+        QVERIFY(!ui.edtUserCode->isUndoAvailable());
+        QVERIFY(!ui.edtPrintTemplate->isUndoAvailable());
+        QVERIFY(!ui.edtDescription->document()->isUndoAvailable());
+        QCOMPARE(ui.edtPrintTemplate->text(), print);
+
+        auto* db = m_f->dm.Connection();
+        const int resourceID =
+            scalar(QStringLiteral("SELECT ResourceID FROM tAccount WHERE AccountID=%1").arg(kAccount)).toInt();
+        const int levelID =
+            scalar(QStringLiteral("SELECT AccessLevelID FROM tAccount WHERE AccountID=%1").arg(kAccount)).toInt();
+        db->exec(QStringLiteral("UPDATE tResource SET Name='Переименованный' WHERE ResourceID=%1").arg(resourceID));
+        db->exec(QStringLiteral("INSERT INTO tAccessLevel (ResourceID, Name) VALUES (%1, 'Новый уровень')")
+                     .arg(resourceID));
+        edit(form, kAccount);
+        QCOMPARE(ui.edtResourceID->count(), resources);
+        QCOMPARE(ui.edtResourceID->currentText(), QStringLiteral("Переименованный"));
+        QCOMPARE(ui.edtAccessLevelID->count(), levels + 1);
+        QVERIFY(ui.edtAccessLevelID->findText(QStringLiteral("Новый уровень")) >= 0);
+        QCOMPARE(ui.edtAccessLevelID->KeyValue(), levelID > 0 ? QString::number(levelID) : QString());
+
+        db->exec(QStringLiteral("DELETE FROM tAccessLevel WHERE Name='Новый уровень'"));
+        edit(form, kAccount);
+        QCOMPARE(ui.edtAccessLevelID->count(), levels);
+        QCOMPARE(ui.edtAccessLevelID->findText(QStringLiteral("Новый уровень")), -1);
+    }
+
     void historyRowOfAnEdit_data()
     {
         QTest::addColumn<bool>("changeState");
