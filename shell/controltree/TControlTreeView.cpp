@@ -128,17 +128,27 @@ void TControlTreeView::SelectNode(QTreeWidgetItem* node)
 void TControlTreeView::FullExpand()
 {
     setUpdatesEnabled(false);
-    expandAll();
-    rememberAllExpansion();
+    rememberedInOnePass([this] { expandAll(); });
     setUpdatesEnabled(true);
 }
 
 void TControlTreeView::FullCollapse()
 {
     setUpdatesEnabled(false);
-    collapseAll();
-    rememberAllExpansion();
+    rememberedInOnePass([this] { collapseAll(); });
     setUpdatesEnabled(true);
+}
+
+void TControlTreeView::rememberedInOnePass(const std::function<void()>& change)
+{
+    // The view tells of every node it expands or collapses; each told one would search the
+    // remembered list again.
+    const bool outer = m_rememberEach;
+    m_rememberEach = false;
+    change();
+    m_rememberEach = outer;
+    if (outer)
+        rememberAllExpansion();
 }
 
 bool TControlTreeView::onBranchIndicator(QTreeWidgetItem* node, const QPoint& pos) const
@@ -205,6 +215,10 @@ void TControlTreeView::dblClickTimerFired()
 
 void TControlTreeView::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_Asterisk) { // the view expands the whole branch below the current node
+        rememberedInOnePass([this, event] { QTreeWidget::keyPressEvent(event); });
+        return;
+    }
     if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
         switch (event->key()) {
         case Qt::Key_Return:
@@ -237,6 +251,8 @@ TParamControlTreeNodes& rememberedNodes()
 
 void TControlTreeView::rememberExpansion(QTreeWidgetItem* node, bool expanded)
 {
+    if (!m_rememberEach)
+        return;
     const quint64 key = ControlTreeStateKey(NodeID(node), NodeKind(node));
     if (!key)
         return;
