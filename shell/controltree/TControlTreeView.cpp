@@ -29,6 +29,9 @@ TControlTreeView::TControlTreeView(QWidget* parent) : QTreeWidget(parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setExpandsOnDoubleClick(false);
+    // One font and one icon size for every node: the view takes the height of the first row
+    // instead of asking each shown node for its size whenever it lays the tree out.
+    setUniformRowHeights(true);
     ApplyControlTreeLook(this);
 
     m_dblClickTimer.setSingleShot(true);
