@@ -1,5 +1,6 @@
 // Control tree actions at two database scales: expand all, collapse all, Refresh and a view
-// option ("Отображать код") of the division tree, each the best of three runs. Every action must
+// option ("Отображать код") of the division tree, each the best of three runs, each with the
+// layout and paint of the view that the event loop does after it. Every action must
 // grow with the nodes, not with their square: the larger scale's time over the smaller's must be
 // at most the ratio of the scales (limit printed beside each). Exit code 1 when one is over.
 //
@@ -22,6 +23,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -67,15 +69,26 @@ QAction* findIn(QMenu* menu, const QString& caption)
     return nullptr;
 }
 
-// The shortest of three runs of action, each after prepare (not timed), in milliseconds.
+// The view lays its items out and paints them on the event loop after an action: the user
+// waits for that too. A few rounds, as the layout posts the paint it asks for.
+void settle()
+{
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::processEvents();
+}
+
+// The shortest of three runs of action and the events after it, each after prepare (not timed),
+// in milliseconds.
 double timed(const std::function<void()>& prepare, const std::function<void()>& action)
 {
     double ms = 1e100;
     for (int i = 0; i < 3; ++i) {
         prepare();
+        settle();
         QElapsedTimer t;
         t.start();
         action();
+        settle();
         ms = std::min(ms, t.nsecsElapsed() / 1e6);
     }
     return ms;
@@ -121,12 +134,13 @@ int measure(const QString& path)
             for (QTreeWidgetItemIterator it(tree->topLevelItem(i));
                  *it && (*it == tree->topLevelItem(i) || (*it)->parent()); ++it)
                 (*it)->setExpanded(true);
-        times << vt::bench::best(3, [&] {
+        const auto nothing = [] {};
+        times << timed(nothing, [&] {
             fMain->RefreshControlTree(1, 0);
             fMain->TimerRefreshEmployerTable.stop();
         });
         QAction* option = findIn(fMain->pmControlTreeDivision, QStringLiteral("Отображать код"));
-        times << (option ? vt::bench::best(3, [&] { option->trigger(); }) : -1);
+        times << (option ? timed(nothing, [&] { option->trigger(); }) : -1);
         fMain->close();
     });
     driver->start(0);

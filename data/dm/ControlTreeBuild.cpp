@@ -146,19 +146,20 @@ TControlTreeDivision LoadControlTreeDivision(vt::Database& db, bool withDeps, bo
 
     appendAll(db.query(QStringLiteral("SELECT * FROM vDivision") + order), QStringLiteral("DivisionID"),
         QStringLiteral("UpDivisionID"), QStringLiteral("DivisionTypeID"));
+    // Employees are counted by their own division and department, so that the counts come from
+    // the employee indexes alone; an employee of a division or department that is gone matches
+    // no node, as with a join.
     applyCounts(db,
-        QStringLiteral("SELECT tDivision.DivisionID, tDivision.UpDivisionID, Count(*) AS EmployerCount "
-                       "FROM tDivision INNER JOIN tEmployer ON tDivision.DivisionID = tEmployer.DivisionID ")
-            + filter + QStringLiteral("GROUP BY tDivision.DivisionID, tDivision.UpDivisionID "),
+        QStringLiteral("SELECT tEmployer.DivisionID, Count(*) AS EmployerCount FROM tEmployer ") + filter
+            + QStringLiteral("GROUP BY tEmployer.DivisionID "),
         list, {nkDivisionGroup, nkDivision});
 
     if (withDeps) {
         appendAll(db.query(QStringLiteral("SELECT * FROM vDep") + order), QStringLiteral("DepID"),
             QStringLiteral("DivisionID"), {});
         applyCounts(db,
-            QStringLiteral("SELECT tDep.DepID, Count(*) AS EmployerCount "
-                           "FROM tEmployer INNER JOIN tDep ON tEmployer.DepID = tDep.DepID ")
-                + filter + QStringLiteral("GROUP BY tDep.DepID "),
+            QStringLiteral("SELECT tEmployer.DepID, Count(*) AS EmployerCount FROM tEmployer ") + filter
+                + QStringLiteral("GROUP BY tEmployer.DepID "),
             list, {nkDep});
     }
     if (t.DivisionSortType == cstByEmployerCount && list.size() > 1)

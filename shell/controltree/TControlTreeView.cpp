@@ -29,6 +29,9 @@ TControlTreeView::TControlTreeView(QWidget* parent) : QTreeWidget(parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setExpandsOnDoubleClick(false);
+    // One font and one icon size for every node: the view takes the height of the first row
+    // instead of asking each shown node for its size whenever it lays the tree out.
+    setUniformRowHeights(true);
     ApplyControlTreeLook(this);
 
     m_dblClickTimer.setSingleShot(true);
@@ -128,17 +131,27 @@ void TControlTreeView::SelectNode(QTreeWidgetItem* node)
 void TControlTreeView::FullExpand()
 {
     setUpdatesEnabled(false);
-    expandAll();
-    rememberAllExpansion();
+    rememberedInOnePass([this] { expandAll(); });
     setUpdatesEnabled(true);
 }
 
 void TControlTreeView::FullCollapse()
 {
     setUpdatesEnabled(false);
-    collapseAll();
-    rememberAllExpansion();
+    rememberedInOnePass([this] { collapseAll(); });
     setUpdatesEnabled(true);
+}
+
+void TControlTreeView::rememberedInOnePass(const std::function<void()>& change)
+{
+    // The view tells of every node it expands or collapses; each told one would search the
+    // remembered list again.
+    const bool outer = m_rememberEach;
+    m_rememberEach = false;
+    change();
+    m_rememberEach = outer;
+    if (outer)
+        rememberAllExpansion();
 }
 
 bool TControlTreeView::onBranchIndicator(QTreeWidgetItem* node, const QPoint& pos) const
@@ -205,6 +218,10 @@ void TControlTreeView::dblClickTimerFired()
 
 void TControlTreeView::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_Asterisk) { // the view expands the whole branch below the current node
+        rememberedInOnePass([this, event] { QTreeWidget::keyPressEvent(event); });
+        return;
+    }
     if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
         switch (event->key()) {
         case Qt::Key_Return:
@@ -237,6 +254,8 @@ TParamControlTreeNodes& rememberedNodes()
 
 void TControlTreeView::rememberExpansion(QTreeWidgetItem* node, bool expanded)
 {
+    if (!m_rememberEach)
+        return;
     const quint64 key = ControlTreeStateKey(NodeID(node), NodeKind(node));
     if (!key)
         return;

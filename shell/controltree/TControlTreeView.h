@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <functional>
+
 class TControlTreeView : public QTreeWidget {
     Q_OBJECT
 public:
@@ -56,6 +58,8 @@ private:
     void dblClickTimerFired();
     void rememberExpansion(QTreeWidgetItem* node, bool expanded);
     void rememberAllExpansion();
+    // Runs change, which may expand or collapse many nodes, and remembers them all afterwards.
+    void rememberedInOnePass(const std::function<void()>& change);
     bool onBranchIndicator(QTreeWidgetItem* node, const QPoint& pos) const;
 
     QTimer m_dblClickTimer;
@@ -63,4 +67,5 @@ private:
     QPersistentModelIndex m_pendingExpand;
     QPersistentModelIndex m_pendingCollapse;
     bool m_doubleClicked = false;
+    bool m_rememberEach = true;
 };

@@ -343,7 +343,7 @@ void TfMain::RefreshControlTree(int mode, int id)
         DM->FillResourceTree(tree, true, true);
     else
         DM->FillDivisionTree(tree, true, true);
-    RefreshNodeTexts();
+    // The fill gives every node its caption and icon by the settings already.
     ApplyControlTreeState(tree);
 
     QTreeWidgetItem* chosen = nullptr;

@@ -224,6 +224,20 @@ private slots:
         QVERIFY(!group->isExpanded() && !north->isExpanded());
         QCOMPARE(Param.ControlTree.DivisionNodes[1].Expanded, quint8(0));
     }
+
+    // "*" opens the whole branch below the current node, remembered as one change; the other
+    // branch stays as it was.
+    void asteriskExpandsTheBranch()
+    {
+        tree->SelectNode(group);
+        group->setExpanded(false);
+        tree->setFocus();
+        QTest::keyClick(tree, Qt::Key_Asterisk);
+        QVERIFY(group->isExpanded() && north->isExpanded());
+        QCOMPARE(Param.ControlTree.DivisionNodes[0].Expanded, quint8(1));
+        QCOMPARE(Param.ControlTree.DivisionNodes[1].Expanded, quint8(1));
+        QVERIFY(!centre->isExpanded());
+    }
 };
 
 QTEST_MAIN(TestControlTreeView)
