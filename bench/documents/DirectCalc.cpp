@@ -10,11 +10,9 @@
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
 #include <com/sun/star/document/UpdateDocMode.hpp>
-#include <com/sun/star/frame/DispatchHelper.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
-#include <com/sun/star/frame/XDispatchProvider.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
@@ -324,10 +322,16 @@ void DirectWorkbook::dragOffColumnPageBreak(int index)
 
 void DirectWorkbook::setPageBreakView(bool on)
 {
-    const uno::Reference<frame::XDispatchProvider> frame(u->model->getCurrentController()->getFrame(), uno::UNO_QUERY_THROW);
-    frame::DispatchHelper::create(u->context)
-        ->executeDispatch(frame, on ? OUString(".uno:PagebreakMode") : OUString(".uno:NormalViewMode"), OUString(), 0,
-            uno::Sequence<beans::PropertyValue>());
+    // Through the view's saved state ("zoom/page zoom/page mode;..."): LibreOffice 7.4 aborts soon
+    // after the page-break view is switched on by its dispatch in a hidden window.
+    const auto controller = u->model->getCurrentController();
+    OUString data;
+    controller->getViewData() >>= data;
+    const QString state = fromOu(data);
+    const QString head = state.section(QLatin1Char(';'), 0, 0);
+    QStringList parts = head.split(QLatin1Char('/'));
+    parts[2] = on ? QStringLiteral("1") : QStringLiteral("0");
+    controller->restoreViewData(uno::Any(toOu(parts.join(QLatin1Char('/')) + state.mid(head.size()))));
 }
 
 void DirectWorkbook::setZoom(int percent)

@@ -38,7 +38,12 @@ private:
                 t.ms += double(timer.nsecsElapsed()) / 1e6;
             }
         } add{o.times[QLatin1String(kind)], timer};
-        return ours();
+        try {
+            return ours();
+        } catch (const SpreadsheetError& e) {
+            o.failures.append(QLatin1String(kind) + QStringLiteral(": ") + e.text());
+            throw;
+        }
     }
 
     RecordingSpreadsheet& o;
@@ -241,6 +246,7 @@ std::unique_ptr<Workbook> RecordingSpreadsheet::addWorkbook(const QString& file)
     templateFile = file;
     steps.clear();
     missing.clear();
+    failures.clear();
     times.clear();
     QElapsedTimer timer;
     timer.start();

@@ -38,6 +38,8 @@ public:
     QString templateFile;
     // Kinds of call made that have no direct step: a replay without them would do less.
     QStringList missing;
+    // The calls of ours that failed, with the office's reason.
+    QStringList failures;
     // Time spent in the inner spreadsheet per kind of call.
     QMap<QString, CallTimes> times;
 

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -77,7 +78,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     int cards = 1000;
-    int rounds = 2;
+    int rounds = 3;
     bool pages = true;
     bool load = true;
     QStringList rest{QString::fromLocal8Bit(argv[0])};
@@ -172,14 +173,16 @@ int main(int argc, char** argv)
         const QString ours = temp.path() + QStringLiteral("/cards.xls");
         const QString direct = ours + QStringLiteral(".direct.xls");
         double write = 1e18, replay = 1e18;
+        std::vector<double> ratios; // of the runs of a round, back to back
         QMap<QString, vt::bench::CallTimes> ourTimes, directTimes;
         QStringList protocol;
         const qint64 officeId = calc.processId();
-        for (int round = 0; round < rounds; ++round) {
+        QString failure;
+        // The generator's run through the recording; < 0 when it failed.
+        const auto runOurs = [&]() -> double {
             protocol.clear();
             QFile::remove(ours);
-            QFile::remove(direct);
-            db->beginTrans(); // the registrations are rolled back after each round
+            db->beginTrans(); // the registrations are rolled back after each run
             double ms = 0;
             {
                 TDoc doc(c, t, employees);
@@ -193,25 +196,20 @@ int main(int argc, char** argv)
                 SetCurrentProtocol(nullptr);
             }
             db->rollbackTrans();
-            if (!QFile::exists(ours)) {
-                out << "the generator wrote no workbook:\n" << protocol.join(QLatin1Char('\n')) << "\n";
-                return 1;
-            }
-            if (!recording.missing.isEmpty()) {
-                out << "no direct form for: " << recording.missing.join(QStringLiteral(", ")) << "\n";
-                return 1;
-            }
-            out << QStringLiteral("  round %1: generator %2 ms\n").arg(round + 1).arg(ms, 0, 'f', 1);
-            out.flush();
-            if (!calc.session()->isRunning() || calc.processId() != officeId) {
-                out << "the office ended during the generator's run:\n" << protocol.join(QLatin1Char('\n')) << "\n";
-                return 1;
-            }
-            if (ms < write) {
-                write = ms;
-                ourTimes = recording.times;
-            }
-            QMap<QString, vt::bench::CallTimes> stepTimes;
+            if (!calc.session()->isRunning() || calc.processId() != officeId)
+                failure = QStringLiteral("the office ended during the generator's run: ")
+                    + recording.failures.join(QStringLiteral("; "));
+            else if (!QFile::exists(ours))
+                failure = QStringLiteral("the generator wrote no workbook:\n") + protocol.join(QLatin1Char('\n'));
+            else if (!recording.missing.isEmpty())
+                failure = QStringLiteral("no direct form for: ") + recording.missing.join(QStringLiteral(", "));
+            return failure.isEmpty() ? ms : -1;
+        };
+        // The recorded steps made straight through UNO; < 0 when they failed.
+        QMap<QString, vt::bench::CallTimes> stepTimes;
+        const auto runDirect = [&]() -> double {
+            QFile::remove(direct);
+            stepTimes.clear();
             QElapsedTimer timer;
             timer.start();
             const char* current = "addWorkbook";
@@ -229,14 +227,43 @@ int main(int argc, char** argv)
                     k.ms += double(stepTimer.nsecsElapsed()) / 1e6;
                 }
             } catch (const css::uno::Exception& e) {
-                out << "the direct replay failed in " << current << ": " << vt::fromOu(e.Message) << "\n";
+                failure = QStringLiteral("the direct replay failed in %1: %2")
+                              .arg(QLatin1String(current), vt::fromOu(e.Message));
+                return -1;
+            }
+            return double(timer.nsecsElapsed()) / 1e6;
+        };
+        // A first run records the steps; then both runs in turn, each going first every other round,
+        // since the office's second workbook in a row may pay for the first one's leftovers.
+        if (runOurs() < 0) {
+            out << failure << "\n";
+            return 1;
+        }
+        for (int round = 0; round < rounds; ++round) {
+            double a = 0, b = 0;
+            if (round % 2 == 0) {
+                a = runOurs();
+                b = a < 0 ? -1 : runDirect();
+            } else {
+                b = runDirect();
+                a = b < 0 ? -1 : runOurs();
+            }
+            if (a < 0 || b < 0) {
+                out << failure << "\n";
                 return 1;
             }
-            ms = double(timer.nsecsElapsed()) / 1e6;
-            out << QStringLiteral("  round %1: direct %2 ms\n").arg(round + 1).arg(ms, 0, 'f', 1);
+            out << QStringLiteral("  round %1: generator %2 ms, direct %3 ms\n")
+                       .arg(round + 1)
+                       .arg(a, 0, 'f', 1)
+                       .arg(b, 0, 'f', 1);
             out.flush();
-            if (ms < replay) {
-                replay = ms;
+            ratios.push_back(a / b);
+            if (a < write) {
+                write = a;
+                ourTimes = recording.times;
+            }
+            if (b < replay) {
+                replay = b;
                 directTimes = stepTimes;
             }
         }
@@ -246,13 +273,16 @@ int main(int argc, char** argv)
             out << "the direct replay made another workbook: " << difference << "\n";
             return 1;
         }
-        const double ratio = write / replay;
-        out << QStringLiteral("write %1 password cards into one workbook%2: %3 spreadsheet calls, best of %4\n")
+        std::sort(ratios.begin(), ratios.end());
+        const size_t mid = ratios.size() / 2;
+        const double ratio = ratios.size() % 2 ? ratios[mid] : (ratios[mid - 1] + ratios[mid]) / 2;
+        out << QStringLiteral("write %1 password cards into one workbook%2: %3 spreadsheet calls, %4 rounds\n")
                    .arg(employees.size())
                    .arg(pages ? QStringLiteral(" with page setup") : QStringLiteral(" without page setup"))
                    .arg(recording.steps.size())
                    .arg(rounds);
-        out << QStringLiteral("  generator %1 ms, the same calls made directly through UNO %2 ms, ratio %3 (limit 1.30)\n")
+        out << QStringLiteral("  best: generator %1 ms, the same calls made directly through UNO %2 ms; median ratio of "
+                              "the rounds %3 (limit 1.30)\n")
                    .arg(write, 0, 'f', 1)
                    .arg(replay, 0, 'f', 1)
                    .arg(ratio, 0, 'f', 2);
