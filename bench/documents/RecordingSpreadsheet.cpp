@@ -1,183 +1,241 @@
 #include "RecordingSpreadsheet.h"
 
+#include <QElapsedTimer>
+
 namespace vt::bench {
 
 namespace {
 
+class Recorder {
+public:
+    Recorder(RecordingSpreadsheet& owner) : o(owner) { }
+
+    // Runs a call of ours, timed, and keeps its direct form for the replay.
+    template <typename F> auto run(const char* kind, F ours, std::function<void(DirectWorkbook&)> direct)
+    {
+        o.steps.push_back({kind, std::move(direct)});
+        return timed(kind, ours);
+    }
+    // A call the replay cannot make: noted, so the comparison is refused.
+    template <typename F> auto unmatched(const char* kind, F ours)
+    {
+        if (!o.missing.contains(QLatin1String(kind)))
+            o.missing.append(QLatin1String(kind));
+        return timed(kind, ours);
+    }
+
+private:
+    template <typename F> auto timed(const char* kind, F ours)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        struct Add {
+            CallTimes& t;
+            QElapsedTimer& timer;
+            ~Add()
+            {
+                ++t.calls;
+                t.ms += double(timer.nsecsElapsed()) / 1e6;
+            }
+        } add{o.times[QLatin1String(kind)], timer};
+        try {
+            return ours();
+        } catch (const SpreadsheetError& e) {
+            o.failures.append(QLatin1String(kind) + QStringLiteral(": ") + e.text());
+            throw;
+        }
+    }
+
+    RecordingSpreadsheet& o;
+};
+
 class RecordingSheet : public Sheet {
 public:
-    RecordingSheet(Sheet& inner, std::vector<Step>& steps) : s(inner), steps(steps) { }
+    RecordingSheet(Sheet& inner, Recorder& r) : s(inner), r(r) { }
 
-    // Runs a call here and keeps it for a replay.
-    template <typename F> auto run(F f)
-    {
-        steps.push_back([f](Workbook& b) { f(b.activeSheet()); });
-        return f(s);
-    }
-
-    CellRange wholeSheet() override { return s.wholeSheet(); }
+    CellRange wholeSheet() override { return r.unmatched("wholeSheet", [&] { return s.wholeSheet(); }); }
     QString cellText(int row, int col) override
     {
-        return run([=](Sheet& x) { return x.cellText(row, col); });
+        return r.unmatched("cellText", [&] { return s.cellText(row, col); });
     }
-    TextGrid texts(const CellRange& r) override
+    TextGrid texts(const CellRange& x) override
     {
-        return run([=](Sheet& x) { return x.texts(r); });
+        return r.unmatched("texts", [&] { return s.texts(x); });
     }
     void setCellText(int row, int col, const QString& text) override
     {
-        run([=](Sheet& x) { x.setCellText(row, col, text); });
+        r.unmatched("setCellText", [&] { s.setCellText(row, col, text); });
     }
     void setTexts(int row, int col, const TextGrid& rows) override
     {
-        run([=](Sheet& x) { x.setTexts(row, col, rows); });
+        r.run("setTexts", [&] { s.setTexts(row, col, rows); }, [=](DirectWorkbook& b) { b.setTexts(row, col, rows); });
     }
-    void clearContents(const CellRange& r) override
+    void clearContents(const CellRange& x) override
     {
-        run([=](Sheet& x) { x.clearContents(r); });
+        r.run("clearContents", [&] { s.clearContents(x); }, [=](DirectWorkbook& b) { b.clearContents(x); });
     }
     void deleteRows(int first, int count) override
     {
-        run([=](Sheet& x) { x.deleteRows(first, count); });
+        r.run("deleteRows", [&] { s.deleteRows(first, count); },
+            [=](DirectWorkbook& b) { b.deleteRows(first, count); });
     }
     void deleteColumns(int first, int count) override
     {
-        run([=](Sheet& x) { x.deleteColumns(first, count); });
+        r.run("deleteColumns", [&] { s.deleteColumns(first, count); },
+            [=](DirectWorkbook& b) { b.deleteColumns(first, count); });
     }
     void copyRows(int first, int count, int destRow) override
     {
-        run([=](Sheet& x) { x.copyRows(first, count, destRow); });
+        r.run("copyRows", [&] { s.copyRows(first, count, destRow); },
+            [=](DirectWorkbook& b) { b.copyRows(first, count, destRow); });
     }
     void insertCopiedRows(int first, int count, int atRow) override
     {
-        run([=](Sheet& x) { x.insertCopiedRows(first, count, atRow); });
+        r.run("insertCopiedRows", [&] { s.insertCopiedRows(first, count, atRow); },
+            [=](DirectWorkbook& b) { b.insertCopiedRows(first, count, atRow); });
     }
     void copyRange(const CellRange& source, int destRow, int destCol) override
     {
-        run([=](Sheet& x) { x.copyRange(source, destRow, destCol); });
+        r.run("copyRange", [&] { s.copyRange(source, destRow, destCol); },
+            [=](DirectWorkbook& b) { b.copyRange(source, destRow, destCol); });
     }
     double columnWidth(int col) override
     {
-        return run([=](Sheet& x) { return x.columnWidth(col); });
+        return r.run("columnWidth", [&] { return s.columnWidth(col); }, [=](DirectWorkbook& b) { b.columnWidth(col); });
     }
     void setColumnWidth(int col, double width) override
     {
-        run([=](Sheet& x) { x.setColumnWidth(col, width); });
+        r.run("setColumnWidth", [&] { s.setColumnWidth(col, width); },
+            [=](DirectWorkbook& b) { b.setColumnWidth(col, width); });
     }
     double rowHeight(int row) override
     {
-        return run([=](Sheet& x) { return x.rowHeight(row); });
+        return r.unmatched("rowHeight", [&] { return s.rowHeight(row); });
     }
     void setRowHeight(int row, double points) override
     {
-        run([=](Sheet& x) { x.setRowHeight(row, points); });
+        r.unmatched("setRowHeight", [&] { s.setRowHeight(row, points); });
     }
     void autoFitColumns(int first, int last) override
     {
-        run([=](Sheet& x) { x.autoFitColumns(first, last); });
+        r.unmatched("autoFitColumns", [&] { s.autoFitColumns(first, last); });
     }
     void autoFitRows(int first, int last) override
     {
-        run([=](Sheet& x) { x.autoFitRows(first, last); });
+        r.unmatched("autoFitRows", [&] { s.autoFitRows(first, last); });
     }
-    void setFormat(const CellRange& r, const CellFormat& f) override
+    void setFormat(const CellRange& x, const CellFormat& f) override
     {
-        run([=](Sheet& x) { x.setFormat(r, f); });
+        r.unmatched("setFormat", [&] { s.setFormat(x, f); });
     }
     CellFormat format(int row, int col) override
     {
-        return run([=](Sheet& x) { return x.format(row, col); });
+        return r.unmatched("format", [&] { return s.format(row, col); });
     }
-    void setThinBorders(const CellRange& r, bool inside) override
+    void setThinBorders(const CellRange& x, bool inside) override
     {
-        run([=](Sheet& x) { x.setThinBorders(r, inside); });
+        r.unmatched("setThinBorders", [&] { s.setThinBorders(x, inside); });
     }
     CellBorders borders(int row, int col) override
     {
-        return run([=](Sheet& x) { return x.borders(row, col); });
+        return r.unmatched("borders", [&] { return s.borders(row, col); });
     }
-    void merge(const CellRange& r) override
+    void merge(const CellRange& x) override
     {
-        run([=](Sheet& x) { x.merge(r); });
+        r.unmatched("merge", [&] { s.merge(x); });
     }
     CellRange mergeArea(int row, int col) override
     {
-        return run([=](Sheet& x) { return x.mergeArea(row, col); });
+        return r.unmatched("mergeArea", [&] { return s.mergeArea(row, col); });
     }
     QString pageText(PageText which) override
     {
-        return run([=](Sheet& x) { return x.pageText(which); });
+        return r.run("pageText", [&] { return s.pageText(which); }, [=](DirectWorkbook& b) { b.pageText(which); });
     }
     void setPageText(PageText which, const QString& text) override
     {
-        run([=](Sheet& x) { x.setPageText(which, text); });
+        r.run("setPageText", [&] { s.setPageText(which, text); },
+            [=](DirectWorkbook& b) { b.setPageText(which, text); });
     }
     std::optional<CellRange> printArea() override
     {
-        return run([=](Sheet& x) { return x.printArea(); });
+        return r.unmatched("printArea", [&] { return s.printArea(); });
     }
-    void setPrintArea(const CellRange& r) override
+    void setPrintArea(const CellRange& x) override
     {
-        run([=](Sheet& x) { x.setPrintArea(r); });
+        r.run("setPrintArea", [&] { s.setPrintArea(x); }, [=](DirectWorkbook& b) { b.setPrintArea(x); });
     }
     QVector<int> rowPageBreaks() override
     {
-        return run([=](Sheet& x) { return x.rowPageBreaks(); });
+        return r.run("rowPageBreaks", [&] { return s.rowPageBreaks(); }, [](DirectWorkbook& b) { b.rowPageBreaks(); });
     }
     QVector<int> columnPageBreaks() override
     {
-        return run([=](Sheet& x) { return x.columnPageBreaks(); });
+        return r.run(
+            "columnPageBreaks", [&] { return s.columnPageBreaks(); }, [](DirectWorkbook& b) { b.columnPageBreaks(); });
     }
     void moveRowPageBreak(int fromRow, int toRow) override
     {
-        run([=](Sheet& x) { x.moveRowPageBreak(fromRow, toRow); });
+        r.run("moveRowPageBreak", [&] { s.moveRowPageBreak(fromRow, toRow); },
+            [=](DirectWorkbook& b) { b.moveRowPageBreak(fromRow, toRow); });
     }
     void dragOffColumnPageBreak(int index) override
     {
-        run([=](Sheet& x) { x.dragOffColumnPageBreak(index); });
+        r.run("dragOffColumnPageBreak", [&] { s.dragOffColumnPageBreak(index); },
+            [=](DirectWorkbook& b) { b.dragOffColumnPageBreak(index); });
     }
 
 private:
     Sheet& s;
-    std::vector<Step>& steps;
+    Recorder& r;
 };
 
 class RecordingWorkbook : public Workbook {
 public:
-    RecordingWorkbook(std::unique_ptr<Workbook> inner, std::vector<Step>& steps)
-        : b(std::move(inner)), steps(steps), sheet(b->activeSheet(), steps)
+    RecordingWorkbook(std::unique_ptr<Workbook> inner, RecordingSpreadsheet& owner)
+        : r(owner), b(std::move(inner)), sheet(b->activeSheet(), r)
     {
     }
     Sheet& activeSheet() override { return sheet; }
     void saveAs(const QString& fileName) override
     {
-        steps.push_back([fileName](Workbook& x) { x.saveAs(fileName + QStringLiteral(".replay.xls")); });
-        b->saveAs(fileName);
+        const QString replay = fileName + QStringLiteral(".direct.xls");
+        r.run("saveAs", [&] { b->saveAs(fileName); }, [=](DirectWorkbook& x) { x.saveAs(replay); });
     }
-    void close() override { b->close(); }
+    void close() override
+    {
+        r.run("close", [&] { b->close(); }, [](DirectWorkbook& x) { x.close(); });
+    }
     bool isOpen() const override { return b->isOpen(); }
     void setPageBreakView(bool on) override
     {
-        steps.push_back([on](Workbook& x) { x.setPageBreakView(on); });
-        b->setPageBreakView(on);
+        r.run("setPageBreakView", [&] { b->setPageBreakView(on); },
+            [=](DirectWorkbook& x) { x.setPageBreakView(on); });
     }
-    bool pageBreakView() override { return b->pageBreakView(); }
+    bool pageBreakView() override
+    {
+        return r.unmatched("pageBreakView", [&] { return b->pageBreakView(); });
+    }
     void setZoom(int percent) override
     {
-        steps.push_back([percent](Workbook& x) { x.setZoom(percent); });
-        b->setZoom(percent);
+        r.run("setZoom", [&] { b->setZoom(percent); }, [=](DirectWorkbook& x) { x.setZoom(percent); });
     }
-    int zoom() override { return b->zoom(); }
-    void freezePanes(int row, int col) override { b->freezePanes(row, col); }
-    void select(const CellRange& r) override
+    int zoom() override
     {
-        steps.push_back([r](Workbook& x) { x.select(r); });
-        b->select(r);
+        return r.unmatched("zoom", [&] { return b->zoom(); });
+    }
+    void freezePanes(int row, int col) override
+    {
+        r.unmatched("freezePanes", [&] { b->freezePanes(row, col); });
+    }
+    void select(const CellRange& x) override
+    {
+        r.run("select", [&] { b->select(x); }, [=](DirectWorkbook& w) { w.select(x); });
     }
 
 private:
+    Recorder r;
     std::unique_ptr<Workbook> b;
-    std::vector<Step>& steps;
     RecordingSheet sheet;
 };
 
@@ -187,7 +245,14 @@ std::unique_ptr<Workbook> RecordingSpreadsheet::addWorkbook(const QString& file)
 {
     templateFile = file;
     steps.clear();
-    return std::make_unique<RecordingWorkbook>(m_inner.addWorkbook(file), steps);
+    missing.clear();
+    failures.clear();
+    times.clear();
+    QElapsedTimer timer;
+    timer.start();
+    auto inner = m_inner.addWorkbook(file);
+    times[QStringLiteral("addWorkbook")] = {1, double(timer.nsecsElapsed()) / 1e6};
+    return std::make_unique<RecordingWorkbook>(std::move(inner), *this);
 }
 
 }

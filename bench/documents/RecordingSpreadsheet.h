@@ -1,14 +1,29 @@
 #pragma once
 // A spreadsheet that passes every call on to another one and keeps each call as a step that can
-// be made again on a fresh workbook: the same spreadsheet calls without the code that decided them.
+// be made again, straight through UNO, on a fresh workbook of the same template: the same
+// spreadsheet work without the code that decided it and without the layer that carried it.
+// Each kind of call is timed on the way through.
+#include "DirectCalc.h"
+
 #include "platform/spreadsheet/Spreadsheet.h"
+
+#include <QMap>
+#include <QString>
 
 #include <functional>
 #include <vector>
 
 namespace vt::bench {
 
-using Step = std::function<void(Workbook&)>;
+struct Step {
+    const char* kind;
+    std::function<void(DirectWorkbook&)> run;
+};
+
+struct CallTimes {
+    int calls = 0;
+    double ms = 0;
+};
 
 class RecordingSpreadsheet : public SpreadsheetApp {
 public:
@@ -18,9 +33,15 @@ public:
     void quit() override { }
     bool isRunning() const override { return m_inner.isRunning(); }
 
-    // The steps of the workbooks made, in order (each starts from addWorkbook of its template).
+    // The steps of the last workbook made, in order (it starts from addWorkbook of templateFile).
     std::vector<Step> steps;
     QString templateFile;
+    // Kinds of call made that have no direct step: a replay without them would do less.
+    QStringList missing;
+    // The calls of ours that failed, with the office's reason.
+    QStringList failures;
+    // Time spent in the inner spreadsheet per kind of call.
+    QMap<QString, CallTimes> times;
 
 private:
     SpreadsheetApp& m_inner;

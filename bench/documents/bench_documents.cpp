@@ -1,10 +1,11 @@
 // Times the document generator beside what it cannot do without:
 //   1. loading and linking the data of a password-card run for 100,000 accounts, beside the same
 //      SQL statements read bare (limit 2x);
-//   2. writing 1,000 password cards into one workbook, beside the same spreadsheet calls made
-//      again from a recording without the generator (limit 1.3x).
-// bench_documents [DATABASE] [--cards N] [--pages]; exit code 1 when a figure is over its limit.
-// --pages adds the page setup (texts, print area, breaks) to the written workbook.
+//   2. writing 1,000 password cards into one workbook with its page setup, beside the same cell
+//      writes, copies and page setup made again straight through UNO in the same office (limit 1.3x).
+// bench_documents [DATABASE] [--cards N] [--rounds N] [--no-pages] [--write-only]
+// exit code 1 when a figure is over its limit. --no-pages leaves out the page setup (texts,
+// print area, breaks), as on a system without a printer; --write-only leaves out the first part.
 #include "RecordingSpreadsheet.h"
 #include "bench/common/BenchCommon.h"
 #include "data/tables/uTableData.h"
@@ -12,14 +13,19 @@
 #include "documents/generator/DocBuild.h"
 #include "platform/database/Database.h"
 #include "platform/spreadsheet/CalcApplication.h"
+#include "platform/spreadsheet/CalcSession.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -44,6 +50,27 @@ TDocTemplate PassCard(vt::Database& db)
     return t;
 }
 
+// Where two saved workbooks differ in their cells (the first columns) or their page breaks; empty
+// when they do not.
+QString compareWorkbooks(vt::SpreadsheetApp& calc, const QString& a, const QString& b, int columns)
+{
+    auto first = calc.addWorkbook(a);
+    auto second = calc.addWorkbook(b);
+    const vt::CellRange all{1, 1, vt::XlsMaxRows, columns};
+    const vt::TextGrid x = first->activeSheet().texts(all), y = second->activeSheet().texts(all);
+    for (int r = 0; r < x.size(); ++r)
+        if (x[r] != y.value(r))
+            return QStringLiteral("row %1: \"%2\" against \"%3\"")
+                .arg(r + 1)
+                .arg(x[r].join(QLatin1Char('|')), y.value(r).join(QLatin1Char('|')));
+    const QVector<int> p = first->activeSheet().rowPageBreaks(), q = second->activeSheet().rowPageBreaks();
+    if (p != q)
+        return QStringLiteral("%1 page breaks against %2").arg(p.size()).arg(q.size());
+    first->close();
+    second->close();
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -51,14 +78,20 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     int cards = 1000;
-    bool pages = false;
+    int rounds = 3;
+    bool pages = true;
+    bool load = true;
     QStringList rest{QString::fromLocal8Bit(argv[0])};
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--cards") && i + 1 < args.size())
             cards = args[++i].toInt();
-        else if (args[i] == QLatin1String("--pages"))
-            pages = true;
+        else if (args[i] == QLatin1String("--rounds") && i + 1 < args.size())
+            rounds = std::max(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--no-pages"))
+            pages = false;
+        else if (args[i] == QLatin1String("--write-only"))
+            load = false;
         else
             rest << args[i];
     }
@@ -77,7 +110,7 @@ int main(int argc, char** argv)
     bool over = false;
 
     // 1. Loading and linking.
-    {
+    if (load) {
         TIntValues employees;
         const vt::Rows ids = db->query("SELECT EmployerID FROM tEmployer ORDER BY EmployerID");
         for (int r = 0; r < ids.rowCount(); ++r)
@@ -88,7 +121,7 @@ int main(int argc, char** argv)
         c.Scheme = &scheme;
         QStringList statements;
         int blockRows = 0;
-        const double load = vt::bench::best(3, [&] {
+        const double loading = vt::bench::best(3, [&] {
             statements.clear();
             db->setTrace([&](const QString& sql) { statements.append(sql); });
             TDoc doc(c, PassCard(*db), employees);
@@ -101,7 +134,7 @@ int main(int argc, char** argv)
             for (const QString& sql : statements)
                 vt::bench::bareRead(db->sqlDatabase(), sql);
         });
-        const double ratio = load / bare;
+        const double ratio = loading / bare;
         out << QStringLiteral("load and link a password-card run: %1 employees, %2 accounts (%3 printed), %4 "
                               "statements\n")
                    .arg(employees.size())
@@ -109,7 +142,7 @@ int main(int argc, char** argv)
                    .arg(blockRows)
                    .arg(statements.size());
         out << QStringLiteral("  generator %1 ms, bare reads %2 ms, ratio %3 (limit 2.00)\n")
-                   .arg(load, 0, 'f', 1)
+                   .arg(loading, 0, 'f', 1)
                    .arg(bare, 0, 'f', 1)
                    .arg(ratio, 0, 'f', 2);
         over = over || ratio > 2.0;
@@ -127,8 +160,6 @@ int main(int argc, char** argv)
         c.Scheme = &scheme;
         c.Excel = &recording;
         c.PathDoc = temp.path() + QStringLiteral("/");
-        // Page setup only on request: LibreOffice 7.4 has been seen to end while paginating the
-        // page-break view of a 1,000-card sheet.
         c.HasPrinter = pages;
         TDocTemplate t = PassCard(*db);
         t.FileDataType = dtOrganization; // one workbook
@@ -139,41 +170,133 @@ int main(int argc, char** argv)
         TIntValues employees;
         for (int r = 0; r < ids.rowCount(); ++r)
             employees.append(ids.at(r, 0).toInt());
-        db->beginTrans(); // registrations are rolled back after each round
-        const auto writeRun = [&] {
-            TDoc doc(c, t, employees);
-            doc.ExcelDoc().LoadTemplate(calc, t.FileTemplate);
-            doc.LoadData();
+        const QString ours = temp.path() + QStringLiteral("/cards.xls");
+        const QString direct = ours + QStringLiteral(".direct.xls");
+        double write = 1e18, replay = 1e18;
+        std::vector<double> ratios; // of the runs of a round, back to back
+        QMap<QString, vt::bench::CallTimes> ourTimes, directTimes;
+        QStringList protocol;
+        const qint64 officeId = calc.processId();
+        QString failure;
+        // The generator's run through the recording; < 0 when it failed.
+        const auto runOurs = [&]() -> double {
+            protocol.clear();
+            QFile::remove(ours);
+            db->beginTrans(); // the registrations are rolled back after each run
+            double ms = 0;
+            {
+                TDoc doc(c, t, employees);
+                doc.ExcelDoc().LoadTemplate(calc, t.FileTemplate);
+                doc.LoadData();
+                SetCurrentProtocol(&protocol);
+                QElapsedTimer timer;
+                timer.start();
+                doc.BuildAll();
+                ms = double(timer.nsecsElapsed()) / 1e6;
+                SetCurrentProtocol(nullptr);
+            }
+            db->rollbackTrans();
+            if (!calc.session()->isRunning() || calc.processId() != officeId)
+                failure = QStringLiteral("the office ended during the generator's run: ")
+                    + recording.failures.join(QStringLiteral("; "));
+            else if (!QFile::exists(ours))
+                failure = QStringLiteral("the generator wrote no workbook:\n") + protocol.join(QLatin1Char('\n'));
+            else if (!recording.missing.isEmpty())
+                failure = QStringLiteral("no direct form for: ") + recording.missing.join(QStringLiteral(", "));
+            return failure.isEmpty() ? ms : -1;
+        };
+        // The recorded steps made straight through UNO; < 0 when they failed.
+        QMap<QString, vt::bench::CallTimes> stepTimes;
+        const auto runDirect = [&]() -> double {
+            QFile::remove(direct);
+            stepTimes.clear();
             QElapsedTimer timer;
             timer.start();
-            doc.BuildAll();
+            const char* current = "addWorkbook";
+            try {
+                QElapsedTimer stepTimer;
+                stepTimer.start();
+                vt::bench::DirectWorkbook book(*calc.session(), recording.templateFile);
+                stepTimes[QStringLiteral("addWorkbook")] = {1, double(stepTimer.nsecsElapsed()) / 1e6};
+                for (const auto& step : recording.steps) {
+                    current = step.kind;
+                    stepTimer.restart();
+                    step.run(book);
+                    auto& k = stepTimes[QLatin1String(step.kind)];
+                    ++k.calls;
+                    k.ms += double(stepTimer.nsecsElapsed()) / 1e6;
+                }
+            } catch (const css::uno::Exception& e) {
+                failure = QStringLiteral("the direct replay failed in %1: %2")
+                              .arg(QLatin1String(current), vt::fromOu(e.Message));
+                return -1;
+            }
             return double(timer.nsecsElapsed()) / 1e6;
         };
-        double write = 1e18;
-        for (int round = 0; round < 2; ++round) {
-            QDir(temp.path()).removeRecursively();
-            QDir().mkpath(temp.path());
-            write = std::min(write, writeRun());
+        // A first run records the steps; then both runs in turn, each going first every other round,
+        // since the office's second workbook in a row may pay for the first one's leftovers.
+        if (runOurs() < 0) {
+            out << failure << "\n";
+            return 1;
         }
-        db->rollbackTrans();
-        double replay = 1e18;
-        for (int round = 0; round < 2; ++round) {
-            QElapsedTimer timer;
-            timer.start();
-            auto book = calc.addWorkbook(recording.templateFile);
-            for (const auto& step : recording.steps)
-                step(*book);
-            book->close();
-            replay = std::min(replay, double(timer.nsecsElapsed()) / 1e6);
+        for (int round = 0; round < rounds; ++round) {
+            double a = 0, b = 0;
+            if (round % 2 == 0) {
+                a = runOurs();
+                b = a < 0 ? -1 : runDirect();
+            } else {
+                b = runDirect();
+                a = b < 0 ? -1 : runOurs();
+            }
+            if (a < 0 || b < 0) {
+                out << failure << "\n";
+                return 1;
+            }
+            out << QStringLiteral("  round %1: generator %2 ms, direct %3 ms\n")
+                       .arg(round + 1)
+                       .arg(a, 0, 'f', 1)
+                       .arg(b, 0, 'f', 1);
+            out.flush();
+            ratios.push_back(a / b);
+            if (a < write) {
+                write = a;
+                ourTimes = recording.times;
+            }
+            if (b < replay) {
+                replay = b;
+                directTimes = stepTimes;
+            }
         }
-        const double ratio = write / replay;
-        out << QStringLiteral("write %1 password cards into one workbook: %2 spreadsheet calls\n")
+        // Both workbooks hold the same cells and the same page breaks, or the figures compare nothing.
+        const QString difference = compareWorkbooks(calc, ours, direct, 6);
+        if (!difference.isEmpty()) {
+            out << "the direct replay made another workbook: " << difference << "\n";
+            return 1;
+        }
+        std::sort(ratios.begin(), ratios.end());
+        const size_t mid = ratios.size() / 2;
+        const double ratio = ratios.size() % 2 ? ratios[mid] : (ratios[mid - 1] + ratios[mid]) / 2;
+        out << QStringLiteral("write %1 password cards into one workbook%2: %3 spreadsheet calls, %4 rounds\n")
                    .arg(employees.size())
-                   .arg(recording.steps.size());
-        out << QStringLiteral("  generator %1 ms, the same calls alone %2 ms, ratio %3 (limit 1.30)\n")
+                   .arg(pages ? QStringLiteral(" with page setup") : QStringLiteral(" without page setup"))
+                   .arg(recording.steps.size())
+                   .arg(rounds);
+        out << QStringLiteral("  best: generator %1 ms, the same calls made directly through UNO %2 ms; median ratio of "
+                              "the rounds %3 (limit 1.30)\n")
                    .arg(write, 0, 'f', 1)
                    .arg(replay, 0, 'f', 1)
                    .arg(ratio, 0, 'f', 2);
+        out << QStringLiteral("  %1 %2 %3 %4\n")
+                   .arg(QStringLiteral("call"), -24)
+                   .arg(QStringLiteral("count"), 6)
+                   .arg(QStringLiteral("ours ms"), 10)
+                   .arg(QStringLiteral("direct ms"), 10);
+        for (auto i = ourTimes.cbegin(); i != ourTimes.cend(); ++i)
+            out << QStringLiteral("  %1 %2 %3 %4\n")
+                       .arg(i.key(), -24)
+                       .arg(i->calls, 6)
+                       .arg(i->ms, 10, 'f', 1)
+                       .arg(directTimes.value(i.key()).ms, 10, 'f', 1);
         over = over || ratio > 1.3;
         calc.quit();
     }

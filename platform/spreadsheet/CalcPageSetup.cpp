@@ -232,9 +232,10 @@ QVector<int> CalcSheet::columnPageBreaks() { return breakPositions(false); }
 void CalcSheet::moveRowPageBreak(int fromRow, int toRow)
 {
     m_doc->call("move a page break", [&] {
-        for (const auto& b : printedBreaks(true))
-            if (b.position == fromRow && b.manual && fromRow != toRow)
-                rowProps(fromRow)->setPropertyValue("IsStartOfNewPage", uno::Any(false));
+        // Taking a break off a row that has no manual one leaves the row as it is, so the breaks
+        // need not be listed (a pagination of the whole sheet) to find out which kind it is.
+        if (fromRow != toRow)
+            rowProps(fromRow)->setPropertyValue("IsStartOfNewPage", uno::Any(false));
         rowProps(toRow)->setPropertyValue("IsStartOfNewPage", uno::Any(true));
     });
 }

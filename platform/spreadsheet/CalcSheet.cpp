@@ -4,6 +4,7 @@
 #include <com/sun/star/awt/FontSlant.hpp>
 #include <com/sun/star/awt/FontUnderline.hpp>
 #include <com/sun/star/awt/FontWeight.hpp>
+#include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/lang/Locale.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
@@ -154,13 +155,30 @@ uno::Reference<table::XTableRows> CalcSheet::sheetRows() const
     return m_rows;
 }
 
-int CalcSheet::lastUsedColumn() const
+int CalcSheet::usedRows() const
 {
-    // Copying all columns of whole rows costs the office a quarter of a second per copy; beyond
-    // the used area (contents, borders, fills, merges) the cells are empty and plain anyway.
-    const auto cursor = m_doc->sheet->createCursor();
-    uno::Reference<sheet::XUsedAreaCursor>(cursor, uno::UNO_QUERY_THROW)->gotoEndOfUsedArea(false);
-    return uno::Reference<sheet::XCellRangeAddressable>(cursor, uno::UNO_QUERY_THROW)->getRangeAddress().EndColumn + 1;
+    if (m_usedRows < 0) {
+        const auto cursor = m_doc->sheet->createCursor();
+        uno::Reference<sheet::XUsedAreaCursor>(cursor, uno::UNO_QUERY_THROW)->gotoEndOfUsedArea(false);
+        const auto end = uno::Reference<sheet::XCellRangeAddressable>(cursor, uno::UNO_QUERY_THROW)->getRangeAddress();
+        m_usedRows = end.EndRow + 1;
+        m_usedColumns = end.EndColumn + 1;
+    }
+    return m_usedRows;
+}
+
+int CalcSheet::usedColumns() const
+{
+    usedRows();
+    return m_usedColumns;
+}
+
+void CalcSheet::reach(int lastRow, int lastCol)
+{
+    if (m_usedRows < 0)
+        return;
+    m_usedRows = std::max(m_usedRows, lastRow);
+    m_usedColumns = std::max(m_usedColumns, lastCol);
 }
 
 namespace {
@@ -245,6 +263,7 @@ void CalcSheet::setCellText(int row, int col, const QString& text)
         checkCell(row, col);
         checkXlsReach(row, col);
         const uno::Reference<text::XText> cell(m_doc->sheet->getCellByPosition(col - 1, row - 1), uno::UNO_QUERY_THROW);
+        reach(row, col);
         cell->setString(toOu(text));
     });
 }
@@ -270,6 +289,7 @@ void CalcSheet::setTexts(int row, int col, const TextGrid& rows)
         // String values are stored as text input: never parsed as numbers or formulas.
         const uno::Reference<sheet::XCellRangeData> target(
             range({row, col, row + int(rows.size()) - 1, col + int(width) - 1}), uno::UNO_QUERY_THROW);
+        reach(row + int(rows.size()) - 1, col + int(width) - 1);
         target->setDataArray(data);
     });
 }
@@ -286,7 +306,11 @@ void CalcSheet::clearContents(const CellRange& r)
 void CalcSheet::deleteRows(int first, int count)
 {
     checkCount(first, count);
-    m_doc->call("delete rows", [&] { sheetRows()->removeByIndex(first - 1, count); });
+    m_doc->call("delete rows", [&] {
+        sheetRows()->removeByIndex(first - 1, count);
+        if (m_usedRows >= first)
+            m_usedRows = std::max(first - 1, m_usedRows - count);
+    });
 }
 
 void CalcSheet::deleteColumns(int first, int count)
@@ -295,6 +319,8 @@ void CalcSheet::deleteColumns(int first, int count)
     m_doc->call("delete columns", [&] {
         const uno::Reference<table::XColumnRowRange> cols(m_doc->sheet, uno::UNO_QUERY_THROW);
         cols->getColumns()->removeByIndex(first - 1, count);
+        if (m_usedColumns >= first)
+            m_usedColumns = std::max(first - 1, m_usedColumns - count);
     });
 }
 
@@ -303,17 +329,28 @@ void CalcSheet::pasteRows(int source, int count, int dest)
     if (count <= 0)
         return;
     const uno::Reference<sheet::XCellRangeMovement> mover(m_doc->sheet, uno::UNO_QUERY_THROW);
-    const table::CellRangeAddress from(sheetIndex(), 0, source - 1, lastUsedColumn() - 1, source + count - 2);
+    // Copying all columns of whole rows costs the office a quarter of a second per copy; beyond
+    // the used area (contents, borders, fills, merges) the cells are empty and plain anyway.
+    const table::CellRangeAddress from(sheetIndex(), 0, source - 1, usedColumns() - 1, source + count - 2);
+    reach(dest + count - 1, 0);
     mover->copyRange(table::CellAddress(from.Sheet, 0, dest - 1), from);
-    // Row heights are row properties, not cell contents.
+    // Row heights are row properties, not cell contents. Setting one makes the office lay the
+    // row out again (milliseconds a row), so a row that already has the source's height keeps it.
     const auto rows = sheetRows();
+    const auto names = sequenceOf<OUString>({"Height", "OptimalHeight"});
     for (int i = 0; i < count; ++i) {
-        const uno::Reference<beans::XPropertySet> src(rows->getByIndex(source - 1 + i), uno::UNO_QUERY_THROW);
-        const uno::Reference<beans::XPropertySet> dst(rows->getByIndex(dest - 1 + i), uno::UNO_QUERY_THROW);
-        if (property<bool>(src, "OptimalHeight"))
-            setProperty(dst, "OptimalHeight", uno::Any(true));
+        const uno::Reference<beans::XMultiPropertySet> src(rows->getByIndex(source - 1 + i), uno::UNO_QUERY_THROW);
+        const uno::Reference<beans::XMultiPropertySet> dst(rows->getByIndex(dest - 1 + i), uno::UNO_QUERY_THROW);
+        const auto wanted = src->getPropertyValues(names);
+        const auto present = dst->getPropertyValues(names);
+        const bool optimal = wanted[1].get<bool>();
+        if (optimal == present[1].get<bool>() && (optimal || wanted[0] == present[0]))
+            continue;
+        const uno::Reference<beans::XPropertySet> props(dst, uno::UNO_QUERY_THROW);
+        if (optimal)
+            setProperty(props, "OptimalHeight", uno::Any(true));
         else
-            setProperty(dst, "Height", src->getPropertyValue("Height"));
+            setProperty(props, "Height", wanted[0]);
     }
 }
 
@@ -332,12 +369,18 @@ void CalcSheet::insertCopiedRows(int first, int count, int atRow)
     checkXlsReach(atRow + count - 1, 1);
     m_doc->call("insert copied rows", [&] {
         // The rows below move down: content in the last count rows of the format would leave it.
-        const auto all = sheetAddress(m_doc->sheet);
-        if (hasContent(m_doc->sheet, 0, std::max(atRow - 1, XlsMaxRows - count), all.EndColumn, all.EndRow))
-            throw SpreadsheetError(
-                QStringLiteral("An .xls file holds at most %1 rows: inserting %2 rows moves content below them")
-                    .arg(XlsMaxRows)
-                    .arg(count));
+        // The office is asked only when the used area reaches that far.
+        const int firstMoved = std::max(atRow, XlsMaxRows - count + 1);
+        if (usedRows() >= firstMoved) {
+            const auto all = sheetAddress(m_doc->sheet);
+            if (hasContent(m_doc->sheet, 0, firstMoved - 1, all.EndColumn, all.EndRow))
+                throw SpreadsheetError(
+                    QStringLiteral("An .xls file holds at most %1 rows: inserting %2 rows moves content below them")
+                        .arg(XlsMaxRows)
+                        .arg(count));
+        }
+        if (m_usedRows >= atRow)
+            m_usedRows += count;
         sheetRows()->insertByIndex(atRow - 1, count);
         // Where the source rows stand now that the new rows are in.
         if (atRow <= first) {
@@ -361,6 +404,7 @@ void CalcSheet::copyRange(const CellRange& source, int destRow, int destCol)
         const uno::Reference<sheet::XCellRangeMovement> mover(m_doc->sheet, uno::UNO_QUERY_THROW);
         const uno::Reference<sheet::XCellRangeAddressable> from(range(source), uno::UNO_QUERY_THROW);
         const auto address = from->getRangeAddress();
+        reach(destRow + source.rowCount() - 1, destCol + source.colCount() - 1);
         mover->copyRange(table::CellAddress(address.Sheet, destCol - 1, destRow - 1), address);
     });
 }
@@ -411,6 +455,7 @@ void CalcSheet::setFormat(const CellRange& r, const CellFormat& f)
 {
     m_doc->call("format cells", [&] {
         const auto props = rangeProps(r);
+        reach(r.lastRow, r.lastCol);
         if (f.textFormat)
             setProperty(props, "NumberFormat", uno::Any(sal_Int32(*f.textFormat ? textFormatKey(m_doc->document) : 0)));
         if (f.wrapText)
@@ -498,6 +543,7 @@ void CalcSheet::setThinBorders(const CellRange& r, bool inside)
             border.HorizontalLine = border.VerticalLine = line;
             border.IsHorizontalLineValid = border.IsVerticalLineValid = true;
         }
+        reach(r.lastRow, r.lastCol);
         setProperty(rangeProps(r), "TableBorder2", uno::Any(border));
     });
 }
@@ -513,7 +559,10 @@ CellBorders CalcSheet::borders(int row, int col)
 
 void CalcSheet::merge(const CellRange& r)
 {
-    m_doc->call("merge cells", [&] { uno::Reference<util::XMergeable>(range(r), uno::UNO_QUERY_THROW)->merge(true); });
+    m_doc->call("merge cells", [&] {
+        reach(r.lastRow, r.lastCol);
+        uno::Reference<util::XMergeable>(range(r), uno::UNO_QUERY_THROW)->merge(true);
+    });
 }
 
 CellRange CalcSheet::mergeArea(int row, int col)

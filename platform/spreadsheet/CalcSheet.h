@@ -62,7 +62,11 @@ private:
     css::uno::Reference<css::beans::XPropertySet> rowProps(int row) const;
     css::uno::Reference<css::beans::XPropertySet> columnProps(int col) const;
     css::uno::Reference<css::beans::XPropertySet> pageStyle() const;
-    int lastUsedColumn() const;
+    // Bounds of the used area (last row and column, 1-based), asked of the office once and then
+    // kept from what the calls of this sheet write, copy and delete: never below the real ones.
+    int usedRows() const;
+    int usedColumns() const;
+    void reach(int lastRow, int lastCol);
     int sheetIndex() const;
     css::uno::Reference<css::table::XTableRows> sheetRows() const;
     CellRange printedArea() const; // the print area, else the used area from A1
@@ -77,6 +81,8 @@ private:
     std::shared_ptr<CalcDocument> m_doc;
     mutable int m_sheetIndex = -1;
     mutable css::uno::Reference<css::table::XTableRows> m_rows;
+    mutable int m_usedRows = -1;
+    mutable int m_usedColumns = -1;
 };
 
 } // namespace vt

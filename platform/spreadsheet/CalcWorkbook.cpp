@@ -4,8 +4,6 @@
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
-#include <com/sun/star/frame/DispatchHelper.hpp>
-#include <com/sun/star/frame/XDispatchProvider.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/sheet/XViewFreezable.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
@@ -78,10 +76,19 @@ void CalcWorkbook::close()
 void CalcWorkbook::setPageBreakView(bool on)
 {
     m_doc->call("switch the view", [&] {
-        const uno::Reference<frame::XDispatchProvider> frame(m_doc->controller->getFrame(), uno::UNO_QUERY_THROW);
-        const auto helper = frame::DispatchHelper::create(m_doc->session->context());
-        helper->executeDispatch(frame, on ? OUString(".uno:PagebreakMode") : OUString(".uno:NormalViewMode"),
-            OUString(), 0, uno::Sequence<beans::PropertyValue>());
+        // The view's saved state begins "zoom/page zoom/page mode;"; the mode is set through it.
+        // Switched by its dispatch instead, LibreOffice 7.4 soon aborts in an idle task of the
+        // hidden page-break view (of a sheet of a hundred cards, more often than not).
+        OUString data;
+        m_doc->controller->getViewData() >>= data;
+        const QString state = fromOu(data);
+        const QString head = state.section(QLatin1Char(';'), 0, 0);
+        QStringList parts = head.split(QLatin1Char('/'));
+        if (parts.size() < 3)
+            throw SpreadsheetError(QStringLiteral("Unknown view state: %1").arg(head));
+        parts[2] = on ? QStringLiteral("1") : QStringLiteral("0");
+        m_doc->controller->restoreViewData(
+            uno::Any(toOu(parts.join(QLatin1Char('/')) + state.mid(head.size()))));
     });
 }
 

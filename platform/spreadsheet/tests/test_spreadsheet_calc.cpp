@@ -400,6 +400,51 @@ private slots:
         QCOMPARE(sheet.cellText(int(expected.size()) + 1, 1), QString());
     }
 
+    void fittedAndFixedHeightsCopied()
+    {
+        // Row 1 fits a large text, row 2 has a fixed height of its own.
+        auto book = m_app->addWorkbook();
+        Sheet& sheet = book->activeSheet();
+        sheet.setCellText(1, 1, QStringLiteral("big"));
+        CellFormat large;
+        large.font = CellFont{QStringLiteral("DejaVu Sans"), 28, false, false, false};
+        sheet.setFormat({1, 1, 1, 1}, large);
+        sheet.autoFitRows(1, 1);
+        sheet.setCellText(2, 1, QStringLiteral("fixed"));
+        sheet.setRowHeight(2, 33);
+        const double plain = sheet.rowHeight(5);
+        const double fitted = sheet.rowHeight(1);
+        QVERIFY2(fitted > plain + 10, QByteArray::number(fitted));
+
+        sheet.insertCopiedRows(1, 1, 4); // into a new plain row
+        sheet.copyRows(2, 1, 7); // a fixed height over a plain row
+        sheet.copyRows(1, 1, 2); // a fitted row over a fixed one
+        sheet.copyRows(7, 1, 8);
+        sheet.copyRows(8, 1, 8); // onto itself
+        QCOMPARE(sheet.cellText(4, 1), QStringLiteral("big"));
+        QVERIFY2(qAbs(sheet.rowHeight(4) - fitted) < 0.2, QByteArray::number(sheet.rowHeight(4)));
+        QVERIFY2(qAbs(sheet.rowHeight(2) - fitted) < 0.2, QByteArray::number(sheet.rowHeight(2)));
+        QCOMPARE(sheet.cellText(7, 1), QStringLiteral("fixed"));
+        QVERIFY2(qAbs(sheet.rowHeight(7) - 33) < 0.2, QByteArray::number(sheet.rowHeight(7)));
+        QVERIFY2(qAbs(sheet.rowHeight(8) - 33) < 0.2, QByteArray::number(sheet.rowHeight(8)));
+        // A fitted copy keeps fitting: a smaller text shrinks it back.
+        CellFormat small;
+        small.font = CellFont{QStringLiteral("DejaVu Sans"), 10, false, false, false};
+        sheet.setFormat({4, 1, 4, 1}, small);
+        QVERIFY2(qAbs(sheet.rowHeight(4) - plain) < 0.2, QByteArray::number(sheet.rowHeight(4)));
+        const QVector<double> heights{sheet.rowHeight(2), sheet.rowHeight(4), sheet.rowHeight(7)};
+
+        const QString file = path(QStringLiteral("heights.xls"));
+        book->saveAs(file);
+        auto again = m_app->addWorkbook(file);
+        Sheet& read = again->activeSheet();
+        for (int i = 0; i < 3; ++i) {
+            const int row = QList<int>{2, 4, 7}[i];
+            QVERIFY2(qAbs(read.rowHeight(row) - heights[i]) < 0.3,
+                QByteArray::number(row) + ": " + QByteArray::number(read.rowHeight(row)));
+        }
+    }
+
     void rowsAndBlocksPastedOver()
     {
         auto book = rowFixture();
