@@ -2,7 +2,8 @@
 // as a child frame. Measures a quick filter on the employees (the filtered load and the child
 // refresh that follows it) and a move of the current employee that refreshes the accounts and
 // repaints the grid, beside the same SELECTs read with a bare query; and scrolling the employee
-// grid with every row selected (Ctrl+A) beside the same scrolling without a selection.
+// grid with every row selected (Ctrl+A) beside the same scrolling without a selection. The frames'
+// first load is timed beside its two SELECTs read bare.
 // Exit code 1 when a figure is over its limit.
 //
 //   bench_frame [DATABASE]    (without one, a generated database in the temp folder is made or reused)
@@ -88,10 +89,19 @@ int main(int argc, char** argv)
     first.start();
     master->SetTableView(employees);
     child->SetTableView(accounts);
-    out << "first load of " << master->grdData->RecordCount() << " employees and their accounts: " << first.elapsed()
-        << " ms" << Qt::endl
-        << Qt::endl;
+    const double firstLoad = first.nsecsElapsed() / 1e6;
     const QSqlDatabase sql = db->sqlDatabase();
+    {
+        // The same two SELECTs read bare right after, on the same connection: the frame's first
+        // read found the pages where the bare one finds them.
+        const QString masterSQL = master->LastSQL(), childSQL = child->LastSQL();
+        QElapsedTimer t;
+        t.start();
+        vt::bench::bareRead(sql, masterSQL);
+        vt::bench::bareRead(sql, childSQL);
+        Report(QStringLiteral("first load (%1 employees)").arg(master->grdData->RecordCount()), firstLoad,
+            t.nsecsElapsed() / 1e6, 1.5);
+    }
 
     // Quick filter by name: the filtered employees and the accounts of the new current one.
     employees->SetSearchIndex(2);

@@ -3,6 +3,7 @@
 //
 // A reload is timed with the freeing of the rows it replaces (no event-loop step of it over
 // 50 ms), and the first load of a fresh process is reported beside the bare query read there.
+// The heap the rows take is reported beside the bytes of their texts, and a reload's peak beside it.
 // Exit code 1 when a figure is over its limit.
 //
 //   bench_grid [DATABASE]    (without one, a generated database in the temp folder is made or reused)
@@ -24,6 +25,8 @@
 
 #include <algorithm>
 #include <functional>
+
+#include <malloc.h>
 
 namespace {
 
@@ -233,6 +236,44 @@ bool ColorSchemeBenchmark(TRDBDrawGrid& grid, TSqlGridDataSet& ds, TTableView& v
     return ratio <= 1.5 && growth <= 1.5;
 }
 
+// Bytes of the heap in use (small blocks and mapped ones).
+double HeapInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd);
+}
+
+// A data set that passes everything to another one and watches the heap while the rows are read:
+// the highest use seen during a load.
+class THeapWatch : public TGridDataSet {
+public:
+    explicit THeapWatch(TGridDataSet& inner) : m_inner(inner) { }
+    double Peak = 0;
+    void Open() override { m_inner.Open(); }
+    void Close() override
+    {
+        Peak = std::max(Peak, HeapInUse());
+        m_inner.Close();
+    }
+    int FieldCount() const override { return m_inner.FieldCount(); }
+    QString FieldName(int index) const override { return m_inner.FieldName(index); }
+    int RecordCountHint() const override { return m_inner.RecordCountHint(); }
+    bool Next() override
+    {
+        if (++m_rows % 1024 == 0)
+            Peak = std::max(Peak, HeapInUse());
+        return m_inner.Next();
+    }
+    QVariant Value(int index) const override { return m_inner.Value(index); }
+    QString DisplayText(int index) const override { return m_inner.DisplayText(index); }
+    void AppendDisplayText(int index, QByteArray& out) const override { m_inner.AppendDisplayText(index, out); }
+    qint64 IntegerValue(int index, bool* ok) const override { return m_inner.IntegerValue(index, ok); }
+
+private:
+    TGridDataSet& m_inner;
+    qint64 m_rows = 0;
+};
+
 } // namespace
 
 // The child process: one first load of a new grid and its first screen, then the bare query.
@@ -252,11 +293,12 @@ int firstLoad(const QString& path, int rows)
     QElapsedTimer t;
     t.start();
     grid.LoadData(0);
+    const double rowsRead = t.nsecsElapsed() / 1e6;
     Paint(grid);
     const double load = t.nsecsElapsed() / 1e6;
     t.restart();
     vt::bench::bareRead(db->sqlDatabase(), sql);
-    out << load << ' ' << t.nsecsElapsed() / 1e6 << Qt::endl;
+    out << load << ' ' << t.nsecsElapsed() / 1e6 << ' ' << load - rowsRead << Qt::endl;
     return 0;
 }
 
@@ -332,11 +374,44 @@ int main(int argc, char** argv)
         }
         reloadFreed = std::min(reloadFreed, t.nsecsElapsed() / 1e6);
     }
+    // Memory: what a grid holding the rows takes of the heap beside the bytes of the texts it
+    // shows (UTF-8, as stored), and the highest use while the same rows are loaded again.
+    double perRow = 0, rawPerRow = 0, reloadPeak = 0;
+    {
+        THeapWatch watch(ds);
+        auto g = makeGrid();
+        g->DataSource = &watch;
+        QCoreApplication::processEvents();
+        const double base = HeapInUse();
+        g->LoadData(0);
+        Paint(*g);
+        while (g->FreeingPending())
+            QCoreApplication::processEvents();
+        const double steady = HeapInUse();
+        double raw = 0;
+        for (int i = 0; i < g->RecordCount(); ++i) {
+            const TGridValues& values = g->GetRecord(i).Values;
+            for (int c = 0; c < values.size(); ++c)
+                raw += double(values.Utf8Text(c).size());
+        }
+        const int rows = std::max(1, g->RecordCount());
+        perRow = (steady - base) / rows;
+        rawPerRow = raw / rows;
+        watch.Peak = steady;
+        g->LoadData(0);
+        Paint(*g);
+        while (g->FreeingPending()) {
+            QCoreApplication::processEvents();
+            watch.Peak = std::max(watch.Peak, HeapInUse());
+        }
+        reloadPeak = (watch.Peak - base) / std::max(1.0, steady - base);
+    }
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(), {"--first-load", path, QString::number(big)});
     child.waitForFinished(-1);
     const QList<QByteArray> fresh = child.readAllStandardOutput().simplified().split(' ');
-    const double freshLoad = fresh.value(0).toDouble(), freshBare = fresh.value(1).toDouble();
+    const double freshLoad = fresh.value(0).toDouble(), freshBare = fresh.value(1).toDouble(),
+                 freshScreen = fresh.value(2).toDouble();
     constexpr double LoadLimit = 1.5, StepLimit = 50;
     out << QStringLiteral("load %1 rows x 8 columns + first screen: %2 ms   bare query: %3 ms   ratio %4 (limit 1.5)")
                .arg(grid.RecordCount())
@@ -355,13 +430,27 @@ int main(int argc, char** argv)
                .arg(longestStep, 0, 'f', 1)
                .arg(StepLimit, 0, 'f', 0)
         << Qt::endl;
-    out << QStringLiteral("first load in a fresh process: %1 ms   bare query there: %2 ms   ratio %3 (limit %4)")
+    out << QStringLiteral("first load in a fresh process: %1 ms   bare query there: %2 ms   ratio %3 (limit %4); "
+                          "of it the first screen %5 ms")
                .arg(freshLoad, 0, 'f', 1)
                .arg(freshBare, 0, 'f', 1)
                .arg(freshLoad / std::max(freshBare, 1e-6), 0, 'f', 2)
                .arg(LoadLimit, 0, 'f', 1)
+               .arg(freshScreen, 0, 'f', 1)
         << Qt::endl;
-    const bool within = load / bare <= LoadLimit && longestStep <= StepLimit;
+    constexpr double MemoryLimit = 3, PeakLimit = 1.5;
+    out << QStringLiteral("memory: %1 bytes per row   texts shown: %2 bytes per row   ratio %3 (limit %4); "
+                          "peak of a reload %5 times the rows held (limit %6)")
+               .arg(perRow, 0, 'f', 0)
+               .arg(rawPerRow, 0, 'f', 0)
+               .arg(perRow / std::max(rawPerRow, 1.0), 0, 'f', 2)
+               .arg(MemoryLimit, 0, 'f', 0)
+               .arg(reloadPeak, 0, 'f', 2)
+               .arg(PeakLimit, 0, 'f', 1)
+        << Qt::endl;
+    const bool within = load / bare <= LoadLimit && longestStep <= StepLimit
+        && freshLoad / std::max(freshBare, 1e-6) <= LoadLimit && perRow / std::max(rawPerRow, 1.0) <= MemoryLimit
+        && reloadPeak <= PeakLimit;
     out << QStringLiteral("rows measured after the first screen: %1 of %2; rows painted: %3")
                .arg(grid.MeasuredRowCount())
                .arg(grid.RecordCount())

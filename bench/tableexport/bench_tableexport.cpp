@@ -79,12 +79,12 @@ void fillGrid(TGridState& grid, int rows)
         TGridRecord& r = grid.RecordRef(i);
         r.ID = i + 1;
         r.Values.resize(Columns);
-        r.Values[0].Text = QString::number(10000000 + i);
-        r.Values[1].Text = QStringLiteral("Иванов%1").arg(i % 977);
-        r.Values[2].Text = QStringLiteral("Пётр");
-        r.Values[3].Text = QStringLiteral("Отдел №%1").arg(i % 31);
-        r.Values[4].Text = QStringLiteral("12.03.20%1").arg(10 + i % 15);
-        r.Values[5].Text = i % 5 ? QStringLiteral("user%1").arg(i) : QString();
+        r.Values.SetText(0, QString::number(10000000 + i));
+        r.Values.SetText(1, QStringLiteral("Иванов%1").arg(i % 977));
+        r.Values.SetText(2, QStringLiteral("Пётр"));
+        r.Values.SetText(3, QStringLiteral("Отдел №%1").arg(i % 31));
+        r.Values.SetText(4, QStringLiteral("12.03.20%1").arg(10 + i % 15));
+        r.Values.SetText(5, i % 5 ? QStringLiteral("user%1").arg(i) : QString());
     }
 }
 
@@ -104,7 +104,7 @@ double bareText(const TGridState& grid, const QString& file)
         for (int c = 0; c < values.size(); ++c) {
             if (c > 0)
                 buffer += separator;
-            buffer += vt::toCp1251(values[c].Text);
+            buffer += vt::toCp1251(values.Text(c));
         }
         buffer += "\r\n";
         if (buffer.size() >= (1 << 16)) {
@@ -184,7 +184,7 @@ uno::Sequence<uno::Sequence<uno::Any>> block(const TGridState& grid, int from, i
         auto* cells = line.getArray();
         cells[0] <<= vt::toOu(QString::number(from + r + 1) + u'.');
         for (int c = 0; c < Columns; ++c)
-            cells[c + 1] <<= vt::toOu(values[c].Text);
+            cells[c + 1] <<= vt::toOu(values.Text(c));
         out[r] = line;
     }
     return data;

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -79,6 +80,7 @@ void TGridState::LoadData(int id)
         for (int i : m_checked)
             keepChecked.insert(m_records[i].ID);
 
+    std::exception_ptr failure;
     if (DataSource) {
         TGridDataSet& ds = *DataSource;
         ds.Open();
@@ -101,57 +103,72 @@ void TGridState::LoadData(int id)
             map.append({found, f.Kind});
         }
 
+        // The rows of the previous load are let go while the new ones are read, a slice at a
+        // time: both loads are never held whole at once, and the blocks freed are the ones the
+        // new rows take.
+        TGridRecords old;
+        std::swap(old, m_records);
+        if (!old.isDetached())
+            old = TGridRecords(); // another holder keeps them: nothing to free here
+        constexpr qsizetype FreeSlice = 256;
         TGridRecords records;
         const int hint = ds.RecordCountHint();
-        if (hint > 0)
-            records.reserve(hint);
+        records.reserve(hint > 0 ? hint : old.size());
         const int n = int(m_fields.size());
+        TGridValues::Builder cells;
+        QByteArray& text = cells.TextBuffer();
         try {
             while (ds.Next()) {
                 TGridRecord rec;
                 if (idColumn >= 0) {
-                    const QVariant v = ds.Value(idColumn);
                     bool ok = false;
-                    const int x = (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
-                        ? (ok = true, IntOf(v))
-                        : v.toString().trimmed().toInt(&ok);
-                    rec.ID = ok ? x : -1;
+                    const qint64 x = ds.IntegerValue(idColumn, &ok);
+                    const int id = ok ? int(x) : ds.Value(idColumn).toString().trimmed().toInt(&ok);
+                    rec.ID = ok ? id : -1;
                 }
-                rec.Values.resize(n);
+                cells.Start(n);
                 for (int c = 0; c < n; ++c) {
                     const Source& s = map[c];
-                    if (s.column < 0)
-                        continue;
-                    TGridValue& gv = rec.Values[c];
-                    gv.Text = ds.DisplayText(s.column);
-                    switch (s.kind) {
-                    case gfkInteger:
-                        gv.IntValue = IntOf(ds.Value(s.column));
-                        break;
-                    case gfkBoolean: {
-                        const QVariant v = ds.Value(s.column);
-                        gv.BoolValue = IntOf(v) != 0 || v.toBool();
-                        break;
+                    if (s.column >= 0) {
+                        ds.AppendDisplayText(s.column, text);
+                        switch (s.kind) {
+                        case gfkInteger: {
+                            bool ok = false;
+                            const qint64 x = ds.IntegerValue(s.column, &ok);
+                            cells.SetInt(c, ok ? int(x) : ds.Value(s.column).toInt());
+                            break;
+                        }
+                        case gfkBoolean: {
+                            const QVariant v = ds.Value(s.column);
+                            cells.SetBool(c, IntOf(v) != 0 || v.toBool());
+                            break;
+                        }
+                        case gfkFloat:
+                        case gfkDateTime:
+                        case gfkDate:
+                        case gfkTime:
+                            cells.SetFloat(c, ds.Value(s.column).toDouble());
+                            break;
+                        default:
+                            break;
+                        }
                     }
-                    case gfkFloat:
-                    case gfkDateTime:
-                    case gfkDate:
-                    case gfkTime:
-                        gv.FloatValue = ds.Value(s.column).toDouble();
-                        break;
-                    default:
-                        break;
-                    }
+                    cells.EndText(c);
                 }
+                rec.Values = cells.Finish();
                 records.append(std::move(rec));
+                if (records.size() % FreeSlice == 0 && !old.isEmpty())
+                    old.resize(qMax<qsizetype>(0, old.size() - FreeSlice));
             }
         } catch (...) {
-            ds.Close();
-            throw;
+            // The rows read so far are shown, as when a step fails and the rows end early.
+            failure = std::current_exception();
         }
         ds.Close();
-        std::swap(m_records, records);
-        DisposeRecords(std::move(records));
+        if (records.capacity() > 2 * records.size() + 1024)
+            records.squeeze();
+        m_records = std::move(records);
+        DisposeRecords(std::move(old));
     }
 
     m_heights.fill(0, m_records.size());
@@ -199,6 +216,8 @@ void TGridState::LoadData(int id)
     LayoutChanged();
     UpdateStatus();
     Changed();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void TGridState::SetFields(const TGridFields& fields)
@@ -297,7 +316,7 @@ QString TGridState::GetCellText(int recordIndex, const QString& fieldName) const
         return QString();
     for (int c = 0; c < FieldCount(); ++c)
         if (m_fields[c].FieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
-            return m_records[recordIndex].Values.value(c).Text;
+            return m_records[recordIndex].Values.Text(c);
     return QString();
 }
 
@@ -370,19 +389,24 @@ void TGridState::ApplyColorSets()
 void TGridState::ColorRecord(const TGridRecord& r) const
 {
     r.ColorStamp = m_colorStamp;
-    for (const TGridValue& v : r.Values)
-        v.ColorSetIndex = -1;
-    for (int c = 0; c < m_setsOf.size() && c < r.Values.size(); ++c)
+    const TGridValues& values = r.Values;
+    for (int c = 0; c < values.size(); ++c)
+        values.SetColorSetIndex(c, -1);
+    for (int c = 0; c < m_setsOf.size() && c < values.size(); ++c) {
+        if (m_setsOf[c].isEmpty())
+            continue;
+        const TGridValue value = values[c];
         for (int s : m_setsOf[c]) {
             const TGridColorSet& set = m_colorSets[s];
-            if (!ColorSetMatches(set, r.Values[c], m_fields[c].Kind))
+            if (!ColorSetMatches(set, value, m_fields[c].Kind))
                 continue;
             if (set.ApplyToRow)
-                for (const TGridValue& v : r.Values)
-                    v.ColorSetIndex = s;
+                for (int k = 0; k < values.size(); ++k)
+                    values.SetColorSetIndex(k, s);
             else
-                r.Values[c].ColorSetIndex = s;
+                values.SetColorSetIndex(c, s);
         }
+    }
 }
 
 // ---------------------------------------------------------------- selection
@@ -781,15 +805,14 @@ void TGridState::MeasureRow(int index)
     TGridRecord& r = m_records[index];
     for (int c = 0; c < FieldCount() && c < r.Values.size(); ++c) {
         const TGridField& f = m_fields[c];
-        TGridValue& v = r.Values[c];
         if (IsTextKind(f.Kind)) {
             bool fits = true;
-            const int th = m_metrics->WrappedHeight(v.Text, ColWidth(c + FixedCols()) - 5, &f, &fits);
+            const int th = m_metrics->WrappedHeight(r.Values.Text(c), ColWidth(c + FixedCols()) - 5, &f, &fits);
             if (fits) {
-                v.TextHeight = int16_t(qMin(th, 32767));
+                r.Values.SetTextHeight(c, qMin(th, 32767));
                 h = qMax(h, th + 4);
             } else {
-                v.TextHeight = 0;
+                r.Values.SetTextHeight(c, 0);
                 h = qMax(h, m_metrics->LineHeight(&f));
             }
         } else {

@@ -393,9 +393,9 @@ void TRDBDrawGrid::DrawMarkers(QPainter& p, int col, const QRect& rect)
 void TRDBDrawGrid::DrawDataCell(QPainter& p, int col, int index, const QRect& rect)
 {
     const TGridRecord* rec = index >= 0 ? &GetRecord(index) : nullptr;
-    const TGridValue* value = nullptr;
+    std::optional<TGridValue> value;
     if (rec && IsDataColumn(col) && DataIndex(col) < rec->Values.size())
-        value = &rec->Values[DataIndex(col)];
+        value = rec->Values[DataIndex(col)];
 
     int textColor = FontColor, selText = SelectedTextColor;
     int first = FirstRowColor, second = SecondRowColor, selColor = SelectedColor;

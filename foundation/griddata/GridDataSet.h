@@ -1,6 +1,7 @@
 #pragma once
 // The data set a grid loads from: run once, read forward, closed at once.
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -20,6 +21,16 @@ public:
     virtual QVariant Value(int index) const = 0;
     // What the user sees for the value (formatting of dates, booleans, passwords...).
     virtual QString DisplayText(int index) const = 0;
+    // The display text appended to out in UTF-8, as the grid keeps it.
+    virtual void AppendDisplayText(int index, QByteArray& out) const { out += DisplayText(index).toUtf8(); }
+    // A whole number of the value, without a variant where the data set can; ok false when the
+    // value is not one.
+    virtual qint64 IntegerValue(int index, bool* ok) const
+    {
+        const QVariant v = Value(index);
+        *ok = v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
+        return *ok ? v.toLongLong() : 0;
+    }
 };
 
 // Display text of one value, supplied by the view for its column.

@@ -7,7 +7,43 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <cstdio>
+
 #include <sqlite3.h>
+
+namespace {
+
+// Appends the text in UTF-8 without a byte array of its own: the texts of formatted columns
+// (dates mostly) go through here once per cell of a load. Surrogates take Qt's own encoder.
+void AppendUtf8(QByteArray& out, const QString& text)
+{
+    const qsizetype n = text.size();
+    if (n == 0)
+        return;
+    const qsizetype start = out.size();
+    out.resize(start + 3 * n);
+    auto* o = reinterpret_cast<unsigned char*>(out.data() + start);
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c < 0x80) {
+            *o++ = static_cast<unsigned char>(c);
+        } else if (c < 0x800) {
+            *o++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+            *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            out.resize(start);
+            out += text.toUtf8();
+            return;
+        } else {
+            *o++ = static_cast<unsigned char>(0xE0 | (c >> 12));
+            *o++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+            *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        }
+    }
+    out.resize(reinterpret_cast<char*>(o) - out.constData());
+}
+
+} // namespace
 
 QString DefaultDisplayText(const QVariant& value)
 {
@@ -45,7 +81,6 @@ void TSqlGridDataSet::SetColumns(const QStringList& names)
         auto it = m_funcs.constFind(name.toUpper());
         m_columnFuncs << (it == m_funcs.constEnd() ? nullptr : &it.value());
     }
-    m_row.resize(names.size());
 }
 
 void TSqlGridDataSet::Open()
@@ -87,25 +122,59 @@ void TSqlGridDataSet::Close()
     m_query = QSqlQuery();
     m_names.clear();
     m_columnFuncs.clear();
-    m_row.clear();
+    m_onRow = false;
 }
 
 bool TSqlGridDataSet::Next()
 {
     // A failing step ends the rows, as Qt SQL's next() does.
-    const bool onRow = m_statement ? sqlite3_step(m_statement) == SQLITE_ROW : m_query.next();
-    if (!onRow) {
-        m_row.fill(QVariant());
-        return false;
-    }
-    for (int i = 0; i < m_row.size(); ++i)
-        m_row[i] = m_statement ? vt::sqliteColumnValue(m_statement, i) : m_query.value(i);
-    return true;
+    m_onRow = m_statement ? sqlite3_step(m_statement) == SQLITE_ROW : m_query.next();
+    return m_onRow;
+}
+
+QVariant TSqlGridDataSet::Value(int index) const
+{
+    if (!m_onRow || index < 0 || index >= m_names.size())
+        return QVariant();
+    return m_statement ? vt::sqliteColumnValue(m_statement, index) : m_query.value(index);
 }
 
 QString TSqlGridDataSet::DisplayText(int index) const
 {
-    const QVariant& v = m_row.at(index);
+    const QVariant v = Value(index);
     const TGridTextFunc* f = m_columnFuncs.value(index);
     return f ? (*f)(v) : DefaultDisplayText(v);
+}
+
+void TSqlGridDataSet::AppendDisplayText(int index, QByteArray& out) const
+{
+    // A text shown as it is stored is copied as SQLite holds it, in UTF-8: no string is made.
+    if (m_statement && m_onRow && index >= 0 && index < m_names.size() && !m_columnFuncs.at(index)) {
+        switch (sqlite3_column_type(m_statement, index)) {
+        case SQLITE_TEXT:
+            out.append(reinterpret_cast<const char*>(sqlite3_column_text(m_statement, index)),
+                sqlite3_column_bytes(m_statement, index));
+            return;
+        case SQLITE_INTEGER: {
+            char digits[24];
+            const int n = std::snprintf(digits, sizeof digits, "%lld", sqlite3_column_int64(m_statement, index));
+            out.append(digits, n);
+            return;
+        }
+        case SQLITE_NULL:
+            return;
+        default:
+            break;
+        }
+    }
+    AppendUtf8(out, DisplayText(index));
+}
+
+qint64 TSqlGridDataSet::IntegerValue(int index, bool* ok) const
+{
+    if (m_statement && m_onRow && index >= 0 && index < m_names.size()) {
+        *ok = sqlite3_column_type(m_statement, index) == SQLITE_INTEGER;
+        return *ok ? sqlite3_column_int64(m_statement, index) : 0;
+    }
+    return TGridDataSet::IntegerValue(index, ok);
 }

@@ -28,8 +28,10 @@ public:
     int FieldCount() const override { return int(m_names.size()); }
     QString FieldName(int index) const override { return m_names.value(index); }
     bool Next() override;
-    QVariant Value(int index) const override { return m_row.value(index); }
+    QVariant Value(int index) const override;
     QString DisplayText(int index) const override;
+    void AppendDisplayText(int index, QByteArray& out) const override;
+    qint64 IntegerValue(int index, bool* ok) const override;
 
 private:
     void SetColumns(const QStringList& names);
@@ -41,5 +43,7 @@ private:
     QStringList m_names;
     QHash<QString, TGridTextFunc> m_funcs; // by upper-case name
     QVector<const TGridTextFunc*> m_columnFuncs; // per result column, while open
-    QVector<QVariant> m_row; // the current row's values
+    // On a row: its values are read from the statement or query when asked for, so that
+    // columns nobody reads cost nothing.
+    bool m_onRow = false;
 };

@@ -52,7 +52,7 @@ QVector<int> TableExportWidths(const TGridState& grid)
         const TGridValues& values = grid.GetRecord(i).Values;
         const int n = qMin(int(values.size()), int(widths.size()));
         for (int c = 0; c < n; ++c)
-            widths[c] = qMax(widths[c], int(values[c].Text.size()));
+            widths[c] = qMax(widths[c], int(values.Text(c).size()));
     }
     return widths;
 }

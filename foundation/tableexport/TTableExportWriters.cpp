@@ -47,11 +47,7 @@ private:
     QElapsedTimer m_clock;
 };
 
-const QString& cellText(const TGridRecord& record, int col)
-{
-    static const QString empty;
-    return col < record.Values.size() ? record.Values[col].Text : empty;
-}
+QString cellText(const TGridRecord& record, int col) { return record.Values.Text(col); }
 
 vt::CellFont cellFont(const QString& name, int size, bool bold, bool italic, bool underline)
 {
@@ -106,7 +102,7 @@ void writeText(const TGridState& grid, int type, const QString& fileName, const 
         for (int c = 0; c < cols; ++c) {
             if (c > 0)
                 buffer += separator;
-            const QString& text = cellText(record, c);
+            const QString text = cellText(record, c);
             buffer.append(qsizetype(widths[c] + 1 - text.size()), ' ');
             // Straight into the buffer: no byte array of its own per cell.
             for (QChar ch : text)

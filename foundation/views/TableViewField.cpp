@@ -103,6 +103,11 @@ QString TTableViewField::DisplayText(const QVariant& value) const
 
 void TTableViewField::AttachField(TSqlGridDataSet& dataSet) const
 {
+    // A field that shows its value as the default text does needs no function: the data set then
+    // takes the text as stored, without a string per cell.
+    const bool ownText = OnGetText || OnInitField || FieldType == tvftDateTime || FieldType == tvftDate
+        || FieldType == tvftBoolean || FieldType == tvftTime;
     // The data set lives for one load of the view, which outlives it: no copy of the field.
-    dataSet.SetTextFunc(FieldName, [this](const QVariant& v) { return DisplayText(v); });
+    dataSet.SetTextFunc(FieldName, ownText ? TGridTextFunc([this](const QVariant& v) { return DisplayText(v); })
+                                           : TGridTextFunc());
 }

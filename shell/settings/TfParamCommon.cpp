@@ -88,7 +88,8 @@ TfParamCommon::TfParamCommon(QWidget* parent) : QDialog(parent)
         TGridRecord& r = grdColorsExample->RecordRef(i);
         r.ID = i + 1;
         r.Values.resize(2);
-        r.Values[0].Text = r.Values[1].Text = QStringLiteral("Строка %1").arg(i + 1);
+        r.Values.SetText(0, QStringLiteral("Строка %1").arg(i + 1));
+        r.Values.SetText(1, QStringLiteral("Строка %1").arg(i + 1));
     }
     grdColorsExample->RefreshLayout();
 

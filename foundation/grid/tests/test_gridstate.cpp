@@ -244,7 +244,7 @@ void TestGridState::handFilledRowsKeepMarksOnReload()
     grid.SetRecordCount(4);
     for (int i = 0; i < 4; ++i) {
         grid.RecordRef(i).ID = 10 + i;
-        grid.RecordRef(i).Values[0].Text = QStringLiteral("Строка %1").arg(i);
+        grid.RecordRef(i).Values.SetText(0, QStringLiteral("Строка %1").arg(i));
     }
     grid.RefreshLayout();
     grid.LocateID(0);

@@ -40,7 +40,7 @@ inline void fill(TGridState& grid, const QList<Column>& columns, const QList<QSt
         r.ID = i + 1;
         r.Values.resize(columns.size());
         for (int c = 0; c < columns.size(); ++c)
-            r.Values[c].Text = rows[i].value(c);
+            r.Values.SetText(c, rows[i].value(c));
     }
     grid.RefreshLayout();
 }

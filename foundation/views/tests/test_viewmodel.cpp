@@ -277,8 +277,8 @@ void TestViewModel::gridColorSets()
     grid.SetFields(d.GetGridFields());
     grid.SetColorSets(d.GetGridColorSets());
     grid.SetRecordCount(2);
-    grid.RecordRef(0).Values[0].FloatValue = 45000;
-    grid.RecordRef(1).Values[0].FloatValue = 45001;
+    grid.RecordRef(0).Values.SetFloatValue(0, 45000);
+    grid.RecordRef(1).Values.SetFloatValue(0, 45001);
     grid.RefreshColors();
     QCOMPARE(grid.GetRecord(0).Values[0].ColorSetIndex, 0);
     QCOMPARE(grid.GetRecord(1).Values[0].ColorSetIndex, -1);
