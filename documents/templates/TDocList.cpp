@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 namespace {
 
@@ -62,6 +63,30 @@ protected:
             if (auto* card = qobject_cast<TDocListItem*>(child))
                 card->resize(width(), card->height());
     }
+};
+
+// Moves the card list by a fixed step per wheel notch instead of the style's lines; partial
+// deltas of fine-grained wheels add up to whole notches.
+class TDocListWheel : public QObject {
+public:
+    explicit TDocListWheel(QScrollArea* box) : QObject(box), m_box(box) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Wheel)
+            return QObject::eventFilter(watched, event);
+        m_rest += static_cast<QWheelEvent*>(event)->angleDelta().y();
+        const int notches = m_rest / QWheelEvent::DefaultDeltasPerStep;
+        m_rest -= notches * QWheelEvent::DefaultDeltasPerStep;
+        QScrollBar* bar = m_box->verticalScrollBar();
+        bar->setValue(bar->value() - notches * TDocList::WheelStep);
+        return true;
+    }
+
+private:
+    QScrollArea* m_box;
+    int m_rest = 0;
 };
 
 } // namespace
@@ -263,10 +288,13 @@ TDocList::TDocList(QScrollArea* box, vt::Database* db) : m_box(box), m_db(db)
     m_box->setWidgetResizable(true);
     m_box->setWidget(content);
     m_content = content;
+    m_wheel = new TDocListWheel(m_box);
+    m_box->viewport()->installEventFilter(m_wheel);
 }
 
 TDocList::~TDocList()
 {
+    delete m_wheel;
     qDeleteAll(Items);
     Items.clear();
 }

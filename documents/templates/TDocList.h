@@ -97,6 +97,9 @@ public:
 
     QScrollArea* ScrollBox() const { return m_box; }
 
+    // Pixels the card list moves per notch of the mouse wheel.
+    static constexpr int WheelStep = 4;
+
 private:
     void ItemClick(TDocListItem* item);
     void ItemToggle(TDocListItem* item);
@@ -104,4 +107,5 @@ private:
     QScrollArea* m_box;
     vt::Database* m_db;
     QPointer<QWidget> m_content;
+    QPointer<QObject> m_wheel;
 };

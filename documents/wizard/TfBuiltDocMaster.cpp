@@ -21,7 +21,9 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QUrl>
 
 namespace {
@@ -103,11 +105,16 @@ void TfBuiltDocMaster::SetUpPages()
         list->Load();
         list->UncheckAll();
     };
-    connect(btnRefreshMainDoc, &QPushButton::clicked, this, [this, reload] { reload(MainDocList.get()); });
-    connect(btnRefreshAddDoc, &QPushButton::clicked, this, [this, reload] { reload(AddDocList.get()); });
+    // The three captions side by side are wider than the wizard: refresh and the directory are
+    // glyph buttons whose hint carries the caption.
+    sbtnRefreshMainDoc->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    sbtnRefreshAddDoc->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    sbtnDocTemplate->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    connect(sbtnRefreshMainDoc, &QToolButton::clicked, this, [this, reload] { reload(MainDocList.get()); });
+    connect(sbtnRefreshAddDoc, &QToolButton::clicked, this, [this, reload] { reload(AddDocList.get()); });
     connect(btnUncheckMainDoc, &QPushButton::clicked, this, [this] { MainDocList->UncheckAll(); });
     connect(btnUncheckAddDoc, &QPushButton::clicked, this, [this] { AddDocList->UncheckAll(); });
-    connect(btnDocTemplateEdit, &QPushButton::clicked, this, [this, reload] {
+    connect(sbtnDocTemplate, &QToolButton::clicked, this, [this, reload] {
         RunCommand(QStringLiteral("DocTemplateEdit"));
         reload(MainDocList.get());
     });

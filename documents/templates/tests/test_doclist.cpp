@@ -5,6 +5,8 @@
 
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -211,6 +213,44 @@ private slots:
         QApplication::sendEvent(card("Д31"), &leave);
         QVERIFY(!card("Д31")->lbName->font().underline());
         QVERIFY(card("Д31")->lbName->font().bold());
+    }
+
+    // The wheel over a card moves the list by 4 pixels a notch, not by the style's lines; a
+    // fine-grained wheel moves it once its deltas make a whole notch; the ends hold.
+    void wheelMovesListByFourPerNotch()
+    {
+        m_box->resize(600, 120);
+        m_list->Filter = DocListFilter({QStringLiteral("IncludeInList")});
+        m_list->Load();
+        QScrollBar* bar = m_box->verticalScrollBar();
+        QTRY_VERIFY_WITH_TIMEOUT(bar->maximum() > 40, 10000);
+        QCOMPARE(bar->value(), 0);
+        QWidget* over = m_list->Items.first(); // the card itself takes the mouse, not its labels
+        const auto wheel = [over](int delta) {
+            const QPointF pos(40, 10);
+            QWheelEvent event(pos, over->mapToGlobal(pos), {}, QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+            // As from the window system (sendEvent would clear that), so that it travels up from
+            // the card to the scroll box.
+            QSpontaneKeyEvent::setSpontaneous(&event);
+            qApp->notify(over, &event);
+        };
+        const int notch = QWheelEvent::DefaultDeltasPerStep;
+        wheel(-notch);
+        QCOMPARE(bar->value(), 4);
+        wheel(-3 * notch);
+        QCOMPARE(bar->value(), 16);
+        wheel(-notch / 2);
+        QCOMPARE(bar->value(), 16);
+        wheel(-notch / 2);
+        QCOMPARE(bar->value(), 20);
+        wheel(notch);
+        QCOMPARE(bar->value(), 16);
+        wheel(10 * notch);
+        QCOMPARE(bar->value(), 0);
+        bar->setValue(bar->maximum() - 2);
+        wheel(-notch);
+        QCOMPARE(bar->value(), bar->maximum());
     }
 };
 

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QRadioButton>
+#include <QToolButton>
 
 #include "foundation/forms/RLookupCombo.h"
 #include <QtTest>
@@ -103,6 +104,73 @@ private slots:
         w->rbtnToday->click();
         QVERIFY(w->rbtnToday->isChecked());
         QVERIFY(!w->rbtnWeek->isChecked() && !w->rbtnLast->isChecked());
+        w->hide();
+    }
+
+    // At the wizard's own size every caption of step 1 shows whole, also with a font half as large
+    // again as the default (three captions side by side pushed the window to 1200): refresh and the
+    // directory are glyph buttons with the caption as hint, the uncheck button is as wide as its
+    // text; each still does its job.
+    void stepOneButtonsShowWhole()
+    {
+        TfBuiltDocMaster* w = m_f->wizard();
+        w->show();
+        QCOMPARE(w->size(), QSize(800, 600));
+        struct Row {
+            QWidget* tab;
+            QList<QToolButton*> glyphs;
+            QStringList hints;
+            QPushButton* uncheck;
+            TDocList* list;
+        };
+        const QList<Row> rows = {
+            {w->tbshMainDoc, {w->sbtnRefreshMainDoc, w->sbtnDocTemplate},
+                {QStringLiteral("Обновить список основных документов"), QStringLiteral("Справочник шаблонов документов")},
+                w->btnUncheckMainDoc, w->MainDocList.get()},
+            {w->tbshAddDoc, {w->sbtnRefreshAddDoc}, {QStringLiteral("Обновить список дополнительных документов")},
+                w->btnUncheckAddDoc, w->AddDocList.get()},
+        };
+        const QFont original = w->font();
+        for (const qreal scale : {1.0, 1.5}) {
+            QFont font = original;
+            font.setPointSizeF(original.pointSizeF() * scale);
+            w->setFont(font);
+            for (const Row& row : rows) {
+                w->pcDocList->setCurrentWidget(row.tab);
+                QTRY_VERIFY(row.uncheck->isVisible());
+                QTRY_COMPARE(row.uncheck->sizeHint().width(), row.uncheck->width());
+                QCOMPARE(w->width(), 800);
+                const auto insideTab = [&row](QWidget* b) {
+                    const QRect r(b->mapTo(row.tab, QPoint(0, 0)), b->size());
+                    return r.left() >= 0 && r.right() < row.tab->width();
+                };
+                for (int i = 0; i < row.glyphs.size(); ++i) {
+                    QToolButton* b = row.glyphs[i];
+                    QCOMPARE(b->toolTip(), row.hints[i]);
+                    QCOMPARE(b->text(), row.hints[i]);
+                    QCOMPARE(b->toolButtonStyle(), Qt::ToolButtonIconOnly);
+                    QVERIFY(!b->icon().isNull());
+                    QVERIFY(b->width() < 60);
+                    QVERIFY(insideTab(b));
+                }
+                QCOMPARE(row.uncheck->text(), QStringLiteral("Снять отметки со всех документов списка"));
+                QVERIFY(insideTab(row.uncheck));
+            }
+        }
+        w->setFont(original);
+
+        for (const Row& row : rows) {
+            w->pcDocList->setCurrentWidget(row.tab);
+            const QString code = row.list->Items.first()->Template.Code;
+            wiztest::Fixture::check(*row.list, code);
+            QCOMPARE(row.list->CheckedCount(), 1);
+            row.uncheck->click();
+            QCOMPARE(row.list->CheckedCount(), 0);
+            wiztest::Fixture::check(*row.list, code);
+            row.glyphs.first()->click();
+            QCOMPARE(row.list->CheckedCount(), 0);
+            QVERIFY(w->lbCheckedDocInfo->text().startsWith(QStringLiteral("Выбрано документов для формирования: 0")));
+        }
         w->hide();
     }
 
