@@ -16,9 +16,7 @@
 #include <QDate>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QScrollBar>
 #include <QToolButton>
-#include <QWheelEvent>
 
 namespace {
 
@@ -92,7 +90,6 @@ TfPassGeneratorMaster::TfPassGeneratorMaster(QWidget* parent)
     // Step 2: the templates offered for issuance.
     DocList = std::make_unique<TDocList>(sbxDocList);
     DocList->Filter = DocListFilter({QStringLiteral("IncludeInPassGenerateList")});
-    sbxDocList->viewport()->installEventFilter(this);
     connect(sbtnRefreshDocList, &QToolButton::clicked, this, &TfPassGeneratorMaster::sbtnRefreshDocListClick);
     connect(sbtnDocTemplate, &QToolButton::clicked, this, &TfPassGeneratorMaster::sbtnDocTemplateClick);
 
@@ -253,18 +250,6 @@ void TfPassGeneratorMaster::FormShow()
     if (frData->TableView() && frFilter->RefreshEnabled())
         frData->RefreshTable(0, 0);
     DocList->Load();
-}
-
-bool TfPassGeneratorMaster::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == sbxDocList->viewport() && event->type() == QEvent::Wheel) {
-        // Each notch moves the list by 4.
-        const int notches = static_cast<QWheelEvent*>(event)->angleDelta().y() / 120;
-        QScrollBar* bar = sbxDocList->verticalScrollBar();
-        bar->setValue(bar->value() - 4 * notches);
-        return true;
-    }
-    return TfWizard::eventFilter(watched, event);
 }
 
 void TfPassGeneratorMaster::rbtnPassClick()
