@@ -28,10 +28,13 @@ function(vt_add_test)
     set(T_TIMEOUT 300)
   endif()
   set(home ${CMAKE_BINARY_DIR}/testhome/${T_NAME})
+  # One test function may take as long as the whole test: the office tests on a busy machine
+  # outlast Qt Test's own five minutes per function, and CTest's limit is the one that counts.
+  math(EXPR functionTimeoutMs "${T_TIMEOUT} * 1000")
   set_tests_properties(${T_NAME} PROPERTIES
     LABELS "${T_LABELS}"
     TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${home}/config;HOME=${home};VT_SOURCE_DIR=${CMAKE_SOURCE_DIR};VT_BINARY_DIR=${CMAKE_BINARY_DIR};${T_ENV}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=${functionTimeoutMs};XDG_CONFIG_HOME=${home}/config;HOME=${home};VT_SOURCE_DIR=${CMAKE_SOURCE_DIR};VT_BINARY_DIR=${CMAKE_BINARY_DIR};${T_ENV}")
 endfunction()
 
 # vt_designer_forms(target)
