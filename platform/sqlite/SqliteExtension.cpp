@@ -84,7 +84,10 @@ struct ParsedPattern {
 // SQLite calls like(pattern, text [, escape]) for "text LIKE pattern [ESCAPE e]".
 void likeFunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+    // A NULL has no text (nor, rarely, a value that ran out of memory: NULL as well).
+    const auto* patternText = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    if (!patternText || !text) {
         sqlite3_result_null(ctx);
         return;
     }
@@ -97,7 +100,6 @@ void likeFunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         }
         escape = e[0];
     }
-    const auto* patternText = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     const int patternLength = sqlite3_value_bytes(argv[0]);
     auto* kept = static_cast<ParsedPattern*>(sqlite3_get_auxdata(ctx, 0));
     std::unique_ptr<ParsedPattern> parsed;
@@ -106,7 +108,6 @@ void likeFunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             vt::jet::LikePattern(QString::fromUtf8(patternText, patternLength), escape)});
         kept = parsed.get();
     }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
     int match = kept->pattern.matchesUtf8(text, sqlite3_value_bytes(argv[1]));
     if (match < 0)
         match = kept->pattern.matches(argText(argv[1])) ? 1 : 0;
