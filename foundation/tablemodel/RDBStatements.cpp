@@ -233,7 +233,8 @@ void TTableEdit::SetCursor(std::unique_ptr<vt::Cursor> cursor)
 {
     m_cursor = std::move(cursor);
     // A run reads the same columns row after row: the matching of names is kept for them.
-    bool same = m_mappedColumns == m_cursor->columns() && m_mappedFields.size() == qsizetype(m_fields.size());
+    bool same = m_columnOfField.size() == qsizetype(m_fields.size()) && m_mappedFields.size() == m_columnOfField.size()
+        && m_mappedColumns == m_cursor->columns();
     for (size_t i = 0; same && i < m_fields.size(); ++i)
         same = m_mappedFields[qsizetype(i)] == m_fields[i]->Name;
     if (!same) {
