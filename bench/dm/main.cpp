@@ -1,7 +1,8 @@
 // bench_dm: password generation for 10,000 accounts through the data module, each account in
 // its own transaction, beside the same UPDATE statements sent straight to SQLite, each in a
-// transaction of its own too.
-//   bench_dm [FOLDER] [--scale F] [--count N]      FOLDER defaults to a temporary folder
+// transaction of its own too. Run twice: in FOLDER (a disk, where each commit's flush hides
+// much) and in a folder on tmpfs (/dev/shm), where the module's own work shows.
+//   bench_dm [FOLDER] [--scale F] [--count N] [--tmpfs DIR]   FOLDER: a temporary folder by default
 #include "bench/common/BenchCommon.h"
 #include "testsupport/Generator.h"
 #include "data/dm/DM.h"
@@ -19,33 +20,32 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
+#include <cmath>
+
 #include <sqlite3.h>
 
-int main(int argc, char** argv)
+namespace {
+
+constexpr double kLimit = 1.5;
+
+struct Result {
+    qsizetype accounts = 0;
+    int written = 0;
+    double moduleSeconds = 0;
+    double rawSeconds = 0;
+    QString firstFailure;
+};
+
+// Both runs on copies of the generated database in folder.
+bool runIn(const QString& generated, const QString& folder, int count, Result& result)
 {
-    vt::bench::preferOffscreenPlatform();
-    QApplication app(argc, argv);
-    QTextStream out(stdout);
-    QString folder;
-    double scale = 0.1; // 40,000 accounts, of which enough can be generated
-    int count = 10000;
-    const QStringList args = app.arguments().mid(1);
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--scale") && i + 1 < args.size())
-            scale = args[++i].toDouble();
-        else if (args[i] == QLatin1String("--count") && i + 1 < args.size())
-            count = args[++i].toInt();
-        else
-            folder = args[i];
-    }
-    QTemporaryDir temp;
-    folder = QFileInfo(folder.isEmpty() ? temp.path() : folder).absoluteFilePath();
     const QString moduleDb = folder + QStringLiteral("/bench_dm_module.db");
     const QString rawDb = folder + QStringLiteral("/bench_dm_raw.db");
     QFile::remove(moduleDb);
     QFile::remove(rawDb);
-    vt::generateDatabase(moduleDb, vt::GenerateSizes::scaled(scale));
-    QFile::copy(moduleDb, rawDb);
+    if (!QFile::copy(generated, moduleDb) || !QFile::copy(generated, rawDb))
+        return false;
 
     TMessageScript boxes; // a failure is printed, never waits for a click
     TDM dm;
@@ -55,7 +55,7 @@ int main(int argc, char** argv)
     if (!dm.IsConnected()) {
         QTextStream(stderr) << "bench_dm: the generated database did not connect: "
                             << (boxes.count() ? boxes.last().text : QString()) << "\n";
-        return 1;
+        return false;
     }
     InitTables(dm.Connection());
     const TIntValues ids = vt::bench::generatableAccounts(*dm.Connection(), count);
@@ -64,7 +64,7 @@ int main(int argc, char** argv)
     // Bare SQLite on a copy: the UPDATE of each account with a password made beforehand.
     sqlite3* raw = nullptr;
     if (sqlite3_open_v2(rawDb.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        return 1;
+        return false;
     sqlite3_exec(raw, "PRAGMA journal_mode=DELETE;", nullptr, nullptr, nullptr);
     QList<QByteArray> statements;
     TPassData generator;
@@ -83,41 +83,92 @@ int main(int argc, char** argv)
     // The two runs alternate in blocks, so that a disk that slows down or speeds up meanwhile
     // weighs on both alike.
     constexpr int Block = 250;
-    double moduleSeconds = 0;
-    double rawSeconds = 0;
-    int written = 0;
     QString log;
-    QString firstFailure;
     QElapsedTimer timer;
+    result = Result();
+    result.accounts = ids.size();
     for (qsizetype from = 0; from < ids.size(); from += Block) {
         const qsizetype to = std::min<qsizetype>(from + Block, ids.size());
         timer.start();
         for (qsizetype k = from; k < to; ++k) { // load, generate, write in its own transaction, log line
             if (dm.GenerateAccountPassword(ids[k], begin, 0, log))
-                ++written;
-            else if (firstFailure.isEmpty())
-                firstFailure = log;
+                ++result.written;
+            else if (result.firstFailure.isEmpty())
+                result.firstFailure = log;
         }
-        moduleSeconds += timer.nsecsElapsed() / 1e9;
+        result.moduleSeconds += timer.nsecsElapsed() / 1e9;
         timer.start();
         for (qsizetype k = from; k < to; ++k) {
             sqlite3_exec(raw, "BEGIN;", nullptr, nullptr, nullptr);
             sqlite3_exec(raw, statements[k].constData(), nullptr, nullptr, nullptr);
             sqlite3_exec(raw, "COMMIT;", nullptr, nullptr, nullptr);
         }
-        rawSeconds += timer.nsecsElapsed() / 1e9;
+        result.rawSeconds += timer.nsecsElapsed() / 1e9;
     }
     sqlite3_close(raw);
     DoneTables();
     dm.Disconnect();
+    QFile::remove(moduleDb);
+    QFile::remove(rawDb);
+    return true;
+}
 
-    out << "accounts " << ids.size() << ", written " << written << "\n";
-    if (!firstFailure.isEmpty())
-        out << "first not written: " << firstFailure << "\n";
-    out << "data module: " << QString::number(moduleSeconds, 'f', 3) << " s ("
-        << QString::number(moduleSeconds * 1e6 / std::max<qsizetype>(ids.size(), 1), 'f', 1) << " us/account)\n";
-    out << "bare SQLite: " << QString::number(rawSeconds, 'f', 3) << " s ("
-        << QString::number(rawSeconds * 1e6 / std::max<qsizetype>(ids.size(), 1), 'f', 1) << " us/account)\n";
-    out << "ratio " << QString::number(moduleSeconds / std::max(rawSeconds, 1e-9), 'f', 2) << " (limit 2.00)\n";
-    return written == ids.size() ? 0 : 1;
+// Prints one run; true when it wrote every account within the limit.
+bool report(QTextStream& out, const QString& where, const Result& r)
+{
+    const double ratio = r.moduleSeconds / std::max(r.rawSeconds, 1e-9);
+    const auto perAccount = [&](double seconds) {
+        return QString::number(seconds * 1e6 / std::max<qsizetype>(r.accounts, 1), 'f', 1);
+    };
+    out << where << ": accounts " << r.accounts << ", written " << r.written << "\n";
+    if (!r.firstFailure.isEmpty())
+        out << "  first not written: " << r.firstFailure << "\n";
+    out << "  data module: " << QString::number(r.moduleSeconds, 'f', 3) << " s (" << perAccount(r.moduleSeconds)
+        << " us/account)\n";
+    out << "  bare SQLite: " << QString::number(r.rawSeconds, 'f', 3) << " s (" << perAccount(r.rawSeconds)
+        << " us/account)\n";
+    out << "  ratio " << QString::number(ratio, 'f', 2) << " (limit " << QString::number(kLimit, 'f', 2) << ")\n";
+    return r.written == r.accounts && ratio <= kLimit;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    vt::bench::preferOffscreenPlatform();
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    QString folder;
+    QString tmpfs = QStringLiteral("/dev/shm");
+    double scale = 0.1; // 40,000 accounts, of which enough can be generated
+    int count = 10000;
+    const QStringList args = app.arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--scale") && i + 1 < args.size())
+            scale = args[++i].toDouble();
+        else if (args[i] == QLatin1String("--count") && i + 1 < args.size())
+            count = args[++i].toInt();
+        else if (args[i] == QLatin1String("--tmpfs") && i + 1 < args.size())
+            tmpfs = args[++i];
+        else
+            folder = args[i];
+    }
+    QTemporaryDir temp;
+    folder = QFileInfo(folder.isEmpty() ? temp.path() : folder).absoluteFilePath();
+    QTemporaryDir memory(tmpfs + QStringLiteral("/bench_dm_XXXXXX"));
+    if (!memory.isValid()) {
+        QTextStream(stderr) << "bench_dm: no folder in " << tmpfs << "\n";
+        return 1;
+    }
+    const QString generated = folder + QStringLiteral("/bench_dm_generated.db");
+    QFile::remove(generated);
+    vt::generateDatabase(generated, vt::GenerateSizes::scaled(scale));
+
+    Result disk, shm;
+    if (!runIn(generated, folder, count, disk) || !runIn(generated, memory.path(), count, shm))
+        return 1;
+    QFile::remove(generated);
+    const bool diskWithin = report(out, QStringLiteral("disk (") + folder + u')', disk);
+    const bool shmWithin = report(out, QStringLiteral("tmpfs (") + memory.path() + u')', shm);
+    return diskWithin && shmWithin ? 0 : 1;
 }

@@ -192,9 +192,12 @@ int main(int argc, char** argv)
             return 2;
         }
         const double ratio = m / r;
-        within = within && ratio <= 1.5;
-        std::printf("%-8s %10.1f %10.1f %8.2f  (%+.0f%%)\n", names[phase], m, r, ratio, (ratio - 1) * 100);
+        // An update binds its values, so its kept statement serves every row: its limit is lower.
+        const double limit = phase == 1 ? 1.3 : 1.5;
+        within = within && ratio <= limit;
+        std::printf("%-8s %10.1f %10.1f %8.2f  (%+.0f%%, limit %.1f)\n", names[phase], m, r, ratio, (ratio - 1) * 100,
+            limit);
     }
-    std::printf(within ? "the model adds at most 50%% to each\n" : "the model adds MORE than 50%% somewhere\n");
+    std::printf(within ? "the model keeps within each limit\n" : "the model goes OVER a limit\n");
     return within ? 0 : 1;
 }

@@ -38,14 +38,15 @@ TPassData TDM::LoadPassGenerator(int passGeneratorID)
 {
     RequireConnection();
     // The columns in the order of TPassData.
+    const QString select = QStringLiteral(
+        "SELECT PassGeneratorTypeID, PasswordLengthFrom, PasswordLengthTo, UserSet, NotRepeat, ExcludeSimilar, "
+        "RandomLetters, RandomDigits, RandomSpecial, RandomUpper, RandomLatin, Template, TemplateSet1, "
+        "TemplateSet2, "
+        "TemplateSet3, MergeUpperLower, MergeLatinKiril, PhraseWordCount, PhraseLetterCount, PhraseUpper, "
+        "MainDictionaryPath, VerbDictionaryPath FROM tPassGenerator WHERE PassGeneratorID=");
+    // Bound: a run reads it for every account, with one kept statement.
     const vt::Rows rows = m_connection->query(
-        QStringLiteral(
-            "SELECT PassGeneratorTypeID, PasswordLengthFrom, PasswordLengthTo, UserSet, NotRepeat, ExcludeSimilar, "
-            "RandomLetters, RandomDigits, RandomSpecial, RandomUpper, RandomLatin, Template, TemplateSet1, "
-            "TemplateSet2, "
-            "TemplateSet3, MergeUpperLower, MergeLatinKiril, PhraseWordCount, PhraseLetterCount, PhraseUpper, "
-            "MainDictionaryPath, VerbDictionaryPath FROM tPassGenerator WHERE PassGeneratorID=")
-        + IntToSQL(passGeneratorID));
+        vt::BoundStatement{select + u'?', {QVariant(passGeneratorID)}, select + IntToSQL(passGeneratorID)});
     TPassData d;
     if (rows.isEmpty())
         return d;
@@ -162,8 +163,7 @@ bool TDM::ChangeAccountPassword(
                     set(account, "ChangeNumber", changeNumber);
                     set(account, "_UserCode", Param.User.Code);
                     set(account, "_UserDateTime", vt::nowDayCount());
-                    account.ExecUpdate(
-                        account.TableName, QStringLiteral("[AccountID]=") + IntToSQL(accountID), account.SetListSQL());
+                    account.Update(accountID);
                     written = true;
                 }
             }

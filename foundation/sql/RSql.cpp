@@ -4,6 +4,7 @@
 #include "platform/database/SqlDialect.h"
 #include "platform/dates/DayCount.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -138,6 +139,66 @@ QString ValueToSQL(const QVariant& value, TTableEditFieldType type)
         return BoolToSQL(!VarIsEmptyOrNull(value) && value.toBool());
     case teftDate:
         return IntToSQL(qint64(vt::roundHalfEven(VarToDayCount(value))));
+    case teftImage:
+        return {};
+    }
+    return {};
+}
+
+namespace {
+
+// What SQLite makes of the literal FloatToSQL writes.
+QVariant floatBound(double value)
+{
+    if (!std::isfinite(value))
+        return QVariant(QMetaType::fromType<double>());
+    char buffer[32];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    const char* end = written.ptr;
+    const char* begin = buffer;
+    const bool integral = std::find_if(begin, end, [](char c) { return c == '.' || c == 'e'; }) == end;
+    if (integral) {
+        long long n = 0;
+        std::from_chars(buffer, end, n);
+        return QVariant(qlonglong(n));
+    }
+    double d = 0;
+    std::from_chars(buffer, end, d);
+    return QVariant(d);
+}
+
+QVariant textBound(const QString& text)
+{
+    // QuotedSQL drops NUL characters.
+    if (!text.contains(QChar::Null))
+        return QVariant(text);
+    QString out = text;
+    out.remove(QChar::Null);
+    return QVariant(out);
+}
+
+} // namespace
+
+QVariant ValueToBound(const QVariant& value, TTableEditFieldType type)
+{
+    switch (type) {
+    case teftKey:
+    case teftInteger:
+        return QVariant(qlonglong(toInteger(value)));
+    case teftReference:
+        return QVariant(qlonglong(VarIsInteger(value) ? value.toLongLong() : 0));
+    case teftFloat:
+    case teftDateTime:
+    case teftTime:
+        return floatBound(VarIsEmptyOrNull(value) ? 0.0 : VarToDayCount(value));
+    case teftString:
+        return textBound(textOf(value));
+    case teftTrimString:
+        return textBound(textOf(value).trimmed());
+    case teftBoolean:
+        return QVariant(qlonglong(BoolToSQL(!VarIsEmptyOrNull(value) && value.toBool()).toLongLong()));
+    case teftDate:
+        return QVariant(qlonglong(vt::roundHalfEven(VarToDayCount(value))));
     case teftImage:
         return {};
     }

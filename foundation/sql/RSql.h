@@ -30,6 +30,10 @@ QString QuotedSQL(const QString& text);
 QString BoolToSQL(bool value);
 
 QString ValueToSQL(const QVariant& value, TTableEditFieldType type);
+// The value ValueToSQL writes, as a value to bind in its place: SQLite stores the same -
+// the same storage class (a float literal without "." or exponent is an integer) and the
+// same number (the 15 digits of the literal) or text.
+QVariant ValueToBound(const QVariant& value, TTableEditFieldType type);
 QString ValueToText(const QVariant& value, TTableEditFieldType type);
 // Display text by the view column types (integer 0, float 1, string 2, memo 3, list 4,
 // boolean 5, date-time 6, date 7, time 8, image 9, image join 10).

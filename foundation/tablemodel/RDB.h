@@ -93,6 +93,8 @@ public:
     QByteArray ImageData() const;
 
     QString ValueSQL() const { return ValueToSQL(Value, FieldType); }
+    // ValueSQL as a value to bind in its place.
+    QVariant ValueBound() const { return ValueToBound(Value, FieldType); }
     // A column of a row just read, converted as the field type reads it, marked Assigned.
     void ReadFrom(const vt::Cursor& row, int column);
 
@@ -279,6 +281,13 @@ private:
     void WalkDirectJoins(const QString& condition, const TIntValues* ids, Walk walk);
 
     QString KeyCondition(int id) const;
+    // The statements bind the values they write and the key they pick, so that one kept
+    // statement serves a whole run; traces and messages show them written out.
+    vt::BoundStatement KeyConditionBound(int id) const;
+    vt::BoundStatement InsertStatement() const;
+    vt::BoundStatement SetList() const;
+    void WriteSet(const QString& tableName, const vt::BoundStatement& condition);
+    bool StartRead(const vt::BoundStatement& statement);
     void RunRead(const QString& sql);
     bool StartRead(const QString& sql);
     void SetCursor(std::unique_ptr<vt::Cursor> cursor);
@@ -291,4 +300,6 @@ private:
     vt::Rows m_dataSet; // the rows of OpenSQL, SelectRows and ExecSQL
     std::unique_ptr<vt::Cursor> m_cursor; // the result of the last read, at its current row
     QVector<int> m_columnOfField; // per field: its column in the result, or -1
+    QStringList m_mappedColumns; // the result columns and the field names m_columnOfField is for
+    QStringList m_mappedFields;
 };

@@ -13,6 +13,9 @@ QString where(const QString& condition)
     return IsBlank(condition) ? QString() : QStringLiteral(" WHERE ") + condition;
 }
 
+// A condition given as text: nothing bound in it.
+vt::BoundStatement written(const QString& condition) { return {condition, {}, condition}; }
+
 } // namespace
 
 // ---------------------------------------------------------------- connection
@@ -22,6 +25,11 @@ void TTableEdit::SetConnection(vt::Database* connection) { m_connection = connec
 bool TTableEdit::IsConnected() const { return m_connection && m_connection->isOpen(); }
 
 QString TTableEdit::KeyCondition(int id) const { return bracket(KeyField) + u'=' + IntToSQL(id); }
+
+vt::BoundStatement TTableEdit::KeyConditionBound(int id) const
+{
+    return {bracket(KeyField) + QStringLiteral("=?"), {QVariant(id)}, KeyCondition(id)};
+}
 
 bool TTableEdit::ExecSQL(const QString& text, bool execOnly)
 {
@@ -46,37 +54,50 @@ void requireWhole(const TTableEditField& f)
 }
 }
 
-QString TTableEdit::InsertSQL() const
+vt::BoundStatement TTableEdit::InsertStatement() const
 {
-    QString columns, values;
+    QString columns, marks, values;
+    QVariantList bound;
     for (const auto& f : m_fields) {
         if (f->FieldType == teftKey || f->FieldType == teftImage || !f->HasValue())
             continue;
         requireWhole(*f);
         columns += bracket(f->Name) + QStringLiteral(", ");
+        marks += QStringLiteral("?, ");
         values += f->ValueSQL() + QStringLiteral(", ");
+        bound.append(f->ValueBound());
     }
-    if (columns.isEmpty() || values.isEmpty())
+    if (columns.isEmpty())
         return {};
     columns.chop(2);
+    marks.chop(2);
     values.chop(2);
-    return QStringLiteral("INSERT INTO ") + bracket(TableName) + QStringLiteral(" (") + columns
-        + QStringLiteral(") VALUES (") + values + QStringLiteral(");");
+    const QString head = QStringLiteral("INSERT INTO ") + bracket(TableName) + QStringLiteral(" (") + columns
+        + QStringLiteral(") VALUES (");
+    return {head + marks + QStringLiteral(");"), bound, head + values + QStringLiteral(");")};
 }
 
-QString TTableEdit::SetListSQL() const
+QString TTableEdit::InsertSQL() const { return InsertStatement().shown; }
+
+vt::BoundStatement TTableEdit::SetList() const
 {
-    QString set;
+    vt::BoundStatement set;
     for (const auto& f : m_fields) {
         if (f->FieldType == teftKey || f->FieldType == teftImage || !f->Assigned || !f->Editable
             || VarIsEmptyOrNull(f->Value))
             continue;
         requireWhole(*f);
-        set += bracket(f->Name) + u'=' + f->ValueSQL() + QStringLiteral(", ");
+        const QString name = bracket(f->Name) + u'=';
+        set.sql += name + QStringLiteral("?, ");
+        set.shown += name + f->ValueSQL() + QStringLiteral(", ");
+        set.values.append(f->ValueBound());
     }
-    set.chop(2);
+    set.sql.chop(2);
+    set.shown.chop(2);
     return set;
 }
+
+QString TTableEdit::SetListSQL() const { return SetList().shown; }
 
 QString TTableEdit::LoadSQL(const QString& condition, const QString& orderBy) const
 {
@@ -96,32 +117,49 @@ int TTableEdit::Insert()
 {
     if (!IsConnected())
         return 0;
-    const QString sql = InsertSQL();
-    if (sql.isEmpty())
+    const vt::BoundStatement insert = InsertStatement();
+    if (insert.sql.isEmpty())
         return 0;
-    m_connection->exec(sql);
+    m_connection->exec(insert);
     const int id = m_connection->query(m_connection->dialect().newIdQuery()).value(0, QStringLiteral("NewID")).toInt();
     SaveImages(id);
     return id;
 }
 
-void TTableEdit::Update(int id) { UpdateWhere(KeyCondition(id)); }
+void TTableEdit::Update(int id)
+{
+    WriteSet(TableName, KeyConditionBound(id));
+    SaveImages(id);
+}
 
 void TTableEdit::UpdateWhere(const QString& condition)
 {
-    ExecUpdate(TableName, condition, QString());
+    WriteSet(TableName, written(condition));
     SaveImagesWhere(condition);
+}
+
+void TTableEdit::WriteSet(const QString& tableName, const vt::BoundStatement& condition)
+{
+    if (!IsConnected())
+        return;
+    const vt::BoundStatement set = SetList();
+    if (set.sql.isEmpty())
+        return;
+    const QString head = QStringLiteral("UPDATE ") + bracket(tableName) + QStringLiteral(" SET ");
+    m_connection->exec(vt::BoundStatement{head + set.sql + where(condition.sql) + u';', set.values + condition.values,
+        head + set.shown + where(condition.shown) + u';'});
 }
 
 void TTableEdit::ExecUpdate(const QString& tableName, const QString& condition, const QString& setText)
 {
+    if (setText.isEmpty()) {
+        WriteSet(tableName, written(condition));
+        return;
+    }
     if (!IsConnected())
         return;
-    const QString set = setText.isEmpty() ? SetListSQL() : setText;
-    if (set.isEmpty())
-        return;
     m_connection->exec(
-        QStringLiteral("UPDATE ") + bracket(tableName) + QStringLiteral(" SET ") + set + where(condition) + u';');
+        QStringLiteral("UPDATE ") + bracket(tableName) + QStringLiteral(" SET ") + setText + where(condition) + u';');
 }
 
 void TTableEdit::ExecUpdateIn(
@@ -194,9 +232,20 @@ bool TTableEdit::SaveImagesWhere(const QString& condition)
 void TTableEdit::SetCursor(std::unique_ptr<vt::Cursor> cursor)
 {
     m_cursor = std::move(cursor);
-    m_columnOfField.resize(qsizetype(m_fields.size()));
-    for (size_t i = 0; i < m_fields.size(); ++i)
-        m_columnOfField[qsizetype(i)] = m_cursor->columnIndex(m_fields[i]->Name);
+    // A run reads the same columns row after row: the matching of names is kept for them.
+    bool same = m_columnOfField.size() == qsizetype(m_fields.size()) && m_mappedFields.size() == m_columnOfField.size()
+        && m_mappedColumns == m_cursor->columns();
+    for (size_t i = 0; same && i < m_fields.size(); ++i)
+        same = m_mappedFields[qsizetype(i)] == m_fields[i]->Name;
+    if (!same) {
+        m_mappedColumns = m_cursor->columns();
+        m_mappedFields.clear();
+        m_columnOfField.resize(qsizetype(m_fields.size()));
+        for (size_t i = 0; i < m_fields.size(); ++i) {
+            m_mappedFields.append(m_fields[i]->Name);
+            m_columnOfField[qsizetype(i)] = m_cursor->columnIndex(m_fields[i]->Name);
+        }
+    }
     m_cursor->next();
 }
 
@@ -208,18 +257,26 @@ void TTableEdit::RunRead(const QString& sql)
 }
 
 // A read walked row by row: LoadWhere and NextRecord fill the values from it.
-bool TTableEdit::StartRead(const QString& sql)
+bool TTableEdit::StartRead(const QString& sql) { return StartRead(written(sql)); }
+
+bool TTableEdit::StartRead(const vt::BoundStatement& statement)
 {
     m_cursor.reset();
     m_dataSet = vt::Rows();
-    SetCursor(m_connection->openCursor(sql));
+    SetCursor(statement.values.isEmpty() ? m_connection->openCursor(statement.sql) : m_connection->openCursor(statement));
     if (Eof())
         return false;
     ReadRecord();
     return true;
 }
 
-bool TTableEdit::LoadByID(int id) { return LoadWhere(KeyCondition(id), QString()); }
+bool TTableEdit::LoadByID(int id)
+{
+    if (!IsConnected())
+        return false;
+    const vt::BoundStatement key = KeyConditionBound(id);
+    return StartRead({LoadSQL(key.sql, QString()), key.values, LoadSQL(key.shown, QString())});
+}
 
 bool TTableEdit::LoadWhere(const QString& condition, const QString& orderBy)
 {
@@ -232,8 +289,10 @@ bool TTableEdit::LoadFieldsByID(const QString& columns, int id)
 {
     if (!IsConnected())
         return false;
-    return StartRead(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + bracket(TableName)
-        + QStringLiteral(" WHERE ") + KeyCondition(id) + u';');
+    const QString head = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + bracket(TableName)
+        + QStringLiteral(" WHERE ");
+    const vt::BoundStatement key = KeyConditionBound(id);
+    return StartRead({head + key.sql + u';', key.values, head + key.shown + u';'});
 }
 
 bool TTableEdit::LoadFieldsWhere(const QString& columns, const QString& condition)
@@ -390,8 +449,9 @@ void TTableEdit::RefreshDisplayValue(const QString& fieldName)
     if (f->LookupType == teltSQL && !f->LookupValues.isEmpty()) {
         if (!IsConnected())
             return;
+        const QString head = f->LookupValues[0].toString() + QStringLiteral(" WHERE ") + bracket(f->Name) + u'=';
         const vt::Rows rows = m_connection->query(
-            f->LookupValues[0].toString() + QStringLiteral(" WHERE ") + bracket(f->Name) + u'=' + f->ValueSQL());
+            vt::BoundStatement{head + u'?', {f->ValueBound()}, head + f->ValueSQL()});
         if (rows.isEmpty())
             return;
         QStringList parts;

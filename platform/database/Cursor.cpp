@@ -26,10 +26,13 @@ Cursor::~Cursor()
 
 void Cursor::release()
 {
-    if (m_stmt) {
+    if (!m_stmt)
+        return;
+    if (m_owner && !m_text.isEmpty())
+        m_owner->keepStatement(m_text, m_stmt);
+    else
         sqlite3_finalize(m_stmt);
-        m_stmt = nullptr;
-    }
+    m_stmt = nullptr;
 }
 
 bool Cursor::next()

@@ -237,52 +237,91 @@ std::unique_ptr<Cursor> Database::openCursor(const QString& sql)
     if (!m_sqlite)
         return Cursor::fromRows(query(sql));
     const QString text = m_dialect.translate(sql);
+    return openSqliteCursor(text, {}, text);
+}
+
+std::unique_ptr<Cursor> Database::openCursor(const BoundStatement& statement)
+{
+    requireOpen();
+    if (!m_sqlite)
+        return Cursor::fromRows(query(statement.shown));
+    return openSqliteCursor(m_dialect.translate(statement.sql), statement.values, statement.shown);
+}
+
+std::unique_ptr<Cursor> Database::openSqliteCursor(const QString& text, const QVariantList& params, const QString& shown)
+{
     if (m_trace)
-        m_trace(text);
+        m_trace(shown);
     QString error;
-    sqlite3_stmt* st = prepareSqliteStatement(m_sqlite, text, {}, &error);
+    // The statement goes back to the kept ones when the cursor lets go of it.
+    sqlite3_stmt* st = m_statements->take(m_sqlite, text, params, &error);
     if (!st)
-        fail(error, sql);
+        fail(error, shown);
     Rows header;
     for (int i = 0; i < sqlite3_column_count(st); ++i)
         header.columns.append(QString::fromUtf8(sqlite3_column_name(st, i)));
     std::unique_ptr<Cursor> cursor(new Cursor(this, st, std::move(header)));
+    cursor->m_text = text;
     m_cursors.insert(cursor.get());
-    if (QCoreApplication::instance() && !m_drainScheduled) {
-        if (!m_idle)
-            m_idle = std::make_unique<QObject>();
-        m_drainScheduled = true;
-        QTimer::singleShot(0, m_idle.get(), [this] {
-            m_drainScheduled = false;
-            try {
-                bufferCursors();
-            } catch (const DatabaseError&) {
-                // The cursor raises it when its reader reaches the rows it could not read.
-            }
-        });
-    }
+    scheduleCursorDrain();
     return cursor;
 }
+
+void Database::scheduleCursorDrain()
+{
+    if (!QCoreApplication::instance() || m_drainScheduled)
+        return;
+    if (!m_idle)
+        m_idle = std::make_unique<QObject>();
+    m_drainScheduled = true;
+    QTimer::singleShot(0, m_idle.get(), [this] {
+        m_drainScheduled = false;
+        try {
+            bufferCursors();
+        } catch (const DatabaseError&) {
+            // The cursor raises it when its reader reaches the rows it could not read.
+        }
+    });
+}
+
+void Database::keepStatement(const QString& text, sqlite3_stmt* statement) { m_statements->give(text, statement); }
 
 int Database::exec(const QString& sql, const QVariantList& params)
 {
     requireOpen();
-    // A write must not run under a statement still being stepped on this connection.
+    if (m_sqlite) {
+        const QString text = m_dialect.translate(sql);
+        return execSqlite(text, params, text);
+    }
     bufferCursors();
     const QString text = m_dialect.translate(sql);
     if (m_trace)
         m_trace(text);
-    if (m_sqlite) {
-        int changes = 0;
-        QString error;
-        if (!runSqliteStatement(m_sqlite, *m_statements, text, params, nullptr, &changes, &error))
-            fail(error, sql);
-        return changes;
-    }
     QSqlQuery q(m_db);
     if (!run(q, text, params))
         fail(errorText(q.lastError()), sql);
     return q.numRowsAffected();
+}
+
+int Database::exec(const BoundStatement& statement)
+{
+    requireOpen();
+    if (!m_sqlite)
+        return exec(statement.shown);
+    return execSqlite(m_dialect.translate(statement.sql), statement.values, statement.shown);
+}
+
+int Database::execSqlite(const QString& text, const QVariantList& params, const QString& shown)
+{
+    // A write must not run under a statement still being stepped on this connection.
+    bufferCursors();
+    if (m_trace)
+        m_trace(shown);
+    int changes = 0;
+    QString error;
+    if (!runSqliteStatement(m_sqlite, *m_statements, text, params, nullptr, &changes, &error))
+        fail(error, shown);
+    return changes;
 }
 
 void Database::execScript(const QString& script)
@@ -295,15 +334,10 @@ Rows Database::query(const QString& sql, const QVariantList& params)
 {
     requireOpen();
     const QString text = m_dialect.translate(sql);
+    if (m_sqlite)
+        return querySqlite(text, params, text);
     if (m_trace)
         m_trace(text);
-    if (m_sqlite) {
-        Rows rows;
-        QString error;
-        if (!runSqliteStatement(m_sqlite, *m_statements, text, params, &rows, nullptr, &error))
-            fail(error, sql);
-        return rows;
-    }
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!run(q, text, params))
@@ -321,6 +355,25 @@ Rows Database::query(const QString& sql, const QVariantList& params)
     }
     if (q.lastError().isValid())
         fail(errorText(q.lastError()), sql);
+    return rows;
+}
+
+Rows Database::query(const BoundStatement& statement)
+{
+    requireOpen();
+    if (!m_sqlite)
+        return query(statement.shown);
+    return querySqlite(m_dialect.translate(statement.sql), statement.values, statement.shown);
+}
+
+Rows Database::querySqlite(const QString& text, const QVariantList& params, const QString& shown)
+{
+    if (m_trace)
+        m_trace(shown);
+    Rows rows;
+    QString error;
+    if (!runSqliteStatement(m_sqlite, *m_statements, text, params, &rows, nullptr, &error))
+        fail(error, shown);
     return rows;
 }
 

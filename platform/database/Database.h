@@ -31,10 +31,20 @@
 class QObject;
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace vt {
 
 class SqliteStatementCache;
+
+// A statement with "?" in place of its values, and the same statement with them written
+// inline: the text that traces and error messages show, and that runs where statements are
+// not kept (ODBC).
+struct BoundStatement {
+    QString sql;
+    QVariantList values;
+    QString shown;
+};
 
 class Database {
 public:
@@ -68,6 +78,11 @@ public:
     QVariant scalar(const QString& sql);
     // A result read as the caller moves through it (see Cursor.h).
     std::unique_ptr<Cursor> openCursor(const QString& sql);
+    // On a SQLite file the values bound, so that the kept statement serves every run of the
+    // same text whatever the values; elsewhere the written-out text. The trace sees that one.
+    int exec(const BoundStatement& statement);
+    Rows query(const BoundStatement& statement);
+    std::unique_ptr<Cursor> openCursor(const BoundStatement& statement);
 
     int beginTrans(); // returns the new nesting level (1 = outermost)
     void commitTrans();
@@ -82,6 +97,11 @@ public:
 private:
     friend class Cursor;
     void forgetCursor(Cursor* cursor) { m_cursors.remove(cursor); }
+    int execSqlite(const QString& text, const QVariantList& params, const QString& shown);
+    Rows querySqlite(const QString& text, const QVariantList& params, const QString& shown);
+    std::unique_ptr<Cursor> openSqliteCursor(const QString& text, const QVariantList& params, const QString& shown);
+    void scheduleCursorDrain();
+    void keepStatement(const QString& text, sqlite3_stmt* statement);
     void bufferCursors();
     void openSqlite(const QString& path, bool create);
     void openOdbcSource(const QString& dataSource);

@@ -85,9 +85,10 @@ QVariant sqliteColumnValue(sqlite3_stmt* st, int i)
     }
 }
 
-sqlite3_stmt* prepareSqliteStatement(sqlite3* db, const QString& sql, const QVariantList& params, QString* error)
+namespace {
+
+sqlite3_stmt* prepareUtf8(sqlite3* db, const QByteArray& text, const QVariantList& params, QString* error)
 {
-    const QByteArray text = sql.toUtf8();
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, &tail) != SQLITE_OK) {
@@ -111,6 +112,13 @@ sqlite3_stmt* prepareSqliteStatement(sqlite3* db, const QString& sql, const QVar
             return nullptr;
         }
     return st;
+}
+
+} // namespace
+
+sqlite3_stmt* prepareSqliteStatement(sqlite3* db, const QString& sql, const QVariantList& params, QString* error)
+{
+    return prepareUtf8(db, sql.toUtf8(), params, error);
 }
 
 namespace {
@@ -166,17 +174,23 @@ bool runSqliteStatement(
 bool runSqliteStatement(sqlite3* db, SqliteStatementCache& cache, const QString& sql, const QVariantList& params,
     Rows* rows, int* changes, QString* error)
 {
-    sqlite3_stmt* st = cache.take(db, sql, params, error);
+    // The text in UTF-8 once: the key among the kept statements, and what is prepared.
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* st = cache.take(db, text, params, error);
     if (!st)
         return false;
     const bool ok = stepAll(db, st, rows, changes, error);
-    cache.give(sql, st);
+    cache.give(text, st);
     return ok;
 }
 
 sqlite3_stmt* SqliteStatementCache::take(sqlite3* db, const QString& sql, const QVariantList& params, QString* error)
 {
-    const QByteArray text = sql.toUtf8();
+    return take(db, sql.toUtf8(), params, error);
+}
+
+sqlite3_stmt* SqliteStatementCache::take(sqlite3* db, const QByteArray& text, const QVariantList& params, QString* error)
+{
     for (qsizetype i = m_kept.size() - 1; i >= 0; --i) {
         if (m_kept[i].first != text)
             continue;
@@ -187,16 +201,18 @@ sqlite3_stmt* SqliteStatementCache::take(sqlite3* db, const QString& sql, const 
         sqlite3_finalize(st);
         return nullptr;
     }
-    return prepareSqliteStatement(db, sql, params, error);
+    return prepareUtf8(db, text, params, error);
 }
 
-void SqliteStatementCache::give(const QString& sql, sqlite3_stmt* statement)
+void SqliteStatementCache::give(const QString& sql, sqlite3_stmt* statement) { give(sql.toUtf8(), statement); }
+
+void SqliteStatementCache::give(const QByteArray& text, sqlite3_stmt* statement)
 {
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
     if (m_kept.size() >= Capacity)
         sqlite3_finalize(m_kept.takeFirst().second);
-    m_kept.append({sql.toUtf8(), statement});
+    m_kept.append({text, statement});
 }
 
 void SqliteStatementCache::clear()

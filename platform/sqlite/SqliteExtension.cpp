@@ -10,6 +10,10 @@ SQLITE_EXTENSION_INIT1
 #include "platform/sqlite/JetText.h"
 #include "platform/text/Cp1251.h"
 
+#include <cstring>
+#include <memory>
+#include <string>
+
 namespace {
 
 QString argText(sqlite3_value* v)
@@ -30,6 +34,25 @@ void caseFunction(sqlite3_context* ctx, sqlite3_value* arg, bool toUpper)
         sqlite3_result_null(ctx);
         return;
     }
+    if (toUpper) {
+        // Byte-wise for well-formed text: the quick filter runs it on every row.
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(arg));
+        const int length = sqlite3_value_bytes(arg);
+        char small[256];
+        std::string large;
+        char* out = small;
+        if (length >= int(sizeof small)) {
+            large.resize(size_t(length) + 1);
+            out = large.data();
+        }
+        if (vt::jet::upperUtf8(text, length, out)) {
+            // Given NUL-terminated (no NUL inside), SQLite keeps it so: the LIKE that takes it
+            // next needs no copy to terminate it.
+            out[length] = '\0';
+            sqlite3_result_text(ctx, out, std::memchr(out, 0, size_t(length)) ? length : -1, SQLITE_TRANSIENT);
+            return;
+        }
+    }
     const QString s = argText(arg);
     resultText(ctx, toUpper ? vt::upperCase1251(s) : vt::lowerCase1251(s));
 }
@@ -46,10 +69,25 @@ void lenFunc(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_int64(ctx, argText(argv[0]).size());
 }
 
+// A pattern parsed once per statement: SQLite keeps it with a constant argument.
+struct ParsedPattern {
+    std::string text;
+    QChar escape;
+    vt::jet::LikePattern pattern;
+
+    bool isFor(const char* bytes, int length, QChar e) const
+    {
+        return e == escape && text.size() == size_t(length) && std::memcmp(text.data(), bytes, size_t(length)) == 0;
+    }
+};
+
 // SQLite calls like(pattern, text [, escape]) for "text LIKE pattern [ESCAPE e]".
 void likeFunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+    // A NULL has no text (nor, rarely, a value that ran out of memory: NULL as well).
+    const auto* patternText = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    if (!patternText || !text) {
         sqlite3_result_null(ctx);
         return;
     }
@@ -62,7 +100,21 @@ void likeFunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         }
         escape = e[0];
     }
-    sqlite3_result_int(ctx, vt::jet::like(argText(argv[1]), argText(argv[0]), escape) ? 1 : 0);
+    const int patternLength = sqlite3_value_bytes(argv[0]);
+    auto* kept = static_cast<ParsedPattern*>(sqlite3_get_auxdata(ctx, 0));
+    std::unique_ptr<ParsedPattern> parsed;
+    if (!kept || !kept->isFor(patternText, patternLength, escape)) {
+        parsed.reset(new ParsedPattern{std::string(patternText, size_t(patternLength)), escape,
+            vt::jet::LikePattern(QString::fromUtf8(patternText, patternLength), escape)});
+        kept = parsed.get();
+    }
+    int match = kept->pattern.matchesUtf8(text, sqlite3_value_bytes(argv[1]));
+    if (match < 0)
+        match = kept->pattern.matches(argText(argv[1])) ? 1 : 0;
+    sqlite3_result_int(ctx, match);
+    // Last: SQLite may destroy what it is given at once.
+    if (parsed)
+        sqlite3_set_auxdata(ctx, 0, parsed.release(), [](void* p) { delete static_cast<ParsedPattern*>(p); });
 }
 
 int russianCollation(void*, int lengthA, const void* a, int lengthB, const void* b)

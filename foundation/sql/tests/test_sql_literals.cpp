@@ -4,8 +4,12 @@
 #include "platform/dates/DayCount.h"
 
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cmath>
+#include <limits>
 
 class TestSqlLiterals : public QObject {
     Q_OBJECT
@@ -123,6 +127,52 @@ private slots:
         QCOMPARE(b[2].size(), 50);
         QCOMPARE(b[2].first(), 401);
         QVERIFY(SplitIDBatches({}).isEmpty());
+    }
+
+    // A bound value stores what its literal stores: the same storage class and the same value,
+    // in columns of every affinity.
+    void boundValuesStoreAsLiterals()
+    {
+        QTemporaryDir dir;
+        auto db = vt::Database::createFile(dir.filePath("b.db"));
+        db->exec("CREATE TABLE t (ID INTEGER PRIMARY KEY, T TEXT, R REAL, I INTEGER, N NUMERIC, B);");
+        struct Case {
+            QVariant value;
+            TTableEditFieldType type;
+        };
+        QList<Case> cases{{QVariant(7), teftInteger}, {QVariant(), teftInteger},
+            {QVariant(std::numeric_limits<qint64>::min()), teftInteger}, {QVariant(12), teftReference},
+            {QVariant("x"), teftReference}, {QVariant(2.5), teftFloat}, {QVariant(3.0), teftFloat},
+            {QVariant(-0.0), teftFloat}, {QVariant(1e20), teftFloat}, {QVariant(1.0 / 3), teftFloat},
+            {QVariant(123456789012345.0), teftFloat}, {QVariant(1234567890123456.0), teftFloat},
+            {QVariant(std::nan("")), teftFloat}, {QVariant(0.1 + 0.2), teftFloat},
+            {QVariant("Отдел 'А' [1] 50%"), teftString}, {QVariant(QStringLiteral("a") + QChar::Null + "b"), teftString},
+            {QVariant("  ab "), teftTrimString}, {QVariant(), teftString}, {QVariant("12"), teftString},
+            {QVariant(true), teftBoolean}, {QVariant(), teftBoolean},
+            {QVariant(QDateTime(QDate(2010, 3, 12), QTime(18, 0))), teftDateTime},
+            {QVariant(vt::toDayCount(QDate(2010, 3, 13)) - 0.25), teftDate}, {QVariant(0.75), teftTime}};
+        // Day counts with all their digits, as the clock gives them.
+        QRandomGenerator random(42);
+        for (int i = 0; i < 2000; ++i)
+            cases.append({QVariant(30000 + random.generateDouble() * 20000), teftDateTime});
+        db->beginTrans();
+        for (int i = 0; i < cases.size(); ++i) {
+            const QString literal = ValueToSQL(cases[i].value, cases[i].type);
+            const QVariant bound = ValueToBound(cases[i].value, cases[i].type);
+            db->exec(QStringLiteral("INSERT INTO t VALUES (%1, %2, %2, %2, %2, %2);").arg(2 * i).arg(literal));
+            db->exec(QStringLiteral("INSERT INTO t VALUES (%1, ?, ?, ?, ?, ?);").arg(2 * i + 1),
+                {bound, bound, bound, bound, bound});
+        }
+        db->commitTrans();
+        const vt::Rows differ = db->query(
+            "SELECT a.ID FROM t a JOIN t b ON b.ID = a.ID + 1 WHERE a.ID % 2 = 0 AND NOT ("
+            "typeof(a.T) = typeof(b.T) AND a.T IS b.T AND typeof(a.R) = typeof(b.R) AND a.R IS b.R"
+            " AND typeof(a.I) = typeof(b.I) AND a.I IS b.I AND typeof(a.N) = typeof(b.N) AND a.N IS b.N"
+            " AND typeof(a.B) = typeof(b.B) AND a.B IS b.B);");
+        QStringList which;
+        for (int r = 0; r < differ.rowCount(); ++r)
+            which << ValueToSQL(cases[differ.value(r, 0).toInt() / 2].value, cases[differ.value(r, 0).toInt() / 2].type);
+        QVERIFY2(which.isEmpty(), qPrintable(which.join(", ")));
     }
 
     // What the quoting produces is what the database stores, character for character.

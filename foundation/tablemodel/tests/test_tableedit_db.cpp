@@ -59,6 +59,24 @@ private slots:
         QCOMPARE(d->take(), QStringList{"UPDATE [tEmployer] SET [StateID]=20;"});
     }
 
+    // A definition cleared and made again reads its columns afresh, also from the same statement.
+    void redefinedModelReads()
+    {
+        auto d = fixture::openDb();
+        TTableEdit e;
+        fixture::defineEmployer(e);
+        e.SetConnection(d->db.get());
+        d->db->exec("INSERT INTO tEmployer (TabNum, FIO, DivisionID) VALUES ('001', 'Бонд', 7);");
+        QVERIFY(e.LoadByID(1));
+        QCOMPARE(e.FieldByName("DivisionID")->Value, QVariant(7));
+        e.Clear();
+        fixture::defineEmployer(e);
+        e.SetConnection(d->db.get());
+        QVERIFY(e.LoadByID(1));
+        QCOMPARE(e.FieldByName("DivisionID")->Value, QVariant(7));
+        QCOMPARE(e.FieldByName("FIO")->Value.toString(), QStringLiteral("Бонд"));
+    }
+
     void readsAndTexts()
     {
         auto d = fixture::openDb();

@@ -1,0 +1,191 @@
+// The per-row UTF-8 forms of the extension (collation, UCase, LIKE) against the plain forms
+// they shortcut: the same order, the same text, the same matches, malformed bytes included.
+#include "platform/sqlite/JetText.h"
+#include "platform/sqlite/SqliteExtension.h"
+#include "platform/text/Cp1251.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <sqlite3.h>
+
+namespace {
+
+int sign(int r) { return (r > 0) - (r < 0); }
+
+// Mixed Cyrillic and Latin of both cases, Ё/ё beside Е/е, digits, punctuation, two-, three-
+// and four-byte characters, and malformed bytes of every kind the decoders meet.
+QList<QByteArray> samples()
+{
+    QList<QByteArray> out;
+    for (const char* w : {"", "а", "А", "ё", "Ё", "е", "Е", "ж", "Ж", "Ёж", "ёж", "Еж", "ЕЖ", "елка", "Ёлка", "ёлка",
+             "Елка", "ЕЛКА", "Ель", "ёль", "ЁЁ", "ЕЁ", "ЁЕ", "ЕЕ", "Иванов", "иванов", "ИВАНОВ", "Иваном", "Иванова",
+             "Иванов-Петров", "Иванов Петр", "Иванов, Петр", "Ivanov", "ivanov", "IVANOV", "Ivanov2", "Ivanov10",
+             "O'Brien", "o'brien", "123", "12", "1 2", "0", "Z", "z", "_", "-", "[", "%", "Яблоко", "яблоко", "Ъ", "ъ",
+             "Ь", "ы", "Щука", "щука", "Ünal", "ünal", "é", "É", "№1", "№ 1", "—", "«Ёж»", "«Еж»", "日本", "😀",
+             "😀a", "Ёжик Xy", "Отдел кадров", "отдел  кадров", "\xEF\xBB\xBF" "abc", "\xEF\xBF\xBF"})
+        out << QByteArray(w);
+    for (const char* bad : {"\xD0", "\xD1", "\xD0" "A", "\x80", "\xBF" "a", "\xC0\x80", "\xC1\xBF", "\xED\xA0\x80",
+             "\xE0\x80\x80", "\xF4\x90\x80\x80", "\xF0\x80\x80\x80", "\xF8\x88\x80\x80\x80", "\xFF", "\xFE",
+             "\xE2\x84", "\xF0\x9F\x98", "\xD0\x98\xD0", "\xD0\xB8\x80", "\xD1\x91\xD1"})
+        out << QByteArray(bad);
+    return out;
+}
+
+QByteArray randomText(QRandomGenerator& random, const QList<QByteArray>& pieces)
+{
+    QByteArray t;
+    const int n = int(random.bounded(5));
+    for (int i = 0; i < n; ++i)
+        t += pieces[int(random.bounded(qsizetype(pieces.size())))];
+    return t;
+}
+
+int fast(const QByteArray& a, const QByteArray& b)
+{
+    return sign(vt::jet::compareUtf8(a.constData(), int(a.size()), b.constData(), int(b.size())));
+}
+
+int plain(const QByteArray& a, const QByteArray& b)
+{
+    return sign(vt::jet::compareUtf8Plain(a.constData(), int(a.size()), b.constData(), int(b.size())));
+}
+
+QStringList column(sqlite3* db, const char* sql)
+{
+    QStringList out;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+        return {QStringLiteral("ERROR: ") + QString::fromUtf8(sqlite3_errmsg(db))};
+    while (sqlite3_step(st) == SQLITE_ROW)
+        out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0));
+    sqlite3_finalize(st);
+    return out;
+}
+
+} // namespace
+
+class TestJetUtf8 : public QObject {
+    Q_OBJECT
+private slots:
+    void collationAgreesWithPlainCompare()
+    {
+        const QList<QByteArray> words = samples();
+        // Every pair, also behind common starts: the shortcut skips equal bytes, and it must
+        // step back into a character that only its second byte tells apart.
+        for (const QByteArray& start : {QByteArray(), QByteArray("Иван"), QByteArray("ab"), QByteArray("Ё"),
+                 QByteArray("\xD0"), QByteArray("\xE2\x84")})
+            for (const QByteArray& a : words)
+                for (const QByteArray& b : words) {
+                    const QByteArray x = start + a, y = start + b;
+                    if (fast(x, y) != plain(x, y))
+                        QFAIL(qPrintable("'" + x.toHex(' ') + "' vs '" + y.toHex(' ') + "': "
+                            + QString::number(fast(x, y)) + " instead of " + QString::number(plain(x, y))));
+                }
+        QRandomGenerator random(2611);
+        for (int i = 0; i < 200000; ++i) {
+            const QByteArray common = randomText(random, words);
+            const QByteArray x = common + randomText(random, words), y = common + randomText(random, words);
+            if (fast(x, y) != plain(x, y))
+                QFAIL(qPrintable("'" + x.toHex(' ') + "' vs '" + y.toHex(' ') + "'"));
+        }
+    }
+
+    void collationOrderCases_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("case of Cyrillic") << "иванов" << "ИВАНОВ" << 0;
+        QTest::newRow("case of Latin") << "Ivanov" << "iVANOV" << 0;
+        QTest::newRow("Е before Ё when all else is equal") << "Елка" << "ёлка" << -1;
+        QTest::newRow("Ё weighs as Е before a later letter") << "Ёлка" << "Ема" << -1;
+        QTest::newRow("first Ё/Е difference decides") << "ЕЁ" << "ЁЕ" << -1;
+        QTest::newRow("Latin before Cyrillic") << "zzz" << "ааа" << -1;
+        QTest::newRow("digits before letters") << "9" << "A" << -1;
+        QTest::newRow("second byte of a letter") << "Иванов" << "Иваном" << -1;
+        QTest::newRow("shorter first") << "Иван" << "Иванов" << -1;
+        QTest::newRow("three-byte after Cyrillic") << "№" << "я" << 1;
+    }
+    void collationOrderCases()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, expected);
+        const QByteArray x = a.toUtf8(), y = b.toUtf8();
+        QCOMPARE(fast(x, y), expected);
+        QCOMPARE(fast(y, x), -expected);
+        QCOMPARE(plain(x, y), expected);
+    }
+
+    // Well-formed text is upper-cased byte-wise exactly as the Qt way does; any other is refused.
+    void upperCaseAgreesWithQt()
+    {
+        const QList<QByteArray> words = samples();
+        QRandomGenerator random(7);
+        QList<QByteArray> texts = words;
+        for (int i = 0; i < 50000; ++i)
+            texts << randomText(random, words);
+        for (const QByteArray& t : texts) {
+            const QString decoded = QString::fromUtf8(t);
+            const bool wellFormed = decoded.toUtf8() == t;
+            QByteArray out(t.size(), '\0');
+            const bool ok = vt::jet::upperUtf8(t.constData(), int(t.size()), out.data());
+            QVERIFY2(ok == wellFormed, t.toHex(' ').constData());
+            if (ok)
+                QCOMPARE(out, vt::upperCase1251(decoded).toUtf8());
+        }
+    }
+
+    void likeAgreesWithPlainMatch()
+    {
+        const QList<QByteArray> words = samples();
+        QList<QByteArray> texts = words;
+        QRandomGenerator random(11);
+        for (int i = 0; i < 3000; ++i)
+            texts << randomText(random, words);
+        const QStringList patterns{"ив%", "%ов", "%ёл%", "_", "__", "%", "", "[а-я]%", "[!a-z]%", "%[ё-ж]%", "И_ан%",
+            "%[%]%", "%[[]%", "o'b%", "%😀%", "_a", "%日本", "[Ее]%", "№%", "%\xEF\xBF\xBD%"};
+        for (const QString& p : patterns) {
+            const vt::jet::LikePattern pattern(p, QChar());
+            for (const QByteArray& t : texts) {
+                const QString decoded = QString::fromUtf8(t);
+                // Malformed bytes: either refused, or decided before them (a prefix, or a
+                // last %) and then as the Qt-decoded text decides.
+                const int m = pattern.matchesUtf8(t.constData(), int(t.size()));
+                if (m < 0 && decoded.toUtf8() != t)
+                    continue;
+                if (m != (vt::jet::like(decoded, p) ? 1 : 0))
+                    QFAIL(qPrintable(p + " on " + t.toHex(' ') + ": " + QString::number(m)));
+            }
+        }
+    }
+
+    // The pattern kept for a statement is never the one of another row.
+    void patternPerRowInSql()
+    {
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(":memory:", &db), SQLITE_OK);
+        QCOMPARE(vt::registerSqliteExtension(db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db,
+                     "CREATE TABLE t (Id INTEGER PRIMARY KEY, Name TEXT, Pattern TEXT, Esc TEXT);"
+                     "INSERT INTO t (Name, Pattern, Esc) VALUES ('Иванов', 'ив%', '!'), ('Иванов', 'пе%', '!'),"
+                     " ('Петров', 'пе%', '!'), ('a%b', 'a!%b', '!'), ('a%b', 'a!%b', '#'), ('Ёлка', 'ЁЛ%', '!'),"
+                     " ('ёлка', 'Ел%', '!');",
+                     nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        QCOMPARE(column(db, "SELECT group_concat(m, '') FROM (SELECT Name LIKE Pattern AS m FROM t ORDER BY Id)"),
+            QStringList{"1010010"});
+        QCOMPARE(column(db,
+                     "SELECT group_concat(m, '') FROM (SELECT Name LIKE Pattern ESCAPE Esc AS m FROM t ORDER BY Id)"),
+            QStringList{"1011010"});
+        QCOMPARE(column(db, "SELECT group_concat(Id) FROM t WHERE UCase(Name) LIKE UCase('%ов')"),
+            QStringList{"1,2,3"});
+        QCOMPARE(column(db, "SELECT group_concat(Name, '|') FROM (SELECT Name FROM t ORDER BY Name COLLATE RUSSIAN, Id)"),
+            QStringList{"a%b|a%b|Ёлка|ёлка|Иванов|Иванов|Петров"});
+        sqlite3_close(db);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestJetUtf8)
+#include "test_jet_utf8.moc"
