@@ -34,27 +34,31 @@ double best(int runs, const std::function<void()>& fn)
     return result;
 }
 
+int bareRead(sqlite3* handle, const QString& sql)
+{
+    sqlite3_stmt* st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return -1;
+    }
+    const int n = sqlite3_column_count(st);
+    int rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int i = 0; i < n; ++i)
+            vt::sqliteColumnValue(st, i);
+        ++rows;
+    }
+    sqlite3_finalize(st);
+    return rows;
+}
+
 int bareRead(const QSqlDatabase& db, const QString& sql)
 {
     // On SQLite the baseline is the C interface itself: prepare, step, and each value taken as
     // the Qt value any reader of the rows needs (text decoded from UTF-8), with nothing between.
-    if (sqlite3* handle = vt::sqliteHandle(db)) {
-        sqlite3_stmt* st = nullptr;
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(st);
-            return -1;
-        }
-        const int n = sqlite3_column_count(st);
-        int rows = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int i = 0; i < n; ++i)
-                vt::sqliteColumnValue(st, i);
-            ++rows;
-        }
-        sqlite3_finalize(st);
-        return rows;
-    }
+    if (sqlite3* handle = vt::sqliteHandle(db))
+        return bareRead(handle, sql);
     QSqlQuery q(db);
     q.setForwardOnly(true);
     q.exec(sql);

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+struct sqlite3;
+
 namespace vt {
 class Database;
 }
@@ -26,6 +28,8 @@ double best(int runs, const std::function<void()>& fn);
 // Reads every value of every row of sql with the bare driver (SQLite's C interface on a SQLite
 // connection, each value as a Qt value; else a plain forward-only query); returns the row count.
 int bareRead(const QSqlDatabase& db, const QString& sql);
+// The same on an SQLite handle; -1 when sql does not prepare.
+int bareRead(sqlite3* handle, const QString& sql);
 
 // Reads the whole file once, so that no timed read waits for the disk while another finds the
 // same pages in the system's cache.

@@ -28,20 +28,11 @@ struct Query {
 // Prepares, steps and takes every value as the program's reader does; returns the rows.
 int readAll(sqlite3* db, const QString& sql)
 {
-    sqlite3_stmt* st = nullptr;
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
+    const int rows = vt::bench::bareRead(db, sql);
+    if (rows < 0) {
         QTextStream(stderr) << "bench_sqlite: " << sqlite3_errmsg(db) << "\n  " << sql << "\n";
         std::exit(2);
     }
-    const int n = sqlite3_column_count(st);
-    int rows = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int i = 0; i < n; ++i)
-            vt::sqliteColumnValue(st, i);
-        ++rows;
-    }
-    sqlite3_finalize(st);
     return rows;
 }
 
