@@ -2,6 +2,7 @@
 
 #include "data/dm/DM.h"
 #include "data/params/Params.h"
+#include "foundation/controls/CaptionHover.h"
 #include "foundation/controls/CheckList.h"
 #include "foundation/core/RColors.h"
 #include "foundation/forms/RDateEdit.h"
@@ -655,14 +656,10 @@ void TFilterColumn::SetCaptionHover(int kind, bool hover)
     QLabel* caption = FilterCaption(kind);
     if (!caption)
         return;
-    hover = hover && caption->isEnabled();
     QFont f = caption->font();
     f.setBold(true);
-    f.setUnderline(hover);
     caption->setFont(f);
-    QPalette pal = caption->palette();
-    pal.setColor(QPalette::WindowText, hover ? QColor(0, 0, 0x80) : QColor(Qt::black));
-    caption->setPalette(pal);
+    SetCaptionHoverLook(caption, hover);
 }
 
 bool TFilterColumn::eventFilter(QObject* watched, QEvent* event)

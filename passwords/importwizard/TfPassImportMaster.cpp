@@ -4,6 +4,7 @@
 #include "data/params/Params.h"
 #include "data/tables/uTableData.h"
 #include "data/views/GridViews.h"
+#include "foundation/controls/CaptionHover.h"
 #include "foundation/forms/RDateEdit.h"
 #include "foundation/forms/RLookupCombo.h"
 #include "foundation/message/RMessage.h"
@@ -145,6 +146,7 @@ void TfPassImportMaster::SetupMessagePanel(QWidget* panel, QToolButton* caption,
     };
     connect(caption, &QToolButton::toggled, this, show);
     show(false);
+    InstallCaptionHover(caption);
 }
 
 void TfPassImportMaster::PresetAll()

@@ -275,6 +275,15 @@ private slots:
             QTest::mouseClick(caption, Qt::LeftButton);
             QTRY_COMPARE_WITH_TIMEOUT(panel->height(), 30, 5000);
             QVERIFY(!memo->isVisible());
+            // Under the mouse the caption lights up as a filter caption does, and back when it leaves.
+            QEvent enter(QEvent::Enter);
+            QApplication::sendEvent(caption, &enter);
+            QCOMPARE(caption->palette().color(QPalette::ButtonText), QColor(0, 0, 0x80));
+            QVERIFY(caption->font().underline());
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(caption, &leave);
+            QCOMPARE(caption->palette().color(QPalette::ButtonText), QColor(Qt::black));
+            QVERIFY(!caption->font().underline());
         }
     }
 
