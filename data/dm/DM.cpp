@@ -183,15 +183,4 @@ void TDM::Progress(int percent, const QString& text)
         OnProgress(percent, text);
 }
 
-TTableEdit& TDM::Model(const TTableEdit* shared)
-{
-    if (!shared)
-        throw Exception(QStringLiteral("Определения таблиц базы данных не созданы"));
-    std::unique_ptr<TTableEdit>& copy = m_models[shared->TableName];
-    if (!copy) {
-        copy = std::make_unique<TTableEdit>();
-        copy->Assign(*shared);
-    }
-    copy->SetConnection(m_connection.get());
-    return *copy;
-}
+TTableEdit& TDM::Model(const TTableEdit* shared) { return m_models.Get(shared, m_connection.get()); }

@@ -14,6 +14,7 @@
 #include "data/params/Params.h"
 #include "data/passgen/PassGenerator.h"
 #include "foundation/core/RTypes.h"
+#include "foundation/tablemodel/TableEditCopies.h"
 #include "platform/database/Database.h"
 
 #include <QString>
@@ -108,7 +109,7 @@ private:
         double endDate, QString& logLine);
 
     std::unique_ptr<vt::Database> m_connection;
-    std::map<QString, std::unique_ptr<TTableEdit>> m_models;
+    TTableEditCopies m_models;
     vt::Rows m_ds;
     QStringList m_tableNames;
 };

@@ -96,18 +96,7 @@ TRecodePassRun::~TRecodePassRun() = default;
 
 QString TRecodePassRun::GroupCaption(int group) { return text(kHeadings[group]).mid(4); }
 
-TTableEdit& TRecodePassRun::Model(const TTableEdit* shared)
-{
-    if (!shared)
-        throw Exception(QStringLiteral("Определения таблиц базы данных не созданы"));
-    std::unique_ptr<TTableEdit>& copy = m_models[shared->TableName];
-    if (!copy) {
-        copy = std::make_unique<TTableEdit>();
-        copy->Assign(*shared);
-    }
-    copy->SetConnection(m_dm.Connection());
-    return *copy;
-}
+TTableEdit& TRecodePassRun::Model(const TTableEdit* shared) { return m_models.Get(shared, m_dm.Connection()); }
 
 TRecodePassRun::TGroup TRecodePassRun::GroupOf(int group) const
 {

@@ -14,6 +14,7 @@
 //   run.Run(protocol, stop);                                  // protocol.Changed shows each line
 #include "data/params/Params.h"
 #include "foundation/core/RTypes.h"
+#include "foundation/tablemodel/TableEditCopies.h"
 
 #include <QString>
 
@@ -89,7 +90,7 @@ private:
 
     TDM& m_dm;
     TProtocol* m_protocol = nullptr;
-    std::map<QString, std::unique_ptr<TTableEdit>> m_models;
+    TTableEditCopies m_models;
     std::array<int, RecodePassGroupCount> m_rewritten{};
     std::array<int, RecodePassGroupCount> m_total{};
     QString m_error;
