@@ -3,7 +3,9 @@
 // transaction of its own too. Run twice: in FOLDER (a disk, where each commit's flush hides
 // much) and in a folder on tmpfs (/dev/shm), where the module's own work shows.
 //   bench_dm [FOLDER] [--scale F] [--count N] [--tmpfs DIR]   FOLDER: a temporary folder by default
+#include "bench/common/BareGeneration.h"
 #include "bench/common/BenchCommon.h"
+#include "bench/common/BenchOptions.h"
 #include "testsupport/Generator.h"
 #include "data/dm/DM.h"
 #include "data/passgen/PassGenerator.h"
@@ -66,19 +68,7 @@ bool runIn(const QString& generated, const QString& folder, int count, Result& r
     if (sqlite3_open_v2(rawDb.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return false;
     sqlite3_exec(raw, "PRAGMA journal_mode=DELETE;", nullptr, nullptr, nullptr);
-    QList<QByteArray> statements;
-    TPassData generator;
-    generator.PassGeneratorTypeID = 20;
-    generator.PasswordLengthFrom = generator.PasswordLengthTo = 8;
-    generator.RandomLetters = 100;
-    generator.RandomLatin = 100;
-    for (int id : ids)
-        statements << (QStringLiteral("UPDATE [tAccount] SET [Password]=")
-            + QuotedSQL(EncodePassword(GeneratePassword(generator))) + QStringLiteral(", [PassVersion]=1, [BeginDate]=")
-            + FloatToSQL(std::floor(begin)) + QStringLiteral(", [EndDate]=") + FloatToSQL(std::floor(begin) + 90)
-            + QStringLiteral(", [ChangeNumber]=ChangeNumber+1, [_UserCode]='', [_UserDateTime]=") + FloatToSQL(begin)
-            + QStringLiteral(" WHERE [AccountID]=") + IntToSQL(id) + QStringLiteral(";"))
-                          .toUtf8();
+    const QList<QByteArray> statements = vt::bench::bareGenerationStatements(ids, begin);
 
     // The two runs alternate in blocks, so that a disk that slows down or speeds up meanwhile
     // weighs on both alike.
@@ -138,23 +128,14 @@ int main(int argc, char** argv)
     vt::bench::preferOffscreenPlatform();
     QApplication app(argc, argv);
     QTextStream out(stdout);
-    QString folder;
-    QString tmpfs = QStringLiteral("/dev/shm");
-    double scale = 0.1; // 40,000 accounts, of which enough can be generated
-    int count = 10000;
-    const QStringList args = app.arguments().mid(1);
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--scale") && i + 1 < args.size())
-            scale = args[++i].toDouble();
-        else if (args[i] == QLatin1String("--count") && i + 1 < args.size())
-            count = args[++i].toInt();
-        else if (args[i] == QLatin1String("--tmpfs") && i + 1 < args.size())
-            tmpfs = args[++i];
-        else
-            folder = args[i];
-    }
     QTemporaryDir temp;
-    folder = QFileInfo(folder.isEmpty() ? temp.path() : folder).absoluteFilePath();
+    // 40,000 accounts at scale 0.1, of which enough can be generated
+    const vt::bench::FolderOptions options =
+        vt::bench::folderOptions(app.arguments().mid(1), {QString(), 10000, 0.1, QStringLiteral("/dev/shm")}, temp);
+    const QString& folder = options.folder;
+    const QString& tmpfs = options.tmpfs;
+    const double scale = options.scale;
+    const int count = options.count;
     QTemporaryDir memory(tmpfs + QStringLiteral("/bench_dm_XXXXXX"));
     if (!memory.isValid()) {
         QTextStream(stderr) << "bench_dm: no folder in " << tmpfs << "\n";

@@ -5,6 +5,7 @@
 // on its own as well.
 //   bench_import_analysis [FOLDER] [--count N]      FOLDER defaults to a temporary folder
 #include "bench/common/BenchCommon.h"
+#include "bench/common/BenchOptions.h"
 #include "data/passgen/StoredPassword.h"
 #include "data/schema/SchemaBuilder.h"
 #include "data/tables/uTableData.h"
@@ -87,17 +88,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    QString folder;
-    int count = 100000;
-    const QStringList args = app.arguments().mid(1);
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--count") && i + 1 < args.size())
-            count = args[++i].toInt();
-        else
-            folder = args[i];
-    }
     QTemporaryDir temp;
-    folder = QFileInfo(folder.isEmpty() ? temp.path() : folder).absoluteFilePath();
+    const vt::bench::FolderOptions options = vt::bench::folderOptions(app.arguments().mid(1), {QString(), 100000, 0, {}}, temp);
+    const QString& folder = options.folder;
+    const int count = options.count;
     const QString analysisDb = folder + QStringLiteral("/bench_import_analysis.db");
     const QString rawDb = folder + QStringLiteral("/bench_import_raw.db");
     QFile::remove(analysisDb);

@@ -4,6 +4,7 @@
 // commit each row on its own, as the loading does. Exit code 1 when the loader takes more than
 // 1.5 times the bare work.
 //   bench_import [FOLDER] [--count N]      FOLDER defaults to a temporary folder
+#include "bench/common/BenchOptions.h"
 #include "data/importscheme/ImportScheme.h"
 #include "data/passgen/StoredPassword.h"
 #include "data/schema/SchemaBuilder.h"
@@ -147,17 +148,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    QString folder;
-    int count = 100000;
-    const QStringList args = app.arguments().mid(1);
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--count") && i + 1 < args.size())
-            count = args[++i].toInt();
-        else
-            folder = args[i];
-    }
     QTemporaryDir temp;
-    folder = QFileInfo(folder.isEmpty() ? temp.path() : folder).absoluteFilePath();
+    const vt::bench::FolderOptions options = vt::bench::folderOptions(app.arguments().mid(1), {QString(), 100000, 0, {}}, temp);
+    const QString& folder = options.folder;
+    const int count = options.count;
     const QString loaderDb = folder + QStringLiteral("/bench_import_loader.db");
     const QString bareDb = folder + QStringLiteral("/bench_import_bare.db");
     const QString file = folder + QStringLiteral("/bench_import_accounts.txt");

@@ -3,7 +3,9 @@
 // module, the protocol and its log file; beside the same UPDATE statements sent straight to
 // SQLite, each in a transaction of its own.
 //   bench_issuance [FOLDER] [--scale F] [--count N]      FOLDER defaults to a temporary folder
+#include "bench/common/BareGeneration.h"
 #include "bench/common/BenchCommon.h"
+#include "bench/common/BenchOptions.h"
 #include "data/dm/DM.h"
 #include "data/params/Params.h"
 #include "data/passgen/PassGenerator.h"
@@ -33,20 +35,12 @@ int main(int argc, char** argv)
     vt::bench::preferOffscreenPlatform();
     QApplication app(argc, argv);
     QTextStream out(stdout);
-    QString folder;
-    double scale = 0.1; // 40,000 accounts, of which enough can be generated
-    int count = 10000;
-    const QStringList args = app.arguments().mid(1);
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--scale") && i + 1 < args.size())
-            scale = args[++i].toDouble();
-        else if (args[i] == QLatin1String("--count") && i + 1 < args.size())
-            count = args[++i].toInt();
-        else
-            folder = args[i];
-    }
     QTemporaryDir temp;
-    folder = QFileInfo(folder.isEmpty() ? temp.path() : folder).absoluteFilePath();
+    // 40,000 accounts at scale 0.1, of which enough can be generated
+    const vt::bench::FolderOptions options = vt::bench::folderOptions(app.arguments().mid(1), {QString(), 10000, 0.1, {}}, temp);
+    const QString& folder = options.folder;
+    const double scale = options.scale;
+    const int count = options.count;
     const QString runDb = folder + QStringLiteral("/bench_issuance_run.db");
     const QString rawDb = folder + QStringLiteral("/bench_issuance_raw.db");
     QFile::remove(runDb);
@@ -76,19 +70,7 @@ int main(int argc, char** argv)
     if (sqlite3_open_v2(rawDb.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return 1;
     sqlite3_exec(raw, "PRAGMA journal_mode=DELETE;", nullptr, nullptr, nullptr);
-    QList<QByteArray> statements;
-    TPassData generator;
-    generator.PassGeneratorTypeID = 20;
-    generator.PasswordLengthFrom = generator.PasswordLengthTo = 8;
-    generator.RandomLetters = 100;
-    generator.RandomLatin = 100;
-    for (int id : ids)
-        statements << (QStringLiteral("UPDATE [tAccount] SET [Password]=")
-            + QuotedSQL(EncodePassword(GeneratePassword(generator))) + QStringLiteral(", [PassVersion]=1, [BeginDate]=")
-            + FloatToSQL(begin) + QStringLiteral(", [EndDate]=") + FloatToSQL(begin + 90)
-            + QStringLiteral(", [ChangeNumber]=ChangeNumber+1, [_UserCode]='', [_UserDateTime]=") + FloatToSQL(begin)
-            + QStringLiteral(" WHERE [AccountID]=") + IntToSQL(id) + QStringLiteral(";"))
-                          .toUtf8();
+    const QList<QByteArray> statements = vt::bench::bareGenerationStatements(ids, begin);
 
     // The run and the bare statements alternate in blocks, so that a disk that slows down or
     // speeds up meanwhile weighs on both alike; each block is one run of the wizard's work.
