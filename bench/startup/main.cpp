@@ -13,7 +13,7 @@
 
 #include "bench/common/BenchCommon.h"
 #include "testsupport/Generator.h"
-#include "shell/login/TfUserLogin.h"
+#include "testsupport/LoginAnswer.h"
 #include "shell/main/TfMain.h"
 #include "shell/program/ProgramBody.h"
 
@@ -145,12 +145,8 @@ int main(int argc, char* argv[])
     bool answered = false;
     auto* driver = new QTimer;
     QObject::connect(driver, &QTimer::timeout, driver, [&] {
-        TfUserLogin* form = UserLoginForm();
-        if (!answered && form && form->isVisible()) {
+        if (!answered && vttest::answerVisibleLogin(QStringLiteral("Администратор"))) {
             answered = true;
-            auto* box = form->findChild<QComboBox*>("edtUserCode");
-            box->setCurrentIndex(box->findText(QStringLiteral("Администратор")));
-            form->findChild<QPushButton*>("btnExecute")->click();
             return;
         }
         if (!fMain || fMain->UserStatusText().isEmpty() || fMain->frEmployer->LoadCount() == 0

@@ -1,6 +1,7 @@
 #pragma once
 // A main window on a fixture database, logged in by script.
 #include "shell/login/TfUserLogin.h"
+#include "testsupport/LoginAnswer.h"
 #include "shell/main/TfMain.h"
 
 #include "data/dm/DM.h"
@@ -43,19 +44,10 @@ struct MainFixture {
     {
         auto* timer = new QTimer;
         QObject::connect(timer, &QTimer::timeout, timer, [timer, code, password] {
-            TfUserLogin* form = UserLoginForm();
-            if (!form || !form->isVisible())
+            if (!vttest::answerVisibleLogin(code, password))
                 return;
             timer->stop();
             timer->deleteLater();
-            if (code.isEmpty()) {
-                form->findChild<QPushButton*>("btnClose")->click();
-                return;
-            }
-            auto* box = form->findChild<QComboBox*>("edtUserCode");
-            box->setCurrentIndex(box->findText(code));
-            form->findChild<QLineEdit*>("edtPassword")->setText(password);
-            form->findChild<QPushButton*>("btnExecute")->click();
         });
         timer->start(20);
     }

@@ -4,6 +4,7 @@
 #include "shell/program/ProgramBody.h"
 
 #include "shell/login/TfUserLogin.h"
+#include "testsupport/LoginAnswer.h"
 #include "shell/main/TfMain.h"
 #include "shell/startup/TfFirst.h"
 
@@ -49,15 +50,11 @@ class TestProgram : public QObject {
         QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
             if (steps && fFirst && (steps->isEmpty() || steps->last() != fFirst->Info()))
                 steps->append(fFirst->Info());
-            TfUserLogin* form = UserLoginForm();
-            if (!answered && form && form->isVisible()) {
+            if (!answered && vttest::answerVisibleLogin(QStringLiteral("Администратор"), password)) {
                 answered = true;
-                auto* box = form->findChild<QComboBox*>("edtUserCode");
-                box->setCurrentIndex(box->findText(QStringLiteral("Администратор")));
-                form->findChild<QLineEdit*>("edtPassword")->setText(password);
-                form->findChild<QPushButton*>("btnExecute")->click();
                 return;
             }
+            TfUserLogin* form = UserLoginForm();
             if (answered && fMain && fMain->FirstActivationDone && (!form || !form->isVisible())
                 && !fMain->UserStatusText().isEmpty()) {
                 timer->stop();
@@ -151,14 +148,9 @@ private slots:
         auto* retry = new QTimer;
         int attempts = 0;
         QObject::connect(retry, &QTimer::timeout, retry, [&, retry] {
-            TfUserLogin* form = UserLoginForm();
-            if (!form || !form->isVisible())
+            if (!vttest::answerVisibleLogin(QStringLiteral("Администратор"), QStringLiteral("wrong")))
                 return;
-            auto* box = form->findChild<QComboBox*>("edtUserCode");
-            box->setCurrentIndex(box->findText(QStringLiteral("Администратор")));
-            form->findChild<QLineEdit*>("edtPassword")->setText(QStringLiteral("wrong"));
             ++attempts;
-            form->findChild<QPushButton*>("btnExecute")->click();
             if (attempts == 3) {
                 retry->stop();
                 retry->deleteLater();
