@@ -21,6 +21,7 @@ private slots:
             path);
         f.store->templates[path] = f.store->saved.take(path);
 
+        // Every workbook the run saved, whether asked for or not: a stray one fails the check.
         issuancetest::generateThenExport(f, [&](const QStringList&) {
             Workbooks books;
             for (auto it = f.store->saved.cbegin(); it != f.store->saved.cend(); ++it)
