@@ -79,9 +79,11 @@ private:
     void DrawHeaderCell(class QPainter& p, int col, const QRect& rect);
     void DrawDataCell(class QPainter& p, int col, int index, const QRect& rect);
     void DrawMarkers(class QPainter& p, int col, const QRect& rect);
+    void DrawElidedText(class QPainter& p, const QRect& rect, int flags, const QString& text);
     void SyncScrollBars();
 
     TWidgetGridMetrics m_widgetMetrics;
+    mutable std::optional<QFont> m_cellFont; // the grid font as cells are drawn in it
     void FreeDisposedStep();
 
     QList<TGridRecords> m_disposed; // rows of earlier loads, freed a slice per event-loop step

@@ -55,6 +55,7 @@ private slots:
     void paintsOnlyVisibleRows();
     void scrollBarFollowsMoveBeforeShown();
     void drawsCyrillicText();
+    void gridLinesEdgeEachCell();
     void statusLabelFollows();
     void reloadsFreeEarlierRowsInSteps();
     void screenshot();
@@ -190,6 +191,36 @@ void TestRDBDrawGrid::drawsCyrillicText()
             if (img.pixelColor(x, y) != bg)
                 ++ink;
     QVERIFY2(ink > 30, qPrintable(QString::number(ink)));
+}
+
+// A cell's lines are its last pixel column and row, in the grid line colour; without grid lines
+// only the last column keeps its right edge.
+void TestRDBDrawGrid::gridLinesEdgeEachCell()
+{
+    Fixture f(3);
+    f.grid.GridLineColor = 0x00FF00;
+    f.grid.MoveTo(2);
+    const QColor line(0, 255, 0);
+    const int header = f.grid.HeaderHeight();
+    const int right1 = f.grid.ColumnLeft(1) + f.grid.ColWidth(1) - 1;
+    const int right2 = f.grid.ColumnLeft(2) + f.grid.ColWidth(2) - 1;
+    const int bottom0 = header + f.grid.RowHeight(0) - 1;
+    const int midX = f.grid.ColumnLeft(1) + 1, midY = header + f.grid.RowHeight(0) / 2;
+    QImage img = f.Shot();
+    QCOMPARE(img.pixelColor(right1, midY), line);
+    QCOMPARE(img.pixelColor(right1 - 1, midY), WinColorToQColor(f.grid.SecondRowColor));
+    QCOMPARE(img.pixelColor(right2, midY), line);
+    QCOMPARE(img.pixelColor(midX, bottom0), line);
+    QCOMPARE(img.pixelColor(midX, bottom0 - 1), WinColorToQColor(f.grid.SecondRowColor));
+    QCOMPARE(img.pixelColor(midX, bottom0 + 1), WinColorToQColor(f.grid.FirstRowColor));
+    f.grid.GridVertLine = false;
+    f.grid.GridHorizLine = false;
+    f.grid.RefreshLayout();
+    img = f.Shot();
+    const int bottom = header + f.grid.RowHeight(0) - 1;
+    QCOMPARE(img.pixelColor(right1, midY), WinColorToQColor(f.grid.SecondRowColor));
+    QCOMPARE(img.pixelColor(right2, midY), line);
+    QCOMPARE(img.pixelColor(midX, bottom), WinColorToQColor(f.grid.SecondRowColor));
 }
 
 void TestRDBDrawGrid::statusLabelFollows()
