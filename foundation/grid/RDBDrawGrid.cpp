@@ -311,7 +311,6 @@ void TRDBDrawGrid::paintEvent(QPaintEvent*)
     }
     const int right = x;
 
-    p.fillRect(QRect(0, 0, w, h), WinColorToQColor(Color));
     for (int c : cols)
         DrawHeaderCell(p, c, QRect(ColumnLeft(c), 0, ColWidth(c), header));
 
@@ -322,6 +321,7 @@ void TRDBDrawGrid::paintEvent(QPaintEvent*)
         for (int c : cols)
             DrawDataCell(p, c, -1, QRect(ColumnLeft(c), y, ColWidth(c), rh));
         painted = 1;
+        y += rh;
     }
     for (int i = TopRow(); i < RecordCount() && y < h; ++i) {
         const int rh = RowHeight(i);
@@ -331,7 +331,13 @@ void TRDBDrawGrid::paintEvent(QPaintEvent*)
         ++painted;
     }
     m_lastPaintedRows = painted;
-    Q_UNUSED(right);
+    // The cells paint all of their own pixels: only the room beside and below them is filled,
+    // not the whole screen once more.
+    const QColor color = WinColorToQColor(Color);
+    if (right < w)
+        p.fillRect(QRect(right, 0, w - right, h), color);
+    if (y < h)
+        p.fillRect(QRect(0, y, right, h - y), color);
 }
 
 void TRDBDrawGrid::DrawHeaderCell(QPainter& p, int col, const QRect& rect)

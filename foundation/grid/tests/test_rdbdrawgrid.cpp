@@ -56,6 +56,7 @@ private slots:
     void scrollBarFollowsMoveBeforeShown();
     void drawsCyrillicText();
     void gridLinesEdgeEachCell();
+    void roomBesideTheCellsHasTheGridColour();
     void statusLabelFollows();
     void reloadsFreeEarlierRowsInSteps();
     void screenshot();
@@ -221,6 +222,30 @@ void TestRDBDrawGrid::gridLinesEdgeEachCell()
     QCOMPARE(img.pixelColor(right1, midY), WinColorToQColor(f.grid.SecondRowColor));
     QCOMPARE(img.pixelColor(right2, midY), line);
     QCOMPARE(img.pixelColor(midX, bottom), WinColorToQColor(f.grid.SecondRowColor));
+}
+
+// Right of the last column and below the last row the grid shows its own colour, also where
+// rows of an earlier load were painted.
+void TestRDBDrawGrid::roomBesideTheCellsHasTheGridColour()
+{
+    Fixture f(20);
+    f.grid.Color = 0x345678;
+    const QColor own = WinColorToQColor(f.grid.Color);
+    f.grid.MoveTo(0);
+    QImage img = f.Shot();
+    const int right = f.grid.ColumnLeft(2) + f.grid.ColWidth(2);
+    const int w = img.width(), h = img.height();
+    QVERIFY(right < w - 2);
+    QCOMPARE(img.pixelColor(right, 1), own);
+    QCOMPARE(img.pixelColor(w - 1, h / 2), own);
+    const int sixthRow = f.grid.HeaderHeight() + 5 * f.grid.RowHeight(0) + 2;
+    QVERIFY(img.pixelColor(f.grid.ColumnLeft(1) + 1, sixthRow) != own);
+    f.ds.Rows.resize(2);
+    f.grid.LoadData(0);
+    img = f.Shot();
+    QCOMPARE(img.pixelColor(f.grid.ColumnLeft(1) + 1, sixthRow), own);
+    QCOMPARE(img.pixelColor(1, h - 1), own);
+    QCOMPARE(img.pixelColor(w - 1, h - 1), own);
 }
 
 void TestRDBDrawGrid::statusLabelFollows()
