@@ -295,6 +295,7 @@ void TRDBDrawGrid::paintEvent(QPaintEvent*)
     if (m_syncPending)
         SyncScrollBars();
     QPainter p(viewport());
+    m_textLook.reset();
     const int w = viewport()->width(), h = viewport()->height();
     const int header = HeaderHeight();
 
@@ -373,6 +374,7 @@ void TRDBDrawGrid::DrawHeaderCell(QPainter& p, int col, const QRect& rect)
             DrawElidedText(p, tr, align, f.Caption);
     }
     DrawMarkers(p, col, rect);
+    m_textLook.reset();
 }
 
 void TRDBDrawGrid::DrawElidedText(QPainter& p, const QRect& rect, int flags, const QString& text)
@@ -456,6 +458,7 @@ void TRDBDrawGrid::DrawDataCell(QPainter& p, int col, int index, const QRect& re
         if (GridHorizLine || gridRow == RowCount() - 1)
             FillHLine(p, rect.left(), rect.right(), rect.bottom(), line);
         if (hasFocus() && index >= 0 && index == CurrentIndex()) {
+            m_textLook.reset();
             const int cx = rect.left() + rect.width() / 2, cy = rect.top() + rect.height() / 2;
             QPolygon tri;
             tri << QPoint(cx - 2, cy - 4) << QPoint(cx + 2, cy) << QPoint(cx - 2, cy + 4);
@@ -488,6 +491,7 @@ void TRDBDrawGrid::DrawDataCell(QPainter& p, int col, int index, const QRect& re
             return;
         const int cx = rect.left() + rect.width() / 2, cy = rect.top() + rect.height() / 2;
         const QRect box(cx - 7, cy - 7, 14, 14);
+        m_textLook.reset();
         p.fillRect(box, Qt::white);
         p.setPen(WinColorToQColor(0x808080));
         p.setBrush(Qt::NoBrush);
@@ -504,8 +508,15 @@ void TRDBDrawGrid::DrawDataCell(QPainter& p, int col, int index, const QRect& re
     if (!value)
         return;
     const TGridField& f = Fields()[DataIndex(col)];
-    p.setFont(ColumnFont(&f));
-    p.setPen(WinColorToQColor(selected ? selText : textColor));
+    // Most cells of a screen share the font and colour: set again only when they change (a new
+    // font of the painter looks up its face anew).
+    const TTextLook look{f.FontDefault ? nullptr : &f, selected ? selText : textColor};
+    if (!m_textLook || !(*m_textLook == look)) {
+        if (!m_textLook || m_textLook->Field != look.Field || look.Field)
+            p.setFont(ColumnFont(&f));
+        p.setPen(WinColorToQColor(look.Color));
+        m_textLook = look;
+    }
     const QRect tr = rect.adjusted(2, 0, -3, 0);
     const int align = int(ToQtAlignment(f.Alignment) | Qt::AlignVCenter);
     // The row's measure tells which texts fit on one line (most of them).

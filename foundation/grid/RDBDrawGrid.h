@@ -84,6 +84,14 @@ private:
 
     TWidgetGridMetrics m_widgetMetrics;
     mutable std::optional<QFont> m_cellFont; // the grid font as cells are drawn in it
+    // The font (field with a font of its own, or none: the grid's) and colour the painter holds
+    // for cell texts during a paint; unknown after anything else set its own.
+    struct TTextLook {
+        const TGridField* Field;
+        int Color;
+        bool operator==(const TTextLook&) const = default;
+    };
+    std::optional<TTextLook> m_textLook;
     void FreeDisposedStep();
 
     QList<TGridRecords> m_disposed; // rows of earlier loads, freed a slice per event-loop step
