@@ -3,6 +3,9 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <cmath>
+#include <memory>
+
 namespace {
 
 // Left-to-right scripts up to Armenian, punctuation, currency and symbols: drawn straight.
@@ -54,4 +57,38 @@ void DrawCellText(QPainter& p, const QRect& rect, int flags, const QString& text
         }
     }
     p.drawText(rect, flags, text);
+}
+
+void TCellPictures::Draw(QPainter& p, const QRect& area, TKey key, const std::function<void(QPainter&)>& draw)
+{
+    QPaintDevice* device = p.device();
+    const qreal ratio = device ? device->devicePixelRatio() : 1.0;
+    const QTransform& t = p.worldTransform();
+    const bool whole = device && ratio == std::floor(ratio) && t.type() <= QTransform::TxTranslate
+        && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
+    if (!whole || area.isEmpty()) {
+        draw(p);
+        return;
+    }
+    key.Size = area.size();
+    key.Ratio = int(ratio);
+    if (const QImage* picture = m_pictures.object(key)) {
+        p.drawImage(area.topLeft(), *picture);
+        return;
+    }
+    auto picture = std::make_unique<QImage>(area.size() * key.Ratio, QImage::Format_RGB32);
+    picture->setDevicePixelRatio(ratio);
+    // Measured as on the device: the same point sizes give the same pixel sizes.
+    picture->setDotsPerMeterX(qRound(device->logicalDpiX() / 0.0254));
+    picture->setDotsPerMeterY(qRound(device->logicalDpiY() / 0.0254));
+    {
+        QPainter ip(picture.get());
+        ip.setLayoutDirection(p.layoutDirection());
+        ip.setFont(p.font());
+        ip.setPen(p.pen());
+        ip.translate(-area.topLeft());
+        draw(ip);
+    }
+    p.drawImage(area.topLeft(), *picture);
+    m_pictures.insert(key, picture.release());
 }

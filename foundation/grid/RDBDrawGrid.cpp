@@ -280,8 +280,11 @@ void TRDBDrawGrid::resizeEvent(QResizeEvent* event)
 
 void TRDBDrawGrid::changeEvent(QEvent* event)
 {
+    if (event->type() == QEvent::PaletteChange)
+        m_headerPictures.Clear(); // system colours of the title may have changed
     if (event->type() == QEvent::FontChange) {
         m_cellFont.reset();
+        m_headerPictures.Clear();
         m_widgetMetrics.Reset();
         RefreshLayout();
     }
@@ -343,6 +346,28 @@ void TRDBDrawGrid::paintEvent(QPaintEvent*)
 
 void TRDBDrawGrid::DrawHeaderCell(QPainter& p, int col, const QRect& rect)
 {
+    // A header cell looks the same at every paint until its column or the title changes.
+    TCellPictures::TKey key;
+    uint8_t sortMark = 0;
+    bool filtered = false;
+    if (IsDataColumn(col)) {
+        const TGridField& f = Fields()[DataIndex(col)];
+        key.Text = f.Caption;
+        sortMark = f.SortMark;
+        filtered = f.Filtered;
+    } else if (IsCheckColumn(col)) {
+        sortMark = CheckSortMark() ? 1 : 0;
+    }
+    key.Flags = (IsDataColumn(col) ? 1 : 0) | (IsCheckColumn(col) ? 2 : 0) | (PressedCol() == col ? 4 : 0)
+        | (filtered ? 8 : 0) | (HeaderShowsMarker(col) ? 16 : 0) | (sortMark << 8);
+    key.Look = qHashMulti(0, Title.Color, Title.GradientColor, Title.Gradient, Title.GridLineColor, Title.MarkerColor,
+        Title.FontName, Title.FontStyle, int(Title.Alignment), FontColor);
+    m_headerPictures.Draw(p, rect, key, [&](QPainter& target) { PaintHeaderCell(target, col, rect); });
+    m_textLook.reset();
+}
+
+void TRDBDrawGrid::PaintHeaderCell(QPainter& p, int col, const QRect& rect)
+{
     const bool pressed = PressedCol() == col;
     const int top = BlendColor(ResolveSysColor(Title.Color), ResolveSysColor(Title.GradientColor), Title.Gradient);
     if (pressed)
@@ -374,7 +399,6 @@ void TRDBDrawGrid::DrawHeaderCell(QPainter& p, int col, const QRect& rect)
             DrawElidedText(p, tr, align, f.Caption);
     }
     DrawMarkers(p, col, rect);
-    m_textLook.reset();
 }
 
 void TRDBDrawGrid::DrawElidedText(QPainter& p, const QRect& rect, int flags, const QString& text)

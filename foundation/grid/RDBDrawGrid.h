@@ -2,6 +2,7 @@
 // The painted data grid: draws the in-memory records of TGridState, only the rows on screen.
 
 #include "foundation/grid/GridState.h"
+#include "foundation/grid/GridText.h"
 
 #include <QAbstractScrollArea>
 #include <QFont>
@@ -77,6 +78,7 @@ protected:
 
 private:
     void DrawHeaderCell(class QPainter& p, int col, const QRect& rect);
+    void PaintHeaderCell(class QPainter& p, int col, const QRect& rect);
     void DrawDataCell(class QPainter& p, int col, int index, const QRect& rect);
     void DrawMarkers(class QPainter& p, int col, const QRect& rect);
     void DrawElidedText(class QPainter& p, const QRect& rect, int flags, const QString& text);
@@ -92,6 +94,7 @@ private:
         bool operator==(const TTextLook&) const = default;
     };
     std::optional<TTextLook> m_textLook;
+    TCellPictures m_headerPictures;
     void FreeDisposedStep();
 
     QList<TGridRecords> m_disposed; // rows of earlier loads, freed a slice per event-loop step

@@ -57,6 +57,7 @@ private slots:
     void drawsCyrillicText();
     void gridLinesEdgeEachCell();
     void roomBesideTheCellsHasTheGridColour();
+    void headerFollowsItsColumns();
     void statusLabelFollows();
     void reloadsFreeEarlierRowsInSteps();
     void screenshot();
@@ -246,6 +247,40 @@ void TestRDBDrawGrid::roomBesideTheCellsHasTheGridColour()
     QCOMPARE(img.pixelColor(f.grid.ColumnLeft(1) + 1, sixthRow), own);
     QCOMPARE(img.pixelColor(1, h - 1), own);
     QCOMPARE(img.pixelColor(w - 1, h - 1), own);
+}
+
+// The header is drawn anew whenever a caption, a mark, a pressed button or a title colour
+// changes, and looks the same at every paint in between.
+void TestRDBDrawGrid::headerFollowsItsColumns()
+{
+    Fixture f(3);
+    const auto header = [&] { return f.Shot().copy(0, 0, f.grid.viewport()->width(), f.grid.HeaderHeight()); };
+    const QImage first = header();
+    QCOMPARE(header(), first);
+    TGridFields fields = f.grid.Fields();
+    fields[0].Caption = QStringLiteral("Фамилия");
+    f.grid.SetFields(fields);
+    const QImage renamed = header();
+    QVERIFY(renamed != first);
+    fields[0].SortMark = 1;
+    fields[0].Sorted = true;
+    f.grid.SetFields(fields);
+    const QImage sorted = header();
+    QVERIFY(sorted != renamed);
+    fields[0].SortMark = 0;
+    fields[0].Sorted = false;
+    fields[0].Caption = QStringLiteral("Ф.И.О.");
+    f.grid.SetFields(fields);
+    QCOMPARE(header(), first);
+    f.grid.Title.Color = 0x00FFFF;
+    QVERIFY(header() != first);
+    f.grid.Title.Color = TRDBDrawGrid().Title.Color;
+    QCOMPARE(header(), first);
+    // a title font of a new size measures and draws its captions in it
+    QFont large = f.grid.font();
+    large.setPointSize(large.pointSize() + 6);
+    f.grid.setFont(large);
+    QVERIFY(header().size() != first.size() || header() != first);
 }
 
 void TestRDBDrawGrid::statusLabelFollows()
