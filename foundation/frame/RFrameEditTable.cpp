@@ -706,6 +706,11 @@ void TRFrameEditTable::UpdateTable(quint8 /*kind*/, int id)
     m_orderByPart = orderByOf(m_currentSQL);
 
     TSqlGridDataSet dataSet(DataSource->Connection->sqlDatabase(), m_currentSQL);
+    // Run with its whole numbers bound, the statement of a child frame serves every master row.
+    QVariantList bound;
+    const QString boundSQL = m_view->GetSelectSQL(bound);
+    if (!bound.isEmpty())
+        dataSet.SetBoundSQL(DataSource->Connection, boundSQL, bound);
     m_view->AttachFields(dataSet);
     // Columns are set again only when they changed: setting them lays the grid out anew.
     const TGridFields fields = m_view->GetGridFields();

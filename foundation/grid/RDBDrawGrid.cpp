@@ -1,5 +1,6 @@
 #include "foundation/grid/RDBDrawGrid.h"
 
+#include "foundation/grid/GridText.h"
 #include "foundation/grid/RGraphUtils.h"
 #include "platform/dates/DayCount.h"
 
@@ -59,6 +60,17 @@ bool WordsFit(const QFontMetrics& fm, const QString& text, int width)
             from = i + 1;
         }
     return true;
+}
+
+// Grid lines one pixel wide: filled, as a drawn line costs many times as much.
+void FillHLine(QPainter& p, int left, int right, int y, const QColor& color)
+{
+    p.fillRect(QRect(left, y, right - left + 1, 1), color);
+}
+
+void FillVLine(QPainter& p, int x, int top, int bottom, const QColor& color)
+{
+    p.fillRect(QRect(x, top, 1, bottom - top + 1), color);
 }
 
 QString FontKey(const TGridField& f)
@@ -164,12 +176,16 @@ void TRDBDrawGrid::SetStatusLabel(QLabel* label)
 
 QFont TRDBDrawGrid::ColumnFont(const TGridField* field) const
 {
-    if (!field || field->FontDefault)
-        return font();
-    return MakeFont(font(), field->FontName, field->FontSize, field->FontStyle);
+    if (!field || field->FontDefault) {
+        // Asked for by every cell painted and measured: made once per font of the grid.
+        if (!m_cellFont)
+            m_cellFont = GridTextFont(font());
+        return *m_cellFont;
+    }
+    return GridTextFont(MakeFont(font(), field->FontName, field->FontSize, field->FontStyle));
 }
 
-QFont TRDBDrawGrid::TitleFont() const { return MakeFont(font(), Title.FontName, 0, Title.FontStyle); }
+QFont TRDBDrawGrid::TitleFont() const { return GridTextFont(MakeFont(font(), Title.FontName, 0, Title.FontStyle)); }
 
 void TRDBDrawGrid::DisposeRecords(TGridRecords&& old)
 {
@@ -264,7 +280,11 @@ void TRDBDrawGrid::resizeEvent(QResizeEvent* event)
 
 void TRDBDrawGrid::changeEvent(QEvent* event)
 {
+    if (event->type() == QEvent::PaletteChange)
+        m_headerPictures.Clear(); // system colours of the title may have changed
     if (event->type() == QEvent::FontChange) {
+        m_cellFont.reset();
+        m_headerPictures.Clear();
         m_widgetMetrics.Reset();
         RefreshLayout();
     }
@@ -278,6 +298,7 @@ void TRDBDrawGrid::paintEvent(QPaintEvent*)
     if (m_syncPending)
         SyncScrollBars();
     QPainter p(viewport());
+    m_textLook.reset();
     const int w = viewport()->width(), h = viewport()->height();
     const int header = HeaderHeight();
 
@@ -294,7 +315,6 @@ void TRDBDrawGrid::paintEvent(QPaintEvent*)
     }
     const int right = x;
 
-    p.fillRect(QRect(0, 0, w, h), WinColorToQColor(Color));
     for (int c : cols)
         DrawHeaderCell(p, c, QRect(ColumnLeft(c), 0, ColWidth(c), header));
 
@@ -305,6 +325,7 @@ void TRDBDrawGrid::paintEvent(QPaintEvent*)
         for (int c : cols)
             DrawDataCell(p, c, -1, QRect(ColumnLeft(c), y, ColWidth(c), rh));
         painted = 1;
+        y += rh;
     }
     for (int i = TopRow(); i < RecordCount() && y < h; ++i) {
         const int rh = RowHeight(i);
@@ -314,10 +335,38 @@ void TRDBDrawGrid::paintEvent(QPaintEvent*)
         ++painted;
     }
     m_lastPaintedRows = painted;
-    Q_UNUSED(right);
+    // The cells paint all of their own pixels: only the room beside and below them is filled,
+    // not the whole screen once more.
+    const QColor color = WinColorToQColor(Color);
+    if (right < w)
+        p.fillRect(QRect(right, 0, w - right, h), color);
+    if (y < h)
+        p.fillRect(QRect(0, y, right, h - y), color);
 }
 
 void TRDBDrawGrid::DrawHeaderCell(QPainter& p, int col, const QRect& rect)
+{
+    // A header cell looks the same at every paint until its column or the title changes.
+    TCellPictures::TKey key;
+    uint8_t sortMark = 0;
+    bool filtered = false;
+    if (IsDataColumn(col)) {
+        const TGridField& f = Fields()[DataIndex(col)];
+        key.Text = f.Caption;
+        sortMark = f.SortMark;
+        filtered = f.Filtered;
+    } else if (IsCheckColumn(col)) {
+        sortMark = CheckSortMark() ? 1 : 0;
+    }
+    key.Flags = (IsDataColumn(col) ? 1 : 0) | (IsCheckColumn(col) ? 2 : 0) | (PressedCol() == col ? 4 : 0)
+        | (filtered ? 8 : 0) | (HeaderShowsMarker(col) ? 16 : 0) | (sortMark << 8);
+    key.Look = qHashMulti(0, Title.Color, Title.GradientColor, Title.Gradient, Title.GridLineColor, Title.MarkerColor,
+        Title.FontName, Title.FontStyle, int(Title.Alignment), FontColor);
+    m_headerPictures.Draw(p, rect, key, [&](QPainter& target) { PaintHeaderCell(target, col, rect); });
+    m_textLook.reset();
+}
+
+void TRDBDrawGrid::PaintHeaderCell(QPainter& p, int col, const QRect& rect)
 {
     const bool pressed = PressedCol() == col;
     const int top = BlendColor(ResolveSysColor(Title.Color), ResolveSysColor(Title.GradientColor), Title.Gradient);
@@ -327,13 +376,13 @@ void TRDBDrawGrid::DrawHeaderCell(QPainter& p, int col, const QRect& rect)
         FillGradient(p, rect, top, Title.Color);
 
     // Lines at the right and bottom edges; a pressed button looks sunken.
-    p.setPen(WinColorToQColor(Title.GridLineColor));
-    p.drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
-    p.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
+    const QColor line = WinColorToQColor(Title.GridLineColor);
+    FillVLine(p, rect.right(), rect.top(), rect.bottom(), line);
+    FillHLine(p, rect.left(), rect.right(), rect.bottom(), line);
     if (pressed) {
-        p.setPen(WinColorToQColor(0xFF000010));
-        p.drawLine(rect.left(), rect.top(), rect.right() - 1, rect.top());
-        p.drawLine(rect.left(), rect.top(), rect.left(), rect.bottom() - 1);
+        const QColor shadow = WinColorToQColor(0xFF000010);
+        FillHLine(p, rect.left(), rect.right() - 1, rect.top(), shadow);
+        FillVLine(p, rect.left(), rect.top(), rect.bottom() - 1, shadow);
     }
 
     if (IsDataColumn(col)) {
@@ -342,14 +391,22 @@ void TRDBDrawGrid::DrawHeaderCell(QPainter& p, int col, const QRect& rect)
         p.setFont(TitleFont());
         p.setPen(WinColorToQColor(FontColor));
         bool fits = true;
-        Metrics()->TitleWrappedHeight(f.Caption, tr.width(), &fits);
-        const Qt::Alignment align = ToQtAlignment(Title.Alignment) | Qt::AlignVCenter;
+        const int height = Metrics()->TitleWrappedHeight(f.Caption, tr.width(), &fits);
+        const int align = int(ToQtAlignment(Title.Alignment) | Qt::AlignVCenter);
         if (fits)
-            p.drawText(tr, int(align | Qt::TextWordWrap), f.Caption);
+            DrawCellText(p, tr, align | Qt::TextWordWrap, f.Caption, height <= Metrics()->TitleLineHeight());
         else
-            p.drawText(tr, int(align), p.fontMetrics().elidedText(f.Caption, Qt::ElideRight, tr.width()));
+            DrawElidedText(p, tr, align, f.Caption);
     }
     DrawMarkers(p, col, rect);
+}
+
+void TRDBDrawGrid::DrawElidedText(QPainter& p, const QRect& rect, int flags, const QString& text)
+{
+    const QFontMetrics fm = p.fontMetrics();
+    // Cut to the width, so on one line unless the width holds not even the ellipsis.
+    DrawCellText(p, rect, flags, fm.elidedText(text, Qt::ElideRight, rect.width()),
+        fm.horizontalAdvance(QChar(0x2026)) <= rect.width());
 }
 
 void TRDBDrawGrid::DrawMarkers(QPainter& p, int col, const QRect& rect)
@@ -420,11 +477,12 @@ void TRDBDrawGrid::DrawDataCell(QPainter& p, int col, int index, const QRect& re
                                : BlendColor(ResolveSysColor(Title.Color), ResolveSysColor(Title.GradientColor),
                                    int(vt::roundHalfEven(Title.Gradient * 0.6)));
         p.fillRect(rect, WinColorToQColor(c));
-        p.setPen(WinColorToQColor(Title.GridLineColor));
-        p.drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
+        const QColor line = WinColorToQColor(Title.GridLineColor);
+        FillVLine(p, rect.right(), rect.top(), rect.bottom(), line);
         if (GridHorizLine || gridRow == RowCount() - 1)
-            p.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
+            FillHLine(p, rect.left(), rect.right(), rect.bottom(), line);
         if (hasFocus() && index >= 0 && index == CurrentIndex()) {
+            m_textLook.reset();
             const int cx = rect.left() + rect.width() / 2, cy = rect.top() + rect.height() / 2;
             QPolygon tri;
             tri << QPoint(cx - 2, cy - 4) << QPoint(cx + 2, cy) << QPoint(cx - 2, cy + 4);
@@ -445,18 +503,19 @@ void TRDBDrawGrid::DrawDataCell(QPainter& p, int col, int index, const QRect& re
         bg = (gridRow % 2 == 1) ? second : first;
     p.fillRect(rect, WinColorToQColor(bg));
 
-    p.setPen(WinColorToQColor(GridLineColor));
+    const QColor line = WinColorToQColor(GridLineColor);
     const bool lastCol = IsDataColumn(col) && DataIndex(col) == FieldCount() - 1;
     if (GridVertLine || lastCol)
-        p.drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
+        FillVLine(p, rect.right(), rect.top(), rect.bottom(), line);
     if (GridHorizLine || gridRow == RowCount() - 1)
-        p.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
+        FillHLine(p, rect.left(), rect.right(), rect.bottom(), line);
 
     if (IsCheckColumn(col)) {
         if (!rec)
             return;
         const int cx = rect.left() + rect.width() / 2, cy = rect.top() + rect.height() / 2;
         const QRect box(cx - 7, cy - 7, 14, 14);
+        m_textLook.reset();
         p.fillRect(box, Qt::white);
         p.setPen(WinColorToQColor(0x808080));
         p.setBrush(Qt::NoBrush);
@@ -473,14 +532,22 @@ void TRDBDrawGrid::DrawDataCell(QPainter& p, int col, int index, const QRect& re
     if (!value)
         return;
     const TGridField& f = Fields()[DataIndex(col)];
-    p.setFont(ColumnFont(&f));
-    p.setPen(WinColorToQColor(selected ? selText : textColor));
+    // Most cells of a screen share the font and colour: set again only when they change (a new
+    // font of the painter looks up its face anew).
+    const TTextLook look{f.FontDefault ? nullptr : &f, selected ? selText : textColor};
+    if (!m_textLook || !(*m_textLook == look)) {
+        if (!m_textLook || m_textLook->Field != look.Field || look.Field)
+            p.setFont(ColumnFont(&f));
+        p.setPen(WinColorToQColor(look.Color));
+        m_textLook = look;
+    }
     const QRect tr = rect.adjusted(2, 0, -3, 0);
-    const Qt::Alignment align = ToQtAlignment(f.Alignment) | Qt::AlignVCenter;
+    const int align = int(ToQtAlignment(f.Alignment) | Qt::AlignVCenter);
+    // The row's measure tells which texts fit on one line (most of them).
     if (value->TextHeight > 0)
-        p.drawText(tr, int(align | Qt::TextWordWrap), value->Text);
+        DrawCellText(p, tr, align | Qt::TextWordWrap, value->Text, value->TextHeight <= Metrics()->LineHeight(&f));
     else
-        p.drawText(tr, int(align), p.fontMetrics().elidedText(value->Text, Qt::ElideRight, tr.width()));
+        DrawElidedText(p, tr, align, value->Text);
 }
 
 // ---------------------------------------------------------------- input

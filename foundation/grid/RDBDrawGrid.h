@@ -2,6 +2,7 @@
 // The painted data grid: draws the in-memory records of TGridState, only the rows on screen.
 
 #include "foundation/grid/GridState.h"
+#include "foundation/grid/GridText.h"
 
 #include <QAbstractScrollArea>
 #include <QFont>
@@ -77,11 +78,23 @@ protected:
 
 private:
     void DrawHeaderCell(class QPainter& p, int col, const QRect& rect);
+    void PaintHeaderCell(class QPainter& p, int col, const QRect& rect);
     void DrawDataCell(class QPainter& p, int col, int index, const QRect& rect);
     void DrawMarkers(class QPainter& p, int col, const QRect& rect);
+    void DrawElidedText(class QPainter& p, const QRect& rect, int flags, const QString& text);
     void SyncScrollBars();
 
     TWidgetGridMetrics m_widgetMetrics;
+    mutable std::optional<QFont> m_cellFont; // the grid font as cells are drawn in it
+    // The font (field with a font of its own, or none: the grid's) and colour the painter holds
+    // for cell texts during a paint; unknown after anything else set its own.
+    struct TTextLook {
+        const TGridField* Field;
+        int Color;
+        bool operator==(const TTextLook&) const = default;
+    };
+    std::optional<TTextLook> m_textLook;
+    TCellPictures m_headerPictures;
     void FreeDisposedStep();
 
     QList<TGridRecords> m_disposed; // rows of earlier loads, freed a slice per event-loop step

@@ -1,5 +1,6 @@
 #include "foundation/griddata/SqlGridDataSet.h"
 
+#include "platform/database/Database.h"
 #include "platform/database/DatabaseError.h"
 #include "platform/database/SqliteStatement.h"
 
@@ -83,13 +84,25 @@ void TSqlGridDataSet::SetColumns(const QStringList& names)
     }
 }
 
+void TSqlGridDataSet::SetBoundSQL(vt::Database* connection, const QString& sql, const QVariantList& values)
+{
+    m_connection = connection;
+    m_boundSql = sql;
+    m_boundValues = values;
+}
+
 void TSqlGridDataSet::Open()
 {
     Close();
     if (sqlite3* handle = vt::sqliteHandle(m_db)) {
         // A text SQLite refuses goes through Qt SQL below, for the message the user knows.
         QString error;
-        m_statement = vt::prepareSqliteStatement(handle, m_sql, {}, &error);
+        if (m_connection && !m_boundSql.isEmpty()) {
+            m_statement = m_connection->takeStatement(m_boundSql, m_boundValues, &error);
+            m_kept = m_statement != nullptr;
+        }
+        if (!m_statement)
+            m_statement = vt::prepareSqliteStatement(handle, m_sql, {}, &error);
         if (m_statement) {
             QStringList names;
             for (int i = 0; i < sqlite3_column_count(m_statement); ++i)
@@ -115,8 +128,12 @@ void TSqlGridDataSet::Open()
 void TSqlGridDataSet::Close()
 {
     if (m_statement) {
-        sqlite3_finalize(m_statement);
+        if (m_kept)
+            m_connection->giveStatement(m_boundSql, m_statement);
+        else
+            sqlite3_finalize(m_statement);
         m_statement = nullptr;
+        m_kept = false;
     }
     m_query.finish();
     m_query = QSqlQuery();

@@ -8,8 +8,13 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QVariantList>
 
 struct sqlite3_stmt;
+
+namespace vt {
+class Database;
+}
 
 // A query that cannot run raises vt::DatabaseError with the driver's text.
 class TSqlGridDataSet : public TGridDataSet {
@@ -19,6 +24,10 @@ public:
 
     void SetSQL(const QString& sql) { m_sql = sql; }
     QString SQL() const { return m_sql; }
+    // The same SELECT with "?" for its values, run instead of SQL() where the connection keeps
+    // statements: a reload of other values (a child frame's master key) reuses the statement
+    // prepared for the first one. Taken from the connection at Open, given back at Close.
+    void SetBoundSQL(vt::Database* connection, const QString& sql, const QVariantList& values);
     // Display text for a column (case-insensitive name); none = default text.
     void SetTextFunc(const QString& fieldName, TGridTextFunc func);
     void ClearTextFuncs() { m_funcs.clear(); }
@@ -38,6 +47,10 @@ private:
 
     QSqlDatabase m_db;
     QString m_sql;
+    vt::Database* m_connection = nullptr; // with the bound form of m_sql
+    QString m_boundSql;
+    QVariantList m_boundValues;
+    bool m_kept = false; // m_statement is the connection's kept one
     QSqlQuery m_query;
     sqlite3_stmt* m_statement = nullptr; // while open on a SQLite connection
     QStringList m_names;

@@ -335,7 +335,11 @@ void TTableView::SetOnGetFilterSQL(const TTableFilterFieldGetSQLEvent& event)
 
 // ---------------------------------------------------------------- composed texts
 
-QString TTableView::GetSelectSQL()
+QString TTableView::GetSelectSQL() { return SelectSQL(nullptr); }
+
+QString TTableView::GetSelectSQL(QVariantList& bound) { return SelectSQL(&bound); }
+
+QString TTableView::SelectSQL(QVariantList* bound)
 {
     for (auto& f : m_fields) {
         f->InSort = false;
@@ -351,8 +355,8 @@ QString TTableView::GetSelectSQL()
             columns += QStringLiteral(", [") + f->FieldName + QLatin1Char(']');
     }
 
-    const QString mainPart = m_mainFilter->GetSQL();
-    const QString userPart = FilterActive ? m_filter->GetSQL() : QString();
+    const QString mainPart = m_mainFilter->GetSQL(bound);
+    const QString userPart = FilterActive ? m_filter->GetSQL(bound) : QString();
     QString where = mainPart;
     if (!userPart.isEmpty())
         where = where.isEmpty() ? userPart : where + QStringLiteral(" AND ") + userPart;

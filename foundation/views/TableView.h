@@ -82,6 +82,9 @@ public:
 
     // --- composed texts and the grid's inputs
     QString GetSelectSQL();
+    // The same SELECT with "?" for the whole-number values of the filters, appended to bound
+    // in order: the text of a statement kept for other values.
+    QString GetSelectSQL(QVariantList& bound);
     TGridFields GetGridFields() const;
     TGridColorSets GetGridColorSets() const;
     // Pictures of the image-join columns (JoinMode 2) through their JoinSQL, when db is open.
@@ -109,6 +112,7 @@ private:
     int m_searchIndex = -1;
     int m_savedSearchIndex = -1;
     TTableFilterFieldGetSQLEvent m_onFilterFieldGetSQL;
+    QString SelectSQL(QVariantList* bound);
 };
 
 class TTableViewList {

@@ -85,7 +85,7 @@ void TTableViewFilterField::Assign(const TTableViewFilterField& other)
     OnGetSQL = keep;
 }
 
-QString TTableViewFilterField::GetSQL() const
+QString TTableViewFilterField::GetSQL(QVariantList* bound) const
 {
     // A value kind other than the stored value stands for one value of its own, whatever is stored.
     TVariantValues values;
@@ -111,7 +111,12 @@ QString TTableViewFilterField::GetSQL() const
         QString s = IsTextFieldType(type) ? QStringLiteral("(UCase([") + FieldName + QStringLiteral("])")
                                           : QStringLiteral("([") + FieldName + QLatin1Char(']');
         s += OperatorText(op, type, emptyList);
-        s += ValueText(type, op, value, emptyList);
+        if (bound && type == tvftInteger) {
+            s += QLatin1Char('?');
+            bound->append(QVariant(qlonglong(value.toLongLong())));
+        } else {
+            s += ValueText(type, op, value, emptyList);
+        }
         s += ValueJoin == ltAnd ? QStringLiteral(") AND ") : QStringLiteral(")  OR ");
         result += s;
     }
@@ -238,7 +243,7 @@ void TTableViewFilter::SetOnGetSQL(const TTableFilterFieldGetSQLEvent& event)
         c->OnGetSQL = event;
 }
 
-QString TTableViewFilter::GetSQL() const
+QString TTableViewFilter::GetSQL(QVariantList* bound) const
 {
     // Conditions on disabled columns and conditions without text are left out with the link
     // that follows them, so the text never ends in a dangling link or holds empty parentheses.
@@ -246,7 +251,7 @@ QString TTableViewFilter::GetSQL() const
     std::optional<TLinkType> pending;
     for (const auto& c : m_fields) {
         TTableViewField* vf = View ? View->FindField(c->FieldName) : nullptr;
-        const QString text = (vf && !vf->Enabled) ? QString() : c->GetSQL();
+        const QString text = (vf && !vf->Enabled) ? QString() : c->GetSQL(bound);
         if (text.isEmpty()) {
             if (!body.isEmpty() && !pending)
                 pending = c->LinkType;

@@ -155,7 +155,8 @@ public:
     QVariant FirstValue() const { return m_values.isEmpty() ? QVariant() : m_values.first(); }
     const TVariantValues& Values() const { return m_values; }
     void Assign(const TTableViewFilterField& other);
-    QString GetSQL() const;
+    // With bound given, whole-number values are written as "?" and appended to it in order.
+    QString GetSQL(QVariantList* bound = nullptr) const;
 
 private:
     TVariantValues m_values;
@@ -191,7 +192,7 @@ public:
     void Clear();
     void Assign(const TTableViewFilter* other);
     void SetOnGetSQL(const TTableFilterFieldGetSQLEvent& event);
-    QString GetSQL() const;
+    QString GetSQL(QVariantList* bound = nullptr) const;
     QString BuildName();
 
 private:

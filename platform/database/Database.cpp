@@ -286,6 +286,21 @@ void Database::scheduleCursorDrain()
 
 void Database::keepStatement(const QString& text, sqlite3_stmt* statement) { m_statements->give(text, statement); }
 
+sqlite3_stmt* Database::takeStatement(const QString& text, const QVariantList& values, QString* error)
+{
+    if (!m_sqlite)
+        return nullptr;
+    return m_statements->take(m_sqlite, text, values, error);
+}
+
+void Database::giveStatement(const QString& text, sqlite3_stmt* statement)
+{
+    if (m_sqlite)
+        m_statements->give(text, statement);
+    else
+        sqlite3_finalize(statement);
+}
+
 int Database::exec(const QString& sql, const QVariantList& params)
 {
     requireOpen();

@@ -83,6 +83,13 @@ public:
     int exec(const BoundStatement& statement);
     Rows query(const BoundStatement& statement);
     std::unique_ptr<Cursor> openCursor(const BoundStatement& statement);
+    // For a reader that steps the statement itself: on a SQLite file the kept statement of the
+    // text, its "?" bound to the values in order (prepared when none is kept); nullptr with the
+    // message in error when it cannot be prepared, and on ODBC (error left empty). Given back
+    // with giveStatement once its rows are read; the connection finalizes the ones it keeps
+    // when it closes.
+    sqlite3_stmt* takeStatement(const QString& text, const QVariantList& values, QString* error);
+    void giveStatement(const QString& text, sqlite3_stmt* statement);
 
     int beginTrans(); // returns the new nesting level (1 = outermost)
     void commitTrans();

@@ -562,6 +562,60 @@ private slots:
         QCOMPARE(accounts->LoadCount(), loads + 1);
     }
 
+    // The child reads the accounts of each master row it is moved to, back and forth, and sees
+    // rows written in between; its SELECT still shows the master's key written out.
+    void childReadsEachMasterRow()
+    {
+        Setup s;
+        auto* accounts = new TRFrameEditTable(&s.window);
+        s.window.layout()->addWidget(accounts);
+        accounts->DataSource = &s.source;
+        s.frame->AddChildTable(accounts);
+        s.frame->SetTableView(s.view(tvEmployerEdit));
+        accounts->SetTableView(s.view(tvAccountEdit));
+        QTRY_VERIFY(accounts->isVisible()); // only a shown child follows its master
+        const auto accountsOf = [&](int employer) {
+            QStringList ids;
+            const vt::Rows rows = s.data.db->query(
+                QString("SELECT AccountID FROM tAccount WHERE EmployerID=%1 ORDER BY AccountID").arg(employer));
+            for (int r = 0; r < rows.rowCount(); ++r)
+                ids << rows.value(r, 0).toString();
+            return ids;
+        };
+        const auto shown = [&] {
+            QStringList ids;
+            for (int i = 0; i < accounts->grdData->RecordCount(); ++i)
+                ids << QString::number(accounts->grdData->GetRecord(i).ID);
+            ids.sort();
+            return ids;
+        };
+        const int rows = s.frame->grdData->RecordCount();
+        QVERIFY(rows >= 3);
+        int withAccounts = 0;
+        for (const int row : {0, rows - 1, 1, 0, rows / 2, rows - 1}) {
+            s.frame->grdData->MoveTo(row);
+            s.frame->RefreshChildTables();
+            const int id = s.frame->CurrentID();
+            QCOMPARE(shown(), accountsOf(id));
+            withAccounts += accountsOf(id).isEmpty() ? 0 : 1;
+            QVERIFY2(accounts->WherePart().contains(QString("= %1)").arg(id)), qPrintable(accounts->WherePart()));
+        }
+        QVERIFY(withAccounts > 0);
+        // an account moved to the first employee shows when the child comes back to it
+        s.frame->grdData->MoveTo(0);
+        const int first = s.frame->CurrentID();
+        s.frame->grdData->MoveTo(rows - 1);
+        s.frame->RefreshChildTables();
+        const QVariant moved = s.data.db->scalar(
+            QString("SELECT Min(AccountID) FROM tAccount WHERE EmployerID<>%1").arg(first));
+        QVERIFY(!moved.isNull());
+        s.data.db->exec(QString("UPDATE tAccount SET EmployerID=%1 WHERE AccountID=%2").arg(first).arg(moved.toInt()));
+        s.frame->grdData->MoveTo(0);
+        s.frame->RefreshChildTables();
+        QVERIFY(shown().contains(moved.toString()));
+        QCOMPARE(shown(), accountsOf(first));
+    }
+
     void childWithoutMasterRowOffersNoAdd()
     {
         Setup s;

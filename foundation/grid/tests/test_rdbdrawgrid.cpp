@@ -55,6 +55,9 @@ private slots:
     void paintsOnlyVisibleRows();
     void scrollBarFollowsMoveBeforeShown();
     void drawsCyrillicText();
+    void gridLinesEdgeEachCell();
+    void roomBesideTheCellsHasTheGridColour();
+    void headerFollowsItsColumns();
     void statusLabelFollows();
     void reloadsFreeEarlierRowsInSteps();
     void screenshot();
@@ -190,6 +193,94 @@ void TestRDBDrawGrid::drawsCyrillicText()
             if (img.pixelColor(x, y) != bg)
                 ++ink;
     QVERIFY2(ink > 30, qPrintable(QString::number(ink)));
+}
+
+// A cell's lines are its last pixel column and row, in the grid line colour; without grid lines
+// only the last column keeps its right edge.
+void TestRDBDrawGrid::gridLinesEdgeEachCell()
+{
+    Fixture f(3);
+    f.grid.GridLineColor = 0x00FF00;
+    f.grid.MoveTo(2);
+    const QColor line(0, 255, 0);
+    const int header = f.grid.HeaderHeight();
+    const int right1 = f.grid.ColumnLeft(1) + f.grid.ColWidth(1) - 1;
+    const int right2 = f.grid.ColumnLeft(2) + f.grid.ColWidth(2) - 1;
+    const int bottom0 = header + f.grid.RowHeight(0) - 1;
+    const int midX = f.grid.ColumnLeft(1) + 1, midY = header + f.grid.RowHeight(0) / 2;
+    QImage img = f.Shot();
+    QCOMPARE(img.pixelColor(right1, midY), line);
+    QCOMPARE(img.pixelColor(right1 - 1, midY), WinColorToQColor(f.grid.SecondRowColor));
+    QCOMPARE(img.pixelColor(right2, midY), line);
+    QCOMPARE(img.pixelColor(midX, bottom0), line);
+    QCOMPARE(img.pixelColor(midX, bottom0 - 1), WinColorToQColor(f.grid.SecondRowColor));
+    QCOMPARE(img.pixelColor(midX, bottom0 + 1), WinColorToQColor(f.grid.FirstRowColor));
+    f.grid.GridVertLine = false;
+    f.grid.GridHorizLine = false;
+    f.grid.RefreshLayout();
+    img = f.Shot();
+    const int bottom = header + f.grid.RowHeight(0) - 1;
+    QCOMPARE(img.pixelColor(right1, midY), WinColorToQColor(f.grid.SecondRowColor));
+    QCOMPARE(img.pixelColor(right2, midY), line);
+    QCOMPARE(img.pixelColor(midX, bottom), WinColorToQColor(f.grid.SecondRowColor));
+}
+
+// Right of the last column and below the last row the grid shows its own colour, also where
+// rows of an earlier load were painted.
+void TestRDBDrawGrid::roomBesideTheCellsHasTheGridColour()
+{
+    Fixture f(20);
+    f.grid.Color = 0x345678;
+    const QColor own = WinColorToQColor(f.grid.Color);
+    f.grid.MoveTo(0);
+    QImage img = f.Shot();
+    const int right = f.grid.ColumnLeft(2) + f.grid.ColWidth(2);
+    const int w = img.width(), h = img.height();
+    QVERIFY(right < w - 2);
+    QCOMPARE(img.pixelColor(right, 1), own);
+    QCOMPARE(img.pixelColor(w - 1, h / 2), own);
+    const int sixthRow = f.grid.HeaderHeight() + 5 * f.grid.RowHeight(0) + 2;
+    QVERIFY(img.pixelColor(f.grid.ColumnLeft(1) + 1, sixthRow) != own);
+    f.ds.Rows.resize(2);
+    f.grid.LoadData(0);
+    img = f.Shot();
+    QCOMPARE(img.pixelColor(f.grid.ColumnLeft(1) + 1, sixthRow), own);
+    QCOMPARE(img.pixelColor(1, h - 1), own);
+    QCOMPARE(img.pixelColor(w - 1, h - 1), own);
+}
+
+// The header is drawn anew whenever a caption, a mark, a pressed button or a title colour
+// changes, and looks the same at every paint in between.
+void TestRDBDrawGrid::headerFollowsItsColumns()
+{
+    Fixture f(3);
+    const auto header = [&] { return f.Shot().copy(0, 0, f.grid.viewport()->width(), f.grid.HeaderHeight()); };
+    const QImage first = header();
+    QCOMPARE(header(), first);
+    TGridFields fields = f.grid.Fields();
+    fields[0].Caption = QStringLiteral("Фамилия");
+    f.grid.SetFields(fields);
+    const QImage renamed = header();
+    QVERIFY(renamed != first);
+    fields[0].SortMark = 1;
+    fields[0].Sorted = true;
+    f.grid.SetFields(fields);
+    const QImage sorted = header();
+    QVERIFY(sorted != renamed);
+    fields[0].SortMark = 0;
+    fields[0].Sorted = false;
+    fields[0].Caption = QStringLiteral("Ф.И.О.");
+    f.grid.SetFields(fields);
+    QCOMPARE(header(), first);
+    f.grid.Title.Color = 0x00FFFF;
+    QVERIFY(header() != first);
+    f.grid.Title.Color = TRDBDrawGrid().Title.Color;
+    QCOMPARE(header(), first);
+    // a title font of a new size measures and draws its captions in it
+    QFont large = f.grid.font();
+    large.setPointSize(large.pointSize() + 6);
+    f.grid.setFont(large);
+    QVERIFY(header().size() != first.size() || header() != first);
 }
 
 void TestRDBDrawGrid::statusLabelFollows()

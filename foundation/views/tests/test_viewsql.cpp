@@ -51,6 +51,14 @@ public:
                                 " (2, 'Петров', '15', 'Работает', 3, 1, 0, 45001, 45001.25, 0.25, 'y')"));
     }
     int Count(const QString& sql) { return db->query(sql).rowCount(); }
+    QVariantList Ids(const QString& sql, const QVariantList& values = {})
+    {
+        const vt::Rows rows = db->query(sql, values);
+        QVariantList ids;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            ids << rows.value(r, 0);
+        return ids;
+    }
     QTemporaryDir dir;
     std::unique_ptr<vt::Database> db;
 };
@@ -72,6 +80,7 @@ private slots:
     void orderBy();
     void selectText();
     void composedFiltersRun();
+    void boundSelectReadsTheSameRows();
 };
 
 void TestViewSql::condition_data()
@@ -330,8 +339,11 @@ void TestViewSql::composedFiltersRun()
                     f.GetField(k).SetValue(QString());
                 v->ApplyFilter(&f);
                 const QString sql = v->GetSelectSQL();
+                QVariantList bound;
+                const QString boundSql = v->GetSelectSQL(bound);
                 try {
-                    box.Count(sql);
+                    // the statement with its whole numbers bound finds the same rows
+                    QCOMPARE(box.Ids(boundSql, bound), box.Ids(sql));
                 } catch (const vt::DatabaseError& e) {
                     QFAIL(qPrintable(sql + QStringLiteral(" -> ") + e.text()));
                 }
@@ -345,6 +357,44 @@ void TestViewSql::composedFiltersRun()
     f.GetField(0).CompareType = tvctNotEqual;
     v->ApplyFilter(&f);
     QCOMPARE(box.Count(v->GetSelectSQL()), 1);
+}
+
+// The master link, the quick filter and a user filter together: whole numbers become "?" in the
+// order of the text, everything else stays written out, and the rows are those of the text.
+void TestViewSql::boundSelectReadsTheSameRows()
+{
+    Sandbox box;
+    box.db->exec(QStringLiteral("INSERT INTO t (ID, FIO, Num, BirthDate) VALUES (3, 'Иванова', 15, 45002), "
+                                "(4, 'Сидоров', -1, 45000)"));
+    auto v = MakeView();
+    TTableViewFilter user;
+    user.Add(QStringLiteral("Num"), tvftInteger, 15, tvctLessOrEqual);
+    user.Add(QStringLiteral("BirthDate"), tvftDate, 45001, tvctLess);
+    v->ApplyFilter(&user);
+    struct Case {
+        QVariant key;
+        QString name;
+        QVariantList ids;
+    };
+    const QList<Case> cases = {{1, QString(), {1}}, {3, QStringLiteral("ив"), {}}, {4, QStringLiteral("си"), {4}},
+        {-1, QString(), {}}, {2, QStringLiteral("пе"), {}}};
+    for (const Case& c : cases) {
+        v->MainFilter()->Clear();
+        v->MainFilter()->Add(QStringLiteral("ID"), tvftInteger, c.key, tvctEqual);
+        if (!c.name.isEmpty())
+            v->MainFilter()->AddValueListForField(v->FieldByName(QStringLiteral("FIO")), c.name, tvctBeginStr);
+        const QString sql = v->GetSelectSQL();
+        QVariantList bound;
+        const QString boundSql = v->GetSelectSQL(bound);
+        QCOMPARE(bound, QVariantList({qlonglong(c.key.toInt()), qlonglong(15)}));
+        QCOMPARE(boundSql.count(QLatin1Char('?')), 2);
+        QString written = boundSql;
+        for (const QVariant& value : bound)
+            written.replace(written.indexOf(QLatin1Char('?')), 1, value.toString());
+        QCOMPARE(written, sql);
+        QCOMPARE(box.Ids(boundSql, bound), c.ids);
+        QCOMPARE(box.Ids(sql), c.ids);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestViewSql)
