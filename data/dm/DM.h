@@ -11,6 +11,7 @@
 //   if (DM->IsConnected()) InitTables(DM->Connection());
 //
 // Operations other than Connect let vt::DatabaseError reach their callers.
+#include "data/dm/PassReadMemo.h"
 #include "data/params/Params.h"
 #include "data/passgen/PassGenerator.h"
 #include "foundation/core/RTypes.h"
@@ -108,6 +109,7 @@ private:
         double endDate, QString& logLine);
 
     std::unique_ptr<vt::Database> m_connection;
+    TPassReadMemo m_passReads; // what consecutive password operations share
     std::map<QString, std::unique_ptr<TTableEdit>> m_models;
     vt::Rows m_ds;
     QStringList m_tableNames;
