@@ -2,11 +2,11 @@
 
 void TPassReadMemo::check(const vt::Database& db)
 {
-    if (!m_mark || db.contentMark() != m_mark)
+    if (!m_mark || vt::contentMark(db) != m_mark)
         forget();
 }
 
-void TPassReadMemo::settle(const vt::Database& db) { m_mark = db.contentMark(); }
+void TPassReadMemo::settle(const vt::Database& db) { m_mark = vt::contentMark(db); }
 
 void TPassReadMemo::forget()
 {

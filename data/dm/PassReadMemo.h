@@ -4,7 +4,7 @@
 // ones again and again; they are kept while the database holds what it held when they were
 // read, and read again after any write other than the operations' own account rows.
 #include "data/passgen/PassGenerator.h"
-#include "platform/database/Database.h"
+#include "platform/database/ContentMark.h"
 
 #include <QHash>
 #include <QString>
@@ -39,5 +39,5 @@ public:
 private:
     static constexpr qsizetype DisplaysPerField = 4096;
     QHash<QString, QHash<qlonglong, QString>> m_displays;
-    std::optional<vt::Database::ContentMark> m_mark;
+    std::optional<vt::ContentMark> m_mark;
 };

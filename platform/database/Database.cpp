@@ -127,8 +127,6 @@ void Database::openSqlite(const QString& path, bool create)
         if (registerSqliteExtension(handle) != SQLITE_OK)
             fail(QString::fromUtf8(sqlite3_errmsg(handle)));
         m_sqlite = handle;
-        static QAtomicInteger<qint64> openings;
-        m_opening = openings.fetchAndAddRelaxed(1) + 1;
         // Probe: a file that is no database fails here, not at the first real statement.
         query(QStringLiteral("SELECT count(*) FROM sqlite_master;"));
         // A database file may sit on a shared folder: rollback journal, never WAL.
@@ -383,18 +381,6 @@ QVariant Database::scalar(const QString& sql)
 {
     const Rows rows = query(sql);
     return rows.value(0, 0);
-}
-
-std::optional<Database::ContentMark> Database::contentMark() const
-{
-    if (!m_sqlite)
-        return std::nullopt;
-    // The pager's data version moves with each of its own commits, and with each commit of
-    // another connection that it sees when it takes its lock.
-    unsigned version = 0;
-    if (sqlite3_file_control(m_sqlite, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
-        return std::nullopt;
-    return ContentMark{m_opening, version};
 }
 
 int Database::beginTrans()

@@ -27,7 +27,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 class QObject;
 
@@ -92,16 +91,6 @@ public:
 
     QSqlDatabase sqlDatabase() const { return m_db; }
 
-    // Two equal marks, each taken inside a transaction or right after a commit of this
-    // connection, mean that no commit changed the file in between: of this connection or of
-    // any other. Writes of a transaction still open do not move it. None for an ODBC source.
-    struct ContentMark {
-        qint64 opening = 0; // which opening of the file
-        unsigned version = 0;
-        bool operator==(const ContentMark&) const = default;
-    };
-    std::optional<ContentMark> contentMark() const;
-
     // Sees every statement text before it runs (tests, diagnostics); empty function: none.
     void setTrace(std::function<void(const QString&)> trace) { m_trace = std::move(trace); }
 
@@ -129,7 +118,6 @@ private:
     std::function<void(const QString&)> m_trace;
     std::unique_ptr<SqliteStatementCache> m_statements; // kept statements of m_sqlite
     sqlite3* m_sqlite = nullptr; // the file kind's handle: statements run on it directly
-    qint64 m_opening = 0; // tells the openings of SQLite files apart
     QSet<Cursor*> m_cursors; // cursors still stepping a statement
     std::unique_ptr<QObject> m_idle; // context of the event-loop drain of cursors
     bool m_drainScheduled = false;
