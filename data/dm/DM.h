@@ -109,10 +109,10 @@ private:
         double endDate, QString& logLine);
 
     std::unique_ptr<vt::Database> m_connection;
-    TPassReadMemo m_passReads; // what consecutive password operations share
     std::map<QString, std::unique_ptr<TTableEdit>> m_models;
     vt::Rows m_ds;
     QStringList m_tableNames;
+    TPassReadMemo m_passReads; // what consecutive password operations share
 };
 
 // The program's one data module (created by the program body).
