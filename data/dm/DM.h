@@ -11,6 +11,7 @@
 //   if (DM->IsConnected()) InitTables(DM->Connection());
 //
 // Operations other than Connect let vt::DatabaseError reach their callers.
+#include "data/dm/PassReadMemo.h"
 #include "data/params/Params.h"
 #include "data/passgen/PassGenerator.h"
 #include "foundation/core/RTypes.h"
@@ -112,6 +113,7 @@ private:
     TTableEditCopies m_models;
     vt::Rows m_ds;
     QStringList m_tableNames;
+    TPassReadMemo m_passReads; // what consecutive password operations share
 };
 
 // The program's one data module (created by the program body).

@@ -7,6 +7,7 @@
 #include "data/tables/uTableData.h"
 #include "foundation/core/RStrUtils.h"
 #include "foundation/sql/RSql.h"
+#include "foundation/sql/RVariant.h"
 #include "foundation/tablemodel/RDB.h"
 #include "platform/dates/DayCount.h"
 #include "platform/text/Cp1251.h"
@@ -24,6 +25,23 @@ void set(TTableEdit& t, const char* field, const QVariant& v)
 }
 
 bool isValidEndDate(double date) { return date > 0 && date < 1000000; }
+
+// RefreshDisplayValue, or the text it gave for the same value while nothing was written.
+void refreshDisplay(TTableEdit& t, const char* field, TPassReadMemo& memo)
+{
+    TTableEditField* f = t.FieldByName(QString::fromLatin1(field));
+    if (!VarIsInteger(f->Value)) {
+        t.RefreshDisplayValue(f->Name);
+        return;
+    }
+    const qlonglong key = f->Value.toLongLong();
+    if (const QString* known = memo.display(f->Name, key)) {
+        f->SetDisplayValue(*known);
+        return;
+    }
+    t.RefreshDisplayValue(f->Name);
+    memo.keepDisplay(f->Name, key, f->DisplayValue());
+}
 
 // The value itself is never named: it may be the password.
 QString ExportValueWarning(const QString& caption, bool lineBreak)
@@ -110,7 +128,13 @@ bool TDM::ChangeAccountPassword(
     try {
         // The row is read inside the write transaction: two administrators changing one account
         // at once each count their own change, and neither overwrites the other unseen.
-        account.BeginTrans();
+        // Kept reads serve only an outermost transaction: a rollback of an outer one would
+        // take back writes that the marks do not see.
+        const bool outermost = account.BeginTrans() == 1;
+        if (outermost)
+            m_passReads.check(*m_connection);
+        else
+            m_passReads.forget();
         try {
             // Only the columns the operation reads: the row is loaded once per account of a run.
             found = account.LoadFieldsByID(
@@ -120,22 +144,38 @@ bool TDM::ChangeAccountPassword(
             if (!found)
                 account.ClearValues();
             for (const char* f : {"EmployerID", "ResourceID", "AccessLevelID"})
-                account.RefreshDisplayValue(QString::fromLatin1(f));
-            const bool resourceFound = found
-                && resource.LoadFieldsByID(
-                    QStringLiteral("[ResourceID], [PassGeneratorID], [PeriodTypeID], [PeriodByEndMonth], [LockGen]"),
-                    value(account, "ResourceID").toInt());
-            if (!resourceFound)
-                resource.ClearValues();
+                refreshDisplay(account, f, m_passReads);
+            TPassResource res;
+            if (found) {
+                const int resourceID = value(account, "ResourceID").toInt();
+                const auto known = m_passReads.resources.constFind(resourceID);
+                if (known != m_passReads.resources.constEnd()) {
+                    res = *known;
+                } else {
+                    res.found = resource.LoadFieldsByID(
+                        QStringLiteral("[ResourceID], [PassGeneratorID], [PeriodTypeID], [PeriodByEndMonth], [LockGen]"),
+                        resourceID);
+                    if (res.found) {
+                        res.passGeneratorID = value(resource, "PassGeneratorID").toInt();
+                        res.periodTypeID = value(resource, "PeriodTypeID").toInt();
+                        res.periodByEndMonth = value(resource, "PeriodByEndMonth").toInt() != 0;
+                        res.locked = value(resource, "LockGen").toInt() != 0;
+                    }
+                    m_passReads.resources.insert(resourceID, res);
+                }
+            }
             accountLocked = found && value(account, "LockGen").toInt() != 0;
-            resourceLocked = resourceFound && value(resource, "LockGen").toInt() != 0;
+            resourceLocked = res.locked;
             if (found && !accountLocked && !resourceLocked) {
                 QString password;
                 QString phrase;
                 bool phraseMethod = false;
                 if (action == PassAction::Generate) {
-                    const TPassData generator =
-                        LoadPassGenerator(resourceFound ? value(resource, "PassGeneratorID").toInt() : 0);
+                    const int generatorID = res.found ? res.passGeneratorID : 0;
+                    auto known = m_passReads.generators.constFind(generatorID);
+                    if (known == m_passReads.generators.constEnd())
+                        known = m_passReads.generators.insert(generatorID, LoadPassGenerator(generatorID));
+                    const TPassData& generator = *known;
                     password = GeneratePassword(generator);
                     phraseMethod = generator.PassGeneratorTypeID == pgtPhrase;
                     phrase = PhraseWords();
@@ -150,8 +190,7 @@ bool TDM::ChangeAccountPassword(
                 if (!blank && !tooLong) {
                     const double end = isValidEndDate(endDate)
                         ? endDate
-                        : CalcPassEndDate(value(resource, "PeriodTypeID").toInt(),
-                            value(resource, "PeriodByEndMonth").toInt() != 0, beginDate);
+                        : CalcPassEndDate(res.periodTypeID, res.periodByEndMonth, beginDate);
                     const int changeNumber = value(account, "ChangeNumber").toInt() + 1;
                     account.SetAssigned(false);
                     set(account, "Password", stored);
@@ -168,7 +207,10 @@ bool TDM::ChangeAccountPassword(
                 }
             }
             account.CommitTrans();
+            if (outermost)
+                m_passReads.settle(*m_connection);
         } catch (...) {
+            m_passReads.forget();
             written = false;
             try {
                 account.RollbackTrans();

@@ -5,6 +5,9 @@
 
 #include <QVarLengthArray>
 
+#include <cstring>
+#include <string.h>
+
 namespace vt::jet {
 
 namespace {
@@ -161,6 +164,25 @@ LikePattern::LikePattern(const QString& text, QChar escapeChar)
             m_tokens.append(literal(c));
         }
     }
+
+    // A run of literals between optional %s, as the quick filter writes: decided on bytes.
+    const qsizetype n = m_tokens.size();
+    if (n == 1 && m_tokens[0].kind == Token::Any) {
+        m_shape = Shape::Prefix;
+        return;
+    }
+    const bool anyFirst = n > 0 && m_tokens[0].kind == Token::Any;
+    const bool anyLast = n > 1 && m_tokens[n - 1].kind == Token::Any;
+    QString run;
+    for (qsizetype i = anyFirst ? 1 : 0; i < n - (anyLast ? 1 : 0); ++i) {
+        if (m_tokens[i].kind != Token::Literal)
+            return;
+        run += QChar(m_tokens[i].ch);
+    }
+    m_literal = run.toUtf8();
+    if (QString::fromUtf8(m_literal) != run) // a lone surrogate has no UTF-8 form
+        return;
+    m_shape = anyFirst ? (anyLast ? Shape::Inside : Shape::Suffix) : (anyLast ? Shape::Prefix : Shape::Whole);
 }
 
 template <class Units>
@@ -203,8 +225,70 @@ bool LikePattern::matches(const QString& text) const
 
 int LikePattern::matchesUtf8(const char* text, int length) const
 {
+    return m_shape == Shape::Tokens ? matchesUtf8Plain(text, length) : matchLiteral(text, length);
+}
+
+int LikePattern::matchesUtf8Plain(const char* text, int length) const
+{
     Utf8Units units(text, length);
     return matchUnits(units);
+}
+
+int LikePattern::matchLiteral(const char* text, int length) const
+{
+    const auto* literal = reinterpret_cast<const unsigned char*>(m_literal.constData());
+    const qsizetype k = m_literal.size();
+    if (m_shape == Shape::Prefix && k == 0)
+        return 1;
+    if (m_shape == Shape::Suffix || m_shape == Shape::Inside)
+        return matchInside(text, length);
+    auto p = reinterpret_cast<const unsigned char*>(text);
+    const auto end = p + length;
+    if (utf8::startsWithByteOrderMark(p, end))
+        return -1;
+    // Only as far as the literal reaches, as the token match stops at a difference.
+    qsizetype j = 0;
+    while (j < k) {
+        if (p >= end)
+            return 0;
+        const unsigned c = *p;
+        if (c < 0x80) {
+            if ((unsigned char)(c - ((c - 'a' < 26u) << 5)) != literal[j])
+                return 0;
+            ++p;
+            ++j;
+            continue;
+        }
+        if (utf8::isCyrillicLead((unsigned char)c) && end - p >= 2 && utf8::isContinuation(p[1])) {
+            const unsigned pair = utf8::cyrillicUpperPair((unsigned char)c, p[1]);
+            if (k - j < 2 || literal[j] != (pair >> 8) || literal[j + 1] != (pair & 0xFF))
+                return 0;
+            p += 2;
+            j += 2;
+            continue;
+        }
+        unsigned char one[4];
+        unsigned char* o = one;
+        const int n = utf8::upperOne(p, end, o);
+        if (n == 0)
+            return -1;
+        if (k - j < n || std::memcmp(one, literal + j, size_t(n)) != 0)
+            return 0;
+        j += n;
+    }
+    return m_shape == Shape::Prefix || p == end ? 1 : 0;
+}
+
+int LikePattern::matchInside(const char* text, int length) const
+{
+    const auto* literal = m_literal.constData();
+    const qsizetype k = m_literal.size();
+    QVarLengthArray<char, 256> upper(length);
+    if (!upperUtf8(text, length, upper.data()))
+        return -1;
+    if (m_shape == Shape::Suffix)
+        return length >= k && std::memcmp(upper.data() + length - k, literal, size_t(k)) == 0 ? 1 : 0;
+    return k == 0 || ::memmem(upper.data(), size_t(length), literal, size_t(k)) ? 1 : 0;
 }
 
 bool like(const QString& text, const QString& pattern, QChar escape)

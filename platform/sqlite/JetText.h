@@ -3,6 +3,7 @@
 // in Russian alphabet order with Ё sorted among Е; its LIKE knows %, _ and [...] classes.
 // The UTF-8 forms are what the SQLite extension runs per row; each agrees exactly with the
 // plain character-by-character form beside it, which the tests hold it to.
+#include <QByteArray>
 #include <QChar>
 #include <QString>
 #include <QVector>
@@ -34,7 +35,10 @@ public:
     LikePattern(const QString& pattern, QChar escape);
     bool matches(const QString& text) const;
     // 1 or 0; -1 where upperUtf8 refuses the bytes (then matches() on the decoded text).
+    // A pattern that is one literal run with or without a % at either end compares bytes.
     int matchesUtf8(const char* text, int length) const;
+    // The same answer token by token over decoded characters, with no shortcut.
+    int matchesUtf8Plain(const char* text, int length) const;
 
     struct Token {
         enum Kind { Literal, One, Any, Class };
@@ -49,7 +53,14 @@ public:
 private:
     template <class Units>
     int matchUnits(Units& text) const;
+    int matchLiteral(const char* text, int length) const;
+    int matchInside(const char* text, int length) const;
+
     QVector<Token> m_tokens;
+    // Set for a pattern of literals between optional %s: the literals in upper-case UTF-8.
+    enum class Shape { Tokens, Whole, Prefix, Suffix, Inside };
+    Shape m_shape = Shape::Tokens;
+    QByteArray m_literal;
 };
 
 }

@@ -1,5 +1,7 @@
 #pragma once
 // UTF-8 decoding for the extension's per-row functions (not part of its interface).
+#include <array>
+#include <cstddef>
 
 namespace vt::jet::utf8 {
 
@@ -23,6 +25,23 @@ inline constexpr unsigned short cyrillicUpper(int index)
 
 // True for the lead byte of a character U+0400..U+047F.
 inline bool isCyrillicLead(unsigned char c) { return (c & 0xFE) == 0xD0; }
+
+// The two UTF-8 bytes (the first in the high byte) of the upper-case form of each character
+// U+0400..U+047F, indexed as cyrillicUpper is.
+inline constexpr std::array<unsigned short, 128> kCyrillicUpperPairs = [] {
+    std::array<unsigned short, 128> t{};
+    for (int i = 0; i < 128; ++i) {
+        const int up = cyrillicUpper(i);
+        t[size_t(i)] = (unsigned short)(((0xC0 | (up >> 6)) << 8) | (0x80 | (up & 0x3F)));
+    }
+    return t;
+}();
+
+// The upper-case form of the sequence lead, second (U+0400..U+047F) as its two bytes.
+inline unsigned short cyrillicUpperPair(unsigned char lead, unsigned char second)
+{
+    return kCyrillicUpperPairs[size_t(((lead & 1) << 6) | (second & 0x3F))];
+}
 
 // One well-formed sequence at p (no overlong form, surrogate or value past U+10FFFF, as Qt
 // decodes them); p moves past it. -1 with p unmoved where the bytes are malformed.
@@ -48,6 +67,34 @@ inline int decodeStrict(const unsigned char*& p, const unsigned char* end)
         return -1;
     p += extra + 1;
     return cp;
+}
+
+// Upper-cases the one character at p into o (as upperUtf8 does), moving both past it; the
+// bytes it took, or 0 with nothing moved where they are malformed.
+inline int upperOne(const unsigned char*& p, const unsigned char* end, unsigned char*& o)
+{
+    const unsigned c = *p;
+    if (c < 0x80) {
+        *o++ = (unsigned char)(c - ((c - 'a' < 26u) << 5));
+        ++p;
+        return 1;
+    }
+    if (isCyrillicLead((unsigned char)c) && end - p >= 2 && isContinuation(p[1])) {
+        const unsigned pair = cyrillicUpperPair((unsigned char)c, p[1]);
+        o[0] = (unsigned char)(pair >> 8);
+        o[1] = (unsigned char)pair;
+        o += 2;
+        p += 2;
+        return 2;
+    }
+    // No other character changes case.
+    const unsigned char* start = p;
+    if (decodeStrict(p, end) < 0)
+        return 0;
+    const int n = int(p - start);
+    while (start < p)
+        *o++ = *start++;
+    return n;
 }
 
 }

@@ -30,13 +30,14 @@ void resultText(sqlite3_context* ctx, const QString& s)
 
 void caseFunction(sqlite3_context* ctx, sqlite3_value* arg, bool toUpper)
 {
-    if (sqlite3_value_type(arg) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
     if (toUpper) {
-        // Byte-wise for well-formed text: the quick filter runs it on every row.
+        // Byte-wise for well-formed text: the quick filter runs it on every row. Only a NULL
+        // (or a value that ran out of memory) has no text.
         const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(arg));
+        if (!text) {
+            sqlite3_result_null(ctx);
+            return;
+        }
         const int length = sqlite3_value_bytes(arg);
         char small[256];
         std::string large;
@@ -52,6 +53,10 @@ void caseFunction(sqlite3_context* ctx, sqlite3_value* arg, bool toUpper)
             sqlite3_result_text(ctx, out, std::memchr(out, 0, size_t(length)) ? length : -1, SQLITE_TRANSIENT);
             return;
         }
+    }
+    if (sqlite3_value_type(arg) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
     }
     const QString s = argText(arg);
     resultText(ctx, toUpper ? vt::upperCase1251(s) : vt::lowerCase1251(s));
@@ -69,25 +74,19 @@ void lenFunc(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_int64(ctx, argText(argv[0]).size());
 }
 
-// A pattern parsed once per statement: SQLite keeps it with a constant argument.
+// A pattern parsed once per statement: SQLite keeps it while the pattern argument stays
+// the same (a constant or a bound value) and drops it after each row where it is not.
 struct ParsedPattern {
-    std::string text;
     QChar escape;
     vt::jet::LikePattern pattern;
-
-    bool isFor(const char* bytes, int length, QChar e) const
-    {
-        return e == escape && text.size() == size_t(length) && std::memcmp(text.data(), bytes, size_t(length)) == 0;
-    }
 };
 
 // SQLite calls like(pattern, text [, escape]) for "text LIKE pattern [ESCAPE e]".
 void likeFunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     // A NULL has no text (nor, rarely, a value that ran out of memory: NULL as well).
-    const auto* patternText = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
-    if (!patternText || !text) {
+    if (!text) {
         sqlite3_result_null(ctx);
         return;
     }
@@ -100,12 +99,16 @@ void likeFunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         }
         escape = e[0];
     }
-    const int patternLength = sqlite3_value_bytes(argv[0]);
     auto* kept = static_cast<ParsedPattern*>(sqlite3_get_auxdata(ctx, 0));
     std::unique_ptr<ParsedPattern> parsed;
-    if (!kept || !kept->isFor(patternText, patternLength, escape)) {
-        parsed.reset(new ParsedPattern{std::string(patternText, size_t(patternLength)), escape,
-            vt::jet::LikePattern(QString::fromUtf8(patternText, patternLength), escape)});
+    if (!kept || kept->escape != escape) {
+        const auto* patternText = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+        if (!patternText) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        parsed.reset(new ParsedPattern{
+            escape, vt::jet::LikePattern(QString::fromUtf8(patternText, sqlite3_value_bytes(argv[0])), escape)});
         kept = parsed.get();
     }
     int match = kept->pattern.matchesUtf8(text, sqlite3_value_bytes(argv[1]));

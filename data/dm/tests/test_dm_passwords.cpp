@@ -110,6 +110,77 @@ private slots:
         QCOMPARE(f.dm.ModifyAccountPassword(accountID, QStringLiteral("new"), 40600, 0, modifyLog), accountID == 4);
     }
 
+    // Accounts one after another read their resource, generator and names once; any write
+    // in between, by another connection or this one, is read again at the next account.
+    void runReadsAgainWhatWasWritten()
+    {
+        Fixture f;
+        vt::Database& db = f.openWithTables(QString::fromUtf8(passwordsSql));
+        auto other = vt::Database::openFile(db.target());
+        QStringList statements;
+        db.setTrace([&](const QString& sql) { statements << sql; });
+        QString log;
+        QVERIFY(f.dm.GenerateAccountPassword(1, 40600, 0, log));
+        statements.clear();
+        QVERIFY(f.dm.GenerateAccountPassword(5, 40600, 0, log));
+        QVERIFY2(log.contains("(сотрудник: 00000012, Иванов И.И.; ресурс: АБС, Чтение;"), qPrintable(log));
+        for (const QString& sql : statements)
+            QVERIFY2(!sql.contains("tResource") && !sql.contains("tEmployer") && !sql.contains("tPassGenerator")
+                    && !sql.contains("tAccessLevel"),
+                qPrintable(sql));
+
+        struct Step {
+            const char* name;
+            vt::Database* writer;
+            bool inOuterTransaction;
+            const char* sql;
+            int accountID;
+            const char* logPart;
+            int passwordLength;
+        };
+        const Step steps[] = {
+            {"other renames the employee", other.get(), false, "UPDATE tEmployer SET FIO='Петров П.П.' WHERE EmployerID=1",
+                5, "сотрудник: 00000012, Петров П.П.;", 8},
+            {"other lengthens the passwords", other.get(), false,
+                "UPDATE tPassGenerator SET PasswordLengthFrom=12, PasswordLengthTo=12 WHERE PassGeneratorID=1", 1,
+                " - Пароль сгенерирован (", 12},
+            {"other locks the resource", other.get(), false, "UPDATE tResource SET LockGen=1 WHERE ResourceID=1", 5,
+                " - Генерация пароля запрещена (по ресурсу) (", 0},
+            {"this one unlocks and renames it", &db, false, "UPDATE tResource SET LockGen=0, Name='АБВ' WHERE ResourceID=1",
+                5, "ресурс: АБВ, Чтение;", 12},
+            {"this one renames the level inside an outer transaction", &db, true,
+                "UPDATE tAccessLevel SET Name='Запись' WHERE AccessLevelID=1", 1, "ресурс: АБВ, Запись;", 12},
+            {"after that transaction's rollback", nullptr, false, nullptr, 5, "ресурс: АБВ, Чтение;", 12},
+        };
+        for (const Step& step : steps) {
+            if (step.inOuterTransaction)
+                db.beginTrans();
+            if (step.writer)
+                step.writer->exec(QString::fromUtf8(step.sql));
+            const bool written = f.dm.GenerateAccountPassword(step.accountID, 40600, 0, log);
+            if (step.inOuterTransaction) {
+                QCOMPARE(db.transLevel(), 1);
+                db.rollbackTrans();
+            }
+            QVERIFY2(log.contains(QString::fromUtf8(step.logPart)), qPrintable(QString::fromUtf8(step.name) + ": " + log));
+            QCOMPARE(written, step.passwordLength > 0);
+            if (written && !step.inOuterTransaction)
+                QCOMPARE(DecodePassword(f.scalar(QStringLiteral("SELECT Password FROM tAccount WHERE AccountID=")
+                                                     + QString::number(step.accountID))
+                                            .toString())
+                             .size(),
+                    step.passwordLength);
+        }
+
+        // Another file opened on the same connection object keeps nothing of the first.
+        const QString second = f.make(QStringLiteral("second.db"),
+            QString::fromUtf8(passwordsSql) + QStringLiteral("UPDATE tEmployer SET FIO='Сидоров С.С.';"));
+        db.setTrace({});
+        QVERIFY(f.connectFile(second));
+        QVERIFY(f.dm.GenerateAccountPassword(5, 40600, 0, log));
+        QVERIFY2(log.contains("(сотрудник: 00000012, Сидоров С.С.; ресурс: АБС, Чтение;"), qPrintable(log));
+    }
+
     // A failing write is rolled back, reported in the log line only, and the run goes on.
     void failedWriteRollsBack()
     {

@@ -41,6 +41,51 @@ QByteArray randomText(QRandomGenerator& random, const QList<QByteArray>& pieces)
     return t;
 }
 
+// Texts long enough for several blocks of the upper-casing: mostly Russian and ASCII (every
+// byte of both), in a quarter of them other characters too, and then often cut anywhere,
+// given one random byte, or given a malformed piece: a block meets each kind at each place.
+QList<QByteArray> longTexts(QRandomGenerator& random, int count)
+{
+    QList<QByteArray> common;
+    for (int b = 0; b < 0x80; ++b)
+        common << QByteArray(1, char(b));
+    for (int lead : {0xD0, 0xD1})
+        for (int second = 0x80; second < 0xC0; ++second)
+            common << (QByteArray(1, char(lead)) + char(second));
+    const QList<QByteArray> other = samples();
+    const auto pick = [&](const QList<QByteArray>& from) { return from[int(random.bounded(qsizetype(from.size())))]; };
+    QList<QByteArray> out;
+    for (int i = 0; i < count; ++i) {
+        const bool mixed = random.bounded(4) == 0;
+        const int length = int(random.bounded(70));
+        QByteArray t;
+        while (t.size() < length)
+            t += mixed && random.bounded(8) == 0 ? pick(other) : pick(common);
+        switch (random.bounded(4)) {
+        case 1:
+            if (!t.isEmpty())
+                t[random.bounded(t.size())] = char(random.bounded(256));
+            break;
+        case 2:
+            t.truncate(random.bounded(t.size() + 1));
+            break;
+        case 3:
+            t.insert(random.bounded(t.size() + 1), pick(other));
+            break;
+        default:
+            break;
+        }
+        out << t;
+    }
+    return out;
+}
+
+// What matchesUtf8 and its caller answer together: a refused text goes the Qt way.
+int finalMatch(const vt::jet::LikePattern& pattern, int m, const QByteArray& text)
+{
+    return m < 0 ? (pattern.matches(QString::fromUtf8(text)) ? 1 : 0) : m;
+}
+
 int fast(const QByteArray& a, const QByteArray& b)
 {
     return sign(vt::jet::compareUtf8(a.constData(), int(a.size()), b.constData(), int(b.size())));
@@ -137,6 +182,58 @@ private slots:
         }
     }
 
+    void upperCaseOfLongTextsAgreesWithQt()
+    {
+        QRandomGenerator random(19);
+        QList<QByteArray> texts = longTexts(random, 40000);
+        // Every byte value at every place of one text of three blocks.
+        const QByteArray base("Жёлтый ЁЖИК-ящик: quick fox, ФЫВА; Ёё Яя Рр Пп Аа!");
+        for (qsizetype i = 0; i < base.size(); ++i)
+            for (int b = 0; b < 256; ++b) {
+                QByteArray t = base;
+                t[i] = char(b);
+                texts << t;
+            }
+        for (const QByteArray& t : texts) {
+            const QString decoded = QString::fromUtf8(t);
+            const bool wellFormed = decoded.toUtf8() == t;
+            QByteArray out(t.size(), '\0');
+            const bool ok = vt::jet::upperUtf8(t.constData(), int(t.size()), out.data());
+            QVERIFY2(ok == wellFormed, t.toHex(' ').constData());
+            if (ok && out != vt::upperCase1251(decoded).toUtf8())
+                QFAIL(qPrintable(t.toHex(' ') + " gave " + out.toHex(' ')));
+        }
+    }
+
+    // A literal run with a % at neither, one or both ends is matched on bytes; it answers as
+    // the token match does, on literals taken from the text itself so that many match.
+    void likeLiteralShapesAgreeWithTokenMatch()
+    {
+        QRandomGenerator random(29);
+        const QList<QByteArray> texts = longTexts(random, 20000) + samples();
+        for (const QByteArray& t : texts) {
+            const QString decoded = QString::fromUtf8(t);
+            const bool wellFormed = decoded.toUtf8() == t;
+            const qsizetype from = random.bounded(decoded.size() + 1);
+            QString literal = decoded.mid(from, random.bounded(qMin<qsizetype>(decoded.size() - from, 6) + 1));
+            if (random.bounded(2))
+                literal = vt::lowerCase1251(literal);
+            for (QChar& c : literal)
+                if (c == u'%' || c == u'_' || c == u'[')
+                    c = u'x';
+            for (const QString& p : {literal, literal + u'%', u'%' + literal, u'%' + literal + u'%'}) {
+                const vt::jet::LikePattern pattern(p, QChar());
+                const int m = pattern.matchesUtf8(t.constData(), int(t.size()));
+                const int plain = pattern.matchesUtf8Plain(t.constData(), int(t.size()));
+                if (finalMatch(pattern, m, t) != finalMatch(pattern, plain, t) || (wellFormed && m < 0))
+                    QFAIL(qPrintable(p + " on " + t.toHex(' ') + ": " + QString::number(m) + " against "
+                        + QString::number(plain)));
+                if (wellFormed && m != (vt::jet::like(decoded, p) ? 1 : 0))
+                    QFAIL(qPrintable(p + " on " + t.toHex(' ') + ": " + QString::number(m)));
+            }
+        }
+    }
+
     void likeAgreesWithPlainMatch()
     {
         const QList<QByteArray> words = samples();
@@ -183,6 +280,17 @@ private slots:
             QStringList{"1,2,3"});
         QCOMPARE(column(db, "SELECT group_concat(Name, '|') FROM (SELECT Name FROM t ORDER BY Name COLLATE RUSSIAN, Id)"),
             QStringList{"a%b|a%b|Ёлка|ёлка|Иванов|Иванов|Петров"});
+        // A kept statement run again with another bound pattern.
+        sqlite3_stmt* st = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(db, "SELECT count(*) FROM t WHERE UCase(Name) LIKE UCase(?)", -1, &st, nullptr),
+            SQLITE_OK);
+        for (const auto& [bound, count] : {std::pair{"ив%", 2}, {"пе%", 1}, {"%ов", 3}, {"ё%", 2}, {"%", 7}}) {
+            sqlite3_bind_text(st, 1, bound, -1, SQLITE_TRANSIENT);
+            QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+            QCOMPARE(sqlite3_column_int(st, 0), count);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
         sqlite3_close(db);
     }
 };

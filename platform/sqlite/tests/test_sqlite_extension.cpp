@@ -139,6 +139,17 @@ private slots:
                                << "ёжик xy";
         QTest::newRow("UCase null") << "SELECT UCase(NULL)"
                                     << "NULL";
+        QTest::newRow("UCase of number") << "SELECT UCase(12.5)"
+                                         << "12.5";
+        QTest::newRow("UCase keeps a NUL inside") << "SELECT hex(UCase(char(1073, 0, 98)))"
+                                                  << "D0910042";
+        QTest::newRow("UCase of a long text")
+            << "SELECT UCase(replace(hex(zeroblob(300)), '00', 'жa')) = replace(hex(zeroblob(300)), '00', 'ЖA')"
+            << "1";
+        QTest::newRow("LIKE of NULL") << "SELECT NULL LIKE 'a%'"
+                                      << "NULL";
+        QTest::newRow("LIKE NULL pattern") << "SELECT 'a' LIKE NULL"
+                                           << "NULL";
         QTest::newRow("Len counts characters") << "SELECT Len('Ёлка')"
                                                << "4";
         QTest::newRow("Len of number") << "SELECT Len(12345)"
