@@ -237,11 +237,12 @@ bool ColorSchemeBenchmark(TRDBDrawGrid& grid, TSqlGridDataSet& ds, TTableView& v
     return ratio <= 1.5 && growth <= 1.5;
 }
 
-// Bytes of the heap in use (small blocks and mapped ones) and of the chunks the rows are kept in.
+// Bytes of the heap in use (small blocks and mapped ones) and of the chunks the rows are kept in,
+// the ones made ready ahead included.
 double HeapInUse()
 {
     const struct mallinfo2 m = mallinfo2();
-    return double(m.uordblks + m.hblkhd) + double(TGridBlockArena::ChunkBytes());
+    return double(m.uordblks + m.hblkhd) + double(TGridBlockArena::ChunkBytes() + TGridBlockArena::SpareBytes());
 }
 
 // A data set that passes everything to another one and watches the heap while the rows are read:

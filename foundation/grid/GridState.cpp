@@ -147,7 +147,7 @@ void TGridState::LoadData(int id)
                         case gfkDateTime:
                         case gfkDate:
                         case gfkTime:
-                            cells.SetFloat(c, ds.Value(s.column).toDouble());
+                            cells.SetFloat(c, ds.RealValue(s.column));
                             break;
                         default:
                             break;

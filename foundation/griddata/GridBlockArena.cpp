@@ -1,9 +1,13 @@
 #include "foundation/griddata/GridBlockArena.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <new>
+#include <thread>
+#include <vector>
 
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>
@@ -16,7 +20,8 @@ struct TGridBlockArena::Chunk {
 
 namespace {
 
-std::atomic<qint64> g_chunkBytes{0};
+std::atomic<qint64> g_chunkBytes{0}; // chunks arenas took
+std::atomic<qint64> g_spareBytes{0}; // chunks made ready for them
 
 constexpr std::size_t HeaderBytes = (sizeof(std::atomic<int>) + 7) & ~std::size_t(7);
 
@@ -51,6 +56,84 @@ void UnmapChunk(void* chunk)
 #endif
 }
 
+// The first write to fresh memory costs a page fault and the zeroing of the page, which on some
+// machines is as dear as reading the rows themselves. Once a large load has begun, a worker thread
+// keeps a few chunks mapped and written ahead of it, so that the load takes them ready.
+class TChunkSupplier {
+public:
+    static constexpr std::size_t Ahead = 2;
+
+    // Chunks are wanted from now on.
+    void Expect()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        StartLocked();
+    }
+
+    // A chunk, written through when one was ready; null when none can be mapped.
+    void* Get()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            StartLocked();
+            if (!m_ready.empty()) {
+                void* chunk = m_ready.back();
+                m_ready.pop_back();
+                g_spareBytes.fetch_sub(qint64(TGridBlockArena::ChunkSize), std::memory_order_relaxed);
+                m_wake.notify_one();
+                return chunk;
+            }
+        }
+        return MapChunk();
+    }
+
+private:
+    void StartLocked()
+    {
+        if (m_started)
+            return;
+        m_started = true;
+        try {
+            m_ready.reserve(Ahead);
+            std::thread([this] { Run(); }).detach();
+        } catch (...) {
+            // No worker: every chunk is mapped when it is needed.
+        }
+    }
+
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_ready.size() < Ahead; });
+            lock.unlock();
+            void* chunk = MapChunk();
+            if (chunk) {
+                volatile char* page = static_cast<char*>(chunk);
+                for (std::size_t at = 0; at < TGridBlockArena::ChunkSize; at += 4096)
+                    page[at] = 0;
+            }
+            lock.lock();
+            if (!chunk)
+                return;
+            m_ready.push_back(chunk);
+            g_spareBytes.fetch_add(qint64(TGridBlockArena::ChunkSize), std::memory_order_relaxed);
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::vector<void*> m_ready;
+    bool m_started = false;
+};
+
+// Lives as long as the process, as its worker does.
+TChunkSupplier& Supplier()
+{
+    static TChunkSupplier* supplier = new TChunkSupplier;
+    return *supplier;
+}
+
 } // namespace
 
 TGridBlockArena::~TGridBlockArena()
@@ -59,9 +142,11 @@ TGridBlockArena::~TGridBlockArena()
         Unref(m_chunk);
 }
 
+void TGridBlockArena::Expect() { Supplier().Expect(); }
+
 TGridBlockArena::Chunk* TGridBlockArena::NewChunk()
 {
-    void* memory = MapChunk();
+    void* memory = Supplier().Get();
     if (!memory)
         return nullptr;
     g_chunkBytes.fetch_add(qint64(ChunkSize), std::memory_order_relaxed);
@@ -105,3 +190,5 @@ void TGridBlockArena::Unref(Chunk* chunk) noexcept
 }
 
 qint64 TGridBlockArena::ChunkBytes() noexcept { return g_chunkBytes.load(std::memory_order_relaxed); }
+
+qint64 TGridBlockArena::SpareBytes() noexcept { return g_spareBytes.load(std::memory_order_relaxed); }

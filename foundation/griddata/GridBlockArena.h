@@ -3,7 +3,8 @@
 // the system with the last of its blocks, so a load's rows are let go chunk by chunk as they are
 // freed. Hundreds of thousands of rows each in a heap block of its own cost a call to malloc per
 // row and a page fault per few rows the first time the memory is touched; chunks that the system
-// may back with large pages cost neither.
+// may back with large pages, written through ahead of the load by a worker thread, cost neither.
+// Up to two such chunks stay ready for the next large load.
 
 #include <QtGlobal>
 
@@ -22,11 +23,15 @@ public:
     // A block of bytes (rounded up to 8), or null when it does not fit a chunk or no chunk can
     // be had: the caller takes it from the heap then.
     void* Take(std::size_t bytes);
+    // A large load is under way: chunks are made ready ahead of it from now on.
+    static void Expect();
     // Gives back a block Take returned, from any arena and after its arena is gone.
     static void Release(void* block) noexcept;
 
-    // Bytes of all chunks held now, for the figures of the benchmarks.
+    // Bytes of the chunks that hold blocks or are being filled, and of those made ready ahead,
+    // for the figures of the benchmarks.
     static qint64 ChunkBytes() noexcept;
+    static qint64 SpareBytes() noexcept;
 
 private:
     struct Chunk;

@@ -84,9 +84,12 @@ TGridValues TGridValues::Builder::Finish()
         return v;
     const std::size_t bytes = sizeof(Cell) * std::size_t(count) + std::size_t(m_text.size());
     void* block = nullptr;
-    if (m_heapBytes < HeapBytes)
+    if (m_heapBytes < HeapBytes) {
+        // Halfway to the chunks: they are made ready while the rest of the heap's share is read.
+        if (m_heapBytes < HeapBytes / 2 && m_heapBytes + bytes >= HeapBytes / 2)
+            TGridBlockArena::Expect();
         m_heapBytes += bytes;
-    else
+    } else
         block = m_arena.Take(bytes);
     if (!block) {
         v.Adopt(m_cells.constData(), count, m_text.constData(), m_text.size());

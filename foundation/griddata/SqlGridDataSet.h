@@ -32,6 +32,7 @@ public:
     QString DisplayText(int index) const override;
     void AppendDisplayText(int index, QByteArray& out) const override;
     qint64 IntegerValue(int index, bool* ok) const override;
+    double RealValue(int index) const override;
 
 private:
     void SetColumns(const QStringList& names);

@@ -27,13 +27,15 @@ QString DayCountText(double days, bool withTime)
         ms -= 86400000;
     }
     const QDate d = QDate::fromJulianDay(day + vt::kDayZeroJulian);
+    int year = 0, month = 0, dayOfMonth = 0;
+    d.getDate(&year, &month, &dayOfMonth); // one calendar conversion, not one per part
     QString text(withTime ? 19 : 10, Qt::Uninitialized);
     QChar* out = text.data();
-    AppendNumber(out, d.day(), 2);
+    AppendNumber(out, dayOfMonth, 2);
     *out++ = QLatin1Char('.');
-    AppendNumber(out, d.month(), 2);
+    AppendNumber(out, month, 2);
     *out++ = QLatin1Char('.');
-    AppendNumber(out, d.year(), 4);
+    AppendNumber(out, year, 4);
     if (withTime) {
         const QTime t = QTime::fromMSecsSinceStartOfDay(int(ms));
         *out++ = QLatin1Char(' ');

@@ -60,7 +60,7 @@ void TestGridBlockArena::blocksKeepTheirBytesAndChunksGoBack()
 
 // A load large enough for its rows to go to chunks: every cell reads back what the table holds,
 // a record changed or copied afterwards keeps its values, and the chunks are given back when the
-// rows are replaced by a smaller load.
+// rows are replaced by a smaller load, but for the two kept ready.
 void TestGridBlockArena::largeLoadKeepsItsRowsAndLetsThemGo()
 {
     QTemporaryDir dir;
@@ -100,6 +100,8 @@ void TestGridBlockArena::largeLoadKeepsItsRowsAndLetsThemGo()
     QCOMPARE(copy.Values.Text(0), rows.at(29999, 1).toString());
     QCOMPARE(copy.Values.IntValue(1), 90000);
     QCOMPARE(grid.GetCellText(2, QStringLiteral("Name")), QStringLiteral("Сотрудник №3ёёё"));
+    // What is kept ready for the next large load stays bounded.
+    QTRY_COMPARE_WITH_TIMEOUT(TGridBlockArena::SpareBytes(), qint64(2 * TGridBlockArena::ChunkSize), 30000);
 }
 
 QTEST_GUILESS_MAIN(TestGridBlockArena)
