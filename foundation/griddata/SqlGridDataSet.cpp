@@ -2,6 +2,7 @@
 
 #include "platform/database/DatabaseError.h"
 #include "platform/database/SqliteStatement.h"
+#include "platform/dates/DayCount.h"
 
 #include <QDateTime>
 #include <QSqlError>
@@ -105,8 +106,11 @@ void TSqlGridDataSet::SetColumns(const QStringList& names)
 {
     m_names = names;
     for (const QString& name : names) {
-        auto it = m_funcs.constFind(name.toUpper());
+        const QString key = name.toUpper();
+        auto it = m_funcs.constFind(key);
         m_columnFuncs << (it == m_funcs.constEnd() ? nullptr : &it.value());
+        auto day = m_dayCounts.constFind(key);
+        m_columnDayCounts << qint8(day == m_dayCounts.constEnd() ? -1 : day.value() ? 1 : 0);
     }
 }
 
@@ -149,6 +153,7 @@ void TSqlGridDataSet::Close()
     m_query = QSqlQuery();
     m_names.clear();
     m_columnFuncs.clear();
+    m_columnDayCounts.clear();
     m_onRow = false;
 }
 
@@ -191,6 +196,19 @@ void TSqlGridDataSet::AppendDisplayText(int index, QByteArray& out) const
         default:
             break;
         }
+    }
+    if (m_statement && m_onRow && index >= 0 && index < m_names.size() && m_columnDayCounts.at(index) >= 0) {
+        const int type = sqlite3_column_type(m_statement, index);
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+            const double days = sqlite3_column_double(m_statement, index);
+            if (days > 0 && days < 1000000) {
+                char text[20];
+                AppendBytes(out, text, vt::dayCountText(days, m_columnDayCounts.at(index) > 0, text));
+            }
+            return;
+        }
+        if (type == SQLITE_NULL)
+            return;
     }
     AppendUtf8(out, DisplayText(index));
 }

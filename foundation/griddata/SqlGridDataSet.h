@@ -21,7 +21,15 @@ public:
     QString SQL() const { return m_sql; }
     // Display text for a column (case-insensitive name); none = default text.
     void SetTextFunc(const QString& fieldName, TGridTextFunc func);
-    void ClearTextFuncs() { m_funcs.clear(); }
+    // A column whose numbers are day counts shown as "dd.mm.yyyy" (with the time: "dd.mm.yyyy
+    // hh:nn:ss"), empty outside days 1 to 999,999: written without a variant or a string. Its
+    // other values go to its text function.
+    void SetDayCountText(const QString& fieldName, bool withTime) { m_dayCounts.insert(fieldName.toUpper(), withTime); }
+    void ClearTextFuncs()
+    {
+        m_funcs.clear();
+        m_dayCounts.clear();
+    }
 
     void Open() override;
     void Close() override;
@@ -44,6 +52,8 @@ private:
     QStringList m_names;
     QHash<QString, TGridTextFunc> m_funcs; // by upper-case name
     QVector<const TGridTextFunc*> m_columnFuncs; // per result column, while open
+    QHash<QString, bool> m_dayCounts; // by upper-case name: with the time
+    QVector<qint8> m_columnDayCounts; // per result column, while open: -1 none, else with the time
     // On a row: its values are read from the statement or query when asked for, so that
     // columns nobody reads cost nothing.
     bool m_onRow = false;
