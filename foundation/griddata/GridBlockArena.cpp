@@ -11,6 +11,9 @@
 
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
 #endif
 
 // The chunk's header at its start: its blocks and the arena filling it hold one reference each.
@@ -70,6 +73,15 @@ public:
         StartLocked();
     }
 
+    void Prefault(void* memory, std::size_t bytes)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        StartLocked();
+        m_prefault = memory;
+        m_prefaultBytes = bytes;
+        m_wake.notify_one();
+    }
+
     // A chunk, written through when one was ready; null when none can be mapped.
     void* Get()
     {
@@ -105,7 +117,22 @@ private:
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
-            m_wake.wait(lock, [this] { return m_ready.size() < Ahead; });
+            m_wake.wait(lock, [this] { return m_prefaultBytes > 0 || m_ready.size() < Ahead; });
+            if (m_prefaultBytes > 0) {
+                const auto start = reinterpret_cast<std::uintptr_t>(m_prefault);
+                const std::uintptr_t from = (start + 4095) & ~std::uintptr_t(4095);
+                const std::uintptr_t to = (start + m_prefaultBytes) & ~std::uintptr_t(4095);
+                m_prefaultBytes = 0;
+                lock.unlock();
+#ifdef Q_OS_LINUX
+                // Faults the pages in as a write would, but writes nothing: the array's owner may
+                // be writing its rows there already, or have moved it (then it is wasted work).
+                if (to > from)
+                    madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#endif
+                lock.lock();
+                continue;
+            }
             lock.unlock();
             void* chunk = MapChunk();
             if (chunk) {
@@ -124,6 +151,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::vector<void*> m_ready;
+    void* m_prefault = nullptr;
+    std::size_t m_prefaultBytes = 0;
     bool m_started = false;
 };
 
@@ -143,6 +172,15 @@ TGridBlockArena::~TGridBlockArena()
 }
 
 void TGridBlockArena::Expect() { Supplier().Expect(); }
+
+void TGridBlockArena::Prefault(void* memory, std::size_t bytes) noexcept
+{
+    try {
+        Supplier().Prefault(memory, bytes);
+    } catch (...) {
+        // Only a hint.
+    }
+}
 
 TGridBlockArena::Chunk* TGridBlockArena::NewChunk()
 {

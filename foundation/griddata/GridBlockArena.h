@@ -25,6 +25,9 @@ public:
     void* Take(std::size_t bytes);
     // A large load is under way: chunks are made ready ahead of it from now on.
     static void Expect();
+    // Memory about to be written (the free room of a growing array of rows): the worker faults its
+    // pages in ahead without changing what they hold. Where the system cannot, nothing is done.
+    static void Prefault(void* memory, std::size_t bytes) noexcept;
     // Gives back a block Take returned, from any arena and after its arena is gone.
     static void Release(void* block) noexcept;
 
