@@ -353,7 +353,7 @@ void TestViewModel::loadedDatesAsFieldShowsThem()
     dt.FieldType = tvftDateTime;
     custom.FieldName = QStringLiteral("G");
     custom.FieldType = tvftDate;
-    custom.OnGetText = [](const TTableViewField&, const QVariant& v, QString& t) { t = QStringLiteral("<%1>").arg(t); };
+    custom.OnGetText = [](const TTableViewField&, const QVariant&, QString& t) { t = QStringLiteral("<%1>").arg(t); };
     TSqlGridDataSet ds(db->sqlDatabase(), sql);
     for (const TTableViewField* f : {&d, &dt, &custom})
         f->AttachField(ds);
