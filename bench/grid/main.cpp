@@ -2,7 +2,8 @@
 // reading the same rows with a bare query; then scrolling, selecting and repainting at two sizes.
 //
 // A reload is timed with the freeing of the rows it replaces (no event-loop step of it over
-// 50 ms), and the first load of a fresh process is reported beside the bare query read there.
+// 50 ms), and the first load of a fresh process is reported beside the bare query read by a fresh
+// process of its own (the median of three pairs, run one after the other).
 // The heap the rows take is reported beside the bytes of their texts, and a reload's peak beside it.
 // Exit code 1 when a figure is over its limit.
 //
@@ -236,11 +237,12 @@ bool ColorSchemeBenchmark(TRDBDrawGrid& grid, TSqlGridDataSet& ds, TTableView& v
     return ratio <= 1.5 && growth <= 1.5;
 }
 
-// Bytes of the heap in use (small blocks and mapped ones).
+// Bytes of the heap in use (small blocks and mapped ones) and of the chunks the rows are kept in,
+// the ones made ready ahead included.
 double HeapInUse()
 {
     const struct mallinfo2 m = mallinfo2();
-    return double(m.uordblks + m.hblkhd);
+    return double(m.uordblks + m.hblkhd) + double(TGridBlockArena::ChunkBytes() + TGridBlockArena::SpareBytes());
 }
 
 // A data set that passes everything to another one and watches the heap while the rows are read:
@@ -276,7 +278,9 @@ private:
 
 } // namespace
 
-// The child process: one first load of a new grid and its first screen, then the bare query.
+// A child process: one first load of a new grid and its first screen. The window is up, painted
+// once with its fonts, before the load is timed, as it is in the program; the bare query is read
+// by a fresh process of its own, so that both pay what a new process pays for its first read.
 int firstLoad(const QString& path, int rows)
 {
     auto db = vt::Database::openFile(path);
@@ -290,16 +294,45 @@ int firstLoad(const QString& path, int rows)
     grid.IDFieldName = view->KeyField;
     grid.SetFields(view->GetGridFields());
     grid.show();
+    Paint(grid);
     QElapsedTimer t;
     t.start();
     grid.LoadData(0);
     const double rowsRead = t.nsecsElapsed() / 1e6;
     Paint(grid);
     const double load = t.nsecsElapsed() / 1e6;
-    t.restart();
-    vt::bench::bareRead(db->sqlDatabase(), sql);
-    out << load << ' ' << t.nsecsElapsed() / 1e6 << ' ' << load - rowsRead << Qt::endl;
+    out << load << ' ' << load - rowsRead << Qt::endl;
     return 0;
+}
+
+// A child process: the same rows read once bare.
+int firstBare(const QString& path, int rows)
+{
+    auto db = vt::Database::openFile(path);
+    const QString sql = AccountView()->GetSelectSQL() + QStringLiteral(" LIMIT ") + QString::number(rows);
+    QElapsedTimer t;
+    t.start();
+    vt::bench::bareRead(db->sqlDatabase(), sql);
+    out << t.nsecsElapsed() / 1e6 << Qt::endl;
+    return 0;
+}
+
+// The numbers a child process printed.
+QList<double> RunChild(const QString& mode, const QString& path, int rows)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {mode, path, QString::number(rows)});
+    child.waitForFinished(-1);
+    QList<double> figures;
+    for (const QByteArray& word : child.readAllStandardOutput().simplified().split(' '))
+        figures << word.toDouble();
+    return figures;
+}
+
+double Median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v[v.size() / 2];
 }
 
 int main(int argc, char** argv)
@@ -308,6 +341,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (argc == 4 && QByteArray(argv[1]) == "--first-load")
         return firstLoad(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+    if (argc == 4 && QByteArray(argv[1]) == "--first-bare")
+        return firstBare(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
     const QString path =
         vt::bench::benchDatabase(argc, argv, QStringLiteral("vortelin-bench-grid.db"), vt::GenerateSizes::scaled(0.5));
     auto db = vt::Database::openFile(path);
@@ -406,12 +441,18 @@ int main(int argc, char** argv)
         }
         reloadPeak = (watch.Peak - base) / std::max(1.0, steady - base);
     }
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {"--first-load", path, QString::number(big)});
-    child.waitForFinished(-1);
-    const QList<QByteArray> fresh = child.readAllStandardOutput().simplified().split(' ');
-    const double freshLoad = fresh.value(0).toDouble(), freshBare = fresh.value(1).toDouble(),
-                 freshScreen = fresh.value(2).toDouble();
+    // Fresh processes, ours and bare in turn: a busy machine weighs on both alike.
+    QList<double> freshLoads, freshBares, freshScreens, freshRatios;
+    for (int pair = 0; pair < 3; ++pair) {
+        const QList<double> ours = RunChild(QStringLiteral("--first-load"), path, big);
+        const QList<double> bareRun = RunChild(QStringLiteral("--first-bare"), path, big);
+        freshLoads << ours.value(0);
+        freshScreens << ours.value(1);
+        freshBares << bareRun.value(0);
+        freshRatios << ours.value(0) / std::max(bareRun.value(0), 1e-6);
+    }
+    const double freshLoad = Median(freshLoads), freshBare = Median(freshBares), freshScreen = Median(freshScreens),
+                 freshRatio = Median(freshRatios);
     constexpr double LoadLimit = 1.5, StepLimit = 50;
     out << QStringLiteral("load %1 rows x 8 columns + first screen: %2 ms   bare query: %3 ms   ratio %4 (limit 1.5)")
                .arg(grid.RecordCount())
@@ -430,12 +471,16 @@ int main(int argc, char** argv)
                .arg(longestStep, 0, 'f', 1)
                .arg(StepLimit, 0, 'f', 0)
         << Qt::endl;
-    out << QStringLiteral("first load in a fresh process: %1 ms   bare query there: %2 ms   ratio %3 (limit %4); "
-                          "of it the first screen %5 ms")
+    out << QStringLiteral("first load in a fresh process: %1 ms   bare query in a fresh process: %2 ms   ratio %3 "
+                          "(limit %4; median of 3 pairs, each %5); of it the first screen %6 ms")
                .arg(freshLoad, 0, 'f', 1)
                .arg(freshBare, 0, 'f', 1)
-               .arg(freshLoad / std::max(freshBare, 1e-6), 0, 'f', 2)
+               .arg(freshRatio, 0, 'f', 2)
                .arg(LoadLimit, 0, 'f', 1)
+               .arg(QStringLiteral("%1 / %2 / %3")
+                        .arg(freshRatios.value(0), 0, 'f', 2)
+                        .arg(freshRatios.value(1), 0, 'f', 2)
+                        .arg(freshRatios.value(2), 0, 'f', 2))
                .arg(freshScreen, 0, 'f', 1)
         << Qt::endl;
     constexpr double MemoryLimit = 3, PeakLimit = 1.5;
@@ -449,7 +494,7 @@ int main(int argc, char** argv)
                .arg(PeakLimit, 0, 'f', 1)
         << Qt::endl;
     const bool within = load / bare <= LoadLimit && longestStep <= StepLimit
-        && freshLoad / std::max(freshBare, 1e-6) <= LoadLimit && perRow / std::max(rawPerRow, 1.0) <= MemoryLimit
+        && freshRatio <= LoadLimit && perRow / std::max(rawPerRow, 1.0) <= MemoryLimit
         && reloadPeak <= PeakLimit;
     out << QStringLiteral("rows measured after the first screen: %1 of %2; rows painted: %3")
                .arg(grid.MeasuredRowCount())

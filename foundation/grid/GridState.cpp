@@ -111,6 +111,7 @@ void TGridState::LoadData(int id)
         if (!old.isDetached())
             old = TGridRecords(); // another holder keeps them: nothing to free here
         constexpr qsizetype FreeSlice = 256;
+        constexpr qsizetype PrefaultRows = 16384;
         TGridRecords records;
         const int hint = ds.RecordCountHint();
         records.reserve(hint > 0 ? hint : old.size());
@@ -147,7 +148,7 @@ void TGridState::LoadData(int id)
                         case gfkDateTime:
                         case gfkDate:
                         case gfkTime:
-                            cells.SetFloat(c, ds.Value(s.column).toDouble());
+                            cells.SetFloat(c, ds.RealValue(s.column));
                             break;
                         default:
                             break;
@@ -156,7 +157,12 @@ void TGridState::LoadData(int id)
                     cells.EndText(c);
                 }
                 rec.Values = cells.Finish();
+                const qsizetype room = records.capacity();
                 records.append(std::move(rec));
+                // Grown: the new room's pages are faulted in ahead of the rows, off this thread.
+                if (records.capacity() != room && records.capacity() >= PrefaultRows)
+                    TGridBlockArena::Prefault(records.data() + records.size(),
+                        size_t(records.capacity() - records.size()) * sizeof(TGridRecord));
                 if (records.size() % FreeSlice == 0 && !old.isEmpty())
                     old.resize(qMax<qsizetype>(0, old.size() - FreeSlice));
             }

@@ -31,6 +31,8 @@ public:
         *ok = v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
         return *ok ? v.toLongLong() : 0;
     }
+    // The value as a real number, as the variant converts it (dates are day counts).
+    virtual double RealValue(int index) const { return Value(index).toDouble(); }
 };
 
 // Display text of one value, supplied by the view for its column.

@@ -16,9 +16,10 @@ void TGridValues::Adopt(const Cell* cells, int count, const char* texts, qsizety
         if (textBytes > 0)
             std::memcpy(reinterpret_cast<char*>(block + count), texts, size_t(textBytes));
     }
-    std::free(m_cells);
+    FreeBlock();
     m_cells = block;
     m_count = count;
+    m_pooled = false;
 }
 
 void TGridValues::resize(int count)
@@ -75,9 +76,31 @@ void TGridValues::Builder::Start(int count)
     m_text.resize(0);
 }
 
-TGridValues TGridValues::Builder::Finish() const
+TGridValues TGridValues::Builder::Finish()
 {
     TGridValues v;
-    v.Adopt(m_cells.constData(), int(m_cells.size()), m_text.constData(), m_text.size());
+    const int count = int(m_cells.size());
+    if (count == 0)
+        return v;
+    const std::size_t bytes = sizeof(Cell) * std::size_t(count) + std::size_t(m_text.size());
+    void* block = nullptr;
+    if (m_heapBytes < HeapBytes) {
+        // Halfway to the chunks: they are made ready while the rest of the heap's share is read.
+        if (m_heapBytes < HeapBytes / 2 && m_heapBytes + bytes >= HeapBytes / 2)
+            TGridBlockArena::Expect();
+        m_heapBytes += bytes;
+    } else
+        block = m_arena.Take(bytes);
+    if (!block) {
+        v.Adopt(m_cells.constData(), count, m_text.constData(), m_text.size());
+        return v;
+    }
+    std::memcpy(block, m_cells.constData(), sizeof(Cell) * std::size_t(count));
+    if (!m_text.isEmpty())
+        std::memcpy(static_cast<char*>(block) + sizeof(Cell) * std::size_t(count), m_text.constData(),
+            std::size_t(m_text.size()));
+    v.m_cells = static_cast<Cell*>(block);
+    v.m_count = count;
+    v.m_pooled = true;
     return v;
 }

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "foundation/core/RTypes.h"
+#include "foundation/griddata/GridBlockArena.h"
 
 // Column kinds of the grid.
 enum : uint8_t {
@@ -67,7 +68,8 @@ struct TGridValue {
 // The cells of one record in one block: per cell a small header (where its text ends, its
 // colour set, its text height and the one number its column's kind reads), then the texts in
 // UTF-8. A load holds hundreds of thousands of records: a string and a variant per cell would
-// cost many times the values themselves, and as many blocks to free on the next load.
+// cost many times the values themselves, and as many blocks to free on the next load. The blocks
+// of a large load come from its arena; cells changed afterwards take a heap block of their own.
 class TGridValues {
     enum : quint32 { NumNone = 0, NumInt = 1, NumFloat = 2, NumBool = 3 };
     static constexpr int KindShift = 30;
@@ -91,10 +93,11 @@ public:
     TGridValues() = default;
     explicit TGridValues(int count) { resize(count); }
     TGridValues(const TGridValues& other) { Adopt(other.m_cells, other.m_count, other.Texts(), other.TextBytes()); }
-    TGridValues(TGridValues&& other) noexcept : m_cells(other.m_cells), m_count(other.m_count)
+    TGridValues(TGridValues&& other) noexcept : m_cells(other.m_cells), m_count(other.m_count), m_pooled(other.m_pooled)
     {
         other.m_cells = nullptr;
         other.m_count = 0;
+        other.m_pooled = false;
     }
     TGridValues& operator=(const TGridValues& other)
     {
@@ -106,9 +109,10 @@ public:
     {
         std::swap(m_cells, other.m_cells);
         std::swap(m_count, other.m_count);
+        std::swap(m_pooled, other.m_pooled);
         return *this;
     }
-    ~TGridValues() { std::free(m_cells); }
+    ~TGridValues() { FreeBlock(); }
 
     int size() const { return m_count; }
     bool isEmpty() const { return m_count == 0; }
@@ -142,7 +146,9 @@ public:
     void SetBoolValue(int c, bool v) { SetNumber(c, NumBool).Bool = v; }
 
     // Builds the cells of records as a load reads them: the texts one after the other into a
-    // buffer kept across records, then one block of the exact size per record.
+    // buffer kept across records, then one block of the exact size per record. Past the first
+    // megabyte of a load the blocks come from the builder's arena, so that a small load does not
+    // hold a whole chunk.
     class Builder {
     public:
         void Start(int count);
@@ -151,9 +157,10 @@ public:
         void SetInt(int c, int v) { Set(c, NumInt).Int = v; }
         void SetFloat(int c, double v) { Set(c, NumFloat).Float = v; }
         void SetBool(int c, bool v) { Set(c, NumBool).Bool = v; }
-        TGridValues Finish() const;
+        TGridValues Finish();
 
     private:
+        static constexpr std::size_t HeapBytes = std::size_t(1) << 20;
         TNumber& Set(int c, quint32 kind)
         {
             m_cells[c].SetKind(kind);
@@ -161,6 +168,8 @@ public:
         }
         QVector<Cell> m_cells;
         QByteArray m_text;
+        std::size_t m_heapBytes = 0;
+        TGridBlockArena m_arena;
     };
 
 private:
@@ -175,9 +184,17 @@ private:
     quint32 TextBytes() const { return m_count == 0 ? 0 : m_cells[m_count - 1].TextEnd(); }
     // Replaces the cells by copies of these (cells' text ends relative to texts).
     void Adopt(const Cell* cells, int count, const char* texts, qsizetype textBytes);
+    void FreeBlock() noexcept
+    {
+        if (m_pooled)
+            TGridBlockArena::Release(m_cells);
+        else
+            std::free(m_cells);
+    }
 
     Cell* m_cells = nullptr; // one block: the cells, then their texts
     int m_count = 0;
+    bool m_pooled = false; // the block is in an arena's chunk, not a heap block of its own
 };
 Q_DECLARE_TYPEINFO(TGridValues, Q_RELOCATABLE_TYPE);
 

@@ -3,16 +3,44 @@
 #include "platform/database/Database.h"
 #include "platform/database/DatabaseError.h"
 #include "platform/database/SqliteStatement.h"
+#include "platform/dates/DayCount.h"
 
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlRecord>
 
-#include <cstdio>
+#include <cstring>
 
 #include <sqlite3.h>
 
 namespace {
+
+// Appends bytes without QByteArray::append's general insertion path: a load appends every cell.
+void AppendBytes(QByteArray& out, const char* bytes, qsizetype n)
+{
+    if (n <= 0)
+        return;
+    const qsizetype at = out.size();
+    out.resize(at + n);
+    std::memcpy(out.data() + at, bytes, size_t(n));
+}
+
+// The decimal digits of a whole number, as "%lld" writes them.
+void AppendInteger(QByteArray& out, qint64 value)
+{
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    // Negated as unsigned, so that the smallest number has its digits too.
+    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+    do {
+        *--p = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (value < 0)
+        *--p = '-';
+    AppendBytes(out, p, end - p);
+}
 
 // Appends the text in UTF-8 without a byte array of its own: the texts of formatted columns
 // (dates mostly) go through here once per cell of a load. Surrogates take Qt's own encoder.
@@ -79,8 +107,11 @@ void TSqlGridDataSet::SetColumns(const QStringList& names)
 {
     m_names = names;
     for (const QString& name : names) {
-        auto it = m_funcs.constFind(name.toUpper());
+        const QString key = name.toUpper();
+        auto it = m_funcs.constFind(key);
         m_columnFuncs << (it == m_funcs.constEnd() ? nullptr : &it.value());
+        auto day = m_dayCounts.constFind(key);
+        m_columnDayCounts << qint8(day == m_dayCounts.constEnd() ? -1 : day.value() ? 1 : 0);
     }
 }
 
@@ -139,6 +170,7 @@ void TSqlGridDataSet::Close()
     m_query = QSqlQuery();
     m_names.clear();
     m_columnFuncs.clear();
+    m_columnDayCounts.clear();
     m_onRow = false;
 }
 
@@ -168,21 +200,32 @@ void TSqlGridDataSet::AppendDisplayText(int index, QByteArray& out) const
     // A text shown as it is stored is copied as SQLite holds it, in UTF-8: no string is made.
     if (m_statement && m_onRow && index >= 0 && index < m_names.size() && !m_columnFuncs.at(index)) {
         switch (sqlite3_column_type(m_statement, index)) {
-        case SQLITE_TEXT:
-            out.append(reinterpret_cast<const char*>(sqlite3_column_text(m_statement, index)),
-                sqlite3_column_bytes(m_statement, index));
-            return;
-        case SQLITE_INTEGER: {
-            char digits[24];
-            const int n = std::snprintf(digits, sizeof digits, "%lld", sqlite3_column_int64(m_statement, index));
-            out.append(digits, n);
+        case SQLITE_TEXT: {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, index));
+            AppendBytes(out, text, sqlite3_column_bytes(m_statement, index));
             return;
         }
+        case SQLITE_INTEGER:
+            AppendInteger(out, sqlite3_column_int64(m_statement, index));
+            return;
         case SQLITE_NULL:
             return;
         default:
             break;
         }
+    }
+    if (m_statement && m_onRow && index >= 0 && index < m_names.size() && m_columnDayCounts.at(index) >= 0) {
+        const int type = sqlite3_column_type(m_statement, index);
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+            const double days = sqlite3_column_double(m_statement, index);
+            if (days > 0 && days < 1000000) {
+                char text[20];
+                AppendBytes(out, text, vt::dayCountText(days, m_columnDayCounts.at(index) > 0, text));
+            }
+            return;
+        }
+        if (type == SQLITE_NULL)
+            return;
     }
     AppendUtf8(out, DisplayText(index));
 }
@@ -194,4 +237,20 @@ qint64 TSqlGridDataSet::IntegerValue(int index, bool* ok) const
         return *ok ? sqlite3_column_int64(m_statement, index) : 0;
     }
     return TGridDataSet::IntegerValue(index, ok);
+}
+
+double TSqlGridDataSet::RealValue(int index) const
+{
+    if (m_statement && m_onRow && index >= 0 && index < m_names.size()) {
+        switch (sqlite3_column_type(m_statement, index)) {
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(m_statement, index);
+        case SQLITE_NULL:
+            return 0;
+        default:
+            break;
+        }
+    }
+    return TGridDataSet::RealValue(index);
 }

@@ -30,7 +30,15 @@ public:
     void SetBoundSQL(vt::Database* connection, const QString& sql, const QVariantList& values);
     // Display text for a column (case-insensitive name); none = default text.
     void SetTextFunc(const QString& fieldName, TGridTextFunc func);
-    void ClearTextFuncs() { m_funcs.clear(); }
+    // A column whose numbers are day counts shown as "dd.mm.yyyy" (with the time: "dd.mm.yyyy
+    // hh:nn:ss"), empty outside days 1 to 999,999: written without a variant or a string. Its
+    // other values go to its text function.
+    void SetDayCountText(const QString& fieldName, bool withTime) { m_dayCounts.insert(fieldName.toUpper(), withTime); }
+    void ClearTextFuncs()
+    {
+        m_funcs.clear();
+        m_dayCounts.clear();
+    }
 
     void Open() override;
     void Close() override;
@@ -41,6 +49,7 @@ public:
     QString DisplayText(int index) const override;
     void AppendDisplayText(int index, QByteArray& out) const override;
     qint64 IntegerValue(int index, bool* ok) const override;
+    double RealValue(int index) const override;
 
 private:
     void SetColumns(const QStringList& names);
@@ -56,6 +65,8 @@ private:
     QStringList m_names;
     QHash<QString, TGridTextFunc> m_funcs; // by upper-case name
     QVector<const TGridTextFunc*> m_columnFuncs; // per result column, while open
+    QHash<QString, bool> m_dayCounts; // by upper-case name: with the time
+    QVector<qint8> m_columnDayCounts; // per result column, while open: -1 none, else with the time
     // On a row: its values are read from the statement or query when asked for, so that
     // columns nobody reads cost nothing.
     bool m_onRow = false;

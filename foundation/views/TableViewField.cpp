@@ -7,43 +7,11 @@
 
 namespace {
 
-void AppendNumber(QChar*& out, int value, int digits)
-{
-    for (int i = digits - 1; i >= 0; --i) {
-        out[i] = QChar(u'0' + value % 10);
-        value /= 10;
-    }
-    out += digits;
-}
-
-// "dd.mm.yyyy" or "dd.mm.yyyy hh:nn:ss" of a positive day count: written digit by digit and
-// without a time zone, as every loaded date cell goes through here.
+// A day count's text as the grid shows it.
 QString DayCountText(double days, bool withTime)
 {
-    qint64 day = qint64(days);
-    qint64 ms = qRound64((days - double(day)) * 86400000.0);
-    if (ms >= 86400000) {
-        ++day;
-        ms -= 86400000;
-    }
-    const QDate d = QDate::fromJulianDay(day + vt::kDayZeroJulian);
-    QString text(withTime ? 19 : 10, Qt::Uninitialized);
-    QChar* out = text.data();
-    AppendNumber(out, d.day(), 2);
-    *out++ = QLatin1Char('.');
-    AppendNumber(out, d.month(), 2);
-    *out++ = QLatin1Char('.');
-    AppendNumber(out, d.year(), 4);
-    if (withTime) {
-        const QTime t = QTime::fromMSecsSinceStartOfDay(int(ms));
-        *out++ = QLatin1Char(' ');
-        AppendNumber(out, t.hour(), 2);
-        *out++ = QLatin1Char(':');
-        AppendNumber(out, t.minute(), 2);
-        *out++ = QLatin1Char(':');
-        AppendNumber(out, t.second(), 2);
-    }
-    return text;
+    char text[20];
+    return QString::fromLatin1(text, vt::dayCountText(days, withTime, text));
 }
 
 } // namespace
@@ -110,4 +78,7 @@ void TTableViewField::AttachField(TSqlGridDataSet& dataSet) const
     // The data set lives for one load of the view, which outlives it: no copy of the field.
     dataSet.SetTextFunc(FieldName, ownText ? TGridTextFunc([this](const QVariant& v) { return DisplayText(v); })
                                            : TGridTextFunc());
+    // Dates stored as numbers are written by the data set itself; other values still take the function.
+    if (!OnGetText && (FieldType == tvftDate || FieldType == tvftDateTime))
+        dataSet.SetDayCountText(FieldName, FieldType == tvftDateTime);
 }

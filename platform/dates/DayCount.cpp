@@ -21,6 +21,44 @@ bool split(double days, qint64& day, qint64& ms)
 }
 } // namespace
 
+namespace {
+char* putDigits(char* out, int value, int digits)
+{
+    for (int i = digits - 1; i >= 0; --i) {
+        out[i] = char('0' + value % 10);
+        value /= 10;
+    }
+    return out + digits;
+}
+} // namespace
+
+int dayCountText(double days, bool withTime, char* out)
+{
+    qint64 day = qint64(days);
+    qint64 ms = qRound64((days - double(day)) * kMsPerDay);
+    if (ms >= qint64(kMsPerDay)) {
+        ++day;
+        ms -= qint64(kMsPerDay);
+    }
+    int year = 0, month = 0, dayOfMonth = 0;
+    QDate::fromJulianDay(day + kDayZeroJulian).getDate(&year, &month, &dayOfMonth); // one calendar conversion
+    char* p = putDigits(out, dayOfMonth, 2);
+    *p++ = '.';
+    p = putDigits(p, month, 2);
+    *p++ = '.';
+    p = putDigits(p, year, 4);
+    if (withTime) {
+        const int seconds = int(ms / 1000);
+        *p++ = ' ';
+        p = putDigits(p, seconds / 3600, 2);
+        *p++ = ':';
+        p = putDigits(p, seconds / 60 % 60, 2);
+        *p++ = ':';
+        p = putDigits(p, seconds % 60, 2);
+    }
+    return int(p - out);
+}
+
 double toDayCount(const QDate& date) { return date.isValid() ? double(date.toJulianDay() - kDayZeroJulian) : 0.0; }
 
 double toDayCount(const QDateTime& dateTime)

@@ -20,6 +20,11 @@ QTime timeFromDayCount(double days);
 double nowDayCount();
 double todayDayCount();
 
+// "dd.mm.yyyy", or "dd.mm.yyyy hh:nn:ss" with the time, of a positive day count, written into out
+// (19 characters at most) without a time zone; returns the length. Grids format every date
+// they load through here.
+int dayCountText(double days, bool withTime, char* out);
+
 // Round half to even (banker's rounding), as stored values and dates are rounded.
 double roundHalfEven(double value);
 

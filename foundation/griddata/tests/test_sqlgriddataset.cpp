@@ -97,6 +97,8 @@ void TestSqlGridDataSet::storedValuesShownAsDefaultText_data()
     QTest::newRow("null") << "NULL" << QString();
     QTest::newRow("whole number") << "42" << QStringLiteral("42");
     QTest::newRow("large negative") << "-9000000000" << QStringLiteral("-9000000000");
+    QTest::newRow("smallest whole number") << "-9223372036854775808" << QStringLiteral("-9223372036854775808");
+    QTest::newRow("zero") << "0" << QStringLiteral("0");
     QTest::newRow("real") << "2.5" << QStringLiteral("2.5");
     QTest::newRow("blob") << "X'41D0AF'" << QStringLiteral("AЯ");
     QTest::newRow("four-byte character") << "'𝄞 ключ'" << QStringLiteral("𝄞 ключ");

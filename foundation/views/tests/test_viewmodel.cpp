@@ -35,6 +35,8 @@ private slots:
     void gridColorSets();
     void displayText_data();
     void displayText();
+    void loadedDatesAsFieldShowsThem_data();
+    void loadedDatesAsFieldShowsThem();
     void listErrors();
     void gridImages();
 };
@@ -313,6 +315,68 @@ void TestViewModel::displayText()
         t = v.isValid() ? QStringLiteral("***") : QStringLiteral("нет");
     };
     QCOMPARE(f.DisplayText(value), value.isNull() ? QStringLiteral("нет") : QStringLiteral("***"));
+}
+
+// Dates stored as numbers are written by the data set while a grid loads, others through the
+// field: either way the grid shows what the field's own text of the value is.
+void TestViewModel::loadedDatesAsFieldShowsThem_data()
+{
+    QTest::addColumn<QString>("literal");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("dateTime");
+    QTest::newRow("whole day") << "45000" << "15.03.2023" << "15.03.2023 00:00:00";
+    QTest::newRow("evening") << "45000.75" << "15.03.2023" << "15.03.2023 18:00:00";
+    QTest::newRow("last second") << "45000.99998" << "15.03.2023" << "15.03.2023 23:59:58";
+    QTest::newRow("rounds to the next day") << "45000.9999999999" << "16.03.2023" << "16.03.2023 00:00:00";
+    QTest::newRow("first day") << "1" << "31.12.1899" << "31.12.1899 00:00:00";
+    QTest::newRow("day zero") << "0" << "" << "";
+    QTest::newRow("before day zero") << "-3.5" << "" << "";
+    QTest::newRow("last day shown") << "999999.5" << "25.11.4637" << "25.11.4637 12:00:00";
+    QTest::newRow("too far") << "1000000" << "" << "";
+    QTest::newRow("null") << "NULL" << "" << "";
+    QTest::newRow("number as text") << "'45000.5'" << "15.03.2023" << "15.03.2023 12:00:00";
+    QTest::newRow("other text") << "'вчера'" << "" << "";
+}
+
+void TestViewModel::loadedDatesAsFieldShowsThem()
+{
+    QFETCH(QString, literal);
+    QFETCH(QString, date);
+    QFETCH(QString, dateTime);
+    QTemporaryDir dir;
+    auto db = vt::Database::createFile(dir.filePath(QStringLiteral("t.db")));
+    const QString sql = QStringLiteral("SELECT %1 AS D, %1 AS DT, %1 AS G").arg(literal);
+    TTableViewField d, dt, custom;
+    d.FieldName = QStringLiteral("D");
+    d.FieldType = tvftDate;
+    dt.FieldName = QStringLiteral("DT");
+    dt.FieldType = tvftDateTime;
+    custom.FieldName = QStringLiteral("G");
+    custom.FieldType = tvftDate;
+    custom.OnGetText = [](const TTableViewField&, const QVariant&, QString& t) { t = QStringLiteral("<%1>").arg(t); };
+    TSqlGridDataSet ds(db->sqlDatabase(), sql);
+    for (const TTableViewField* f : {&d, &dt, &custom})
+        f->AttachField(ds);
+    TGridState grid;
+    grid.DataSource = &ds;
+    TGridField gd, gdt, gc;
+    gd.FieldName = d.FieldName;
+    gd.Kind = gfkDate;
+    gdt.FieldName = dt.FieldName;
+    gdt.Kind = gfkDateTime;
+    gc.FieldName = custom.FieldName;
+    gc.Kind = gfkDate;
+    grid.SetFields({gd, gdt, gc});
+    grid.LoadData(0);
+    QCOMPARE(grid.RecordCount(), 1);
+    QCOMPARE(grid.GetCellText(0, QStringLiteral("D")), date);
+    QCOMPARE(grid.GetCellText(0, QStringLiteral("DT")), dateTime);
+    const QVariant stored = db->scalar(sql);
+    QCOMPARE(d.DisplayText(stored), date);
+    QCOMPARE(dt.DisplayText(stored), dateTime);
+    // a field's own text function still decides
+    QCOMPARE(grid.GetCellText(0, QStringLiteral("G")), custom.DisplayText(stored));
+    QVERIFY(grid.GetCellText(0, QStringLiteral("G")).startsWith(u'<'));
 }
 
 void TestViewModel::listErrors()
