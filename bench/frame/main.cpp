@@ -1,7 +1,8 @@
 // Table frame benchmark on a generated large database: the employee list with its account list
 // as a child frame. Measures a quick filter on the employees (the filtered load and the child
-// refresh that follows it) and a move of the current employee that refreshes the accounts and
-// repaints the grid, beside the same SELECTs read with a bare query; and scrolling the employee
+// refresh that follows it) beside the same SELECTs read with a bare query; a move of the current
+// employee that refreshes the accounts and repaints the grid, beside the same move and repaint in
+// Qt's own table view over the same rows and the accounts' SELECT read bare; and scrolling the employee
 // grid with every row selected (Ctrl+A) beside the same scrolling without a selection. The frames'
 // first load is timed beside its two SELECTs read bare.
 // Exit code 1 when a figure is over its limit.
@@ -14,7 +15,11 @@
 #include "foundation/frame/RFrameEditTable.h"
 #include "platform/database/Database.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
+#include <QHeaderView>
+#include <QSqlQuery>
+#include <QTableView>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -45,6 +50,34 @@ void Report(const QString& what, double frame, double bare, double limit = 2.0,
         << Qt::endl;
     within = within && frame / bare <= limit;
 }
+
+// The bare grid a move is set beside: Qt's own table view over the same rows as plain texts,
+// as large as the frame's grid and showing as many rows and columns.
+class TBareRows : public QAbstractTableModel {
+public:
+    TBareRows(const QSqlDatabase& db, const QString& sql, int columns) : m_columns(columns)
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.exec(sql);
+        while (q.next()) {
+            QStringList row;
+            for (int c = 0; c < columns; ++c)
+                row << q.value(c).toString();
+            m_rows << row;
+        }
+    }
+    int rowCount(const QModelIndex& = {}) const override { return int(m_rows.size()); }
+    int columnCount(const QModelIndex& = {}) const override { return m_columns; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        return role == Qt::DisplayRole ? QVariant(m_rows[index.row()][index.column()]) : QVariant();
+    }
+
+private:
+    QVector<QStringList> m_rows;
+    int m_columns;
+};
 
 } // namespace
 
@@ -142,26 +175,45 @@ int main(int argc, char** argv)
     auto bareDb = vt::Database::openFile(path);
     vt::bench::warmFileCache(path);
     const QSqlDatabase bareSql = bareDb->sqlDatabase();
+    TRDBDrawGrid* masterGrid = master->grdData;
+    TBareRows bareRows(bareSql, master->LastSQL(), masterGrid->FieldCount());
+    QTableView bareGrid; // a window of its own: a covered widget would skip its paints
+    bareGrid.setModel(&bareRows);
+    bareGrid.resize(masterGrid->size());
+    bareGrid.verticalHeader()->setDefaultSectionSize(
+        std::max(1, masterGrid->viewport()->height() / std::max(1, masterGrid->LastPaintedRows())));
+    for (int c = 0; c < masterGrid->FieldCount(); ++c)
+        bareGrid.setColumnWidth(c, masterGrid->ColWidth(masterGrid->FixedCols() + c));
+    bareGrid.show();
+    for (int i = 0; i < 10 && !bareGrid.windowHandle()->isExposed(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
     const int moves = 200;
-    double frameMove = 0, bareMove = 0, moveOnly = 0;
+    double frameMove = 0, bareMove = 0, moveOnly = 0, bareGridMove = 0;
     for (int i = 0; i < moves; ++i) {
-        const int index = int((qint64(i) * 7919) % master->grdData->RecordCount());
+        const int index = int((qint64(i) * 7919) % masterGrid->RecordCount());
         QElapsedTimer t;
         t.start();
-        master->grdData->MoveTo(index);
-        master->grdData->viewport()->repaint();
+        masterGrid->MoveTo(index);
+        masterGrid->viewport()->repaint();
         moveOnly += t.nsecsElapsed() / 1e6;
         master->RefreshChildTables();
         frameMove += t.nsecsElapsed() / 1e6;
         const QString childSQL = child->LastSQL();
         t.restart();
+        bareGrid.setCurrentIndex(bareRows.index(index, 0));
+        bareGrid.viewport()->repaint();
+        bareGridMove += t.nsecsElapsed() / 1e6;
         vt::bench::bareRead(bareSql, childSQL);
         bareMove += t.nsecsElapsed() / 1e6;
     }
-    Report(QStringLiteral("current-row move with accounts"), frameMove / moves, bareMove / moves);
-    out << QStringLiteral("  of which the move and repaint of the employee grid: %1 ms, the account reload: %2 ms")
+    Report(QStringLiteral("current-row move with accounts"), frameMove / moves, bareMove / moves, 2.0,
+        QStringLiteral("bare grid and query"));
+    out << QStringLiteral("  frame: move and repaint of the employee grid %1 ms, account reload %2 ms; "
+                          "bare: Qt's table view %3 ms, account query %4 ms")
                .arg(moveOnly / moves, 0, 'f', 2)
                .arg((frameMove - moveOnly) / moves, 0, 'f', 2)
+               .arg(bareGridMove / moves, 0, 'f', 2)
+               .arg((bareMove - bareGridMove) / moves, 0, 'f', 2)
         << Qt::endl;
 
     // Scrolling with every row selected costs what it costs without a selection.
