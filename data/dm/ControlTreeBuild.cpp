@@ -4,21 +4,25 @@
 #include "data/params/Params.h"
 #include "foundation/sql/RSql.h"
 #include "platform/database/SqlDialect.h"
+#include "platform/sqlite/JetText.h"
 
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
+#include <numeric>
 
 namespace {
 
-QString text(const vt::Rows& rows, int row, const QString& column)
+// A cell of a query whose columns the caller names itself, so that they are taken by position.
+QString text(const vt::Rows& rows, int row, int column)
 {
-    const QVariant v = rows.value(row, column);
+    const QVariant& v = rows.at(row, column);
     return v.isNull() ? QString() : v.toString();
 }
 
-int integer(const vt::Rows& rows, int row, const QString& column) { return rows.value(row, column).toInt(); }
+int integer(const vt::Rows& rows, int row, int column) { return rows.at(row, column).toInt(); }
 
 // Runs a count query whose first column is the record's ID and whose last is the count.
 template <class List> void applyCounts(vt::Database& db, const QString& sql, List& list, const QSet<int>& kinds)
@@ -30,8 +34,8 @@ template <class List> void applyCounts(vt::Database& db, const QString& sql, Lis
         if (!rows.value(r, 0).isNull())
             counts[rows.value(r, 0).toInt()] = rows.value(r, countColumn).toInt();
     for (auto& node : list)
-        if (kinds.contains(node.Kind) && counts.contains(node.ID))
-            node.EmployerCount = node.TotalCount = counts.value(node.ID);
+        if (const auto it = counts.constFind(node.ID); it != counts.constEnd() && kinds.contains(node.Kind))
+            node.EmployerCount = node.TotalCount = *it;
 }
 
 template <class Node>
@@ -67,31 +71,59 @@ std::vector<TControlTreeItem<Node>> build(
 
 }
 
-QString DivisionTreeOrder(int divisionSortType, bool viewShortName)
+QStringList DivisionTreeOrder(int divisionSortType, bool viewShortName)
 {
     switch (divisionSortType) {
     case cstByName:
-        return viewShortName ? QStringLiteral(" ORDER BY ShortName") : QStringLiteral(" ORDER BY FullName");
+        return {viewShortName ? QStringLiteral("ShortName") : QStringLiteral("FullName")};
     case cstByCode:
-        return QStringLiteral(" ORDER BY CodeComplex, ShortName");
+        return {QStringLiteral("CodeComplex"), QStringLiteral("ShortName")};
     case cstByEmployerCount:
-        return QStringLiteral(" ORDER BY ShortName");
+        return {QStringLiteral("ShortName")};
     default:
         return {};
     }
 }
 
-QString ResourceTreeOrder(int resourceSortType)
+QStringList ResourceTreeOrder(int resourceSortType)
 {
     switch (resourceSortType) {
     case cstByName:
-        return QStringLiteral(" ORDER BY Name");
+        return {QStringLiteral("Name")};
     case cstByCode:
     case cstByEmployerCount:
-        return QStringLiteral(" ORDER BY Code");
+        return {QStringLiteral("Code")};
     default:
         return {};
     }
+}
+
+QList<int> CollatedOrder(const vt::Rows& rows, const QStringList& columns)
+{
+    QList<int> order(rows.rowCount());
+    std::iota(order.begin(), order.end(), 0);
+    QList<int> at;
+    for (const QString& c : columns)
+        if (const int i = rows.columnIndex(c); i >= 0)
+            at << i;
+    if (at.isEmpty())
+        return order;
+    // Keys row by row, column after column; a NULL has the empty key, below every text.
+    std::vector<QByteArray> keys(size_t(rows.rowCount()) * size_t(at.size()));
+    for (int r = 0; r < rows.rowCount(); ++r)
+        for (qsizetype c = 0; c < at.size(); ++c)
+            if (const QVariant& v = rows.at(r, at[c]); !v.isNull())
+                keys[size_t(r) * size_t(at.size()) + size_t(c)] = vt::jet::collationKey(v.toString());
+    const size_t width = size_t(at.size());
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const QByteArray* ka = &keys[size_t(a) * width];
+        const QByteArray* kb = &keys[size_t(b) * width];
+        for (size_t c = 0; c < width; ++c)
+            if (const int d = ka[c].compare(kb[c]); d != 0)
+                return d < 0;
+        return false;
+    });
+    return order;
 }
 
 QString EmployerCountFilter(int viewEmployerMainTable, bool filterCounts)
@@ -111,41 +143,32 @@ QString EmployerCountFilter(int viewEmployerMainTable, bool filterCounts)
 TControlTreeDivision LoadControlTreeDivision(vt::Database& db, bool withDeps, bool filterCounts)
 {
     const TParamControlTree& t = Param.ControlTree;
-    const QString order = DivisionTreeOrder(t.DivisionSortType, t.DivisionViewShortName);
+    const QStringList order = DivisionTreeOrder(t.DivisionSortType, t.DivisionViewShortName);
     const QString filter = EmployerCountFilter(Param.Common.ViewEmployerMainTable, filterCounts);
     TControlTreeDivision list;
-    // Columns are found by name once per query, not once per row.
-    const auto appendAll = [&](const vt::Rows& rows, const QString& idColumn, const QString& parentColumn,
-                               const QString& typeColumn) {
-        const int id = rows.columnIndex(idColumn), parent = rows.columnIndex(parentColumn),
-                  code = rows.columnIndex(QStringLiteral("CodeComplex")),
-                  shortName = rows.columnIndex(QStringLiteral("ShortName")),
-                  fullName = rows.columnIndex(QStringLiteral("FullName")),
-                  description = rows.columnIndex(QStringLiteral("Description")),
-                  type = typeColumn.isEmpty() ? -1 : rows.columnIndex(typeColumn);
-        const auto textAt = [&rows](int row, int column) {
-            const QVariant v = column < 0 ? QVariant() : rows.value(row, column);
-            return v.isNull() ? QString() : v.toString();
-        };
-        const auto intAt = [&rows](int row, int column) { return column < 0 ? 0 : rows.value(row, column).toInt(); };
+    // Both queries give ID, parent, (type,) code, short name, full name, description in this order.
+    const auto appendAll = [&](const vt::Rows& rows, bool divisions) {
+        const int first = divisions ? 3 : 2;
         list.reserve(list.size() + rows.rowCount());
-        for (int r = 0; r < rows.rowCount(); ++r) {
+        for (int r : CollatedOrder(rows, order)) {
             TControlTreeDivisionNode n;
-            n.Kind = typeColumn.isEmpty()   ? quint8(nkDep)
-                : intAt(r, type) == dtGroup ? quint8(nkDivisionGroup)
-                                            : quint8(nkDivision);
-            n.ID = intAt(r, id);
-            n.ParentID = intAt(r, parent);
-            n.CodeComplex = textAt(r, code);
-            n.ShortName = textAt(r, shortName);
-            n.FullName = textAt(r, fullName);
-            n.Description = textAt(r, description);
+            n.Kind = !divisions                      ? quint8(nkDep)
+                : integer(rows, r, 2) == dtGroup ? quint8(nkDivisionGroup)
+                                                 : quint8(nkDivision);
+            n.ID = integer(rows, r, 0);
+            n.ParentID = integer(rows, r, 1);
+            n.CodeComplex = text(rows, r, first);
+            n.ShortName = text(rows, r, first + 1);
+            n.FullName = text(rows, r, first + 2);
+            n.Description = text(rows, r, first + 3);
             list.append(n);
         }
     };
 
-    appendAll(db.query(QStringLiteral("SELECT * FROM vDivision") + order), QStringLiteral("DivisionID"),
-        QStringLiteral("UpDivisionID"), QStringLiteral("DivisionTypeID"));
+    // Only the columns of the records, in reading order: the sort is made here (CollatedOrder).
+    appendAll(db.query(QStringLiteral("SELECT DivisionID, UpDivisionID, DivisionTypeID, CodeComplex, ShortName, "
+                                      "FullName, Description FROM vDivision")),
+        true);
     // Employees are counted by their own division and department, so that the counts come from
     // the employee indexes alone; an employee of a division or department that is gone matches
     // no node, as with a join.
@@ -155,8 +178,9 @@ TControlTreeDivision LoadControlTreeDivision(vt::Database& db, bool withDeps, bo
         list, {nkDivisionGroup, nkDivision});
 
     if (withDeps) {
-        appendAll(db.query(QStringLiteral("SELECT * FROM vDep") + order), QStringLiteral("DepID"),
-            QStringLiteral("DivisionID"), {});
+        appendAll(db.query(QStringLiteral("SELECT DepID, DivisionID, CodeComplex, ShortName, FullName, Description "
+                                          "FROM vDep")),
+            false);
         applyCounts(db,
             QStringLiteral("SELECT tEmployer.DepID, Count(*) AS EmployerCount FROM tEmployer ") + filter
                 + QStringLiteral("GROUP BY tEmployer.DepID "),
@@ -174,15 +198,15 @@ TControlTreeResource LoadControlTreeResource(vt::Database& db, bool withAccessLe
     TControlTreeResource list;
 
     const vt::Rows resources =
-        db.query(QStringLiteral("SELECT * FROM tResource ") + ResourceTreeOrder(t.ResourceSortType));
-    for (int r = 0; r < resources.rowCount(); ++r) {
+        db.query(QStringLiteral("SELECT ResourceID, UpResourceID, Code, Name, Description FROM tResource"));
+    for (int r : CollatedOrder(resources, ResourceTreeOrder(t.ResourceSortType))) {
         TControlTreeResourceNode n;
         n.Kind = nkResource;
-        n.ID = integer(resources, r, QStringLiteral("ResourceID"));
-        n.ParentID = integer(resources, r, QStringLiteral("UpResourceID"));
-        n.Code = text(resources, r, QStringLiteral("Code"));
-        n.Name = text(resources, r, QStringLiteral("Name"));
-        n.Description = text(resources, r, QStringLiteral("Description"));
+        n.ID = integer(resources, r, 0);
+        n.ParentID = integer(resources, r, 1);
+        n.Code = text(resources, r, 2);
+        n.Name = text(resources, r, 3);
+        n.Description = text(resources, r, 4);
         list.append(n);
     }
     // One count per account, whether or not its employee is still there. The accounts are grouped
@@ -196,14 +220,15 @@ TControlTreeResource LoadControlTreeResource(vt::Database& db, bool withAccessLe
             list, {nkResource});
     }
     if (withAccessLevels) {
-        const vt::Rows levels = db.query(QStringLiteral("SELECT * FROM vAccessLevel ORDER BY Name"));
-        for (int r = 0; r < levels.rowCount(); ++r) {
+        const vt::Rows levels =
+            db.query(QStringLiteral("SELECT AccessLevelID, ResourceID, Name, Description FROM vAccessLevel"));
+        for (int r : CollatedOrder(levels, {QStringLiteral("Name")})) {
             TControlTreeResourceNode n;
             n.Kind = nkAccessLevel;
-            n.ID = integer(levels, r, QStringLiteral("AccessLevelID"));
-            n.ParentID = integer(levels, r, QStringLiteral("ResourceID"));
-            n.Code = n.Name = text(levels, r, QStringLiteral("Name"));
-            n.Description = text(levels, r, QStringLiteral("Description"));
+            n.ID = integer(levels, r, 0);
+            n.ParentID = integer(levels, r, 1);
+            n.Code = n.Name = text(levels, r, 2);
+            n.Description = text(levels, r, 3);
             list.append(n);
         }
         if (filter.isEmpty())

@@ -15,9 +15,13 @@ template <class Node> struct TControlTreeItem {
 using TDivisionTreeItems = std::vector<TControlTreeItem<TControlTreeDivisionNode>>;
 using TResourceTreeItems = std::vector<TControlTreeItem<TControlTreeResourceNode>>;
 
-// " ORDER BY ..." by the sort settings (1 name, 2 code, 3 count).
-QString DivisionTreeOrder(int divisionSortType, bool viewShortName);
-QString ResourceTreeOrder(int resourceSortType);
+// The columns the records are read in order of, by the sort settings (1 name, 2 code, 3 count).
+QStringList DivisionTreeOrder(int divisionSortType, bool viewShortName);
+QStringList ResourceTreeOrder(int resourceSortType);
+// The row numbers of rows in the order ORDER BY columns gives with the collation RUSSIAN (NULL
+// first), ties in the order read. Sorted here by each text's collation key, made once: the
+// database's sort decodes both texts again at every comparison.
+QList<int> CollatedOrder(const vt::Rows& rows, const QStringList& columns);
 // "WHERE (tEmployer.EmployerStateID<>20) " for 1, "WHERE (tEmployer.EmployerStateID=10) " for 2,
 // nothing for 0 or when the counts are not filtered.
 QString EmployerCountFilter(int viewEmployerMainTable, bool filterCounts);
