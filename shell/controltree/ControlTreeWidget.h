@@ -21,6 +21,13 @@ constexpr int ControlTreeImageRole = 0x0100 + 43; // the icon index of the setti
 
 // The icons of the tree's image list by index; unset, items carry only the index.
 void SetControlTreeImages(std::function<QIcon(int)> images);
+// The icon index of the settings for a node kind, -1 for none.
+int ControlTreeKindImage(int kind);
+
+// The node record of an item that a fill made, or nullptr for any other item: read in place,
+// where ControlTreeNodeRole gives a copy in a QVariant.
+const TControlTreeDivisionNode* ControlTreeDivisionNodeOf(const QTreeWidgetItem* item);
+const TControlTreeResourceNode* ControlTreeResourceNodeOf(const QTreeWidgetItem* item);
 
 void FillControlTreeWidget(QTreeWidget* tree, const TDivisionTreeItems& items);
 void FillControlTreeWidget(QTreeWidget* tree, const TResourceTreeItems& items);

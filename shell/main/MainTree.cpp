@@ -21,6 +21,8 @@
 #include <QToolButton>
 #include <QTreeWidgetItemIterator>
 
+#include <array>
+
 namespace {
 
 const char* const TreeItemProperty = "treeMenuItem";
@@ -265,39 +267,19 @@ void TfMain::RestoreTreeMenus()
 
 void TfMain::RefreshNodeTexts()
 {
-    const TParamControlTree& t = Param.ControlTree;
     trvControlTree->DeferLayout();
+    // Icons of the kinds by the settings, looked up once rather than per node.
+    std::array<QIcon, nkAccessLevel + 1> icons;
+    for (int kind = nkDivisionGroup; kind <= nkAccessLevel; ++kind)
+        icons[size_t(kind)] = ControlTreeImage(ControlTreeKindImage(kind));
     for (QTreeWidgetItemIterator it(trvControlTree); *it; ++it) {
         QTreeWidgetItem* node = *it;
-        const QVariant record = node->data(0, ControlTreeNodeRole);
-        int image = -1;
-        switch (TControlTreeView::NodeKind(node)) {
-        case nkDivisionGroup:
-            image = t.DivisionGroupImage;
-            break;
-        case nkDivision:
-            image = t.DivisionImage;
-            break;
-        case nkDep:
-            image = t.DepImage;
-            break;
-        case nkResourceGroup:
-            image = t.ResourceGroupImage;
-            break;
-        case nkResource:
-            image = t.ResourceImage;
-            break;
-        case nkAccessLevel:
-            image = t.AccessLevelImage;
-            break;
-        default:
-            break;
-        }
-        node->setIcon(0, ControlTreeImage(image));
-        if (record.canConvert<TControlTreeDivisionNode>() && TControlTreeView::NodeKind(node) <= nkDep)
-            node->setText(0, ControlTreeDivisionNodeText(record.value<TControlTreeDivisionNode>()));
-        else if (record.canConvert<TControlTreeResourceNode>())
-            node->setText(0, ControlTreeResourceNodeText(record.value<TControlTreeResourceNode>()));
+        const int kind = TControlTreeView::NodeKind(node);
+        node->setIcon(0, kind >= nkDivisionGroup && kind <= nkAccessLevel ? icons[size_t(kind)] : QIcon());
+        if (const TControlTreeDivisionNode* division = ControlTreeDivisionNodeOf(node))
+            node->setText(0, ControlTreeDivisionNodeText(*division));
+        else if (const TControlTreeResourceNode* resource = ControlTreeResourceNodeOf(node))
+            node->setText(0, ControlTreeResourceNodeText(*resource));
     }
 }
 
