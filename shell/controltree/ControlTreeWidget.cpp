@@ -9,7 +9,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
-#include <array>
+#include <QAbstractItemModel>
 
 namespace {
 
@@ -43,9 +43,11 @@ namespace {
 QString captionOf(const TControlTreeDivisionNode& n) { return ControlTreeDivisionNodeText(n); }
 QString captionOf(const TControlTreeResourceNode& n) { return ControlTreeResourceNodeText(n); }
 
-// A node of the control tree keeps its record as a member and answers the node roles of column 0
-// from it. Only the caption and the icon are item values: QTreeWidgetItem keeps values in a list
-// per column that every setData and data call searches, and frees one by one.
+// A node of the control tree keeps its record as a member and answers from it: the node roles
+// of column 0, and its caption and icon by the tree settings of the moment it is asked (the view
+// asks for the rows it shows). An item so holds no values of its own: QTreeWidgetItem keeps
+// values in a list per column that every setData and data call searches, and each value set on
+// an item in a tree looks the item up among its siblings to tell the view.
 template <class Node> constexpr int NodeItemType = QTreeWidgetItem::UserType + 1;
 template <> constexpr int NodeItemType<TControlTreeResourceNode> = QTreeWidgetItem::UserType + 2;
 
@@ -59,6 +61,11 @@ public:
     {
         if (column == 0)
             switch (role) {
+            case Qt::DisplayRole:
+            case Qt::EditRole:
+                return captionOf(m_node);
+            case Qt::DecorationRole:
+                return treeImages ? treeImages(ControlTreeKindImage(m_node.Kind)) : QIcon();
             case ControlTreeIDRole:
                 return m_node.ID;
             case ControlTreeKindRole:
@@ -73,6 +80,7 @@ public:
         return QTreeWidgetItem::data(column, role);
     }
 
+    // The record's roles change the record; caption and icon follow it, and cannot be set apart.
     void setData(int column, int role, const QVariant& value) override
     {
         if (column == 0 && (role == ControlTreeIDRole || role == ControlTreeKindRole || role == ControlTreeNodeRole)) {
@@ -85,6 +93,8 @@ public:
             emitDataChanged();
             return;
         }
+        if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::DecorationRole))
+            return;
         QTreeWidgetItem::setData(column, role, value);
     }
 
@@ -92,31 +102,16 @@ private:
     Node m_node;
 };
 
-// The icons of the node kinds, made once per fill.
-struct TKindIcons {
-    std::array<QIcon, nkAccessLevel + 1> icons;
-    TKindIcons()
-    {
-        if (treeImages)
-            for (int kind = nkDivisionGroup; kind <= nkAccessLevel; ++kind)
-                icons[size_t(kind)] = treeImages(ControlTreeKindImage(kind));
-    }
-};
-
 // Made apart from the tree, children first: an item that joins a shown tree one at a time
-// tells the tree's model of every insertion and every value set.
-template <class Item> QTreeWidgetItem* makeItem(const Item& item, const TKindIcons& icons)
+// tells the tree's model of every insertion.
+template <class Item> QTreeWidgetItem* makeItem(const Item& item)
 {
-    using Node = decltype(item.Data);
-    auto* w = new TNodeItem<Node>(item.Data);
-    w->setText(0, captionOf(item.Data));
-    if (treeImages && item.Data.Kind <= nkAccessLevel)
-        w->setIcon(0, icons.icons[item.Data.Kind]);
+    auto* w = new TNodeItem<decltype(item.Data)>(item.Data);
     if (!item.Children.empty()) {
         QList<QTreeWidgetItem*> children;
         children.reserve(qsizetype(item.Children.size()));
         for (const Item& child : item.Children)
-            children.append(makeItem(child, icons));
+            children.append(makeItem(child));
         w->addChildren(children);
     }
     return w;
@@ -132,29 +127,14 @@ template <class Items> void fill(QTreeWidget* tree, const Items& items)
     }
     QList<QTreeWidgetItem*> top;
     top.reserve(qsizetype(items.size()));
-    const TKindIcons icons;
     for (const auto& item : items)
-        top.append(makeItem(item, icons));
+        top.append(makeItem(item));
     tree->addTopLevelItems(top);
 }
 
 }
 
 void SetControlTreeImages(std::function<QIcon(int)> images) { treeImages = std::move(images); }
-
-const TControlTreeDivisionNode* ControlTreeDivisionNodeOf(const QTreeWidgetItem* item)
-{
-    using Item = TNodeItem<TControlTreeDivisionNode>;
-    return item && item->type() == NodeItemType<TControlTreeDivisionNode> ? &static_cast<const Item*>(item)->node()
-                                                                          : nullptr;
-}
-
-const TControlTreeResourceNode* ControlTreeResourceNodeOf(const QTreeWidgetItem* item)
-{
-    using Item = TNodeItem<TControlTreeResourceNode>;
-    return item && item->type() == NodeItemType<TControlTreeResourceNode> ? &static_cast<const Item*>(item)->node()
-                                                                          : nullptr;
-}
 
 void FillControlTreeWidget(QTreeWidget* tree, const TDivisionTreeItems& items) { fill(tree, items); }
 void FillControlTreeWidget(QTreeWidget* tree, const TResourceTreeItems& items) { fill(tree, items); }
@@ -176,15 +156,24 @@ void ApplyControlTreeState(QTreeWidget* tree)
 {
     if (!tree)
         return;
-    QList<QTreeWidgetItem*> items;
+    // The nodes by model index, parents before children as QTreeWidgetItemIterator gives them.
+    // An index is made from its row: the view's own index of an item looks the item up among its
+    // siblings the first time, which over a wide level of a large tree grows with its square.
+    const QAbstractItemModel* model = tree->model();
+    QList<QModelIndex> indexes;
     QList<TControlTreeNodeRef> nodes;
-    for (QTreeWidgetItemIterator it(tree); *it; ++it) { // parents before children
-        items.append(*it);
-        nodes.append({(*it)->data(0, ControlTreeIDRole).toInt(),
-            static_cast<quint8>((*it)->data(0, ControlTreeKindRole).toInt())});
-    }
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        const int rows = model->rowCount(parent);
+        for (int row = 0; row < rows; ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            indexes.append(index);
+            nodes.append({index.data(ControlTreeIDRole).toInt(), quint8(index.data(ControlTreeKindRole).toInt())});
+            walk(index);
+        }
+    };
+    walk(QModelIndex());
     TParamControlTreeNodes& remembered =
         Param.ControlTree.DataType == cdtResources ? Param.ControlTree.ResourceNodes : Param.ControlTree.DivisionNodes;
-    remembered =
-        ApplyControlTreeState(remembered, nodes, [&](qsizetype i, bool expanded) { items[i]->setExpanded(expanded); });
+    remembered = ApplyControlTreeState(
+        remembered, nodes, [&](qsizetype i, bool expanded) { tree->setExpanded(indexes[i], expanded); });
 }

@@ -1,6 +1,8 @@
 #pragma once
-// Fills a tree view from a built control tree: caption by the tree settings, the node record as
-// the item's data, the icon of its kind. The view's signals are held while its items go.
+// Fills a tree view from a built control tree: each item holds its node record and answers with
+// it the node roles, and the caption and icon of its kind by the tree settings at the time the
+// view asks (a change of the settings shows on the next paint). The view's signals are held
+// while its old items go.
 // TDM::FillDivisionTree and TDM::FillResourceTree are defined here too.
 #include "data/dm/ControlTreeBuild.h"
 
@@ -23,11 +25,6 @@ constexpr int ControlTreeImageRole = 0x0100 + 43; // the icon index of the setti
 void SetControlTreeImages(std::function<QIcon(int)> images);
 // The icon index of the settings for a node kind, -1 for none.
 int ControlTreeKindImage(int kind);
-
-// The node record of an item that a fill made, or nullptr for any other item: read in place,
-// where ControlTreeNodeRole gives a copy in a QVariant.
-const TControlTreeDivisionNode* ControlTreeDivisionNodeOf(const QTreeWidgetItem* item);
-const TControlTreeResourceNode* ControlTreeResourceNodeOf(const QTreeWidgetItem* item);
 
 void FillControlTreeWidget(QTreeWidget* tree, const TDivisionTreeItems& items);
 void FillControlTreeWidget(QTreeWidget* tree, const TResourceTreeItems& items);

@@ -21,8 +21,6 @@
 #include <QToolButton>
 #include <QTreeWidgetItemIterator>
 
-#include <array>
-
 namespace {
 
 const char* const TreeItemProperty = "treeMenuItem";
@@ -267,20 +265,10 @@ void TfMain::RestoreTreeMenus()
 
 void TfMain::RefreshNodeTexts()
 {
+    // Nodes take their captions and icons from their records by the settings when the view asks
+    // for them: a change of the settings needs only the view laid out and painted anew.
     trvControlTree->DeferLayout();
-    // Icons of the kinds by the settings, looked up once rather than per node.
-    std::array<QIcon, nkAccessLevel + 1> icons;
-    for (int kind = nkDivisionGroup; kind <= nkAccessLevel; ++kind)
-        icons[size_t(kind)] = ControlTreeImage(ControlTreeKindImage(kind));
-    for (QTreeWidgetItemIterator it(trvControlTree); *it; ++it) {
-        QTreeWidgetItem* node = *it;
-        const int kind = TControlTreeView::NodeKind(node);
-        node->setIcon(0, kind >= nkDivisionGroup && kind <= nkAccessLevel ? icons[size_t(kind)] : QIcon());
-        if (const TControlTreeDivisionNode* division = ControlTreeDivisionNodeOf(node))
-            node->setText(0, ControlTreeDivisionNodeText(*division));
-        else if (const TControlTreeResourceNode* resource = ControlTreeResourceNodeOf(node))
-            node->setText(0, ControlTreeResourceNodeText(*resource));
-    }
+    trvControlTree->viewport()->update();
 }
 
 void TfMain::RefreshControlTree(int mode, int id)
