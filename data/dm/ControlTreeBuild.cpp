@@ -38,9 +38,9 @@ template <class List> void applyCounts(vt::Database& db, const QString& sql, Lis
             node.EmployerCount = node.TotalCount = *it;
 }
 
+// Each record is moved into its item (a record is placed once).
 template <class Node>
-std::vector<TControlTreeItem<Node>> build(
-    const QList<Node>& records, const QSet<int>& parentKinds, const QSet<int>& totalKinds)
+std::vector<TControlTreeItem<Node>> build(QList<Node>& records, const QSet<int>& parentKinds, const QSet<int>& totalKinds)
 {
     using Item = TControlTreeItem<Node>;
     // The records of each parent in list order, so that a large tree is built in one pass.
@@ -49,12 +49,14 @@ std::vector<TControlTreeItem<Node>> build(
         byParent[records[i].ParentID].append(i);
     QList<bool> placed(records.size(), false);
     std::function<std::vector<Item>(int)> children = [&](int parentID) {
+        const QList<qsizetype> own = byParent.value(parentID);
         std::vector<Item> out;
-        for (qsizetype i : byParent.value(parentID)) {
+        out.reserve(size_t(own.size()));
+        for (qsizetype i : own) {
             if (placed[i])
                 continue;
             placed[i] = true;
-            out.push_back(Item{records[i], {}});
+            out.push_back(Item{std::move(records[i]), {}});
         }
         for (Item& item : out) {
             if (!parentKinds.contains(item.Data.Kind))
@@ -98,32 +100,43 @@ QStringList ResourceTreeOrder(int resourceSortType)
     }
 }
 
-QList<int> CollatedOrder(const vt::Rows& rows, const QStringList& columns)
+QList<int> CollatedOrder(int rows, const std::vector<QByteArray>& keys)
 {
-    QList<int> order(rows.rowCount());
+    QList<int> order(rows);
     std::iota(order.begin(), order.end(), 0);
-    QList<int> at;
-    for (const QString& c : columns)
-        if (const int i = rows.columnIndex(c); i >= 0)
-            at << i;
-    if (at.isEmpty())
+    if (rows <= 0 || keys.empty())
         return order;
-    // Keys row by row, column after column; a NULL has the empty key, below every text.
-    std::vector<QByteArray> keys(size_t(rows.rowCount()) * size_t(at.size()));
-    for (int r = 0; r < rows.rowCount(); ++r)
-        for (qsizetype c = 0; c < at.size(); ++c)
-            if (const QVariant& v = rows.at(r, at[c]); !v.isNull())
-                keys[size_t(r) * size_t(at.size()) + size_t(c)] = vt::jet::collationKey(v.toString());
-    const size_t width = size_t(at.size());
+    const size_t w = keys.size() / size_t(rows);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const QByteArray* ka = &keys[size_t(a) * width];
-        const QByteArray* kb = &keys[size_t(b) * width];
-        for (size_t c = 0; c < width; ++c)
+        const QByteArray* ka = &keys[size_t(a) * w];
+        const QByteArray* kb = &keys[size_t(b) * w];
+        for (size_t c = 0; c < w; ++c)
             if (const int d = ka[c].compare(kb[c]); d != 0)
                 return d < 0;
         return false;
     });
     return order;
+}
+
+QList<int> CollatedOrder(const vt::Rows& rows, const QStringList& columns)
+{
+    QList<int> at;
+    for (const QString& c : columns)
+        if (const int i = rows.columnIndex(c); i >= 0)
+            at << i;
+    if (at.isEmpty()) {
+        QList<int> order(rows.rowCount());
+        std::iota(order.begin(), order.end(), 0);
+        return order;
+    }
+    std::vector<QByteArray> keys;
+    keys.reserve(size_t(rows.rowCount()) * size_t(at.size()));
+    for (int r = 0; r < rows.rowCount(); ++r)
+        for (int c : at) {
+            const QVariant& v = rows.at(r, c);
+            keys.push_back(v.isNull() ? QByteArray() : vt::jet::collationKey(v.toString()));
+        }
+    return CollatedOrder(rows.rowCount(), keys);
 }
 
 QString EmployerCountFilter(int viewEmployerMainTable, bool filterCounts)
@@ -146,28 +159,44 @@ TControlTreeDivision LoadControlTreeDivision(vt::Database& db, bool withDeps, bo
     const QStringList order = DivisionTreeOrder(t.DivisionSortType, t.DivisionViewShortName);
     const QString filter = EmployerCountFilter(Param.Common.ViewEmployerMainTable, filterCounts);
     TControlTreeDivision list;
-    // Both queries give ID, parent, (type,) code, short name, full name, description in this order.
-    const auto appendAll = [&](const vt::Rows& rows, bool divisions) {
+    // Both queries give ID, parent, (type,) code, short name, full name, description in this order;
+    // each row is read straight into its record, with the collation keys of the sort columns.
+    const auto appendAll = [&](const QString& sql, bool divisions) {
         const int first = divisions ? 3 : 2;
-        list.reserve(list.size() + rows.rowCount());
-        for (int r : CollatedOrder(rows, order)) {
+        QList<int> sortColumns;
+        for (const QString& c : order)
+            sortColumns << first
+                    + (c == QLatin1String("CodeComplex")     ? 0
+                          : c == QLatin1String("ShortName") ? 1
+                                                            : 2);
+        const auto cursor = db.openCursor(sql);
+        TControlTreeDivision read;
+        std::vector<QByteArray> keys;
+        while (cursor->next()) {
             TControlTreeDivisionNode n;
-            n.Kind = !divisions                      ? quint8(nkDep)
-                : integer(rows, r, 2) == dtGroup ? quint8(nkDivisionGroup)
-                                                 : quint8(nkDivision);
-            n.ID = integer(rows, r, 0);
-            n.ParentID = integer(rows, r, 1);
-            n.CodeComplex = text(rows, r, first);
-            n.ShortName = text(rows, r, first + 1);
-            n.FullName = text(rows, r, first + 2);
-            n.Description = text(rows, r, first + 3);
-            list.append(n);
+            n.Kind = !divisions                           ? quint8(nkDep)
+                : cursor->int64(2) == dtGroup ? quint8(nkDivisionGroup)
+                                              : quint8(nkDivision);
+            n.ID = int(cursor->int64(0));
+            n.ParentID = int(cursor->int64(1));
+            n.CodeComplex = cursor->text(first);
+            n.ShortName = cursor->text(first + 1);
+            n.FullName = cursor->text(first + 2);
+            n.Description = cursor->text(first + 3);
+            for (int c : sortColumns) {
+                const QString& t = c == first ? n.CodeComplex : c == first + 1 ? n.ShortName : n.FullName;
+                keys.push_back(cursor->isNull(c) ? QByteArray() : vt::jet::collationKey(t));
+            }
+            read.append(std::move(n));
         }
+        list.reserve(list.size() + read.size());
+        for (int i : CollatedOrder(int(read.size()), keys))
+            list.append(std::move(read[i]));
     };
 
     // Only the columns of the records, in reading order: the sort is made here (CollatedOrder).
-    appendAll(db.query(QStringLiteral("SELECT DivisionID, UpDivisionID, DivisionTypeID, CodeComplex, ShortName, "
-                                      "FullName, Description FROM vDivision")),
+    appendAll(QStringLiteral("SELECT DivisionID, UpDivisionID, DivisionTypeID, CodeComplex, ShortName, "
+                             "FullName, Description FROM vDivision"),
         true);
     // Employees are counted by their own division and department, so that the counts come from
     // the employee indexes alone; an employee of a division or department that is gone matches
@@ -178,8 +207,7 @@ TControlTreeDivision LoadControlTreeDivision(vt::Database& db, bool withDeps, bo
         list, {nkDivisionGroup, nkDivision});
 
     if (withDeps) {
-        appendAll(db.query(QStringLiteral("SELECT DepID, DivisionID, CodeComplex, ShortName, FullName, Description "
-                                          "FROM vDep")),
+        appendAll(QStringLiteral("SELECT DepID, DivisionID, CodeComplex, ShortName, FullName, Description FROM vDep"),
             false);
         applyCounts(db,
             QStringLiteral("SELECT tEmployer.DepID, Count(*) AS EmployerCount FROM tEmployer ") + filter
@@ -261,12 +289,12 @@ TControlTreeResource LoadControlTreeResource(vt::Database& db, bool withAccessLe
     return list;
 }
 
-TDivisionTreeItems BuildDivisionTree(const TControlTreeDivision& records)
+TDivisionTreeItems BuildDivisionTree(TControlTreeDivision records)
 {
     return build(records, {nkDivisionGroup, nkDivision}, {nkDivisionGroup, nkDivision});
 }
 
-TResourceTreeItems BuildResourceTree(const TControlTreeResource& records)
+TResourceTreeItems BuildResourceTree(TControlTreeResource records)
 {
     return build(records, {nkResourceGroup, nkResource}, {nkResource});
 }

@@ -7,7 +7,6 @@
 
 #include <QSignalBlocker>
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 
 #include <QAbstractItemModel>
 
@@ -53,7 +52,7 @@ template <> constexpr int NodeItemType<TControlTreeResourceNode> = QTreeWidgetIt
 
 template <class Node> class TNodeItem final : public QTreeWidgetItem {
 public:
-    explicit TNodeItem(const Node& node) : QTreeWidgetItem(NodeItemType<Node>), m_node(node) {}
+    explicit TNodeItem(Node&& node) : QTreeWidgetItem(NodeItemType<Node>), m_node(std::move(node)) {}
 
     const Node& node() const { return m_node; }
 
@@ -104,20 +103,20 @@ private:
 
 // Made apart from the tree, children first: an item that joins a shown tree one at a time
 // tells the tree's model of every insertion.
-template <class Item> QTreeWidgetItem* makeItem(const Item& item)
+template <class Item> QTreeWidgetItem* makeItem(Item&& item)
 {
-    auto* w = new TNodeItem<decltype(item.Data)>(item.Data);
+    auto* w = new TNodeItem<decltype(item.Data)>(std::move(item.Data));
     if (!item.Children.empty()) {
         QList<QTreeWidgetItem*> children;
         children.reserve(qsizetype(item.Children.size()));
-        for (const Item& child : item.Children)
-            children.append(makeItem(child));
+        for (auto& child : item.Children)
+            children.append(makeItem(std::move(child)));
         w->addChildren(children);
     }
     return w;
 }
 
-template <class Items> void fill(QTreeWidget* tree, const Items& items)
+template <class Items> void fill(QTreeWidget* tree, Items&& items)
 {
     if (!tree)
         return;
@@ -127,8 +126,8 @@ template <class Items> void fill(QTreeWidget* tree, const Items& items)
     }
     QList<QTreeWidgetItem*> top;
     top.reserve(qsizetype(items.size()));
-    for (const auto& item : items)
-        top.append(makeItem(item));
+    for (auto& item : items)
+        top.append(makeItem(std::move(item)));
     tree->addTopLevelItems(top);
 }
 
@@ -136,8 +135,8 @@ template <class Items> void fill(QTreeWidget* tree, const Items& items)
 
 void SetControlTreeImages(std::function<QIcon(int)> images) { treeImages = std::move(images); }
 
-void FillControlTreeWidget(QTreeWidget* tree, const TDivisionTreeItems& items) { fill(tree, items); }
-void FillControlTreeWidget(QTreeWidget* tree, const TResourceTreeItems& items) { fill(tree, items); }
+void FillControlTreeWidget(QTreeWidget* tree, TDivisionTreeItems items) { fill(tree, std::move(items)); }
+void FillControlTreeWidget(QTreeWidget* tree, TResourceTreeItems items) { fill(tree, std::move(items)); }
 
 void TDM::FillDivisionTree(QTreeWidget* tree, bool withDeps, bool filterCounts)
 {
@@ -152,26 +151,33 @@ void TDM::FillResourceTree(QTreeWidget* tree, bool withAccessLevels, bool filter
         tree, BuildResourceTree(LoadControlTreeResource(*m_connection, withAccessLevels, filterCounts)));
 }
 
-void ApplyControlTreeState(QTreeWidget* tree)
+QList<QModelIndex> ControlTreeIndexes(const QTreeWidget* tree)
 {
-    if (!tree)
-        return;
-    // The nodes by model index, parents before children as QTreeWidgetItemIterator gives them.
-    // An index is made from its row: the view's own index of an item looks the item up among its
-    // siblings the first time, which over a wide level of a large tree grows with its square.
-    const QAbstractItemModel* model = tree->model();
     QList<QModelIndex> indexes;
-    QList<TControlTreeNodeRef> nodes;
+    if (!tree)
+        return indexes;
+    const QAbstractItemModel* model = tree->model();
     std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
         const int rows = model->rowCount(parent);
         for (int row = 0; row < rows; ++row) {
             const QModelIndex index = model->index(row, 0, parent);
             indexes.append(index);
-            nodes.append({index.data(ControlTreeIDRole).toInt(), quint8(index.data(ControlTreeKindRole).toInt())});
             walk(index);
         }
     };
     walk(QModelIndex());
+    return indexes;
+}
+
+void ApplyControlTreeState(QTreeWidget* tree)
+{
+    if (!tree)
+        return;
+    const QList<QModelIndex> indexes = ControlTreeIndexes(tree);
+    QList<TControlTreeNodeRef> nodes;
+    nodes.reserve(indexes.size());
+    for (const QModelIndex& index : indexes)
+        nodes.append({index.data(ControlTreeIDRole).toInt(), quint8(index.data(ControlTreeKindRole).toInt())});
     TParamControlTreeNodes& remembered =
         Param.ControlTree.DataType == cdtResources ? Param.ControlTree.ResourceNodes : Param.ControlTree.DivisionNodes;
     remembered = ApplyControlTreeState(

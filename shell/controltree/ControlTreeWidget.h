@@ -8,6 +8,7 @@
 
 #include <QIcon>
 #include <QMetaType>
+#include <QModelIndex>
 
 #include <functional>
 
@@ -26,8 +27,13 @@ void SetControlTreeImages(std::function<QIcon(int)> images);
 // The icon index of the settings for a node kind, -1 for none.
 int ControlTreeKindImage(int kind);
 
-void FillControlTreeWidget(QTreeWidget* tree, const TDivisionTreeItems& items);
-void FillControlTreeWidget(QTreeWidget* tree, const TResourceTreeItems& items);
+void FillControlTreeWidget(QTreeWidget* tree, TDivisionTreeItems items);
+void FillControlTreeWidget(QTreeWidget* tree, TResourceTreeItems items);
+
+// The model index of every node, parents before children (QTreeWidgetItemIterator's order). An
+// index is made from its row: the view's index of an item looks the item up among its siblings
+// the first time, which over a wide level of a large tree grows with its square.
+QList<QModelIndex> ControlTreeIndexes(const QTreeWidget* tree);
 
 // Expands the nodes of the tree from the remembered list of the tree's data type
 // (ResourceNodes for the resources tree, DivisionNodes otherwise) and replaces that
