@@ -129,6 +129,9 @@ int main(int argc, char* argv[])
         const vt::GenerateCounts c = vt::generateDatabase(path, vt::GenerateSizes::large());
         out << "  " << c.rows << " rows in " << QString::number(c.seconds, 'f', 1) << " s" << Qt::endl;
     }
+    // The bare queries run after the program, on a file the program has just read: read it once
+    // before, so that the start does not pay alone for reading it from the disk.
+    vt::bench::warmFileCache(path);
     TParam p;
     LoadParam(p);
     p.MSAccess.DatabasePath = path;
@@ -159,41 +162,58 @@ int main(int argc, char* argv[])
         vt::Database& db = *DM->Connection();
 
         // The tree rebuilt as the user's Refresh does, beside its bare queries.
+        // Ours and bare by turns, the best of each: a change of the machine's load falls on both.
         QTreeWidget scratch;
-        treeMs = vt::bench::best(3, [&] {
-            if (dataType == cdtResources)
-                DM->FillResourceTree(&scratch, true, true);
-            else
-                DM->FillDivisionTree(&scratch, true, true);
-        });
-        treeBareMs = vt::bench::best(3, [&] { bareQueries(db, treeQueries(dataType)); });
+        treeMs = treeBareMs = 1e100;
+        for (int i = 0; i < 3; ++i) {
+            treeMs = std::min(treeMs, vt::bench::best(1, [&] {
+                if (dataType == cdtResources)
+                    DM->FillResourceTree(&scratch, true, true);
+                else
+                    DM->FillDivisionTree(&scratch, true, true);
+            }));
+            treeBareMs = std::min(treeBareMs, vt::bench::best(1, [&] { bareQueries(db, treeQueries(dataType)); }));
+        }
         if (dataType == cdtAllEmployers) {
             fMain->close();
             return;
         }
 
         // Refilter: a change of selection, then the timer's requery (its 200 ms wait left out).
-        // Each node once: a second visit would find the SQL unchanged and load nothing.
+        // Each node once per pass: a second visit in a row would find the SQL unchanged and load
+        // nothing.
         QList<QTreeWidgetItem*> divisions;
         for (QTreeWidgetItemIterator it(fMain->trvControlTree); *it; ++it)
             if (TControlTreeView::NodeKind(*it) == nkDivision)
                 divisions << *it;
         nodes = int(divisions.size());
-        QList<QStringList> refilterSQL;
-        for (int i = 0; i < std::min<int>(40, int(divisions.size())); ++i) {
-            fMain->trvControlTree->SelectNode(divisions[i * divisions.size() / 40]);
+        const int picks = std::min<int>(40, int(divisions.size()));
+        const auto refilterTo = [&](int i) {
+            fMain->trvControlTree->SelectNode(divisions[i * divisions.size() / picks]);
             fMain->TimerRefreshEmployerTable.stop();
             QElapsedTimer t;
             t.start();
             fMain->RequeryEmployerTable();
-            refilter << t.nsecsElapsed() / 1e6;
+            return t.nsecsElapsed() / 1e6;
+        };
+        // A pass untimed first: the first read of a division's rows comes from the disk or the
+        // system's file cache, and bare queries after it find them in memory; timed so, the
+        // refilter's figure swung with what the machine had cached (1 ms to 45 ms).
+        QList<QStringList> refilterSQL;
+        for (int i = 0; i < picks; ++i) {
+            refilterTo(i);
+            // the employee rows, then the accounts of the new current employee (the child table follows at once)
             refilterSQL << QStringList{fMain->frEmployer->LastSQL(), fMain->frAccount->LastSQL()};
         }
-        // The bare queries in a pass of their own, in the same order: each, like each refilter,
-        // follows the reads of another division, not the same rows read a moment before.
-        for (const QStringList& sql : refilterSQL)
-            // the employee rows, then the accounts of the new current employee (the child table follows at once)
-            bare << bareQuery(db, sql[0], &employees) + bareQuery(db, sql[1]);
+        // Then passes of refilters and of the bare queries by turns, in the same order: each read,
+        // ours or bare, follows the reads of all the other divisions since its own rows were read
+        // last, and a change of the machine's load falls on both.
+        for (int round = 0; round < 3; ++round) {
+            for (int i = 0; i < picks; ++i)
+                refilter << refilterTo(i);
+            for (const QStringList& sql : refilterSQL)
+                bare << bareQuery(db, sql[0], &employees) + bareQuery(db, sql[1]);
+        }
         // The switch to "all employees" from the division tree, as its menu item does.
         if (QAction* all = fMain->findChild<QAction*>(QStringLiteral("NControlTreeAllEmployers"))) {
             const int loads = fMain->frEmployer->LoadCount();

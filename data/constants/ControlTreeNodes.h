@@ -29,6 +29,11 @@ struct TControlTreeResourceNode {
     qint32 TotalCount = 0;
 };
 
+// Ints and implicitly shared texts: a list of many records grows by moving its memory, not
+// each record.
+Q_DECLARE_TYPEINFO(TControlTreeDivisionNode, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(TControlTreeResourceNode, Q_RELOCATABLE_TYPE);
+
 using TControlTreeDivision = QList<TControlTreeDivisionNode>;
 using TControlTreeResource = QList<TControlTreeResourceNode>;
 

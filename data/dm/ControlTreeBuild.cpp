@@ -4,21 +4,25 @@
 #include "data/params/Params.h"
 #include "foundation/sql/RSql.h"
 #include "platform/database/SqlDialect.h"
+#include "platform/sqlite/JetText.h"
 
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
+#include <numeric>
 
 namespace {
 
-QString text(const vt::Rows& rows, int row, const QString& column)
+// A cell of a query whose columns the caller names itself, so that they are taken by position.
+QString text(const vt::Rows& rows, int row, int column)
 {
-    const QVariant v = rows.value(row, column);
+    const QVariant& v = rows.at(row, column);
     return v.isNull() ? QString() : v.toString();
 }
 
-int integer(const vt::Rows& rows, int row, const QString& column) { return rows.value(row, column).toInt(); }
+int integer(const vt::Rows& rows, int row, int column) { return rows.at(row, column).toInt(); }
 
 // Runs a count query whose first column is the record's ID and whose last is the count.
 template <class List> void applyCounts(vt::Database& db, const QString& sql, List& list, const QSet<int>& kinds)
@@ -30,13 +34,13 @@ template <class List> void applyCounts(vt::Database& db, const QString& sql, Lis
         if (!rows.value(r, 0).isNull())
             counts[rows.value(r, 0).toInt()] = rows.value(r, countColumn).toInt();
     for (auto& node : list)
-        if (kinds.contains(node.Kind) && counts.contains(node.ID))
-            node.EmployerCount = node.TotalCount = counts.value(node.ID);
+        if (const auto it = counts.constFind(node.ID); it != counts.constEnd() && kinds.contains(node.Kind))
+            node.EmployerCount = node.TotalCount = *it;
 }
 
+// Each record is moved into its item (a record is placed once).
 template <class Node>
-std::vector<TControlTreeItem<Node>> build(
-    const QList<Node>& records, const QSet<int>& parentKinds, const QSet<int>& totalKinds)
+std::vector<TControlTreeItem<Node>> build(QList<Node>& records, const QSet<int>& parentKinds, const QSet<int>& totalKinds)
 {
     using Item = TControlTreeItem<Node>;
     // The records of each parent in list order, so that a large tree is built in one pass.
@@ -45,12 +49,14 @@ std::vector<TControlTreeItem<Node>> build(
         byParent[records[i].ParentID].append(i);
     QList<bool> placed(records.size(), false);
     std::function<std::vector<Item>(int)> children = [&](int parentID) {
+        const QList<qsizetype> own = byParent.value(parentID);
         std::vector<Item> out;
-        for (qsizetype i : byParent.value(parentID)) {
+        out.reserve(size_t(own.size()));
+        for (qsizetype i : own) {
             if (placed[i])
                 continue;
             placed[i] = true;
-            out.push_back(Item{records[i], {}});
+            out.push_back(Item{std::move(records[i]), {}});
         }
         for (Item& item : out) {
             if (!parentKinds.contains(item.Data.Kind))
@@ -67,31 +73,70 @@ std::vector<TControlTreeItem<Node>> build(
 
 }
 
-QString DivisionTreeOrder(int divisionSortType, bool viewShortName)
+QStringList DivisionTreeOrder(int divisionSortType, bool viewShortName)
 {
     switch (divisionSortType) {
     case cstByName:
-        return viewShortName ? QStringLiteral(" ORDER BY ShortName") : QStringLiteral(" ORDER BY FullName");
+        return {viewShortName ? QStringLiteral("ShortName") : QStringLiteral("FullName")};
     case cstByCode:
-        return QStringLiteral(" ORDER BY CodeComplex, ShortName");
+        return {QStringLiteral("CodeComplex"), QStringLiteral("ShortName")};
     case cstByEmployerCount:
-        return QStringLiteral(" ORDER BY ShortName");
+        return {QStringLiteral("ShortName")};
     default:
         return {};
     }
 }
 
-QString ResourceTreeOrder(int resourceSortType)
+QStringList ResourceTreeOrder(int resourceSortType)
 {
     switch (resourceSortType) {
     case cstByName:
-        return QStringLiteral(" ORDER BY Name");
+        return {QStringLiteral("Name")};
     case cstByCode:
     case cstByEmployerCount:
-        return QStringLiteral(" ORDER BY Code");
+        return {QStringLiteral("Code")};
     default:
         return {};
     }
+}
+
+QList<int> CollatedOrder(int rows, const std::vector<QByteArray>& keys)
+{
+    QList<int> order(rows);
+    std::iota(order.begin(), order.end(), 0);
+    if (rows <= 0 || keys.empty())
+        return order;
+    const size_t w = keys.size() / size_t(rows);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const QByteArray* ka = &keys[size_t(a) * w];
+        const QByteArray* kb = &keys[size_t(b) * w];
+        for (size_t c = 0; c < w; ++c)
+            if (const int d = ka[c].compare(kb[c]); d != 0)
+                return d < 0;
+        return false;
+    });
+    return order;
+}
+
+QList<int> CollatedOrder(const vt::Rows& rows, const QStringList& columns)
+{
+    QList<int> at;
+    for (const QString& c : columns)
+        if (const int i = rows.columnIndex(c); i >= 0)
+            at << i;
+    if (at.isEmpty()) {
+        QList<int> order(rows.rowCount());
+        std::iota(order.begin(), order.end(), 0);
+        return order;
+    }
+    std::vector<QByteArray> keys;
+    keys.reserve(size_t(rows.rowCount()) * size_t(at.size()));
+    for (int r = 0; r < rows.rowCount(); ++r)
+        for (int c : at) {
+            const QVariant& v = rows.at(r, c);
+            keys.push_back(v.isNull() ? QByteArray() : vt::jet::collationKey(v.toString()));
+        }
+    return CollatedOrder(rows.rowCount(), keys);
 }
 
 QString EmployerCountFilter(int viewEmployerMainTable, bool filterCounts)
@@ -111,41 +156,48 @@ QString EmployerCountFilter(int viewEmployerMainTable, bool filterCounts)
 TControlTreeDivision LoadControlTreeDivision(vt::Database& db, bool withDeps, bool filterCounts)
 {
     const TParamControlTree& t = Param.ControlTree;
-    const QString order = DivisionTreeOrder(t.DivisionSortType, t.DivisionViewShortName);
+    const QStringList order = DivisionTreeOrder(t.DivisionSortType, t.DivisionViewShortName);
     const QString filter = EmployerCountFilter(Param.Common.ViewEmployerMainTable, filterCounts);
     TControlTreeDivision list;
-    // Columns are found by name once per query, not once per row.
-    const auto appendAll = [&](const vt::Rows& rows, const QString& idColumn, const QString& parentColumn,
-                               const QString& typeColumn) {
-        const int id = rows.columnIndex(idColumn), parent = rows.columnIndex(parentColumn),
-                  code = rows.columnIndex(QStringLiteral("CodeComplex")),
-                  shortName = rows.columnIndex(QStringLiteral("ShortName")),
-                  fullName = rows.columnIndex(QStringLiteral("FullName")),
-                  description = rows.columnIndex(QStringLiteral("Description")),
-                  type = typeColumn.isEmpty() ? -1 : rows.columnIndex(typeColumn);
-        const auto textAt = [&rows](int row, int column) {
-            const QVariant v = column < 0 ? QVariant() : rows.value(row, column);
-            return v.isNull() ? QString() : v.toString();
-        };
-        const auto intAt = [&rows](int row, int column) { return column < 0 ? 0 : rows.value(row, column).toInt(); };
-        list.reserve(list.size() + rows.rowCount());
-        for (int r = 0; r < rows.rowCount(); ++r) {
+    // Both queries give ID, parent, (type,) code, short name, full name, description in this order;
+    // each row is read straight into its record, with the collation keys of the sort columns.
+    const auto appendAll = [&](const QString& sql, bool divisions) {
+        const int first = divisions ? 3 : 2;
+        QList<int> sortColumns;
+        for (const QString& c : order)
+            sortColumns << first
+                    + (c == QLatin1String("CodeComplex")     ? 0
+                          : c == QLatin1String("ShortName") ? 1
+                                                            : 2);
+        const auto cursor = db.openCursor(sql);
+        TControlTreeDivision read;
+        std::vector<QByteArray> keys;
+        while (cursor->next()) {
             TControlTreeDivisionNode n;
-            n.Kind = typeColumn.isEmpty()   ? quint8(nkDep)
-                : intAt(r, type) == dtGroup ? quint8(nkDivisionGroup)
-                                            : quint8(nkDivision);
-            n.ID = intAt(r, id);
-            n.ParentID = intAt(r, parent);
-            n.CodeComplex = textAt(r, code);
-            n.ShortName = textAt(r, shortName);
-            n.FullName = textAt(r, fullName);
-            n.Description = textAt(r, description);
-            list.append(n);
+            n.Kind = !divisions                           ? quint8(nkDep)
+                : cursor->int64(2) == dtGroup ? quint8(nkDivisionGroup)
+                                              : quint8(nkDivision);
+            n.ID = int(cursor->int64(0));
+            n.ParentID = int(cursor->int64(1));
+            n.CodeComplex = cursor->text(first);
+            n.ShortName = cursor->text(first + 1);
+            n.FullName = cursor->text(first + 2);
+            n.Description = cursor->text(first + 3);
+            for (int c : sortColumns) {
+                const QString& t = c == first ? n.CodeComplex : c == first + 1 ? n.ShortName : n.FullName;
+                keys.push_back(cursor->isNull(c) ? QByteArray() : vt::jet::collationKey(t));
+            }
+            read.append(std::move(n));
         }
+        list.reserve(list.size() + read.size());
+        for (int i : CollatedOrder(int(read.size()), keys))
+            list.append(std::move(read[i]));
     };
 
-    appendAll(db.query(QStringLiteral("SELECT * FROM vDivision") + order), QStringLiteral("DivisionID"),
-        QStringLiteral("UpDivisionID"), QStringLiteral("DivisionTypeID"));
+    // Only the columns of the records, in reading order: the sort is made here (CollatedOrder).
+    appendAll(QStringLiteral("SELECT DivisionID, UpDivisionID, DivisionTypeID, CodeComplex, ShortName, "
+                             "FullName, Description FROM vDivision"),
+        true);
     // Employees are counted by their own division and department, so that the counts come from
     // the employee indexes alone; an employee of a division or department that is gone matches
     // no node, as with a join.
@@ -155,8 +207,8 @@ TControlTreeDivision LoadControlTreeDivision(vt::Database& db, bool withDeps, bo
         list, {nkDivisionGroup, nkDivision});
 
     if (withDeps) {
-        appendAll(db.query(QStringLiteral("SELECT * FROM vDep") + order), QStringLiteral("DepID"),
-            QStringLiteral("DivisionID"), {});
+        appendAll(QStringLiteral("SELECT DepID, DivisionID, CodeComplex, ShortName, FullName, Description FROM vDep"),
+            false);
         applyCounts(db,
             QStringLiteral("SELECT tEmployer.DepID, Count(*) AS EmployerCount FROM tEmployer ") + filter
                 + QStringLiteral("GROUP BY tEmployer.DepID "),
@@ -174,15 +226,15 @@ TControlTreeResource LoadControlTreeResource(vt::Database& db, bool withAccessLe
     TControlTreeResource list;
 
     const vt::Rows resources =
-        db.query(QStringLiteral("SELECT * FROM tResource ") + ResourceTreeOrder(t.ResourceSortType));
-    for (int r = 0; r < resources.rowCount(); ++r) {
+        db.query(QStringLiteral("SELECT ResourceID, UpResourceID, Code, Name, Description FROM tResource"));
+    for (int r : CollatedOrder(resources, ResourceTreeOrder(t.ResourceSortType))) {
         TControlTreeResourceNode n;
         n.Kind = nkResource;
-        n.ID = integer(resources, r, QStringLiteral("ResourceID"));
-        n.ParentID = integer(resources, r, QStringLiteral("UpResourceID"));
-        n.Code = text(resources, r, QStringLiteral("Code"));
-        n.Name = text(resources, r, QStringLiteral("Name"));
-        n.Description = text(resources, r, QStringLiteral("Description"));
+        n.ID = integer(resources, r, 0);
+        n.ParentID = integer(resources, r, 1);
+        n.Code = text(resources, r, 2);
+        n.Name = text(resources, r, 3);
+        n.Description = text(resources, r, 4);
         list.append(n);
     }
     // One count per account, whether or not its employee is still there. The accounts are grouped
@@ -196,14 +248,15 @@ TControlTreeResource LoadControlTreeResource(vt::Database& db, bool withAccessLe
             list, {nkResource});
     }
     if (withAccessLevels) {
-        const vt::Rows levels = db.query(QStringLiteral("SELECT * FROM vAccessLevel ORDER BY Name"));
-        for (int r = 0; r < levels.rowCount(); ++r) {
+        const vt::Rows levels =
+            db.query(QStringLiteral("SELECT AccessLevelID, ResourceID, Name, Description FROM vAccessLevel"));
+        for (int r : CollatedOrder(levels, {QStringLiteral("Name")})) {
             TControlTreeResourceNode n;
             n.Kind = nkAccessLevel;
-            n.ID = integer(levels, r, QStringLiteral("AccessLevelID"));
-            n.ParentID = integer(levels, r, QStringLiteral("ResourceID"));
-            n.Code = n.Name = text(levels, r, QStringLiteral("Name"));
-            n.Description = text(levels, r, QStringLiteral("Description"));
+            n.ID = integer(levels, r, 0);
+            n.ParentID = integer(levels, r, 1);
+            n.Code = n.Name = text(levels, r, 2);
+            n.Description = text(levels, r, 3);
             list.append(n);
         }
         if (filter.isEmpty())
@@ -236,12 +289,12 @@ TControlTreeResource LoadControlTreeResource(vt::Database& db, bool withAccessLe
     return list;
 }
 
-TDivisionTreeItems BuildDivisionTree(const TControlTreeDivision& records)
+TDivisionTreeItems BuildDivisionTree(TControlTreeDivision records)
 {
     return build(records, {nkDivisionGroup, nkDivision}, {nkDivisionGroup, nkDivision});
 }
 
-TResourceTreeItems BuildResourceTree(const TControlTreeResource& records)
+TResourceTreeItems BuildResourceTree(TControlTreeResource records)
 {
     return build(records, {nkResourceGroup, nkResource}, {nkResource});
 }

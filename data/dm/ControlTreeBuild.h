@@ -15,9 +15,16 @@ template <class Node> struct TControlTreeItem {
 using TDivisionTreeItems = std::vector<TControlTreeItem<TControlTreeDivisionNode>>;
 using TResourceTreeItems = std::vector<TControlTreeItem<TControlTreeResourceNode>>;
 
-// " ORDER BY ..." by the sort settings (1 name, 2 code, 3 count).
-QString DivisionTreeOrder(int divisionSortType, bool viewShortName);
-QString ResourceTreeOrder(int resourceSortType);
+// The columns the records are read in order of, by the sort settings (1 name, 2 code, 3 count).
+QStringList DivisionTreeOrder(int divisionSortType, bool viewShortName);
+QStringList ResourceTreeOrder(int resourceSortType);
+// The row numbers of rows in the order ORDER BY columns gives with the collation RUSSIAN (NULL
+// first), ties in the order read. Sorted here by each text's collation key, made once: the
+// database's sort decodes both texts again at every comparison.
+QList<int> CollatedOrder(const vt::Rows& rows, const QStringList& columns);
+// The same over keys made already (vt::jet::collationKey of each text, the empty key for NULL),
+// as many a row, row after row.
+QList<int> CollatedOrder(int rows, const std::vector<QByteArray>& keys);
 // "WHERE (tEmployer.EmployerStateID<>20) " for 1, "WHERE (tEmployer.EmployerStateID=10) " for 2,
 // nothing for 0 or when the counts are not filtered.
 QString EmployerCountFilter(int viewEmployerMainTable, bool filterCounts);
@@ -32,8 +39,8 @@ TControlTreeResource LoadControlTreeResource(vt::Database& db, bool withAccessLe
 // is absent is left out; each record is placed once, so a cycle of parents cannot loop.
 // TotalCount of each node with children: its own plus the totals of its child divisions
 // (child resources); departments and access levels are already counted in their parent.
-TDivisionTreeItems BuildDivisionTree(const TControlTreeDivision& records);
-TResourceTreeItems BuildResourceTree(const TControlTreeResource& records);
+TDivisionTreeItems BuildDivisionTree(TControlTreeDivision records);
+TResourceTreeItems BuildResourceTree(TControlTreeResource records);
 
 // Every record of a (ID, parent) list in the order the tree filters visit them: id first, then
 // depth-first every record whose parent was collected, children in list order, each once.

@@ -3,6 +3,8 @@
 #include "platform/sqlite/JetUtf8.h"
 #include "platform/text/Cp1251.h"
 
+#include <QVarLengthArray>
+
 #include <array>
 
 namespace vt::jet {
@@ -150,6 +152,44 @@ int compareUtf8(const char* a, int lengthA, const char* b, int lengthB)
     if (pb < endB)
         return -1;
     return secondary;
+}
+
+QByteArray collationKey(QStringView text)
+{
+    // Each character's primary weight + 1 in three bytes (weights reach U+10FFFF), then three zero
+    // bytes that end the primaries before any longer text's next weight, then one byte per
+    // character, 1 for Ё: equal primaries are told apart by the first Ё/Е difference. Trailing
+    // zeros of that part are left off, which keeps the order (the shorter part is all zeros past
+    // its end).
+    const char16_t* table = primaryTable().data();
+    // Written through a pointer: a character at most three bytes, then the end mark.
+    QByteArray key(text.size() * 3 + 3, Qt::Uninitialized);
+    char* out = key.data();
+    QVarLengthArray<qsizetype, 8> io; // positions of Ё
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++n) {
+        char32_t cp = text[i].unicode();
+        if (QChar::isHighSurrogate(cp) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            cp = QChar::surrogateToUcs4(char16_t(cp), text[++i].unicode());
+        const Weights w = cp < kTableSize ? Weights{table[cp], cp == 0x0401 || cp == 0x0451} : weigh(cp);
+        const char32_t v = w.primary + 1;
+        *out++ = char(v >> 16);
+        *out++ = char(v >> 8);
+        *out++ = char(v);
+        if (w.isIo)
+            io.append(n);
+    }
+    *out++ = 0;
+    *out++ = 0;
+    *out++ = 0;
+    key.truncate(out - key.constData());
+    if (!io.isEmpty()) {
+        const qsizetype start = key.size();
+        key.append(io.last() + 1, '\0');
+        for (qsizetype at : io)
+            key[start + at] = '\1';
+    }
+    return key;
 }
 
 int compareText(const QString& a, const QString& b)

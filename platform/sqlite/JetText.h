@@ -17,6 +17,10 @@ int compareUtf8(const char* a, int lengthA, const char* b, int lengthB);
 // The same order decoded and weighed one character at a time, with no shortcut.
 int compareUtf8Plain(const char* a, int lengthA, const char* b, int lengthB);
 int compareText(const QString& a, const QString& b);
+// A key of the text whose byte order (QByteArray's <) is the collation's order: a list sorted
+// once by such keys is in the order of ORDER BY ... COLLATE RUSSIAN, without decoding the texts
+// at every comparison. Any text's key sorts after the empty key, which stands for NULL.
+QByteArray collationKey(QStringView text);
 
 // UCase over UTF-8 as vt::upperCase1251 maps it. False when the bytes are not well-formed
 // UTF-8 or start with a byte order mark: the Qt decoding replaces or drops such bytes, so the

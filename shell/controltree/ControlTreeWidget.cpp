@@ -7,53 +7,116 @@
 
 #include <QSignalBlocker>
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
+
+#include <QAbstractItemModel>
 
 namespace {
 
 std::function<QIcon(int)> treeImages;
 
-int imageOf(const TControlTreeDivisionNode& n)
-{
-    const TParamControlTree& t = Param.ControlTree;
-    return n.Kind == nkDivisionGroup ? t.DivisionGroupImage : n.Kind == nkDivision ? t.DivisionImage : t.DepImage;
 }
 
-int imageOf(const TControlTreeResourceNode& n)
+int ControlTreeKindImage(int kind)
 {
     const TParamControlTree& t = Param.ControlTree;
-    return n.Kind == nkResourceGroup ? t.ResourceGroupImage
-        : n.Kind == nkResource       ? t.ResourceImage
-                                     : t.AccessLevelImage;
+    switch (kind) {
+    case nkDivisionGroup:
+        return t.DivisionGroupImage;
+    case nkDivision:
+        return t.DivisionImage;
+    case nkDep:
+        return t.DepImage;
+    case nkResourceGroup:
+        return t.ResourceGroupImage;
+    case nkResource:
+        return t.ResourceImage;
+    case nkAccessLevel:
+        return t.AccessLevelImage;
+    default:
+        return -1;
+    }
 }
+
+namespace {
 
 QString captionOf(const TControlTreeDivisionNode& n) { return ControlTreeDivisionNodeText(n); }
 QString captionOf(const TControlTreeResourceNode& n) { return ControlTreeResourceNodeText(n); }
 
+// A node of the control tree keeps its record as a member and answers from it: the node roles
+// of column 0, and its caption and icon by the tree settings of the moment it is asked (the view
+// asks for the rows it shows). An item so holds no values of its own: QTreeWidgetItem keeps
+// values in a list per column that every setData and data call searches, and each value set on
+// an item in a tree looks the item up among its siblings to tell the view.
+template <class Node> constexpr int NodeItemType = QTreeWidgetItem::UserType + 1;
+template <> constexpr int NodeItemType<TControlTreeResourceNode> = QTreeWidgetItem::UserType + 2;
+
+template <class Node> class TNodeItem final : public QTreeWidgetItem {
+public:
+    explicit TNodeItem(Node&& node) : QTreeWidgetItem(NodeItemType<Node>), m_node(std::move(node)) {}
+
+    const Node& node() const { return m_node; }
+
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0)
+            switch (role) {
+            case Qt::DisplayRole:
+            case Qt::EditRole:
+                return captionOf(m_node);
+            case Qt::DecorationRole:
+                return treeImages ? treeImages(ControlTreeKindImage(m_node.Kind)) : QIcon();
+            case ControlTreeIDRole:
+                return m_node.ID;
+            case ControlTreeKindRole:
+                return int(m_node.Kind);
+            case ControlTreeNodeRole:
+                return QVariant::fromValue(m_node);
+            case ControlTreeImageRole:
+                return ControlTreeKindImage(m_node.Kind);
+            default:
+                break;
+            }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    // The record's roles change the record; caption and icon follow it, and cannot be set apart.
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if (column == 0 && (role == ControlTreeIDRole || role == ControlTreeKindRole || role == ControlTreeNodeRole)) {
+            if (role == ControlTreeIDRole)
+                m_node.ID = value.toInt();
+            else if (role == ControlTreeKindRole)
+                m_node.Kind = quint8(value.toInt());
+            else
+                m_node = value.value<Node>();
+            emitDataChanged();
+            return;
+        }
+        if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::DecorationRole))
+            return;
+        QTreeWidgetItem::setData(column, role, value);
+    }
+
+private:
+    Node m_node;
+};
+
 // Made apart from the tree, children first: an item that joins a shown tree one at a time
-// tells the tree's model of every insertion and every value set.
-template <class Item> QTreeWidgetItem* makeItem(const Item& item)
+// tells the tree's model of every insertion.
+template <class Item> QTreeWidgetItem* makeItem(Item&& item)
 {
-    auto* w = new QTreeWidgetItem;
-    const int image = imageOf(item.Data);
-    w->setText(0, captionOf(item.Data));
-    w->setData(0, ControlTreeIDRole, item.Data.ID);
-    w->setData(0, ControlTreeKindRole, int(item.Data.Kind));
-    w->setData(0, ControlTreeNodeRole, QVariant::fromValue(item.Data));
-    w->setData(0, ControlTreeImageRole, image);
-    if (treeImages)
-        w->setIcon(0, treeImages(image));
+    auto* w = new TNodeItem<decltype(item.Data)>(std::move(item.Data));
     if (!item.Children.empty()) {
         QList<QTreeWidgetItem*> children;
         children.reserve(qsizetype(item.Children.size()));
-        for (const Item& child : item.Children)
-            children.append(makeItem(child));
+        for (auto& child : item.Children)
+            children.append(makeItem(std::move(child)));
         w->addChildren(children);
     }
     return w;
 }
 
-template <class Items> void fill(QTreeWidget* tree, const Items& items)
+template <class Items> void fill(QTreeWidget* tree, Items&& items)
 {
     if (!tree)
         return;
@@ -63,8 +126,8 @@ template <class Items> void fill(QTreeWidget* tree, const Items& items)
     }
     QList<QTreeWidgetItem*> top;
     top.reserve(qsizetype(items.size()));
-    for (const auto& item : items)
-        top.append(makeItem(item));
+    for (auto& item : items)
+        top.append(makeItem(std::move(item)));
     tree->addTopLevelItems(top);
 }
 
@@ -72,8 +135,8 @@ template <class Items> void fill(QTreeWidget* tree, const Items& items)
 
 void SetControlTreeImages(std::function<QIcon(int)> images) { treeImages = std::move(images); }
 
-void FillControlTreeWidget(QTreeWidget* tree, const TDivisionTreeItems& items) { fill(tree, items); }
-void FillControlTreeWidget(QTreeWidget* tree, const TResourceTreeItems& items) { fill(tree, items); }
+void FillControlTreeWidget(QTreeWidget* tree, TDivisionTreeItems items) { fill(tree, std::move(items)); }
+void FillControlTreeWidget(QTreeWidget* tree, TResourceTreeItems items) { fill(tree, std::move(items)); }
 
 void TDM::FillDivisionTree(QTreeWidget* tree, bool withDeps, bool filterCounts)
 {
@@ -88,19 +151,35 @@ void TDM::FillResourceTree(QTreeWidget* tree, bool withAccessLevels, bool filter
         tree, BuildResourceTree(LoadControlTreeResource(*m_connection, withAccessLevels, filterCounts)));
 }
 
+QList<QModelIndex> ControlTreeIndexes(const QTreeWidget* tree)
+{
+    QList<QModelIndex> indexes;
+    if (!tree)
+        return indexes;
+    const QAbstractItemModel* model = tree->model();
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        const int rows = model->rowCount(parent);
+        for (int row = 0; row < rows; ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            indexes.append(index);
+            walk(index);
+        }
+    };
+    walk(QModelIndex());
+    return indexes;
+}
+
 void ApplyControlTreeState(QTreeWidget* tree)
 {
     if (!tree)
         return;
-    QList<QTreeWidgetItem*> items;
+    const QList<QModelIndex> indexes = ControlTreeIndexes(tree);
     QList<TControlTreeNodeRef> nodes;
-    for (QTreeWidgetItemIterator it(tree); *it; ++it) { // parents before children
-        items.append(*it);
-        nodes.append({(*it)->data(0, ControlTreeIDRole).toInt(),
-            static_cast<quint8>((*it)->data(0, ControlTreeKindRole).toInt())});
-    }
+    nodes.reserve(indexes.size());
+    for (const QModelIndex& index : indexes)
+        nodes.append({index.data(ControlTreeIDRole).toInt(), quint8(index.data(ControlTreeKindRole).toInt())});
     TParamControlTreeNodes& remembered =
         Param.ControlTree.DataType == cdtResources ? Param.ControlTree.ResourceNodes : Param.ControlTree.DivisionNodes;
-    remembered =
-        ApplyControlTreeState(remembered, nodes, [&](qsizetype i, bool expanded) { items[i]->setExpanded(expanded); });
+    remembered = ApplyControlTreeState(
+        remembered, nodes, [&](qsizetype i, bool expanded) { tree->setExpanded(indexes[i], expanded); });
 }

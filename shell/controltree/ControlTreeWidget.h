@@ -1,11 +1,14 @@
 #pragma once
-// Fills a tree view from a built control tree: caption by the tree settings, the node record as
-// the item's data, the icon of its kind. The view's signals are held while its items go.
+// Fills a tree view from a built control tree: each item holds its node record and answers with
+// it the node roles, and the caption and icon of its kind by the tree settings at the time the
+// view asks (a change of the settings shows on the next paint). The view's signals are held
+// while its old items go.
 // TDM::FillDivisionTree and TDM::FillResourceTree are defined here too.
 #include "data/dm/ControlTreeBuild.h"
 
 #include <QIcon>
 #include <QMetaType>
+#include <QModelIndex>
 
 #include <functional>
 
@@ -21,9 +24,16 @@ constexpr int ControlTreeImageRole = 0x0100 + 43; // the icon index of the setti
 
 // The icons of the tree's image list by index; unset, items carry only the index.
 void SetControlTreeImages(std::function<QIcon(int)> images);
+// The icon index of the settings for a node kind, -1 for none.
+int ControlTreeKindImage(int kind);
 
-void FillControlTreeWidget(QTreeWidget* tree, const TDivisionTreeItems& items);
-void FillControlTreeWidget(QTreeWidget* tree, const TResourceTreeItems& items);
+void FillControlTreeWidget(QTreeWidget* tree, TDivisionTreeItems items);
+void FillControlTreeWidget(QTreeWidget* tree, TResourceTreeItems items);
+
+// The model index of every node, parents before children (QTreeWidgetItemIterator's order). An
+// index is made from its row: the view's index of an item looks the item up among its siblings
+// the first time, which over a wide level of a large tree grows with its square.
+QList<QModelIndex> ControlTreeIndexes(const QTreeWidget* tree);
 
 // Expands the nodes of the tree from the remembered list of the tree's data type
 // (ResourceNodes for the resources tree, DivisionNodes otherwise) and replaces that

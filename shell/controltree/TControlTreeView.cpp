@@ -1,5 +1,6 @@
 #include "shell/controltree/TControlTreeView.h"
 
+#include "shell/controltree/ControlTreeWidget.h"
 #include "shell/controltree/TControlTreeDelegate.h"
 
 #include "data/constants/CodeTables.h"
@@ -269,9 +270,10 @@ void TControlTreeView::rememberAllExpansion()
     // One pass over the nodes and one over the list; of two nodes alike the lower one counts,
     // as when each is remembered in turn from the top.
     QHash<quint64, bool> expanded;
-    for (QTreeWidgetItemIterator it(this); *it; ++it)
-        if (const quint64 key = ControlTreeStateKey(NodeID(*it), NodeKind(*it)))
-            expanded.insert(key, (*it)->isExpanded());
+    for (const QModelIndex& index : ControlTreeIndexes(this))
+        if (const quint64 key = ControlTreeStateKey(
+                index.data(ControlTreeIDRole).toInt(), index.data(ControlTreeKindRole).toInt()))
+            expanded.insert(key, isExpanded(index));
     for (TParamControlTreeNode& entry : rememberedNodes()) {
         const auto found = expanded.constFind(ControlTreeStateKey(entry.ID, entry.Kind));
         if (found != expanded.constEnd())

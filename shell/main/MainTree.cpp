@@ -265,40 +265,10 @@ void TfMain::RestoreTreeMenus()
 
 void TfMain::RefreshNodeTexts()
 {
-    const TParamControlTree& t = Param.ControlTree;
+    // Nodes take their captions and icons from their records by the settings when the view asks
+    // for them: a change of the settings needs only the view laid out and painted anew.
     trvControlTree->DeferLayout();
-    for (QTreeWidgetItemIterator it(trvControlTree); *it; ++it) {
-        QTreeWidgetItem* node = *it;
-        const QVariant record = node->data(0, ControlTreeNodeRole);
-        int image = -1;
-        switch (TControlTreeView::NodeKind(node)) {
-        case nkDivisionGroup:
-            image = t.DivisionGroupImage;
-            break;
-        case nkDivision:
-            image = t.DivisionImage;
-            break;
-        case nkDep:
-            image = t.DepImage;
-            break;
-        case nkResourceGroup:
-            image = t.ResourceGroupImage;
-            break;
-        case nkResource:
-            image = t.ResourceImage;
-            break;
-        case nkAccessLevel:
-            image = t.AccessLevelImage;
-            break;
-        default:
-            break;
-        }
-        node->setIcon(0, ControlTreeImage(image));
-        if (record.canConvert<TControlTreeDivisionNode>() && TControlTreeView::NodeKind(node) <= nkDep)
-            node->setText(0, ControlTreeDivisionNodeText(record.value<TControlTreeDivisionNode>()));
-        else if (record.canConvert<TControlTreeResourceNode>())
-            node->setText(0, ControlTreeResourceNodeText(record.value<TControlTreeResourceNode>()));
-    }
+    trvControlTree->viewport()->update();
 }
 
 void TfMain::RefreshControlTree(int mode, int id)

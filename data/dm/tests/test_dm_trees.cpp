@@ -159,6 +159,80 @@ private slots:
                 "01, Группа", "  02, Альфа", "  03, Бета", "    08, Бета-1", "05, Центр", "  06, Юг", "  07, Восток"}));
     }
 
+    // Siblings are in the order the database's ORDER BY gives with the collation (ties by
+    // record), for every sort setting: mixed case, Ё beside Е, Latin, digits, signs, an empty
+    // and a NULL text; departments under their division likewise.
+    void siblingOrderAsTheDatabaseSorts_data()
+    {
+        QTest::addColumn<int>("sortType");
+        QTest::addColumn<bool>("viewShortName");
+        QTest::addColumn<QString>("divisionOrder");
+        QTest::addColumn<QString>("depOrder");
+        QTest::newRow("short names") << int(cstByName) << true << "ShortName, DivisionID" << "ShortName, DepID";
+        QTest::newRow("full names") << int(cstByName) << false << "FullName, DivisionID" << "FullName, DepID";
+        QTest::newRow("codes") << int(cstByCode) << true << "CodeComplex, ShortName, DivisionID"
+                               << "CodeComplex, ShortName, DepID";
+        QTest::newRow("unsorted") << 0 << true << "DivisionID" << "DepID";
+    }
+    void siblingOrderAsTheDatabaseSorts()
+    {
+        QFETCH(int, sortType);
+        QFETCH(bool, viewShortName);
+        QFETCH(QString, divisionOrder);
+        QFETCH(QString, depOrder);
+        const QStringList names{"ёлка", "Елка", "ЕЛКА", "Ёж", "еж", "ЕЖИК", "Ivanov", "ivanov", "IVANOV", "Иванов",
+            "иванов", "Иваном", "Иванова", "Иванов-Петров", "123", "12", "1 2", "", "NULL", "Яблоко", "Z", "z",
+            "«Ёж»", "№1", "Отдел кадров", "отдел  кадров", "Ель", "😀", "Ünal", "ёж", "Ъ", "ы"};
+        const QStringList codes{"10", "9", "", "A", "а", "Б", "б", "NULL", "01", "1"};
+        const auto quoted = [](const QString& t) { return t == "NULL" ? t : "'" + t + "'"; };
+        QString sql = "INSERT INTO tDivision (DivisionID, UpDivisionID, DivisionTypeID, Code, CodeEx, ShortName, "
+                      "FullName) VALUES (1000, 0, 10, '', '', 'Корень', 'Корень');";
+        // Identifiers out of name order, so that reading order tells nothing.
+        for (int i = 0; i < names.size(); ++i) {
+            const int id = 1 + (i * 7) % int(names.size());
+            const QString& code = codes[i % codes.size()];
+            const QString codeEx = i % 3 == 0 ? QStringLiteral("'2'") : QStringLiteral("''");
+            sql += QStringLiteral("INSERT INTO tDivision (DivisionID, UpDivisionID, DivisionTypeID, Code, CodeEx, "
+                                  "ShortName, FullName) VALUES (%1, 0, 10, %2, %3, %4, %5);")
+                       .arg(id)
+                       .arg(quoted(code), codeEx, quoted(names[i]), quoted(names[names.size() - 1 - i]));
+            sql += QStringLiteral("INSERT INTO tDepName (DepNameID, Code, CodeEx, ShortName, FullName) "
+                                  "VALUES (%1, %2, %3, %4, %5);"
+                                  "INSERT INTO tDep (DepID, DivisionID, DepNameID) VALUES (%1, 1000, %1);")
+                       .arg(id)
+                       .arg(quoted(codes[(i + 3) % codes.size()]), codeEx, quoted(names[i]),
+                           quoted(names[(i + 5) % names.size()]));
+        }
+        Fixture f;
+        vt::Database& db = f.open(sql);
+        Param.ControlTree.DivisionSortType = quint8(sortType);
+        Param.ControlTree.DivisionViewShortName = viewShortName;
+        QTreeWidget tree;
+        f.dm.FillDivisionTree(&tree, true, false);
+        const auto ids = [](const vt::Rows& rows) {
+            QList<int> out;
+            for (int r = 0; r < rows.rowCount(); ++r)
+                out << rows.value(r, 0).toInt();
+            return out;
+        };
+        const QList<int> divisions =
+            ids(db.query("SELECT DivisionID FROM vDivision WHERE UpDivisionID = 0 ORDER BY " + divisionOrder));
+        const QList<int> deps = ids(db.query("SELECT DepID FROM vDep WHERE DivisionID = 1000 ORDER BY " + depOrder));
+        QList<int> shownDivisions, shownDeps;
+        for (int i = 0; i < tree.topLevelItemCount(); ++i)
+            shownDivisions << tree.topLevelItem(i)->data(0, ControlTreeIDRole).toInt();
+        QTreeWidgetItem* root = nullptr;
+        for (int i = 0; i < tree.topLevelItemCount(); ++i)
+            if (tree.topLevelItem(i)->data(0, ControlTreeIDRole).toInt() == 1000)
+                root = tree.topLevelItem(i);
+        QVERIFY(root);
+        for (int i = 0; i < root->childCount(); ++i)
+            shownDeps << root->child(i)->data(0, ControlTreeIDRole).toInt();
+        QCOMPARE(shownDivisions.size(), names.size() + 1);
+        QCOMPARE(shownDivisions, divisions);
+        QCOMPARE(shownDeps, deps);
+    }
+
     void itemData()
     {
         Fixture f;

@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <numeric>
+
 #include <sqlite3.h>
 
 namespace {
@@ -134,6 +136,80 @@ private slots:
             if (fast(x, y) != plain(x, y))
                 QFAIL(qPrintable("'" + x.toHex(' ') + "' vs '" + y.toHex(' ') + "'"));
         }
+    }
+
+    // Sorting once by keys gives the collation's order: every pair of well-formed texts, also
+    // behind common starts and mixed at random, compares by key as the collation compares them.
+    void collationKeyAgreesWithCollation()
+    {
+        QList<QByteArray> words;
+        for (const QByteArray& w : samples())
+            if (QString::fromUtf8(w).toUtf8() == w)
+                words << w;
+        QVERIFY(words.size() > 70);
+        const auto byKey = [](const QByteArray& a, const QByteArray& b) {
+            const QByteArray ka = vt::jet::collationKey(QString::fromUtf8(a)),
+                             kb = vt::jet::collationKey(QString::fromUtf8(b));
+            return (ka > kb) - (ka < kb);
+        };
+        for (const QByteArray& start : {QByteArray(), QByteArray("Иван"), QByteArray("ё"), QByteArray("😀")})
+            for (const QByteArray& a : words)
+                for (const QByteArray& b : words) {
+                    const QByteArray x = start + a, y = start + b;
+                    if (byKey(x, y) != fast(x, y))
+                        QFAIL(qPrintable("'" + QString::fromUtf8(x) + "' vs '" + QString::fromUtf8(y) + "': "
+                            + QString::number(byKey(x, y)) + " instead of " + QString::number(fast(x, y))));
+                }
+        QRandomGenerator random(2612);
+        for (int i = 0; i < 100000; ++i) {
+            const QByteArray common = randomText(random, words);
+            const QByteArray x = common + randomText(random, words), y = common + randomText(random, words);
+            if (byKey(x, y) != fast(x, y))
+                QFAIL(qPrintable("'" + QString::fromUtf8(x) + "' vs '" + QString::fromUtf8(y) + "'"));
+        }
+        // NULL (no key) before every text, the empty one included.
+        QVERIFY(QByteArray() < vt::jet::collationKey(u""));
+    }
+
+    // A column sorted by SQLite with the collation and the same rows sorted by their keys, ties
+    // in row order both ways, give the same sequence.
+    void collationKeySortsAsOrderBy()
+    {
+        QList<QByteArray> words;
+        for (const QByteArray& w : samples())
+            if (QString::fromUtf8(w).toUtf8() == w)
+                words << w;
+        QRandomGenerator random(26);
+        QList<QByteArray> texts = words;
+        for (int i = 0; i < 3000; ++i)
+            texts << randomText(random, words);
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(":memory:", &db), SQLITE_OK);
+        QCOMPARE(vt::registerSqliteExtension(db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "CREATE TABLE t (Id INTEGER PRIMARY KEY, Name TEXT COLLATE RUSSIAN)", nullptr,
+                     nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_stmt* insert = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(db, "INSERT INTO t (Id, Name) VALUES (?, ?)", -1, &insert, nullptr), SQLITE_OK);
+        for (int i = 0; i < texts.size(); ++i) {
+            sqlite3_bind_int(insert, 1, i);
+            sqlite3_bind_text(insert, 2, texts[i].constData(), int(texts[i].size()), SQLITE_TRANSIENT);
+            QCOMPARE(sqlite3_step(insert), SQLITE_DONE);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        const QStringList bySqlite = column(db, "SELECT Id FROM t ORDER BY Name, Id");
+        sqlite3_close(db);
+        QList<int> order(texts.size());
+        std::iota(order.begin(), order.end(), 0);
+        QList<QByteArray> keys;
+        for (const QByteArray& t : texts)
+            keys << vt::jet::collationKey(QString::fromUtf8(t));
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keys[a] < keys[b]; });
+        QStringList byKey;
+        for (int i : order)
+            byKey << QString::number(i);
+        QCOMPARE(byKey, bySqlite);
     }
 
     void collationOrderCases_data()

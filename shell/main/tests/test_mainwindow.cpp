@@ -3,6 +3,8 @@
 #include "data/constants/CodeTables.h"
 #include "foundation/forms/RForms.h"
 #include "foundation/multiedit/RMultiEditRec.h"
+#include "shell/controltree/ControlTreeWidget.h"
+#include "shell/main/TreeImages.h"
 #include "shell/settings/TfParamCommon.h"
 #include "platform/database/Database.h"
 
@@ -263,6 +265,20 @@ private slots:
             (QStringList{
                 "АСУ", "  АСУ-Б", "    Бухгалтер", "  Администратор", "  Пользователь", "ПОЧТА", "  Почтовый ящик"}));
         QCOMPARE(f.window->SelectedNodeKind(), int(nkResource));
+        // the view by names and back: captions from the records, every node keeps its kind's icon
+        f.window->FindAction(QStringLiteral("Наименование ресурса"), f.window->pmControlTreeResource)->trigger();
+        QCOMPARE(tree->topLevelItem(0)->text(0),
+            DM->Connection()
+                ->scalar(QStringLiteral("SELECT Name FROM tResource WHERE ResourceID=")
+                    + QString::number(TControlTreeView::NodeID(tree->topLevelItem(0))))
+                .toString());
+        f.window->FindAction(QStringLiteral("Код ресурса"), f.window->pmControlTreeResource)->trigger();
+        QCOMPARE(captions(tree),
+            (QStringList{
+                "АСУ", "  АСУ-Б", "    Бухгалтер", "  Администратор", "  Пользователь", "ПОЧТА", "  Почтовый ящик"}));
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            QCOMPARE((*it)->icon(0).cacheKey(),
+                ControlTreeImage(ControlTreeKindImage(TControlTreeView::NodeKind(*it))).cacheKey());
         // the employee table shows the view with account columns, filtered by the resource
         QCOMPARE(f.window->frEmployer->TableView(), FindTableView(QStringLiteral("EmployerAccountMain")));
         QTRY_VERIFY(!f.window->TimerRefreshEmployerTable.isActive());
