@@ -65,6 +65,17 @@ struct Setup {
     }
     TTableView* view(int index) const { return views.GetView(index); }
     void showPosts() { frame->SetTableView(view(tvPostEdit)); }
+    // The employees in the frame, with their accounts in a child frame below it.
+    TRFrameEditTable* showEmployeesWithAccounts()
+    {
+        auto* accounts = new TRFrameEditTable(&window);
+        window.layout()->addWidget(accounts);
+        accounts->DataSource = &source;
+        frame->AddChildTable(accounts);
+        frame->SetTableView(view(tvEmployerEdit));
+        accounts->SetTableView(view(tvAccountEdit));
+        return accounts;
+    }
 };
 }
 
@@ -534,12 +545,7 @@ private slots:
     void childFollowsTheMaster()
     {
         Setup s;
-        auto* accounts = new TRFrameEditTable(&s.window);
-        s.window.layout()->addWidget(accounts);
-        accounts->DataSource = &s.source;
-        s.frame->AddChildTable(accounts);
-        s.frame->SetTableView(s.view(tvEmployerEdit));
-        accounts->SetTableView(s.view(tvAccountEdit));
+        TRFrameEditTable* accounts = s.showEmployeesWithAccounts();
         QVERIFY(s.frame->CurrentID() > 0);
         const auto accountsOf = [&](int employer) {
             return s.data.db->scalar(QString("SELECT Count(*) FROM tAccount WHERE EmployerID=%1").arg(employer))
@@ -567,12 +573,7 @@ private slots:
     void childReadsEachMasterRow()
     {
         Setup s;
-        auto* accounts = new TRFrameEditTable(&s.window);
-        s.window.layout()->addWidget(accounts);
-        accounts->DataSource = &s.source;
-        s.frame->AddChildTable(accounts);
-        s.frame->SetTableView(s.view(tvEmployerEdit));
-        accounts->SetTableView(s.view(tvAccountEdit));
+        TRFrameEditTable* accounts = s.showEmployeesWithAccounts();
         QTRY_VERIFY(accounts->isVisible()); // only a shown child follows its master
         const auto accountsOf = [&](int employer) {
             QStringList ids;

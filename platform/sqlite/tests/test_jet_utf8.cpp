@@ -110,6 +110,50 @@ QStringList column(sqlite3* db, const char* sql)
     return out;
 }
 
+// The samples that are well-formed UTF-8: the texts a key is made of.
+QList<QByteArray> wellFormedSamples()
+{
+    QList<QByteArray> words;
+    for (const QByteArray& w : samples())
+        if (QString::fromUtf8(w).toUtf8() == w)
+            words << w;
+    return words;
+}
+
+using Order = int (*)(const QByteArray&, const QByteArray&);
+
+// The first pair of texts two orders disagree on, as hex bytes with both answers; empty when
+// none: every pair of words behind each start, then random mixes behind random common starts.
+QString firstDisagreement(const QList<QByteArray>& words, const QList<QByteArray>& starts, quint32 seed,
+    int mixes, Order tried, Order expected)
+{
+    const auto differ = [&](const QByteArray& x, const QByteArray& y) {
+        const int a = tried(x, y), b = expected(x, y);
+        return a == b ? QString()
+                      : "'" + x.toHex(' ') + "' vs '" + y.toHex(' ') + "': " + QString::number(a) + " instead of "
+                + QString::number(b);
+    };
+    for (const QByteArray& start : starts)
+        for (const QByteArray& a : words)
+            for (const QByteArray& b : words)
+                if (const QString d = differ(start + a, start + b); !d.isEmpty())
+                    return d;
+    QRandomGenerator random(seed);
+    for (int i = 0; i < mixes; ++i) {
+        const QByteArray common = randomText(random, words);
+        if (const QString d = differ(common + randomText(random, words), common + randomText(random, words));
+            !d.isEmpty())
+            return d;
+    }
+    return {};
+}
+
+int byKey(const QByteArray& a, const QByteArray& b)
+{
+    const QByteArray ka = vt::jet::collationKey(QString::fromUtf8(a)), kb = vt::jet::collationKey(QString::fromUtf8(b));
+    return (ka > kb) - (ka < kb);
+}
+
 } // namespace
 
 class TestJetUtf8 : public QObject {
@@ -117,56 +161,24 @@ class TestJetUtf8 : public QObject {
 private slots:
     void collationAgreesWithPlainCompare()
     {
-        const QList<QByteArray> words = samples();
         // Every pair, also behind common starts: the shortcut skips equal bytes, and it must
         // step back into a character that only its second byte tells apart.
-        for (const QByteArray& start : {QByteArray(), QByteArray("Иван"), QByteArray("ab"), QByteArray("Ё"),
-                 QByteArray("\xD0"), QByteArray("\xE2\x84")})
-            for (const QByteArray& a : words)
-                for (const QByteArray& b : words) {
-                    const QByteArray x = start + a, y = start + b;
-                    if (fast(x, y) != plain(x, y))
-                        QFAIL(qPrintable("'" + x.toHex(' ') + "' vs '" + y.toHex(' ') + "': "
-                            + QString::number(fast(x, y)) + " instead of " + QString::number(plain(x, y))));
-                }
-        QRandomGenerator random(2611);
-        for (int i = 0; i < 200000; ++i) {
-            const QByteArray common = randomText(random, words);
-            const QByteArray x = common + randomText(random, words), y = common + randomText(random, words);
-            if (fast(x, y) != plain(x, y))
-                QFAIL(qPrintable("'" + x.toHex(' ') + "' vs '" + y.toHex(' ') + "'"));
-        }
+        const QString d = firstDisagreement(samples(),
+            {QByteArray(), QByteArray("Иван"), QByteArray("ab"), QByteArray("Ё"), QByteArray("\xD0"),
+                QByteArray("\xE2\x84")},
+            2611, 200000, fast, plain);
+        QVERIFY2(d.isEmpty(), qPrintable(d));
     }
 
     // Sorting once by keys gives the collation's order: every pair of well-formed texts, also
     // behind common starts and mixed at random, compares by key as the collation compares them.
     void collationKeyAgreesWithCollation()
     {
-        QList<QByteArray> words;
-        for (const QByteArray& w : samples())
-            if (QString::fromUtf8(w).toUtf8() == w)
-                words << w;
+        const QList<QByteArray> words = wellFormedSamples();
         QVERIFY(words.size() > 70);
-        const auto byKey = [](const QByteArray& a, const QByteArray& b) {
-            const QByteArray ka = vt::jet::collationKey(QString::fromUtf8(a)),
-                             kb = vt::jet::collationKey(QString::fromUtf8(b));
-            return (ka > kb) - (ka < kb);
-        };
-        for (const QByteArray& start : {QByteArray(), QByteArray("Иван"), QByteArray("ё"), QByteArray("😀")})
-            for (const QByteArray& a : words)
-                for (const QByteArray& b : words) {
-                    const QByteArray x = start + a, y = start + b;
-                    if (byKey(x, y) != fast(x, y))
-                        QFAIL(qPrintable("'" + QString::fromUtf8(x) + "' vs '" + QString::fromUtf8(y) + "': "
-                            + QString::number(byKey(x, y)) + " instead of " + QString::number(fast(x, y))));
-                }
-        QRandomGenerator random(2612);
-        for (int i = 0; i < 100000; ++i) {
-            const QByteArray common = randomText(random, words);
-            const QByteArray x = common + randomText(random, words), y = common + randomText(random, words);
-            if (byKey(x, y) != fast(x, y))
-                QFAIL(qPrintable("'" + QString::fromUtf8(x) + "' vs '" + QString::fromUtf8(y) + "'"));
-        }
+        const QString d = firstDisagreement(
+            words, {QByteArray(), QByteArray("Иван"), QByteArray("ё"), QByteArray("😀")}, 2612, 100000, byKey, fast);
+        QVERIFY2(d.isEmpty(), qPrintable(d));
         // NULL (no key) before every text, the empty one included.
         QVERIFY(QByteArray() < vt::jet::collationKey(u""));
     }
@@ -175,10 +187,7 @@ private slots:
     // in row order both ways, give the same sequence.
     void collationKeySortsAsOrderBy()
     {
-        QList<QByteArray> words;
-        for (const QByteArray& w : samples())
-            if (QString::fromUtf8(w).toUtf8() == w)
-                words << w;
+        const QList<QByteArray> words = wellFormedSamples();
         QRandomGenerator random(26);
         QList<QByteArray> texts = words;
         for (int i = 0; i < 3000; ++i)
