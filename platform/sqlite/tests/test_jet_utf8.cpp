@@ -110,6 +110,16 @@ QStringList column(sqlite3* db, const char* sql)
     return out;
 }
 
+// The words, then count random mixes of them.
+QList<QByteArray> withRandomMixes(const QList<QByteArray>& words, quint32 seed, int count)
+{
+    QRandomGenerator random(seed);
+    QList<QByteArray> texts = words;
+    for (int i = 0; i < count; ++i)
+        texts << randomText(random, words);
+    return texts;
+}
+
 // The samples that are well-formed UTF-8: the texts a key is made of.
 QList<QByteArray> wellFormedSamples()
 {
@@ -188,10 +198,7 @@ private slots:
     void collationKeySortsAsOrderBy()
     {
         const QList<QByteArray> words = wellFormedSamples();
-        QRandomGenerator random(26);
-        QList<QByteArray> texts = words;
-        for (int i = 0; i < 3000; ++i)
-            texts << randomText(random, words);
+        const QList<QByteArray> texts = withRandomMixes(words, 26, 3000);
         sqlite3* db = nullptr;
         QCOMPARE(sqlite3_open(":memory:", &db), SQLITE_OK);
         QCOMPARE(vt::registerSqliteExtension(db), SQLITE_OK);
@@ -252,10 +259,7 @@ private slots:
     void upperCaseAgreesWithQt()
     {
         const QList<QByteArray> words = samples();
-        QRandomGenerator random(7);
-        QList<QByteArray> texts = words;
-        for (int i = 0; i < 50000; ++i)
-            texts << randomText(random, words);
+        const QList<QByteArray> texts = withRandomMixes(words, 7, 50000);
         for (const QByteArray& t : texts) {
             const QString decoded = QString::fromUtf8(t);
             const bool wellFormed = decoded.toUtf8() == t;
@@ -322,10 +326,7 @@ private slots:
     void likeAgreesWithPlainMatch()
     {
         const QList<QByteArray> words = samples();
-        QList<QByteArray> texts = words;
-        QRandomGenerator random(11);
-        for (int i = 0; i < 3000; ++i)
-            texts << randomText(random, words);
+        const QList<QByteArray> texts = withRandomMixes(words, 11, 3000);
         const QStringList patterns{"ив%", "%ов", "%ёл%", "_", "__", "%", "", "[а-я]%", "[!a-z]%", "%[ё-ж]%", "И_ан%",
             "%[%]%", "%[[]%", "o'b%", "%😀%", "_a", "%日本", "[Ее]%", "№%", "%\xEF\xBF\xBD%"};
         for (const QString& p : patterns) {
