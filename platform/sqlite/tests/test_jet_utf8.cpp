@@ -110,6 +110,23 @@ QStringList column(sqlite3* db, const char* sql)
     return out;
 }
 
+// The first text the byte-wise upper-casing gets wrong, as hex bytes; empty when none. Well-formed
+// text must come out as the Qt way gives it, any other must be refused.
+QString firstUpperCaseFault(const QList<QByteArray>& texts)
+{
+    for (const QByteArray& t : texts) {
+        const QString decoded = QString::fromUtf8(t);
+        const bool wellFormed = decoded.toUtf8() == t;
+        QByteArray out(t.size(), '\0');
+        const bool ok = vt::jet::upperUtf8(t.constData(), int(t.size()), out.data());
+        if (ok != wellFormed)
+            return t.toHex(' ') + (ok ? " taken, though malformed" : " refused, though well-formed");
+        if (ok && out != vt::upperCase1251(decoded).toUtf8())
+            return t.toHex(' ') + " gave " + out.toHex(' ');
+    }
+    return {};
+}
+
 // The words, then count random mixes of them.
 QList<QByteArray> withRandomMixes(const QList<QByteArray>& words, quint32 seed, int count)
 {
@@ -260,15 +277,8 @@ private slots:
     {
         const QList<QByteArray> words = samples();
         const QList<QByteArray> texts = withRandomMixes(words, 7, 50000);
-        for (const QByteArray& t : texts) {
-            const QString decoded = QString::fromUtf8(t);
-            const bool wellFormed = decoded.toUtf8() == t;
-            QByteArray out(t.size(), '\0');
-            const bool ok = vt::jet::upperUtf8(t.constData(), int(t.size()), out.data());
-            QVERIFY2(ok == wellFormed, t.toHex(' ').constData());
-            if (ok)
-                QCOMPARE(out, vt::upperCase1251(decoded).toUtf8());
-        }
+        const QString fault = firstUpperCaseFault(texts);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     void upperCaseOfLongTextsAgreesWithQt()
@@ -283,15 +293,8 @@ private slots:
                 t[i] = char(b);
                 texts << t;
             }
-        for (const QByteArray& t : texts) {
-            const QString decoded = QString::fromUtf8(t);
-            const bool wellFormed = decoded.toUtf8() == t;
-            QByteArray out(t.size(), '\0');
-            const bool ok = vt::jet::upperUtf8(t.constData(), int(t.size()), out.data());
-            QVERIFY2(ok == wellFormed, t.toHex(' ').constData());
-            if (ok && out != vt::upperCase1251(decoded).toUtf8())
-                QFAIL(qPrintable(t.toHex(' ') + " gave " + out.toHex(' ')));
-        }
+        const QString fault = firstUpperCaseFault(texts);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     // A literal run with a % at neither, one or both ends is matched on bytes; it answers as
