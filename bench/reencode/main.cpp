@@ -6,6 +6,7 @@
 // transaction every statement is a commit, and on a disk the time of its flush, which varies
 // from one moment to the next, would swamp what the run itself costs.
 #include "bench/common/BenchCommon.h"
+#include "bench/common/BenchOptions.h"
 #include "data/dm/DM.h"
 #include "data/passgen/StoredPassword.h"
 #include "data/tables/uTableData.h"
@@ -59,20 +60,13 @@ int main(int argc, char** argv)
     vt::bench::preferOffscreenPlatform();
     QApplication app(argc, argv);
     QTextStream out(stdout);
-    QString folder;
-    double scale = 0.25;
-    const QStringList args = app.arguments().mid(1);
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--scale") && i + 1 < args.size())
-            scale = args[++i].toDouble();
-        else
-            folder = args[i];
-    }
     const QString memory = QStringLiteral("/dev/shm");
     const auto temp = QFileInfo(memory).isDir()
         ? std::make_unique<QTemporaryDir>(memory + QStringLiteral("/bench_reencode_XXXXXX"))
         : std::make_unique<QTemporaryDir>();
-    folder = QFileInfo(folder.isEmpty() ? temp->path() : folder).absoluteFilePath();
+    const vt::bench::FolderOptions options = vt::bench::folderOptions(app.arguments().mid(1), {QString(), 0, 0.25, {}}, *temp);
+    const QString& folder = options.folder;
+    const double scale = options.scale;
     const QString moduleDb = folder + QStringLiteral("/bench_reencode_module.db");
     const QString rawDb = folder + QStringLiteral("/bench_reencode_raw.db");
     QFile::remove(moduleDb);
