@@ -112,6 +112,10 @@ template <class Item> QTreeWidgetItem* makeItem(Item&& item)
         for (auto& child : item.Children)
             children.append(makeItem(std::move(child)));
         w->addChildren(children);
+    } else {
+        // The tree is made anew for every change of its records, so a leaf stays one. Expanding
+        // all would otherwise keep a persistent index for every leaf of the tree.
+        w->setFlags(w->flags() | Qt::ItemNeverHasChildren);
     }
     return w;
 }
@@ -151,35 +155,64 @@ void TDM::FillResourceTree(QTreeWidget* tree, bool withAccessLevels, bool filter
         tree, BuildResourceTree(LoadControlTreeResource(*m_connection, withAccessLevels, filterCounts)));
 }
 
-QList<QModelIndex> ControlTreeIndexes(const QTreeWidget* tree)
+TControlTreeNodeRef ControlTreeNodeOf(const QTreeWidgetItem* item)
 {
-    QList<QModelIndex> indexes;
-    if (!tree)
-        return indexes;
-    const QAbstractItemModel* model = tree->model();
-    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
-        const int rows = model->rowCount(parent);
-        for (int row = 0; row < rows; ++row) {
-            const QModelIndex index = model->index(row, 0, parent);
-            indexes.append(index);
-            walk(index);
-        }
-    };
-    walk(QModelIndex());
-    return indexes;
+    using DivisionItem = TNodeItem<TControlTreeDivisionNode>;
+    using ResourceItem = TNodeItem<TControlTreeResourceNode>;
+    switch (item->type()) {
+    case NodeItemType<TControlTreeDivisionNode>: {
+        const TControlTreeDivisionNode& n = static_cast<const DivisionItem*>(item)->node();
+        return {n.ID, n.Kind};
+    }
+    case NodeItemType<TControlTreeResourceNode>: {
+        const TControlTreeResourceNode& n = static_cast<const ResourceItem*>(item)->node();
+        return {n.ID, n.Kind};
+    }
+    default:
+        return {item->data(0, ControlTreeIDRole).toInt(), quint8(item->data(0, ControlTreeKindRole).toInt())};
+    }
+}
+
+namespace {
+
+template <class Visit>
+void visitChildren(const QAbstractItemModel* model, const QTreeWidgetItem* parent, const QModelIndex& parentIndex,
+    const Visit& visit)
+{
+    const int rows = parent->childCount();
+    for (int row = 0; row < rows; ++row) {
+        const QTreeWidgetItem* item = parent->child(row);
+        const QModelIndex index = model->index(row, 0, parentIndex);
+        visit(item, index);
+        if (item->childCount())
+            visitChildren(model, item, index, visit);
+    }
+}
+
+} // namespace
+
+void ForEachControlTreeNode(const QTreeWidget* tree,
+    const std::function<void(const QTreeWidgetItem* item, const QModelIndex& index)>& visit)
+{
+    if (tree)
+        visitChildren(tree->model(), tree->invisibleRootItem(), QModelIndex(), visit);
 }
 
 void ApplyControlTreeState(QTreeWidget* tree)
 {
     if (!tree)
         return;
-    const QList<QModelIndex> indexes = ControlTreeIndexes(tree);
     QList<TControlTreeNodeRef> nodes;
-    nodes.reserve(indexes.size());
-    for (const QModelIndex& index : indexes)
-        nodes.append({index.data(ControlTreeIDRole).toInt(), quint8(index.data(ControlTreeKindRole).toInt())});
+    // Only nodes that may have children take an expansion; the view ignores it on the others.
+    std::vector<QModelIndex> expandable;
+    ForEachControlTreeNode(tree, [&](const QTreeWidgetItem* item, const QModelIndex& index) {
+        nodes.append(ControlTreeNodeOf(item));
+        expandable.push_back(item->flags() & Qt::ItemNeverHasChildren ? QModelIndex() : index);
+    });
     TParamControlTreeNodes& remembered =
         Param.ControlTree.DataType == cdtResources ? Param.ControlTree.ResourceNodes : Param.ControlTree.DivisionNodes;
-    remembered = ApplyControlTreeState(
-        remembered, nodes, [&](qsizetype i, bool expanded) { tree->setExpanded(indexes[i], expanded); });
+    remembered = ApplyControlTreeState(remembered, nodes, [&](qsizetype i, bool expanded) {
+        if (expandable[size_t(i)].isValid())
+            tree->setExpanded(expandable[size_t(i)], expanded);
+    });
 }

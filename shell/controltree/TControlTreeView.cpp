@@ -11,6 +11,7 @@
 #include <QToolTip>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QTreeWidgetItemIterator>
 
 #include <algorithm>
@@ -45,12 +46,12 @@ TControlTreeView::TControlTreeView(QWidget* parent) : QTreeWidget(parent)
 
 int TControlTreeView::NodeID(const QTreeWidgetItem* node)
 {
-    return node ? node->data(0, ControlTreeIDRole).toInt() : 0;
+    return node ? ControlTreeNodeOf(node).ID : 0;
 }
 
 int TControlTreeView::NodeKind(const QTreeWidgetItem* node)
 {
-    return node ? node->data(0, ControlTreeKindRole).toInt() : 0;
+    return node ? ControlTreeNodeOf(node).Kind : 0;
 }
 
 QList<TControlTreeNodeRef> TControlTreeView::SelectedNodes() const
@@ -113,9 +114,11 @@ int TControlTreeView::SelectedParentKind() const
 
 QTreeWidgetItem* TControlTreeView::FindNode(int id, int kind) const
 {
-    for (QTreeWidgetItemIterator it(const_cast<TControlTreeView*>(this)); *it; ++it)
-        if (NodeID(*it) == id && ControlTreeKindMatch(kind, NodeKind(*it)))
+    for (QTreeWidgetItemIterator it(const_cast<TControlTreeView*>(this)); *it; ++it) {
+        const TControlTreeNodeRef node = ControlTreeNodeOf(*it);
+        if (node.ID == id && ControlTreeKindMatch(kind, node.Kind))
             return *it;
+    }
     return nullptr;
 }
 
@@ -132,18 +135,29 @@ void TControlTreeView::SelectNode(QTreeWidgetItem* node)
 void TControlTreeView::FullExpand()
 {
     setUpdatesEnabled(false);
-    rememberedInOnePass([this] { expandAll(); });
+    // The view expands every node that may have children.
+    rememberedInOnePass([this] { withoutSignals([this] { expandAll(); }); },
+        [](const QTreeWidgetItem* node, const QModelIndex&) { return !(node->flags() & Qt::ItemNeverHasChildren); });
     setUpdatesEnabled(true);
 }
 
 void TControlTreeView::FullCollapse()
 {
     setUpdatesEnabled(false);
-    rememberedInOnePass([this] { collapseAll(); });
+    rememberedInOnePass([this] { withoutSignals([this] { collapseAll(); }); }, [](const QTreeWidgetItem*, const QModelIndex&) { return false; });
     setUpdatesEnabled(true);
 }
 
-void TControlTreeView::rememberedInOnePass(const std::function<void()>& change)
+void TControlTreeView::withoutSignals(const std::function<void()>& change)
+{
+    // Only the remembering listens to the view's expansion signals, and a whole-tree change is
+    // remembered in one pass afterwards; with them blocked the view does not walk its expanded
+    // nodes once more to tell of each.
+    const QSignalBlocker blocker(this);
+    change();
+}
+
+void TControlTreeView::rememberedInOnePass(const std::function<void()>& change, const TExpansionOf& expansionAfter)
 {
     // The view tells of every node it expands or collapses; each told one would search the
     // remembered list again.
@@ -152,7 +166,7 @@ void TControlTreeView::rememberedInOnePass(const std::function<void()>& change)
     change();
     m_rememberEach = outer;
     if (outer)
-        rememberAllExpansion();
+        rememberAllExpansion(expansionAfter);
 }
 
 bool TControlTreeView::onBranchIndicator(QTreeWidgetItem* node, const QPoint& pos) const
@@ -220,7 +234,8 @@ void TControlTreeView::dblClickTimerFired()
 void TControlTreeView::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Asterisk) { // the view expands the whole branch below the current node
-        rememberedInOnePass([this, event] { QTreeWidget::keyPressEvent(event); });
+        rememberedInOnePass([this, event] { QTreeWidget::keyPressEvent(event); },
+            [this](const QTreeWidgetItem*, const QModelIndex& index) { return isExpanded(index); });
         return;
     }
     if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
@@ -265,16 +280,33 @@ void TControlTreeView::rememberExpansion(QTreeWidgetItem* node, bool expanded)
             entry.Expanded = expanded ? 1 : 0;
 }
 
-void TControlTreeView::rememberAllExpansion()
+void TControlTreeView::rememberAllExpansion(const TExpansionOf& expansionOf)
 {
-    // One pass over the nodes and one over the list; of two nodes alike the lower one counts,
-    // as when each is remembered in turn from the top.
+    TParamControlTreeNodes& remembered = rememberedNodes();
+    std::vector<std::pair<quint64, bool>> nodes;
+    nodes.reserve(size_t(remembered.size()));
+    ForEachControlTreeNode(this, [&](const QTreeWidgetItem* item, const QModelIndex& index) {
+        const TControlTreeNodeRef node = ControlTreeNodeOf(item);
+        nodes.emplace_back(ControlTreeStateKey(node.ID, node.Kind), expansionOf(item, index));
+    });
+    // Since the last fill the list holds the tree's nodes in the tree's order: set by place.
+    bool inTreeOrder = nodes.size() == size_t(remembered.size());
+    for (size_t i = 0; inTreeOrder && i < nodes.size(); ++i)
+        inTreeOrder = nodes[i].first == ControlTreeStateKey(remembered[qsizetype(i)].ID, remembered[qsizetype(i)].Kind);
+    if (inTreeOrder) {
+        for (size_t i = 0; i < nodes.size(); ++i)
+            if (nodes[i].first)
+                remembered[qsizetype(i)].Expanded = nodes[i].second ? 1 : 0;
+        return;
+    }
+    // Otherwise by key; of two nodes alike the lower one counts, as when each is remembered in
+    // turn from the top.
     QHash<quint64, bool> expanded;
-    for (const QModelIndex& index : ControlTreeIndexes(this))
-        if (const quint64 key = ControlTreeStateKey(
-                index.data(ControlTreeIDRole).toInt(), index.data(ControlTreeKindRole).toInt()))
-            expanded.insert(key, isExpanded(index));
-    for (TParamControlTreeNode& entry : rememberedNodes()) {
+    expanded.reserve(qsizetype(nodes.size()));
+    for (const auto& [key, isExpanded] : nodes)
+        if (key)
+            expanded.insert(key, isExpanded);
+    for (TParamControlTreeNode& entry : remembered) {
         const auto found = expanded.constFind(ControlTreeStateKey(entry.ID, entry.Kind));
         if (found != expanded.constEnd())
             entry.Expanded = *found ? 1 : 0;

@@ -56,10 +56,14 @@ protected:
 
 private:
     void dblClickTimerFired();
+    // Whether a node is expanded after a change of many.
+    using TExpansionOf = std::function<bool(const QTreeWidgetItem* node, const QModelIndex& index)>;
     void rememberExpansion(QTreeWidgetItem* node, bool expanded);
-    void rememberAllExpansion();
-    // Runs change, which may expand or collapse many nodes, and remembers them all afterwards.
-    void rememberedInOnePass(const std::function<void()>& change);
+    void rememberAllExpansion(const TExpansionOf& expansionOf);
+    // Runs change, which may expand or collapse many nodes, and remembers them all afterwards by
+    // expansionAfter (the view's own answer per node costs a look-up in its expanded set).
+    void rememberedInOnePass(const std::function<void()>& change, const TExpansionOf& expansionAfter);
+    void withoutSignals(const std::function<void()>& change);
     bool onBranchIndicator(QTreeWidgetItem* node, const QPoint& pos) const;
 
     QTimer m_dblClickTimer;

@@ -1,5 +1,6 @@
 #include "shell/controltree/TControlTreeView.h"
 
+#include "shell/controltree/ControlTreeWidget.h"
 #include "shell/controltree/TControlTreeDelegate.h"
 #include "foundation/core/RColors.h"
 
@@ -21,6 +22,36 @@ QTreeWidgetItem* addNode(QTreeWidget* tree, QTreeWidgetItem* parent, int kind, i
     item->setData(0, ControlTreeIDRole, id);
     item->setData(0, ControlTreeKindRole, kind);
     return item;
+}
+
+TControlTreeItem<TControlTreeDivisionNode> divisionItem(
+    int kind, int id, const QString& name, std::vector<TControlTreeItem<TControlTreeDivisionNode>> children = {})
+{
+    TControlTreeDivisionNode node;
+    node.Kind = quint8(kind);
+    node.ID = id;
+    node.ShortName = node.FullName = name;
+    return {node, std::move(children)};
+}
+
+// A group with a division holding a department, a division without departments, and a
+// department alone at the top: as the fill from the database makes them.
+TDivisionTreeItems filledDivisions()
+{
+    TDivisionTreeItems items;
+    items.push_back(divisionItem(nkDivisionGroup, 201, "Филиалы",
+        {divisionItem(nkDivision, 202, "Северный", {divisionItem(nkDep, 301, "Бухгалтерия")}),
+            divisionItem(nkDivision, 203, "Южный")}));
+    items.push_back(divisionItem(nkDep, 302, "Охрана"));
+    return items;
+}
+
+QList<quint8> rememberedExpansion()
+{
+    QList<quint8> expanded;
+    for (const TParamControlTreeNode& node : Param.ControlTree.DivisionNodes)
+        expanded << node.Expanded;
+    return expanded;
 }
 } // namespace
 
@@ -223,6 +254,43 @@ private slots:
         tree->FullCollapse();
         QVERIFY(!group->isExpanded() && !north->isExpanded());
         QCOMPARE(Param.ControlTree.DivisionNodes[1].Expanded, quint8(0));
+    }
+
+    // A filled tree: expanding and collapsing all is remembered node by node in tree order, a
+    // node without children is never expanded, and a refill opens what was remembered.
+    void filledTreeRemembersItsExpansion()
+    {
+        Param.ControlTree.DivisionNodes = {{202, nkDivision, 1}, {203, nkDivision, 1}, {999, nkDivision, 1}};
+        FillControlTreeWidget(tree, filledDivisions());
+        ApplyControlTreeState(tree);
+        QTreeWidgetItem* filledGroup = tree->topLevelItem(0);
+        QTreeWidgetItem* filledNorth = filledGroup->child(0);
+        QTreeWidgetItem* south = filledGroup->child(1);
+        QVERIFY(!filledGroup->isExpanded() && filledNorth->isExpanded() && !south->isExpanded());
+        // the list now holds exactly the tree's nodes; the leaf keeps its remembered state
+        QCOMPARE(Param.ControlTree.DivisionNodes.size(), 5);
+        QCOMPARE(Param.ControlTree.DivisionNodes[3].ID, 203);
+        QCOMPARE(rememberedExpansion(), QList<quint8>({0, 1, 0, 1, 0}));
+
+        tree->FullExpand();
+        QVERIFY(filledGroup->isExpanded() && filledNorth->isExpanded());
+        QVERIFY(!south->isExpanded() && !filledNorth->child(0)->isExpanded());
+        QCOMPARE(rememberedExpansion(), QList<quint8>({1, 1, 0, 0, 0}));
+        QCOMPARE(tree->visualItemRect(filledNorth->child(0)).isValid(), true);
+
+        tree->FullCollapse();
+        QVERIFY(!filledGroup->isExpanded() && !filledNorth->isExpanded());
+        QCOMPARE(rememberedExpansion(), QList<quint8>({0, 0, 0, 0, 0}));
+        QVERIFY(!tree->visualItemRect(filledNorth).isValid());
+
+        filledGroup->setExpanded(true); // by hand: told by the view, remembered at once
+        QCOMPARE(rememberedExpansion(), QList<quint8>({1, 0, 0, 0, 0}));
+        FillControlTreeWidget(tree, filledDivisions());
+        ApplyControlTreeState(tree);
+        QVERIFY(tree->topLevelItem(0)->isExpanded() && !tree->topLevelItem(0)->child(0)->isExpanded());
+        QCOMPARE(TControlTreeView::NodeID(tree->topLevelItem(0)->child(1)), 203);
+        QCOMPARE(TControlTreeView::NodeKind(tree->topLevelItem(1)), int(nkDep));
+        QCOMPARE(tree->FindNode(203, nkDivisionGroup), tree->topLevelItem(0)->child(1));
     }
 
     // "*" opens the whole branch below the current node, remembered as one change; the other
