@@ -135,12 +135,13 @@ TParamControlTreeNodes readNodes(const QString& key)
 
 void writeNodes(const QString& key, const TParamControlTreeNodes& nodes, std::initializer_list<int> kinds)
 {
-    for (const TParamControlTreeNode& n : nodes) {
-        if (!n.Expanded || std::find(kinds.begin(), kinds.end(), n.Kind) == kinds.end())
-            continue;
-        if (!Registry::writeInteger(key, QString::number(n.ID), n.Kind))
-            return;
-    }
+    QList<QPair<QString, int>> values;
+    for (const TParamControlTreeNode& n : nodes)
+        if (n.Expanded && std::find(kinds.begin(), kinds.end(), n.Kind) != kinds.end())
+            values.append({QString::number(n.ID), n.Kind});
+    // In one go: a large tree has thousands open, and each value written alone lists the key.
+    if (!values.isEmpty())
+        Registry::writeIntegers(key, values);
 }
 
 struct TFilterValue {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSettings>
 #include <QVariant>
 
@@ -206,6 +207,29 @@ bool Registry::writeInteger(const QString& key, const QString& name, int value) 
 bool Registry::writeBinary(const QString& key, const QString& name, const QByteArray& value)
 {
     return writeValue(key, name, value);
+}
+
+bool Registry::writeIntegers(const QString& key, const QList<QPair<QString, int>>& values)
+{
+    auto s = openSettings(true);
+    enterKey(*s, key, true);
+    // The first spelling of a name counts, as findNoCase finds it.
+    QHash<QString, QString> stored;
+    for (const QString& n : s->childKeys())
+        if (const QString folded = n.toCaseFolded(); !stored.contains(folded))
+            stored.insert(folded, n);
+    for (const auto& [name, value] : values) {
+        const QString escaped = escapeName(name);
+        const auto found = stored.constFind(escaped.toCaseFolded());
+        if (found != stored.constEnd()) {
+            s->setValue(*found, value);
+        } else {
+            stored.insert(escaped.toCaseFolded(), escaped);
+            s->setValue(escaped, value);
+        }
+    }
+    flush(*s);
+    return s->status() == QSettings::NoError && s->isWritable();
 }
 
 void Registry::deleteValue(const QString& key, const QString& name)

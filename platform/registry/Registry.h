@@ -4,6 +4,8 @@
 // owner only. Key and value names compare case-insensitively, as in the registry; a name keeps
 // the spelling it was first written with. Values are strings, integers or binary.
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +28,9 @@ public:
     static bool writeString(const QString& key, const QString& name, const QString& value);
     static bool writeInteger(const QString& key, const QString& name, int value);
     static bool writeBinary(const QString& key, const QString& name, const QByteArray& value);
+    // Many integers under one key: the key and the names already in it are looked up once, not
+    // once a value (each look-up lists the whole group).
+    static bool writeIntegers(const QString& key, const QList<QPair<QString, int>>& values);
 
     static void deleteValue(const QString& key, const QString& name);
     // Removes the key with its values and subkeys.

@@ -132,6 +132,22 @@ private slots:
             QFile::ReadOwner | QFile::WriteOwner);
     }
 
+    // Many at once keep the spelling already stored, as one at a time would.
+    void manyIntegersUnderOneKey()
+    {
+        Registry::writeInteger(kKey, "Width", 1);
+        Registry::writeIntegers(
+            "\\software\\VORTELIN\\tables", {{"WIDTH", 2}, {"a/b", 3}, {"Ёлка", 4}, {"ёлка", 5}, {"", 6}});
+        QStringList names = Registry::valueNames(kKey);
+        names.sort();
+        QCOMPARE(names, (QStringList{"", "Width", "a/b", "Ёлка"}));
+        QCOMPARE(Registry::readInteger(kKey, "width"), 2);
+        QCOMPARE(Registry::readInteger(kKey, "a/b"), 3);
+        QCOMPARE(Registry::readInteger(kKey, "ЁЛКА"), 5);
+        QCOMPARE(Registry::readInteger(kKey, ""), 6);
+        QCOMPARE(Registry::keyNames("\\Software\\Vortelin"), QStringList{"Tables"});
+    }
+
     void deleteKeyRemovesSubkeys()
     {
         Registry::writeInteger("\\Software\\Vortelin\\Forms", "A", 1);
