@@ -100,6 +100,21 @@ QStringList ResourceTreeOrder(int resourceSortType)
     }
 }
 
+namespace {
+
+// The first eight bytes of a key as a number in the keys' byte order; a shorter key is padded
+// with zeros, so that a key before another never gets a larger prefix.
+quint64 keyPrefix(const QByteArray& key)
+{
+    quint64 prefix = 0;
+    const qsizetype n = std::min<qsizetype>(key.size(), 8);
+    for (qsizetype i = 0; i < 8; ++i)
+        prefix = (prefix << 8) | (i < n ? quint8(key[i]) : 0);
+    return prefix;
+}
+
+} // namespace
+
 QList<int> CollatedOrder(int rows, const std::vector<QByteArray>& keys)
 {
     QList<int> order(rows);
@@ -107,14 +122,27 @@ QList<int> CollatedOrder(int rows, const std::vector<QByteArray>& keys)
     if (rows <= 0 || keys.empty())
         return order;
     const size_t w = keys.size() / size_t(rows);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const QByteArray* ka = &keys[size_t(a) * w];
-        const QByteArray* kb = &keys[size_t(b) * w];
+    // Most pairs differ in their first eight bytes: compared as numbers held beside the rows,
+    // the sort reaches the keys themselves (scattered over the heap) only for the rest.
+    struct Row {
+        quint64 Prefix;
+        int Index;
+    };
+    std::vector<Row> sorted(static_cast<size_t>(rows));
+    for (int r = 0; r < rows; ++r)
+        sorted[size_t(r)] = {keyPrefix(keys[size_t(r) * w]), r};
+    std::stable_sort(sorted.begin(), sorted.end(), [&](const Row& a, const Row& b) {
+        if (a.Prefix != b.Prefix)
+            return a.Prefix < b.Prefix;
+        const QByteArray* ka = &keys[size_t(a.Index) * w];
+        const QByteArray* kb = &keys[size_t(b.Index) * w];
         for (size_t c = 0; c < w; ++c)
             if (const int d = ka[c].compare(kb[c]); d != 0)
                 return d < 0;
         return false;
     });
+    for (int r = 0; r < rows; ++r)
+        order[r] = sorted[size_t(r)].Index;
     return order;
 }
 

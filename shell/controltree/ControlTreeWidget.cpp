@@ -1,5 +1,7 @@
 #include "shell/controltree/ControlTreeWidget.h"
 
+#include "shell/controltree/TNodeItemStore.h"
+
 #include "data/constants/CodeTables.h"
 #include "data/dm/DM.h"
 #include "data/params/ParamHelpers.h"
@@ -50,9 +52,15 @@ QString captionOf(const TControlTreeResourceNode& n) { return ControlTreeResourc
 template <class Node> constexpr int NodeItemType = QTreeWidgetItem::UserType + 1;
 template <> constexpr int NodeItemType<TControlTreeResourceNode> = QTreeWidgetItem::UserType + 2;
 
+TNodeItemStore& nodeItemStore();
+
 template <class Node> class TNodeItem final : public QTreeWidgetItem {
 public:
     explicit TNodeItem(Node&& node) : QTreeWidgetItem(NodeItemType<Node>), m_node(std::move(node)) {}
+
+    // The view deletes its items through their virtual destructor, which frees them here too.
+    static void* operator new(size_t size) { return nodeItemStore().Take(size); }
+    static void operator delete(void* item) { nodeItemStore().Give(item); }
 
     const Node& node() const { return m_node; }
 
@@ -100,6 +108,14 @@ public:
 private:
     Node m_node;
 };
+
+TNodeItemStore& nodeItemStore()
+{
+    // Never destroyed: an item may outlive the end of main in a static widget.
+    static auto* store = new TNodeItemStore(
+        std::max(sizeof(TNodeItem<TControlTreeDivisionNode>), sizeof(TNodeItem<TControlTreeResourceNode>)));
+    return *store;
+}
 
 // Made apart from the tree, children first: an item that joins a shown tree one at a time
 // tells the tree's model of every insertion.
