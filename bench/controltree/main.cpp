@@ -1,8 +1,9 @@
 // Control tree actions at two database scales: expand all, collapse all, Refresh and a view
-// option ("Отображать код") of the division tree, each the best of three runs, each with the
-// layout and paint of the view that the event loop does after it. Every action must
-// grow with the nodes, not with their square: the larger scale's time over the smaller's must be
-// at most the ratio of the scales (limit printed beside each). Exit code 1 when one is over.
+// option ("Отображать код") of the division tree, each the best of three runs in each of three
+// processes a scale, each with the layout and paint of the view that the event loop does after
+// it. Every action must grow with the nodes, not with their square: the larger scale's time over
+// the smaller's must be at most the ratio of the scales (limit printed beside each). Exit code 1
+// when one is over.
 //
 //   bench_controltree [--scales A,B]      (default 0.2,1; the databases are made in the temp folder)
 //
@@ -41,6 +42,7 @@ namespace {
 QTextStream out(stdout);
 
 const QStringList ActionNames = {"expand all", "collapse all", "Refresh", "view option"};
+constexpr int Rounds = 3;
 
 vt::GenerateSizes treeSizes(double scale)
 {
@@ -166,7 +168,6 @@ int main(int argc, char* argv[])
             if (parts.size() == 2)
                 scales = {parts[0].toDouble(), parts[1].toDouble()};
         }
-    QList<QStringList> figures;
     for (double scale : scales) {
         const QString path = databaseOf(scale);
         if (!QFile::exists(path)) {
@@ -174,17 +175,30 @@ int main(int argc, char* argv[])
             const vt::GenerateCounts c = vt::generateDatabase(path, treeSizes(scale));
             out << "  " << c.rows << " rows in " << QString::number(c.seconds, 'f', 1) << " s" << Qt::endl;
         }
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(app.applicationFilePath(), {QStringLiteral("--measure"), path});
-        child.waitForFinished(-1);
-        const QStringList f = QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
-        if (child.exitCode() != 0 || f.size() != ActionNames.size() + 1) {
-            out << "the run at scale " << scale << " failed: " << f.join(QLatin1Char(' ')) << Qt::endl;
-            return 1;
-        }
-        figures << f;
     }
+    // The two scales take turns, three processes each, and each action keeps its best time at
+    // each scale: a slow spell of the machine then falls on both sides or on neither.
+    QList<QStringList> figures(2);
+    for (int round = 0; round < Rounds; ++round)
+        for (int s = 0; s < 2; ++s) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(app.applicationFilePath(), {QStringLiteral("--measure"), databaseOf(scales[s])});
+            child.waitForFinished(-1);
+            const QStringList f =
+                QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+            if (child.exitCode() != 0 || f.size() != ActionNames.size() + 1) {
+                out << "the run at scale " << scales[s] << " failed: " << f.join(QLatin1Char(' ')) << Qt::endl;
+                return 1;
+            }
+            if (figures[s].isEmpty()) {
+                figures[s] = f;
+                continue;
+            }
+            for (int a = 1; a < f.size(); ++a)
+                if (f[a].toDouble() < figures[s][a].toDouble())
+                    figures[s][a] = f[a];
+        }
     const double limit = scales[1] / scales[0];
     out << "control tree nodes: " << figures[0][0] << " at scale " << scales[0] << ", " << figures[1][0] << " at scale "
         << scales[1] << Qt::endl;
@@ -192,7 +206,7 @@ int main(int argc, char* argv[])
     for (int a = 0; a < ActionNames.size(); ++a) {
         const double small = std::max(figures[0][a + 1].toDouble(), 1e-3), large = figures[1][a + 1].toDouble();
         const double ratio = large / small;
-        out << ActionNames[a] << " (best of 3): " << QString::number(small, 'f', 1) << " ms at scale " << scales[0]
+        out << ActionNames[a] << " (best of " << 3 * Rounds << "): " << QString::number(small, 'f', 1) << " ms at scale " << scales[0]
             << ", " << QString::number(large, 'f', 1) << " ms at scale " << scales[1] << "; ratio "
             << QString::number(ratio, 'f', 2) << " (limit " << QString::number(limit, 'f', 2) << ")" << Qt::endl;
         within = within && ratio <= limit;

@@ -38,37 +38,84 @@ template <class List> void applyCounts(vt::Database& db, const QString& sql, Lis
             node.EmployerCount = node.TotalCount = *it;
 }
 
-// Each record is moved into its item (a record is placed once).
-template <class Node>
-std::vector<TControlTreeItem<Node>> build(QList<Node>& records, const QSet<int>& parentKinds, const QSet<int>& totalKinds)
+constexpr quint32 kindBits(std::initializer_list<int> kinds)
 {
+    quint32 bits = 0;
+    for (int k : kinds)
+        bits |= 1u << k;
+    return bits;
+}
+
+constexpr bool hasKind(quint32 bits, int kind) { return kind >= 0 && kind < 32 && (bits >> kind & 1u); }
+
+// Each record is moved into its item (a record is placed once).
+template <class Node> class TTreeBuilder {
+public:
     using Item = TControlTreeItem<Node>;
-    // The records of each parent in list order, so that a large tree is built in one pass.
-    QHash<int, QList<qsizetype>> byParent;
-    for (qsizetype i = 0; i < records.size(); ++i)
-        byParent[records[i].ParentID].append(i);
-    QList<bool> placed(records.size(), false);
-    std::function<std::vector<Item>(int)> children = [&](int parentID) {
-        const QList<qsizetype> own = byParent.value(parentID);
+
+    TTreeBuilder(QList<Node>& records, quint32 parentKinds, quint32 totalKinds)
+        : m_records(records), m_parentKinds(parentKinds), m_totalKinds(totalKinds),
+          m_placed(size_t(records.size()), false)
+    {
+        // The records of each parent side by side in list order, so that a large tree is built
+        // in one pass: counted per parent, then placed at their parent's next free position.
+        QHash<int, Range> ranges;
+        for (const Node& r : records)
+            ++ranges[r.ParentID].End;
+        qsizetype at = 0;
+        for (Range& range : ranges) {
+            range.Begin = at;
+            at += range.End;
+            range.End = range.Begin;
+        }
+        m_grouped.resize(size_t(records.size()));
+        for (qsizetype i = 0; i < records.size(); ++i)
+            m_grouped[size_t(ranges[records[i].ParentID].End++)] = i;
+        m_ranges = std::move(ranges);
+    }
+
+    std::vector<Item> Children(int parentID)
+    {
         std::vector<Item> out;
-        out.reserve(size_t(own.size()));
-        for (qsizetype i : own) {
-            if (placed[i])
+        const auto range = m_ranges.constFind(parentID);
+        if (range == m_ranges.constEnd())
+            return out;
+        out.reserve(size_t(range->End - range->Begin));
+        for (qsizetype g = range->Begin; g < range->End; ++g) {
+            const qsizetype i = m_grouped[size_t(g)];
+            if (m_placed[size_t(i)])
                 continue;
-            placed[i] = true;
-            out.push_back(Item{std::move(records[i]), {}});
+            m_placed[size_t(i)] = true;
+            out.push_back(Item{std::move(m_records[i]), {}});
         }
         for (Item& item : out) {
-            if (!parentKinds.contains(item.Data.Kind))
+            if (!hasKind(m_parentKinds, item.Data.Kind))
                 continue;
-            item.Children = children(item.Data.ID);
+            item.Children = Children(item.Data.ID);
             for (const Item& child : item.Children)
-                if (totalKinds.contains(child.Data.Kind))
+                if (hasKind(m_totalKinds, child.Data.Kind))
                     item.Data.TotalCount += child.Data.TotalCount;
         }
         return out;
+    }
+
+private:
+    struct Range {
+        qsizetype Begin = 0;
+        qsizetype End = 0;
     };
-    return children(0);
+    QList<Node>& m_records;
+    quint32 m_parentKinds;
+    quint32 m_totalKinds;
+    std::vector<bool> m_placed;
+    std::vector<qsizetype> m_grouped;
+    QHash<int, Range> m_ranges;
+};
+
+template <class Node>
+std::vector<TControlTreeItem<Node>> build(QList<Node>& records, quint32 parentKinds, quint32 totalKinds)
+{
+    return TTreeBuilder<Node>(records, parentKinds, totalKinds).Children(0);
 }
 
 }
@@ -319,12 +366,12 @@ TControlTreeResource LoadControlTreeResource(vt::Database& db, bool withAccessLe
 
 TDivisionTreeItems BuildDivisionTree(TControlTreeDivision records)
 {
-    return build(records, {nkDivisionGroup, nkDivision}, {nkDivisionGroup, nkDivision});
+    return build(records, kindBits({nkDivisionGroup, nkDivision}), kindBits({nkDivisionGroup, nkDivision}));
 }
 
 TResourceTreeItems BuildResourceTree(TControlTreeResource records)
 {
-    return build(records, {nkResourceGroup, nkResource}, {nkResource});
+    return build(records, kindBits({nkResourceGroup, nkResource}), kindBits({nkResource}));
 }
 
 TIntValues CollectSubtree(const QList<TTreeLink>& links, int id)
