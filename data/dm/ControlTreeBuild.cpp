@@ -228,14 +228,26 @@ QString EmployerCountFilter(int viewEmployerMainTable, bool filterCounts)
     }
 }
 
+namespace {
+
+struct TSharedTexts {
+    QString CodeComplex;
+    QString ShortName;
+    QString FullName;
+    std::vector<QByteArray> Keys; // of the sort columns
+};
+
+} // namespace
+
 TControlTreeDivision LoadControlTreeDivision(vt::Database& db, bool withDeps, bool filterCounts)
 {
     const TParamControlTree& t = Param.ControlTree;
     const QStringList order = DivisionTreeOrder(t.DivisionSortType, t.DivisionViewShortName);
     const QString filter = EmployerCountFilter(Param.Common.ViewEmployerMainTable, filterCounts);
     TControlTreeDivision list;
-    // Both queries give ID, parent, (type,) code, short name, full name, description in this order;
-    // each row is read straight into its record, with the collation keys of the sort columns.
+    // Both queries give ID, parent, (type,) code, short name, full name, description (and the
+    // department's name record) in this order; each row is read straight into its record, with
+    // the collation keys of the sort columns.
     const auto appendAll = [&](const QString& sql, bool divisions) {
         const int first = divisions ? 3 : 2;
         QList<int> sortColumns;
@@ -247,6 +259,21 @@ TControlTreeDivision LoadControlTreeDivision(vt::Database& db, bool withDeps, bo
         const auto cursor = db.openCursor(sql);
         TControlTreeDivision read;
         std::vector<QByteArray> keys;
+        // The code and names with the collation keys of the sort columns, as the row gives them.
+        const auto readTexts = [&](TSharedTexts& texts) {
+            texts.CodeComplex = cursor->text(first);
+            texts.ShortName = cursor->text(first + 1);
+            texts.FullName = cursor->text(first + 2);
+            for (int c : sortColumns) {
+                const QString& t = c == first ? texts.CodeComplex : c == first + 1 ? texts.ShortName : texts.FullName;
+                texts.Keys.push_back(cursor->isNull(c) ? QByteArray() : vt::jet::collationKey(t));
+            }
+        };
+        // Departments take their code and names from their name record, which the departments
+        // of every division share: read once a name record, the texts and their keys are shared
+        // by every department that has it.
+        QHash<qint64, TSharedTexts> byName;
+        const int nameColumn = first + 4;
         while (cursor->next()) {
             TControlTreeDivisionNode n;
             n.Kind = !divisions                           ? quint8(nkDep)
@@ -254,14 +281,23 @@ TControlTreeDivision LoadControlTreeDivision(vt::Database& db, bool withDeps, bo
                                               : quint8(nkDivision);
             n.ID = int(cursor->int64(0));
             n.ParentID = int(cursor->int64(1));
-            n.CodeComplex = cursor->text(first);
-            n.ShortName = cursor->text(first + 1);
-            n.FullName = cursor->text(first + 2);
-            n.Description = cursor->text(first + 3);
-            for (int c : sortColumns) {
-                const QString& t = c == first ? n.CodeComplex : c == first + 1 ? n.ShortName : n.FullName;
-                keys.push_back(cursor->isNull(c) ? QByteArray() : vt::jet::collationKey(t));
+            TSharedTexts own;
+            const TSharedTexts* texts = &own;
+            if (!divisions && !cursor->isNull(nameColumn)) {
+                auto shared = byName.find(cursor->int64(nameColumn));
+                if (shared == byName.end()) {
+                    shared = byName.insert(cursor->int64(nameColumn), {});
+                    readTexts(*shared);
+                }
+                texts = &*shared;
+            } else {
+                readTexts(own);
             }
+            n.CodeComplex = texts->CodeComplex;
+            n.ShortName = texts->ShortName;
+            n.FullName = texts->FullName;
+            n.Description = cursor->text(first + 3);
+            keys.insert(keys.end(), texts->Keys.begin(), texts->Keys.end());
             read.append(std::move(n));
         }
         list.reserve(list.size() + read.size());
@@ -282,7 +318,8 @@ TControlTreeDivision LoadControlTreeDivision(vt::Database& db, bool withDeps, bo
         list, {nkDivisionGroup, nkDivision});
 
     if (withDeps) {
-        appendAll(QStringLiteral("SELECT DepID, DivisionID, CodeComplex, ShortName, FullName, Description FROM vDep"),
+        appendAll(QStringLiteral(
+                      "SELECT DepID, DivisionID, CodeComplex, ShortName, FullName, Description, DepNameID FROM vDep"),
             false);
         applyCounts(db,
             QStringLiteral("SELECT tEmployer.DepID, Count(*) AS EmployerCount FROM tEmployer ") + filter

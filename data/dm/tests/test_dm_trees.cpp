@@ -233,6 +233,47 @@ private slots:
         QCOMPARE(shownDeps, deps);
     }
 
+    // Departments of several divisions share their name records; one without a name record
+    // and one whose record is gone show no code and no name, and sort first.
+    void departmentsShareTheirNameRecords_data()
+    {
+        QTest::addColumn<int>("sortType");
+        QTest::addColumn<bool>("viewShortName");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("by short name") << int(cstByName) << true
+                                       << QStringList{"01, Альфа", "  ", "  20, Архив", "  10, Бухгалтерия", "02, Бета",
+                                              "  ", "  20, Архив", "  10, Бухгалтерия"};
+        QTest::newRow("by full name") << int(cstByName) << false
+                                      << QStringList{"01, Филиал Альфа", "  ", "  10, Бухгалтерия и учёт",
+                                             "  20, Хранилище", "02, Филиал Бета", "  ", "  10, Бухгалтерия и учёт",
+                                             "  20, Хранилище"};
+        QTest::newRow("by code") << int(cstByCode) << true
+                                 << QStringList{"01, Альфа", "  ", "  10, Бухгалтерия", "  20, Архив", "02, Бета", "  ",
+                                        "  10, Бухгалтерия", "  20, Архив"};
+    }
+    void departmentsShareTheirNameRecords()
+    {
+        QFETCH(int, sortType);
+        QFETCH(bool, viewShortName);
+        QFETCH(QStringList, expected);
+        Fixture f;
+        f.open("INSERT INTO tDivision (DivisionID, UpDivisionID, DivisionTypeID, Code, ShortName, FullName) VALUES "
+               "(1, 0, 10, '01', 'Альфа', 'Филиал Альфа'), (2, 0, 10, '02', 'Бета', 'Филиал Бета');"
+               "INSERT INTO tDepName (DepNameID, ShortName, FullName, Code) VALUES "
+               "(1, 'Бухгалтерия', 'Бухгалтерия и учёт', '10'), (2, 'Архив', 'Хранилище', '20');"
+               "INSERT INTO tDep (DepID, DivisionID, DepNameID) VALUES (1, 1, 1), (2, 1, 2), (3, 2, 2), (4, 2, 1),"
+               "(5, 2, NULL), (6, 1, 99);");
+        Param.ControlTree.DivisionSortType = quint8(sortType);
+        Param.ControlTree.DivisionViewShortName = viewShortName;
+        Param.ControlTree.DivisionShowDivisionCode = true;
+        Param.ControlTree.DivisionShowEmployerCount = false;
+        QTreeWidget tree;
+        f.dm.FillDivisionTree(&tree, true, false);
+        QCOMPARE(captions(tree), expected);
+        QCOMPARE(tree.topLevelItem(1)->child(0)->data(0, ControlTreeIDRole).toInt(), 5);
+        QCOMPARE(tree.topLevelItem(0)->child(0)->data(0, ControlTreeIDRole).toInt(), 6);
+    }
+
     void itemData()
     {
         Fixture f;
