@@ -206,9 +206,10 @@ int main(int argc, char* argv[])
     for (int a = 0; a < ActionNames.size(); ++a) {
         const double small = std::max(figures[0][a + 1].toDouble(), 1e-3), large = figures[1][a + 1].toDouble();
         const double ratio = large / small;
-        out << ActionNames[a] << " (best of " << 3 * Rounds << "): " << QString::number(small, 'f', 1) << " ms at scale " << scales[0]
-            << ", " << QString::number(large, 'f', 1) << " ms at scale " << scales[1] << "; ratio "
-            << QString::number(ratio, 'f', 2) << " (limit " << QString::number(limit, 'f', 2) << ")" << Qt::endl;
+        out << ActionNames[a] << " (best of " << 3 * Rounds << "): " << QString::number(small, 'f', 1)
+            << " ms at scale " << scales[0] << ", " << QString::number(large, 'f', 1) << " ms at scale " << scales[1]
+            << "; ratio " << QString::number(ratio, 'f', 2) << " (limit " << QString::number(limit, 'f', 2) << ")"
+            << Qt::endl;
         within = within && ratio <= limit;
     }
     return within ? 0 : 1;

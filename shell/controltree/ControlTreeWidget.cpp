@@ -192,8 +192,8 @@ TControlTreeNodeRef ControlTreeNodeOf(const QTreeWidgetItem* item)
 namespace {
 
 template <class Visit>
-void visitChildren(const QAbstractItemModel* model, const QTreeWidgetItem* parent, const QModelIndex& parentIndex,
-    const Visit& visit)
+void visitChildren(
+    const QAbstractItemModel* model, const QTreeWidgetItem* parent, const QModelIndex& parentIndex, const Visit& visit)
 {
     const int rows = parent->childCount();
     for (int row = 0; row < rows; ++row) {
@@ -207,8 +207,8 @@ void visitChildren(const QAbstractItemModel* model, const QTreeWidgetItem* paren
 
 } // namespace
 
-void ForEachControlTreeNode(const QTreeWidget* tree,
-    const std::function<void(const QTreeWidgetItem* item, const QModelIndex& index)>& visit)
+void ForEachControlTreeNode(
+    const QTreeWidget* tree, const std::function<void(const QTreeWidgetItem* item, const QModelIndex& index)>& visit)
 {
     if (tree)
         visitChildren(tree->model(), tree->invisibleRootItem(), QModelIndex(), visit);

@@ -38,8 +38,8 @@ TControlTreeNodeRef ControlTreeNodeOf(const QTreeWidgetItem* item);
 // Visits every node, parents before children (QTreeWidgetItemIterator's order), with its model
 // index. An index is made from its row: the view's index of an item looks the item up among its
 // siblings the first time, which over a wide level of a large tree grows with its square.
-void ForEachControlTreeNode(const QTreeWidget* tree,
-    const std::function<void(const QTreeWidgetItem* item, const QModelIndex& index)>& visit);
+void ForEachControlTreeNode(
+    const QTreeWidget* tree, const std::function<void(const QTreeWidgetItem* item, const QModelIndex& index)>& visit);
 
 // Expands the nodes of the tree from the remembered list of the tree's data type
 // (ResourceNodes for the resources tree, DivisionNodes otherwise) and replaces that

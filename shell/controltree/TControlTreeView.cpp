@@ -44,15 +44,9 @@ TControlTreeView::TControlTreeView(QWidget* parent) : QTreeWidget(parent)
     connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* node) { rememberExpansion(node, false); });
 }
 
-int TControlTreeView::NodeID(const QTreeWidgetItem* node)
-{
-    return node ? ControlTreeNodeOf(node).ID : 0;
-}
+int TControlTreeView::NodeID(const QTreeWidgetItem* node) { return node ? ControlTreeNodeOf(node).ID : 0; }
 
-int TControlTreeView::NodeKind(const QTreeWidgetItem* node)
-{
-    return node ? ControlTreeNodeOf(node).Kind : 0;
-}
+int TControlTreeView::NodeKind(const QTreeWidgetItem* node) { return node ? ControlTreeNodeOf(node).Kind : 0; }
 
 QList<TControlTreeNodeRef> TControlTreeView::SelectedNodes() const
 {
@@ -144,7 +138,8 @@ void TControlTreeView::FullExpand()
 void TControlTreeView::FullCollapse()
 {
     setUpdatesEnabled(false);
-    rememberedInOnePass([this] { withoutSignals([this] { collapseAll(); }); }, [](const QTreeWidgetItem*, const QModelIndex&) { return false; });
+    rememberedInOnePass([this] { withoutSignals([this] { collapseAll(); }); },
+        [](const QTreeWidgetItem*, const QModelIndex&) { return false; });
     setUpdatesEnabled(true);
 }
 

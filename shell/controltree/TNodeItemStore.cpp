@@ -4,7 +4,7 @@
 
 #include <new>
 
-TNodeItemStore::TNodeItemStore(size_t slotSize) : m_slotSize((std::max(slotSize, sizeof(FreeSlot)) + 15) / 16 * 16) {}
+TNodeItemStore::TNodeItemStore(size_t slotSize) : m_slotSize((std::max(slotSize, sizeof(FreeSlot)) + 15) / 16 * 16) { }
 
 void* TNodeItemStore::Take(size_t size)
 {
