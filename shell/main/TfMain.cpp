@@ -42,10 +42,10 @@
 #include "foundation/messagedialog/RHandleException.h"
 #include "foundation/multiedit/RMultiEditRec.h"
 #include "foundation/message/RMessage.h"
+#include "platform/desktop/DesktopOpen.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -55,7 +55,6 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -370,7 +369,7 @@ void TfMain::helpClick()
 {
     const QString path = ProgramDir() + u'/' + HelpFileName;
     if (QFileInfo::exists(path))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        OpenWithDesktop(path);
     else
         ShowMessageBox(
             QStringLiteral("Файл справки \"") + HelpFileName + QStringLiteral("\" не найден"), mkInformation, mbsOK);
