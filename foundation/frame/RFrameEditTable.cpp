@@ -615,6 +615,9 @@ void TRFrameEditTable::ApplyGridColors()
 
 void TRFrameEditTable::RefreshColorSchemes()
 {
+    // A rule on a column the grid does not show needs that column read: the SELECT then changes
+    // and the rows are loaded again; else nothing is read.
+    UpdateTable(0, 0);
     UpdateActions();
     if (m_view)
         grdData->SetColorSets(m_view->GetGridColorSets());

@@ -94,13 +94,28 @@ void TGridState::LoadData(int id)
         for (int c = 0; c < ds.FieldCount(); ++c)
             if (!IDFieldName.isEmpty() && ds.FieldName(c).compare(IDFieldName, Qt::CaseInsensitive) == 0)
                 idColumn = c;
+        const auto columnOf = [&ds](const QString& name) {
+            for (int c = 0; c < ds.FieldCount(); ++c)
+                if (ds.FieldName(c).compare(name, Qt::CaseInsensitive) == 0)
+                    return c;
+            return -1;
+        };
         for (TGridField& f : m_fields) {
-            int found = -1;
-            for (int c = 0; c < ds.FieldCount() && found < 0; ++c)
-                if (ds.FieldName(c).compare(f.FieldName, Qt::CaseInsensitive) == 0)
-                    found = c;
+            const int found = columnOf(f.FieldName);
             f.Present = found >= 0;
             map.append({found, f.Kind});
+        }
+        m_colorColumns.clear();
+        for (const TGridColorSet& set : m_colorSets) {
+            const auto named = [&set](const auto& c) {
+                return c.FieldName.compare(set.FieldName, Qt::CaseInsensitive) == 0;
+            };
+            const int found = columnOf(set.FieldName);
+            if (found < 0 || std::any_of(m_fields.cbegin(), m_fields.cend(), named)
+                || std::any_of(m_colorColumns.cbegin(), m_colorColumns.cend(), named))
+                continue;
+            m_colorColumns.append({set.FieldName, set.Kind});
+            map.append({found, set.Kind});
         }
 
         // The rows of the previous load are let go while the new ones are read, a slice at a
@@ -115,7 +130,7 @@ void TGridState::LoadData(int id)
         TGridRecords records;
         const int hint = ds.RecordCountHint();
         records.reserve(hint > 0 ? hint : old.size());
-        const int n = int(m_fields.size());
+        const int n = int(map.size());
         TGridValues::Builder cells;
         QByteArray& text = cells.TextBuffer();
         try {
@@ -241,6 +256,7 @@ void TGridState::SetFieldCount(int n)
 {
     n = qMax(0, n);
     m_fields.resize(n);
+    m_colorColumns.clear(); // their cells go with the resize
     for (TGridRecord& r : m_records)
         r.Values.resize(n);
     if (m_leftCol >= qMax(1, n))
@@ -380,11 +396,13 @@ bool TGridState::ColorSetMatches(const TGridColorSet& set, const TGridValue& val
 void TGridState::ApplyColorSets()
 {
     const int n = FieldCount();
-    m_setsOf = QVector<QVector<int>>(n);
-    for (int c = 0; c < n; ++c)
+    m_setsOf = QVector<QVector<int>>(n + m_colorColumns.size());
+    for (int c = 0; c < m_setsOf.size(); ++c) {
+        const QString& name = c < n ? m_fields[c].FieldName : m_colorColumns[c - n].FieldName;
         for (int s = 0; s < m_colorSets.size(); ++s)
-            if (m_colorSets[s].FieldName.compare(m_fields[c].FieldName, Qt::CaseInsensitive) == 0)
+            if (m_colorSets[s].FieldName.compare(name, Qt::CaseInsensitive) == 0)
                 m_setsOf[c].append(s);
+    }
     if (++m_colorStamp == 0) { // wrapped: no record may look coloured by the new stamp
         for (const TGridRecord& r : m_records)
             r.ColorStamp = 0;
@@ -402,9 +420,10 @@ void TGridState::ColorRecord(const TGridRecord& r) const
         if (m_setsOf[c].isEmpty())
             continue;
         const TGridValue value = values[c];
+        const uint8_t kind = c < m_fields.size() ? m_fields[c].Kind : m_colorColumns[c - m_fields.size()].Kind;
         for (int s : m_setsOf[c]) {
             const TGridColorSet& set = m_colorSets[s];
-            if (!ColorSetMatches(set, value, m_fields[c].Kind))
+            if (!ColorSetMatches(set, value, kind))
                 continue;
             if (set.ApplyToRow)
                 for (int k = 0; k < values.size(); ++k)

@@ -203,7 +203,14 @@ private:
     TGridRecords m_records;
     QVector<int> m_heights; // per record; 0 = not measured
     TGridColorSets m_colorSets;
-    QVector<QVector<int>> m_setsOf; // per column the colour sets of its field
+    // Columns that colour sets test but the grid does not show, read at the last load into the
+    // cells after the shown ones.
+    struct TColorColumn {
+        QString FieldName;
+        uint8_t Kind = gfkText;
+    };
+    QVector<TColorColumn> m_colorColumns;
+    QVector<QVector<int>> m_setsOf; // per cell (shown columns, then colour columns) the colour sets of its field
     quint16 m_colorStamp = 1; // records of another stamp are coloured again when read
     std::set<int> m_selected; // record indices
     quint64 m_selectionVersion = 0;

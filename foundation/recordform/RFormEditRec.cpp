@@ -635,12 +635,24 @@ bool TRFormEditRec::DoEdit()
         return false;
     if (!m_table->IsModified())
         return true;
-    return Write(QStringLiteral("Ошибка изменения записи"), [this] {
+    bool gone = false;
+    const bool written = Write(QStringLiteral("Ошибка изменения записи"), [this, &gone] {
         m_table->Update(RecordID);
+        // Another user may have deleted the record meanwhile: then nothing was written.
+        gone =
+            m_table->CountWhere(QLatin1Char('[') + m_table->KeyField + QStringLiteral("]=") + IntToSQL(RecordID)) == 0;
+        if (gone)
+            throw Exception(QStringLiteral("Запись с ID ") + QString::number(RecordID)
+                + QStringLiteral(" не найдена в таблице \"") + m_table->Caption
+                + QStringLiteral("\": вероятно, она удалена другим пользователем. Изменения не сохранены."));
         if (OnEdit)
             OnEdit();
         return true;
     });
+    // The list shows what is left; the form keeps what was typed.
+    if (gone && OnRefreshTable)
+        OnRefreshTable(1, 0);
+    return written;
 }
 
 bool TRFormEditRec::DoDelete()
@@ -695,41 +707,44 @@ void TRFormEditRec::Execute()
         return;
 
     Done = false;
+    // Whether the write succeeded, kept apart from Done: on a form that stays open, a control
+    // the focus leaves may report a change of the new record (and clear Done) before the opener
+    // is told about the record.
+    bool written = false;
     bool close = false;
     switch (action) {
     case raAdd:
-        if (DoAdd()) {
-            Done = true;
-            if (SubDataContain) {
-                PrepareEdit(RecordID);
-                if (m_table->FieldCount() > 0)
-                    FocusField(m_table->GetField(0)->Name);
-                else
-                    FocusControl(nullptr);
-            } else {
-                close = true;
-            }
+        written = DoAdd();
+        Done = written;
+        if (written && SubDataContain) {
+            PrepareEdit(RecordID);
+            if (m_table->FieldCount() > 0)
+                FocusField(m_table->GetField(0)->Name);
+            else
+                FocusControl(nullptr);
+        } else {
+            close = written;
         }
         break;
     case raEdit:
-        Done = DoEdit();
-        close = Done;
+        Done = written = DoEdit();
+        close = written;
         break;
     case raMultiEdit:
-        Done = true;
+        Done = written = true;
         close = true;
         break;
     case raDelete:
-        Done = DoDelete();
-        close = Done;
+        Done = written = DoDelete();
+        close = written;
         break;
     case raCopy:
-        Done = DoAdd();
+        Done = written = DoAdd();
         break;
     default:
         break;
     }
-    if (Done) {
+    if (written) {
         m_succeeded = action;
         if (OnRefreshTable) {
             if (action == raAdd || action == raCopy)

@@ -91,17 +91,9 @@ void InstallViewEditorHooks()
     hooks.CurrentFilterEditor = [](TRFrameEditTable& frame) {
         return runCurrent(frame, EnsureTableFilterEditRecForm());
     };
-    // Rules may read columns that are not shown: the frame reloads when the SELECT text changed.
-    hooks.ColorSchemeList = [](TRFrameEditTable& frame) {
-        if (!runList(frame, EnsureTableColorSchemeEditForm()))
-            return false;
-        frame.UpdateTable(0, 0);
-        return true;
-    };
+    // The frame reads the columns that new rules test when it takes the schemes.
+    hooks.ColorSchemeList = [](TRFrameEditTable& frame) { return runList(frame, EnsureTableColorSchemeEditForm()); };
     hooks.CurrentColorSchemeEditor = [](TRFrameEditTable& frame) {
-        if (!runCurrent(frame, EnsureTableColorSchemeEditRecForm()))
-            return false;
-        frame.UpdateTable(0, 0);
-        return true;
+        return runCurrent(frame, EnsureTableColorSchemeEditRecForm());
     };
 }

@@ -8,6 +8,7 @@
 
 #include <QTime>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -337,12 +338,16 @@ void TRViewConditionPanel::FillValueList(vt::Database* db, const TTableView* vie
     ClearValueList();
     if (!db || !db->isOpen() || !view || FieldType != tvftList)
         return;
+    // NULL and the empty text both mean no value, as the condition reads it: one item for both.
     const QString name = QLatin1Char('[') + fieldName + QLatin1Char(']');
     const vt::Rows rows = db->query(QStringLiteral("SELECT DISTINCT ") + name + QStringLiteral(" AS ValueList FROM ")
-        + view->Source + QStringLiteral(" WHERE ") + name + QStringLiteral(" IS NOT NULL ORDER BY ") + name);
+        + view->Source + QStringLiteral(" ORDER BY ") + name);
     QSignalBlocker block(ui->edtValueListValues);
+    bool emptyListed = false;
     for (int i = 0; i < rows.rowCount(); ++i) {
         const QString value = rows.at(i, 0).toString();
+        if (value.isEmpty() && std::exchange(emptyListed, true))
+            continue;
         auto* item = new QListWidgetItem(value.isEmpty() ? QStringLiteral("<нет значения>") : value);
         item->setData(Qt::UserRole, value);
         ui->edtValueListValues->addItem(item);

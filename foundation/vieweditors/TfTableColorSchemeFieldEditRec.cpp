@@ -81,8 +81,11 @@ const TfTableColorSchemeFieldEditRec::TColorRow* TfTableColorSchemeFieldEditRec:
 
 void TfTableColorSchemeFieldEditRec::SetSwatch(const TColorRow& row, TColor color)
 {
-    row.Swatch->setProperty("color", qlonglong(color));
-    paintPanel(row.Swatch, color, color);
+    // A swatch holds the colour it shows: a system colour (the list colours may be ones) is
+    // stored with high byte 0xFF, which a rule would read back as "not set".
+    const TColor shown = QColorToColor(ColorToQColor(color));
+    row.Swatch->setProperty("color", qlonglong(shown));
+    paintPanel(row.Swatch, shown, shown);
 }
 
 TColor TfTableColorSchemeFieldEditRec::SwatchColor(const QString& name) const

@@ -2,6 +2,7 @@
 
 #include "foundation/core/RStrUtils.h"
 #include "foundation/sql/RSql.h"
+#include "platform/database/SqlDialect.h"
 
 #include <cmath>
 #include <optional>
@@ -10,37 +11,53 @@ QString BuildUniqueName(TTableView* view, const QStringList& fieldNames);
 
 namespace {
 
-QString OperatorText(TTableViewCompareType op, TTableViewFieldType type, bool emptyList)
+// The operators that match a pattern: a text "equal" and "begins with" and "contains". A list
+// column's empty value is no pattern: it means no value.
+bool IsLikeOperator(TTableViewCompareType op, TTableViewFieldType type, bool emptyList)
 {
+    return op == tvctBeginStr || op == tvctSubStr || (op == tvctEqual && IsTextFieldType(type) && !emptyList);
+}
+
+QString OperatorText(TTableViewCompareType op, bool like)
+{
+    if (like)
+        return QStringLiteral(" LIKE ");
     switch (op) {
     case tvctGreater:
         return QStringLiteral(" > ");
     case tvctLess:
         return QStringLiteral(" < ");
     case tvctNotEqual:
-        return emptyList ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" <> ");
+        return QStringLiteral(" <> ");
     case tvctGreaterOrEqual:
         return QStringLiteral(" >= ");
     case tvctLessOrEqual:
         return QStringLiteral(" <= ");
-    case tvctBeginStr:
-    case tvctSubStr:
-        return QStringLiteral(" LIKE ");
-    case tvctEqual:
     default:
-        if (type == tvftList)
-            return emptyList ? QStringLiteral(" IS NULL") : QStringLiteral(" LIKE ");
-        return IsTextFieldType(type) ? QStringLiteral(" LIKE ") : QStringLiteral(" = ");
+        return QStringLiteral(" = ");
     }
 }
 
-// The value as a literal of its type.
-QString ValueText(TTableViewFieldType type, TTableViewCompareType op, const QVariant& value, bool emptyList)
+// The column as the condition compares it. A text compared by order or (in)equality treats NULL
+// as the empty text the tables store by default, in the order the text columns sort: the result
+// of UCase has no collation of its own and would compare by code point, Ё before А.
+QString ColumnText(const QString& fieldName, TTableViewFieldType type, bool like)
 {
-    QString text = value.toString();
-    if (text.contains(QLatin1Char('[')))
+    const QString column = QLatin1Char('[') + fieldName + QLatin1Char(']');
+    if (!IsTextFieldType(type))
+        return QLatin1Char('(') + column;
+    if (like)
+        return QStringLiteral("(UCase(") + column + QLatin1Char(')');
+    return QLatin1Char('(')
+        + vt::SqlDialect::collated(QStringLiteral("UCase(COALESCE(") + column + QStringLiteral(", ''))"));
+}
+
+// The value as a literal of its type; only a pattern escapes "[" for LIKE.
+QString ValueText(TTableViewFieldType type, TTableViewCompareType op, const QVariant& value, bool like, bool emptyList)
+{
+    QString text = emptyList ? QString() : value.toString();
+    if (like && IsTextFieldType(type)) {
         text.replace(QStringLiteral("["), QStringLiteral("[[]"));
-    if (IsTextFieldType(type)) {
         if (op == tvctBeginStr)
             text += QLatin1Char('%');
         else if (op == tvctSubStr)
@@ -57,9 +74,8 @@ QString ValueText(TTableViewFieldType type, TTableViewCompareType op, const QVar
         return IntToSQL(value.toLongLong());
     case tvftString:
     case tvftMemo:
-        return QStringLiteral("UCase(") + QuotedSQL(text) + QLatin1Char(')');
     case tvftList:
-        return emptyList ? QString() : QStringLiteral("UCase(") + QuotedSQL(text) + QLatin1Char(')');
+        return QStringLiteral("UCase(") + QuotedSQL(text) + QLatin1Char(')');
     case tvftBoolean:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default:
@@ -108,14 +124,13 @@ QString TTableViewFilterField::GetSQL(QVariantList* bound) const
         // "Empty" is only a meaningful choice for equal and not equal.
         if (emptyList && op != tvctEqual && op != tvctNotEqual)
             continue;
-        QString s = IsTextFieldType(type) ? QStringLiteral("(UCase([") + FieldName + QStringLiteral("])")
-                                          : QStringLiteral("([") + FieldName + QLatin1Char(']');
-        s += OperatorText(op, type, emptyList);
+        const bool like = IsLikeOperator(op, type, emptyList);
+        QString s = ColumnText(FieldName, type, like) + OperatorText(op, like);
         if (bound && type == tvftInteger) {
             s += QLatin1Char('?');
             bound->append(QVariant(qlonglong(value.toLongLong())));
         } else {
-            s += ValueText(type, op, value, emptyList);
+            s += ValueText(type, op, value, like, emptyList);
         }
         s += ValueJoin == ltAnd ? QStringLiteral(") AND ") : QStringLiteral(")  OR ");
         result += s;

@@ -20,6 +20,9 @@ QString SqlDialect::translate(const QString& sql) const
         if (c == u'\'') {
             inLiteral = !inLiteral;
             out.append(c);
+        } else if (!inLiteral && c == u' '
+            && QStringView(sql).sliced(i).startsWith(collateClause(), Qt::CaseInsensitive)) {
+            i += collateClause().size() - 1;
         } else if (!inLiteral && c == u'[') {
             const qsizetype close = sql.indexOf(u']', i + 1);
             if (close < 0) {

@@ -21,8 +21,14 @@ public:
     QString newIdQuery() const;
 
     // Statement text as the server takes it: SQLite takes ours unchanged; PostgreSQL gets
-    // [Name] outside string literals as the plain lower-case name.
+    // [Name] outside string literals as the plain lower-case name, and no collate clause.
     QString translate(const QString& sql) const;
+
+    // The expression compared and sorted as our text columns are (the extension's collation:
+    // case-blind, Russian alphabet order): "x COLLATE RUSSIAN". PostgreSQL knows no such
+    // collation: translate() drops the clause there, and the server compares by its own.
+    static QString collated(const QString& expression) { return expression + collateClause(); }
+    static QString collateClause() { return QStringLiteral(" COLLATE RUSSIAN"); }
 
     // A text that LIKE must match literally (Jet classes: "[" -> "[[]", "%" -> "[%]", "_" -> "[_]").
     static QString likeLiteral(const QString& text);

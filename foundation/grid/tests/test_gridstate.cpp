@@ -58,6 +58,7 @@ private slots:
     void statusText_data();
     void statusText();
     void colorSetApplyToRow();
+    void colorSetOnColumnNotShown();
     void colorSetConditions_data();
     void colorSetConditions();
     void selectedAndCheckedToTop();
@@ -355,6 +356,44 @@ void TestGridState::colorSetApplyToRow()
     grid.SetColorSets({});
     grid.RefreshColors();
     QCOMPARE(idx(0, 0), -1);
+}
+
+// A rule may test a column the grid does not show: the data set holds it, the grid reads it
+// for the rule, and the row is coloured in its shown cells.
+void TestGridState::colorSetOnColumnNotShown()
+{
+    TMemoryDataSet ds;
+    ds.Names = {QStringLiteral("ID"), QStringLiteral("A"), QStringLiteral("Hidden"), QStringLiteral("N")};
+    ds.Rows = {{1, QStringLiteral("a"), QStringLiteral("Ёж"), 3}, {2, QStringLiteral("b"), QStringLiteral("ёж"), 1},
+        {3, QStringLiteral("c"), QStringLiteral("уж"), 5}};
+    TGridState grid;
+    grid.DataSource = &ds;
+    grid.IDFieldName = QStringLiteral("ID");
+    grid.SetFields({Field(QStringLiteral("A"))});
+    TGridColorSet text; // the whole row where Hidden = "ЁЖ"
+    text.UseCondition = true;
+    text.FieldName = QStringLiteral("hidden");
+    text.Value = QStringLiteral("ЁЖ");
+    text.CompareType = gctEqual;
+    text.ApplyToRow = true;
+    TGridColorSet number = text; // and, later, where N > 2, in an integer column not shown either
+    number.Kind = gfkInteger;
+    number.FieldName = QStringLiteral("N");
+    number.Value = 2;
+    number.CompareType = gctGreater;
+    TGridColorSet again = text; // a second rule on the same column reads it once
+    again.Value = QStringLiteral("УЖ");
+    grid.SetColorSets({text, number, again});
+    grid.LoadData(0);
+    QCOMPARE(grid.FieldCount(), 1);
+    auto shown = [&](int r) { return grid.GetRecord(r).Values[0].ColorSetIndex; };
+    // Rules apply in column order, the columns not shown last in the order of their rules.
+    QCOMPARE(QVector<int>({shown(0), shown(1), shown(2)}), QVector<int>({1, 0, 1}));
+    // Shown now, N is read as its column and tested there, before the column not shown.
+    grid.SetFields({Field(QStringLiteral("A")), Field(QStringLiteral("N"), gfkInteger)});
+    grid.LoadData(0);
+    QCOMPARE(grid.GetRecord(0).Values.size(), 3);
+    QCOMPARE(QVector<int>({shown(0), shown(1), shown(2)}), QVector<int>({0, 0, 2}));
 }
 
 void TestGridState::colorSetConditions_data()

@@ -653,7 +653,8 @@ private slots:
         QVERIFY(!ui->edtColorSetIndex->isEnabled());
         QVERIFY(!ui->pnlCondition->ui->edtCompareType->isEnabled()); // no condition yet
         QVERIFY(ui->sbtnFirstRowColor->isChecked() && !ui->sbtnTextColor->isChecked());
-        QCOMPARE(form->SwatchColor("TextColor"), GridTextColor);
+        // A swatch holds the colour it shows, a system colour as its plain value.
+        QCOMPARE(form->SwatchColor("TextColor"), QColorToColor(ColorToQColor(GridTextColor)));
         // No colour chosen.
         form->ExecuteOk();
         QCOMPARE(messages.last().mainText, QString("Необходимо выбрать хотя бы один цвет"));

@@ -1,6 +1,7 @@
 #include "foundation/views/TableView.h"
 #include "platform/database/Database.h"
 #include "platform/dates/DayCount.h"
+#include "testsupport/DatabaseFixture.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -80,6 +81,8 @@ private slots:
     void orderBy();
     void selectText();
     void composedFiltersRun();
+    void textConditionsFindWhatPlainSqlFinds_data();
+    void textConditionsFindWhatPlainSqlFinds();
     void boundSelectReadsTheSameRows();
 };
 
@@ -111,12 +114,15 @@ void TestViewSql::condition_data()
     row(">=", "Amount", tvftFloat, tvctGreaterOrEqual, {2.5}, QStringLiteral("([Amount] >= 2.5)"));
     row("<=", "Amount", tvftFloat, tvctLessOrEqual, {0.1}, QStringLiteral("([Amount] <= 0.1)"));
     row("string greater", "FIO", tvftString, tvctGreater, {QStringLiteral("П")},
-        QStringLiteral("(UCase([FIO]) > UCase('П'))"));
+        QStringLiteral("(UCase(COALESCE([FIO], '')) COLLATE RUSSIAN > UCase('П'))"));
+    row("string not equal bracket", "FIO", tvftString, tvctNotEqual, {QStringLiteral("[a]")},
+        QStringLiteral("(UCase(COALESCE([FIO], '')) COLLATE RUSSIAN <> UCase('[a]'))"));
     row("list", "State", tvftList, tvctEqual, {QStringLiteral("Работает")},
         QStringLiteral("(UCase([State]) LIKE UCase('Работает'))"));
-    row("list empty", "State", tvftList, tvctEqual, {QString()}, QStringLiteral("(UCase([State]) IS NULL)"));
+    row("list empty", "State", tvftList, tvctEqual, {QString()},
+        QStringLiteral("(UCase(COALESCE([State], '')) COLLATE RUSSIAN = UCase(''))"));
     row("list not empty", "State", tvftList, tvctNotEqual, {QStringLiteral(" ")},
-        QStringLiteral("(UCase([State]) IS NOT NULL)"));
+        QStringLiteral("(UCase(COALESCE([State], '')) COLLATE RUSSIAN <> UCase(''))"));
     row("list empty begins", "State", tvftList, tvctBeginStr, {QString()}, QString());
     row("date", "BirthDate", tvftDate, tvctEqual, {45000.75}, QStringLiteral("([BirthDate] = 45000)"));
     row("date value", "BirthDate", tvftDate, tvctGreater, {QDate(2023, 3, 15)},
@@ -357,6 +363,64 @@ void TestViewSql::composedFiltersRun()
     f.GetField(0).CompareType = tvctNotEqual;
     v->ApplyFilter(&f);
     QCOMPARE(box.Count(v->GetSelectSQL()), 1);
+}
+
+void TestViewSql::textConditionsFindWhatPlainSqlFinds_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("op");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("plain"); // the same rows asked in plain SQL of the columns
+    QTest::addColumn<int>("count");
+    auto row = [](const char* name, const char* field, TTableViewFieldType type, TTableViewCompareType op,
+                   const char* value, const char* plain, int count) {
+        QTest::newRow(name) << QString::fromUtf8(field) << int(type) << int(op) << QString::fromUtf8(value)
+                            << QString::fromUtf8(plain) << count;
+    };
+    // Ordered as the column sorts: case-blind, Ё with Е (never before А).
+    row("> Е", "Name", tvftString, tvctGreater, "Е", "Name > 'Е'", 6);
+    row(">= Ё", "Name", tvftString, tvctGreaterOrEqual, "Ё", "Name >= 'Ё'", 6);
+    row("< Е, empty counts", "Name", tvftString, tvctLess, "Е", "Name IS NULL OR Name < 'Е'", 5);
+    row("<= ё", "Name", tvftMemo, tvctLessOrEqual, "ё", "Name IS NULL OR Name <= 'ё'", 6);
+    row("list > П", "State", tvftList, tvctGreater, "П", "State > 'П'", 5);
+    // Only a pattern escapes "[".
+    row("<> [a]", "Name", tvftString, tvctNotEqual, "[a]", "Name IS NULL OR Name <> '[a]'", 10);
+    row("= [a] as a pattern", "Name", tvftString, tvctEqual, "[a]", "Name = '[a]'", 2);
+    row("list <> [a]", "State", tvftList, tvctNotEqual, "[a]", "State IS NULL OR State <> '[a]'", 11);
+    row("list = [a] as a pattern", "State", tvftList, tvctEqual, "[a]", "State = '[a]'", 1);
+    // No value is NULL or the empty text the tables hold by default.
+    row("list = empty", "State", tvftList, tvctEqual, "", "State IS NULL OR State = ''", 4);
+    row("list = blank", "State", tvftList, tvctEqual, "  ", "State IS NULL OR State = ''", 4);
+    row("list <> empty", "State", tvftList, tvctNotEqual, "", "State <> ''", 8);
+    row("list <> a value", "State", tvftList, tvctNotEqual, "работает", "State IS NULL OR State <> 'Работает'", 9);
+}
+
+// Text conditions over a database file and over the SQLite ODBC driver alike.
+void TestViewSql::textConditionsFindWhatPlainSqlFinds()
+{
+    QFETCH(QString, field);
+    QFETCH(int, type);
+    QFETCH(int, op);
+    QFETCH(QString, value);
+    QFETCH(QString, plain);
+    QFETCH(int, count);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("u.db"));
+    vt::Database::createFile(file)->execScript(QStringLiteral(
+        "CREATE TABLE u (ID INTEGER PRIMARY KEY, Name TEXT COLLATE RUSSIAN DEFAULT '', "
+        "State TEXT COLLATE RUSSIAN DEFAULT '');"
+        "INSERT INTO u VALUES (1, 'Ёлкин', 'Работает'), (2, 'ёжиков', ''), (3, 'Ежов', NULL), (4, 'Егоров', "
+        "'работает'), (5, 'Жуков', 'Уволен'), (6, 'Абрамов', NULL), (7, 'Яковлев', ''), (8, '[a]', '[a]'), "
+        "(9, '[A]', 'Отпуск'), (10, '', 'Уволен'), (11, NULL, 'Работает'), (12, 'е', '[b]');"));
+    const TTableViewFilterField c =
+        Condition(field, TTableViewFieldType(type), TTableViewCompareType(op), {QVariant(value)});
+    for (const bool odbc : {false, true}) {
+        const auto db = vt::testing::openAs(odbc, file);
+        const QString where = QStringLiteral(" FROM u WHERE ");
+        QCOMPARE(db->scalar(QStringLiteral("SELECT Count(*)") + where + plain).toInt(), count);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT Count(*)") + where + c.GetSQL()).toInt(), count);
+    }
 }
 
 // The master link, the quick filter and a user filter together: whole numbers become "?" in the

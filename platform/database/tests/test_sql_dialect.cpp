@@ -23,6 +23,12 @@ private slots:
         QCOMPARE(SqlDialect().translate(sql), sql);
         QCOMPARE(SqlDialect(SqlDialect::Kind::PostgreSql).translate(sql),
             QStringLiteral("SELECT tabnum FROM temployer WHERE fio='[Иванов]' AND x='it''s [A]';"));
+        // Our collation is the extension's: PostgreSQL compares by its own, a literal keeps the words.
+        const QString collated = "SELECT 1 WHERE " + SqlDialect::collated("UCase([Fam])") + " > 'Е COLLATE RUSSIAN'";
+        QCOMPARE(collated, QStringLiteral("SELECT 1 WHERE UCase([Fam]) COLLATE RUSSIAN > 'Е COLLATE RUSSIAN'"));
+        QCOMPARE(SqlDialect().translate(collated), collated);
+        QCOMPARE(SqlDialect(SqlDialect::Kind::PostgreSql).translate(collated),
+            QStringLiteral("SELECT 1 WHERE UCase(fam) > 'Е COLLATE RUSSIAN'"));
     }
 
     void idChains()

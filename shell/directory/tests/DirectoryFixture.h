@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 namespace dirtest {
 
 struct Fixture {
@@ -34,10 +36,15 @@ struct Fixture {
     QStringList shown; // object names of the forms shown, in order
 
     explicit Fixture(vt::DatabaseKind kind = vt::DatabaseKind::Sample)
+        : Fixture([kind](const QString& file) { vt::makeFixtureDatabase(kind, file); })
+    {
+    }
+    // On the database that make writes at the path given.
+    explicit Fixture(const std::function<void(const QString& path)>& make)
     {
         SetDefaultParam(Param);
         path = dir.filePath(QStringLiteral("vortelin.db"));
-        vt::makeFixtureDatabase(kind, path);
+        make(path);
         TParamMSAccess s;
         s.ConnectionType = 2;
         s.DatabasePath = path;

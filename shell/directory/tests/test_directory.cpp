@@ -7,9 +7,12 @@
 #include "shell/organisation/TfPostEditRec.h"
 
 #include "foundation/forms/RFormControl.h"
+#include "foundation/forms/RLookupCombo.h"
 #include "foundation/recordform/RFormEditRec.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -132,6 +135,106 @@ private slots:
         QCOMPARE(rows.value(0, 0).toString(), QStringLiteral("Инженер \"О'Нил\""));
         QCOMPARE(rows.value(0, 1).toString(), QStringLiteral("Инженер \"О'Нил\""));
         QCOMPARE(rows.value(0, 2).toString(), QStringLiteral("второй этаж"));
+    }
+
+    // The post was deleted by another administrator while its form was open: OK says the record
+    // is gone and writes nothing; the form keeps what was typed, the list shows what is left.
+    void editOfARecordDeletedMeanwhile()
+    {
+        Fixture f;
+        const int id = f.scalar(QStringLiteral("SELECT Max(PostID) FROM tPost")).toInt();
+        int listed = -1;
+        bool stayedOpen = false;
+        QString typed;
+        f.handlers[QStringLiteral("fPostEdit")] = [&](QDialog* d) {
+            auto* frame = child<TRFrameEditTable>(d, "frPost");
+            frame->grdData->LocateID(id);
+            QCOMPARE(frame->CurrentID(), id);
+            frame->Edit();
+            listed = frame->grdData->RecordCount();
+        };
+        f.handlers[QStringLiteral("fPostEditRec")] = [&](QDialog* d) {
+            auto* edit = static_cast<TfPostEditRec*>(d);
+            f.db().exec(QStringLiteral("DELETE FROM tPost WHERE PostID=%1").arg(id));
+            child<QLineEdit>(edit, "edtShortName")->setText(QStringLiteral("Инспектор"));
+            edit->btnExecute->click();
+            stayedOpen = edit->isVisible();
+            typed = child<QLineEdit>(edit, "edtShortName")->text();
+            edit->btnClose->click();
+        };
+        QVERIFY(RunCommand(QStringLiteral("PostEdit")));
+        QCOMPARE(f.shown, (QStringList{"fPostEdit", "fPostEditRec"}));
+        QCOMPARE(f.messages.count(), 1);
+        QCOMPARE(f.messages.last().kind, int(mkError));
+        QCOMPARE(f.messages.last().mainText, QStringLiteral("Ошибка изменения записи"));
+        const QString detail = f.messages.last().detailText;
+        QVERIFY2(detail.startsWith(QStringLiteral("Контекст ошибки:\r")) && detail.contains(QString::number(id))
+                && detail.contains(QStringLiteral("удалена другим пользователем")),
+            qPrintable(detail));
+        QVERIFY(stayedOpen);
+        QCOMPARE(typed, QStringLiteral("Инспектор"));
+        QCOMPARE(f.count(QStringLiteral("tPost"), QStringLiteral("ShortName='Инспектор' OR PostID=%1").arg(id)), 0);
+        QCOMPARE(listed, f.count(QStringLiteral("tPost")));
+    }
+
+    // A form that stays open on the record it added: the list shows the new record as soon as
+    // it is written and still after the form is closed.
+    void listShowsARecordAddedInAFormThatStaysOpen_data()
+    {
+        QTest::addColumn<QString>("directory");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("divisions") << "Division"
+                                   << "tDivision";
+        QTest::newRow("employees") << "Employer"
+                                   << "tEmployer";
+    }
+    void listShowsARecordAddedInAFormThatStaysOpen()
+    {
+        QFETCH(QString, directory);
+        QFETCH(QString, table);
+        Fixture f;
+        Param.Common.TabNumLength = 8;
+        int listedOpen = -1, listed = -1, current = -1;
+        QString status;
+        f.handlers[QStringLiteral("f") + directory + QStringLiteral("Edit")] = [&](QDialog* d) {
+            auto* w = static_cast<TfDirectoryEdit*>(d);
+            w->Frame->Add();
+            listed = w->Frame->grdData->RecordCount();
+            current = w->Frame->CurrentID();
+            status = w->Frame->lbTableInfo->text();
+            w->btnClose->click();
+        };
+        f.handlers[QStringLiteral("f") + directory + QStringLiteral("EditRec")] = [&](QDialog* d) {
+            auto* form = static_cast<TRFormEditRec*>(d);
+            QLineEdit* last = nullptr;
+            if (directory == QLatin1String("Division")) {
+                child<QComboBox>(form, "edtDivisionTypeID")->setCurrentIndex(1);
+                last = child<QLineEdit>(form, "edtShortName");
+            } else {
+                child<TRLookupCombo>(form, "edtDivisionID")->SetKeyValue(QStringLiteral("104"));
+                child<QLineEdit>(form, "edtFam")->setText(QStringLiteral("Новикова"));
+                child<QLineEdit>(form, "edtName")->setText(QStringLiteral("Анна"));
+                child<QLineEdit>(form, "edtOtch")->setText(QStringLiteral("Олеговна"));
+                last = child<QLineEdit>(form, "edtTabNum");
+            }
+            // The user types into the last box and confirms from there with Ctrl+Enter.
+            last->setFocus();
+            QTest::keyClicks(last, QStringLiteral("777"));
+            QTest::keyClick(last, Qt::Key_Return, Qt::ControlModifier);
+            QVERIFY(form->isVisible());
+            QVERIFY2(f.messages.count() == 0, qPrintable(f.messages.count() ? f.messages.last().text : QString()));
+            QCOMPARE(form->RecordAction, raEdit);
+            listedOpen = EnsureDirectoryEditForm(directory)->Frame->grdData->RecordCount();
+            form->btnClose->click();
+        };
+        QVERIFY(RunCommand(directory + QStringLiteral("Edit")));
+        const int rows = f.count(table);
+        const int added =
+            f.scalar(QStringLiteral("SELECT Max(") + table.mid(1) + QStringLiteral("ID) FROM ") + table).toInt();
+        QCOMPARE(listedOpen, rows);
+        QCOMPARE(listed, rows);
+        QCOMPARE(current, added);
+        QVERIFY2(status.endsWith(QStringLiteral(" из %1").arg(rows)), qPrintable(status));
     }
 
     void pickStoresOnlyAChosenRow_data()
