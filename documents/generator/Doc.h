@@ -145,6 +145,10 @@ private:
     void SetupPages();
     void StepProgress(int level);
     void DiscardFile();
+    // Protocol warnings for the tags of the template that no record of their level fills.
+    void WarnUnfilledTags() const;
+    void WarnUnfilledTags(const QStringList& texts, const QVector<TDataType>& levels, const QString& where) const;
+    bool TagFilledAt(TDataType type, const QString& tagText) const;
 
     TDocContext m_ctx;
     TDocTemplate m_template;

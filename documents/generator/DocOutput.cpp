@@ -53,6 +53,7 @@ void TDoc::BuildAll()
         AddProtocolLine(QStringLiteral(">>> Ошибка: неверный формат шаблона документа - ") + sectionError);
         return;
     }
+    WarnUnfilledTags();
     if (m_template.FileDataType == dtOrganization) {
         BuildFile(dtOrganization, 0);
         return;

@@ -127,16 +127,16 @@ private slots:
         const Grid asu{{"02 Северный филиал"}, {"1", "Иванова А.П.", "00000012", "Пользователь", "=1+2"},
             {"04 Центральный аппарат"}, {"1", "Ким Д.Е.", "00000090"}};
         const Grid asuB{{"02 Северный филиал"}, {"1", "Иванова А.П.", "00000012", "Бухгалтер", "0012"}};
-        // The shipped number pattern names a division code, which a resource document has not.
+        // Resource documents are numbered by the resource's code.
         QTest::newRow("resource access tables")
             << "Д30" << TIntValues{10001, 10002, 10003, 10004, 10005} << "" << month + "AccessTableResource_"
-            << QList<Grid>{resource("ТАБЛИЦА ДОСТУПА № <КодПодр>/1", "", "«Автоматизированная система» (АСУ)", asu),
-                   resource("ТАБЛИЦА ДОСТУПА № <КодПодр>/2", "", "«Бухгалтерский модуль» (АСУ-Б)", asuB)};
+            << QList<Grid>{resource("ТАБЛИЦА ДОСТУПА № АСУ/1", "", "«Автоматизированная система» (АСУ)", asu),
+                   resource("ТАБЛИЦА ДОСТУПА № АСУ-Б/2", "", "«Бухгалтерский модуль» (АСУ-Б)", asuB)};
         QTest::newRow("additions name the resource's main table")
             << "Д31" << TIntValues{10001, 10002, 10005} << "Д30" << month + "AccessTableResource_"
-            << QList<Grid>{resource("ДОПОЛНЕНИЕ № <КодПодр>/1 К ТАБЛИЦЕ ДОСТУПА",
-                               "к общей таблице № <КодПодр>/1 от " + today, "«Автоматизированная система» (АСУ)", asu),
-                   resource("ДОПОЛНЕНИЕ № <КодПодр>/2 К ТАБЛИЦЕ ДОСТУПА", "к общей таблице № <КодПодр>/2 от " + today,
+            << QList<Grid>{resource("ДОПОЛНЕНИЕ № АСУ/1 К ТАБЛИЦЕ ДОСТУПА", "к общей таблице № АСУ/1 от " + today,
+                               "«Автоматизированная система» (АСУ)", asu),
+                   resource("ДОПОЛНЕНИЕ № АСУ-Б/2 К ТАБЛИЦЕ ДОСТУПА", "к общей таблице № АСУ-Б/2 от " + today,
                        "«Бухгалтерский модуль» (АСУ-Б)", asuB)};
         const auto access = [&](const QString& title, const QString& ref, const Grid& rows) {
             Grid g{{title}, {"пользователей к защищаемым ресурсам " + org}};
