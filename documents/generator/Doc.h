@@ -131,6 +131,7 @@ private:
     void OutputGroup(TDataType type, int id, int copies);
     void OutputSubGroup(TDataType type, int id, int copies);
     void OutputTableRow(TDataType type, int id, int copies);
+    void OutputTableRows(const TIntValues& ids);
     void FillSection(TDataType type, int id, const QStringList& cellTexts);
     void SetTagValue(TDataType type, int id, const QVariant& value, const QString& tagText);
     void SetDocTags(TDataType type, int id, bool nextNumber);

@@ -101,10 +101,10 @@ public:
 
     virtual void deleteRows(int first, int count) = 0;
     virtual void deleteColumns(int first, int count) = 0;
-    // Whole rows with texts, formats, merges and heights: pasted over rows from destRow on,
-    // or inserted at atRow with the rows below moving down.
-    virtual void copyRows(int first, int count, int destRow) = 0;
-    virtual void insertCopiedRows(int first, int count, int atRow) = 0;
+    // Whole rows with texts, formats, merges and heights, times copies one after another: pasted
+    // over rows from destRow on, or inserted at atRow with the rows below moving down.
+    virtual void copyRows(int first, int count, int destRow, int times) = 0;
+    virtual void insertCopiedRows(int first, int count, int atRow, int times) = 0;
     virtual void copyRange(const CellRange& source, int destRow, int destCol) = 0;
 
     // Column widths in Excel's character units, row heights in points.

@@ -243,6 +243,21 @@ private slots:
             QCOMPARE(texts.value(row - 1).value(0), QString("№"));
         }
         QCOMPARE(texts.last().value(0), QString("Выдал: ____________ Иванов И.И."));
+        // The list rows, copied all at once, and the repeated headers have the heights of the
+        // rows they are copies of: the header and the first row of the list.
+        const double headerHeight = sheet.rowHeight(5);
+        const double rowHeight = sheet.rowHeight(6);
+        int listRows = 0;
+        for (int r = 5; r <= area->lastRow; ++r) {
+            const QString first = texts.value(r - 1).value(0);
+            if (first == QString("№")) {
+                QVERIFY2(qAbs(sheet.rowHeight(r) - headerHeight) < 0.01, qPrintable(QString::number(r)));
+            } else if (first.toInt() > 0) {
+                ++listRows;
+                QVERIFY2(qAbs(sheet.rowHeight(r) - rowHeight) < 0.01, qPrintable(QString::number(r)));
+            }
+        }
+        QCOMPARE(listRows, 82);
         book->close();
     }
 
