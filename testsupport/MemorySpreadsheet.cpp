@@ -267,6 +267,7 @@ public:
     void setZoom(int percent) override { m_data.zoom = percent; }
     int zoom() override { return m_data.zoom; }
     void freezePanes(int, int) override { }
+    void setRowFitting(bool) override { }
     void select(const CellRange&) override { }
 
 private:

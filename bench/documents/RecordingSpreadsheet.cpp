@@ -230,6 +230,10 @@ public:
     {
         r.unmatched("freezePanes", [&] { b->freezePanes(row, col); });
     }
+    void setRowFitting(bool on) override
+    {
+        r.unmatched("setRowFitting", [&] { b->setRowFitting(on); });
+    }
     void select(const CellRange& x) override
     {
         r.run("select", [&] { b->select(x); }, [=](DirectWorkbook& w) { w.select(x); });

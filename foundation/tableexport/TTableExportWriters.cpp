@@ -205,6 +205,10 @@ void writeExcel(const TGridState& grid, const TTableViewFont& viewFont, const QS
     StartExcel();
     std::unique_ptr<vt::Workbook> book = Excel().addWorkbook();
     vt::Sheet& sheet = book->activeSheet();
+    // Wrapped cells would make the office fit each block's rows as it is written, only to fit
+    // them all once more at the end: they are fitted once, at the end.
+    if (format)
+        book->setRowFitting(false);
     book->select(sheet.wholeSheet());
     formatWorkbook(sheet, grid, viewFont, lastRow, lastCol, format, progress);
 
@@ -242,6 +246,7 @@ void writeExcel(const TGridState& grid, const TTableViewFont& viewFont, const QS
     flush();
     const int usedRows = result.Rows + 1;
     if (format) {
+        book->setRowFitting(true);
         sheet.autoFitColumns(1, 1);
         sheet.autoFitRows(1, usedRows);
         book->select({2, 1, 2, 1});

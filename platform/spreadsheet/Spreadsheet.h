@@ -157,6 +157,10 @@ public:
     virtual int zoom() = 0;
     // Rows above row and columns left of col stay in view.
     virtual void freezePanes(int row, int col) = 0;
+    // On (as a workbook starts): rows of fitting height follow what is written into them. Off:
+    // they keep their heights, and autoFitRows does nothing, until it is on again; a run that
+    // writes many rows and fits them at the end saves fitting each block of them on the way.
+    virtual void setRowFitting(bool on) = 0;
     virtual void select(const CellRange& range) = 0;
 };
 

@@ -135,6 +135,29 @@ private slots:
         QVERIFY(s.columnWidth(4) > s.columnWidth(2));
     }
 
+    void rowsFitTheirWrappedTexts()
+    {
+        // Enough rows for several blocks; one long note wraps onto several lines.
+        TGridState grid;
+        QList<QStringList> many;
+        for (int i = 0; i < 1200; ++i)
+            many << QStringList{QString::number(i), QStringLiteral("Фамилия"), QString()};
+        many[700][2] = QStringLiteral("очень длинное примечание, которое не помещается в одну строку столбца");
+        fill(grid, columns, many);
+        const QString file = m_dir.filePath(QStringLiteral("fitted.xls"));
+        const TTableExportResult r = ExportTable(grid, viewFont(), tetExcel, file, true, {});
+        QVERIFY2(r.Written, qPrintable(r.Error));
+        SavedBook saved(file);
+        vt::Sheet& s = saved.sheet();
+        const double plain = s.rowHeight(700);
+        QVERIFY2(s.rowHeight(702) > 2 * plain, QByteArray::number(s.rowHeight(702)));
+        // The other rows are one line high, as fitted.
+        for (int row = 2; row <= 1201; ++row)
+            if (row != 702)
+                QVERIFY2(qAbs(s.rowHeight(row) - plain) < 0.01, QByteArray::number(row));
+        QVERIFY(plain < 20);
+    }
+
     void unformatted()
     {
         TGridState grid;
