@@ -9,6 +9,7 @@
 // cells, row heights and page breaks as both, or the figures compare nothing.
 // bench_doclist [--rows N] [--rounds N]; exit code 1 when over the limit or the workbooks differ.
 #include "DirectCalc.h"
+#include "bench/common/BenchOptions.h"
 #include "data/schema/SchemaBuilder.h"
 #include "data/tables/uTableData.h"
 #include "documents/generator/Doc.h"
@@ -169,15 +170,8 @@ QString madeFile(const QString& folder)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    int rows = 2000;
-    int rounds = 3;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == QLatin1String("--rows"))
-            rows = std::max(1, args[++i].toInt());
-        else if (args[i] == QLatin1String("--rounds"))
-            rounds = std::max(1, args[++i].toInt());
-    }
+    const int rows = bench::countOption(app.arguments(), QStringLiteral("--rows"), 2000);
+    const int rounds = bench::countOption(app.arguments(), QStringLiteral("--rounds"), 3);
     QTemporaryDir temp;
     const QString dbFile = temp.filePath(QStringLiteral("list.db"));
     makeFixtureDatabase(DatabaseKind::Sample, dbFile);

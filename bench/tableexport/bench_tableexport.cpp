@@ -12,6 +12,7 @@
 // bench_tableexport [--rows N] [--rounds N]
 // Prints the figures; exits with 1 when either is over its limit or the workbooks differ.
 #include "bench/common/BenchCommon.h"
+#include "bench/common/BenchOptions.h"
 #include "foundation/files/RUtils.h"
 #include "foundation/grid/GridState.h"
 #include "foundation/tableexport/TTableExport.h"
@@ -393,15 +394,8 @@ int main(int argc, char** argv)
 {
     vt::bench::preferOffscreenPlatform();
     QApplication application(argc, argv);
-    int workbookRows = 50000;
-    int rounds = 3;
-    const QStringList args = application.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == QLatin1String("--rows"))
-            workbookRows = std::max(1, args[++i].toInt());
-        else if (args[i] == QLatin1String("--rounds"))
-            rounds = std::max(1, args[++i].toInt());
-    }
+    const int workbookRows = vt::bench::countOption(application.arguments(), QStringLiteral("--rows"), 50000);
+    const int rounds = vt::bench::countOption(application.arguments(), QStringLiteral("--rounds"), 3);
     QTemporaryDir folder;
     bool ok = true;
 
