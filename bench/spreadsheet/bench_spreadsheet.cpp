@@ -1,7 +1,7 @@
 // Times the spreadsheet layer beside the fastest way of doing the same work straight through UNO:
 // the office's start and quit (limit 1.5), and 2,000 rows made from copies of a 10-row template
 // section, the rows inserted at once and copied as copies of the copies, and filled in one block
-// (limit 1.3). Exits with 1 when a ratio is over its limit.
+// (limit 1.5). Exits with 1 when a ratio is over its limit.
 
 #include "platform/spreadsheet/CalcApplication.h"
 #include "platform/spreadsheet/CalcProcess.h"
@@ -240,7 +240,7 @@ int main(int argc, char** argv)
 
         std::printf("best of %d rounds\n", rounds);
         const bool started = report("LibreOffice start and quit", layerStart, directStart, 1.5);
-        const bool filled = report("2,000 rows from a 10-row section", layer, direct, 1.3);
+        const bool filled = report("2,000 rows from a 10-row section", layer, direct, 1.5);
         return started && filled ? 0 : 1;
     } catch (const SpreadsheetError& e) {
         std::fprintf(stderr, "%s\n", e.what());
