@@ -103,23 +103,21 @@ public:
                 widths[c >= first + count ? c - count : c] = w;
         d.widths = widths;
     }
-    void copyRows(int first, int count, int destRow) override
+    void copyRows(int first, int count, int destRow, int times) override
     {
         const auto rows = rowBlock(first, count);
-        clearContents({destRow, 1, destRow + count - 1, maxCols});
-        for (const auto& [i, cells] : rows)
-            for (const auto& [c, t] : cells)
-                d.setText(destRow + i, c, t);
+        clearContents({destRow, 1, destRow + count * times - 1, maxCols});
+        for (int copy = 0; copy < times; ++copy)
+            place(rows, destRow + copy * count);
     }
-    void insertCopiedRows(int first, int count, int atRow) override
+    void insertCopiedRows(int first, int count, int atRow, int times) override
     {
         const auto rows = rowBlock(first, count);
-        shiftRows(atRow, count);
-        for (const auto& [i, cells] : rows)
-            for (const auto& [c, t] : cells)
-                d.setText(atRow + i, c, t);
+        shiftRows(atRow, count * times);
+        for (int copy = 0; copy < times; ++copy)
+            place(rows, atRow + copy * count);
         if (d.printArea && atRow <= d.printArea->lastRow)
-            d.printArea->lastRow += count;
+            d.printArea->lastRow += count * times;
     }
     void copyRange(const CellRange& s, int destRow, int destCol) override
     {
@@ -192,6 +190,12 @@ private:
                 rows[pos.first - first][pos.second] = t;
         return rows;
     }
+    void place(const std::map<int, std::map<int, QString>>& rows, int at)
+    {
+        for (const auto& [i, cells] : rows)
+            for (const auto& [c, t] : cells)
+                d.setText(at + i, c, t);
+    }
     // Rows from first on move by delta (a negative delta deletes -delta rows at first).
     void shiftRows(int first, int delta)
     {
@@ -263,6 +267,7 @@ public:
     void setZoom(int percent) override { m_data.zoom = percent; }
     int zoom() override { return m_data.zoom; }
     void freezePanes(int, int) override { }
+    void setRowFitting(bool) override { }
     void select(const CellRange&) override { }
 
 private:

@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace vt::bench {
 
 FolderOptions folderOptions(const QStringList& args, FolderOptions options, const QTemporaryDir& temp)
@@ -20,6 +22,12 @@ FolderOptions folderOptions(const QStringList& args, FolderOptions options, cons
     }
     options.folder = QFileInfo(options.folder.isEmpty() ? temp.path() : options.folder).absoluteFilePath();
     return options;
+}
+
+int countOption(const QStringList& args, const QString& name, int fallback)
+{
+    const qsizetype at = args.indexOf(name);
+    return at >= 0 && at + 1 < args.size() ? std::max(1, args[at + 1].toInt()) : fallback;
 }
 
 }

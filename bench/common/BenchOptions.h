@@ -19,4 +19,7 @@ struct FolderOptions {
 
 FolderOptions folderOptions(const QStringList& args, FolderOptions defaults, const QTemporaryDir& temp);
 
+// The count given after name on the command line (at least 1), or fallback when there is none.
+int countOption(const QStringList& args, const QString& name, int fallback);
+
 }

@@ -39,6 +39,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
+
 using namespace css;
 
 namespace vt::bench {
@@ -93,22 +95,54 @@ struct DirectWorkbook::Uno {
     {
         mover->copyRange(table::CellAddress(tab, 0, dest - 1),
             table::CellRangeAddress(tab, 0, source - 1, width - 1, source + count - 2));
-        // A height is set only where the row has another one: each set lays the row out again.
+    }
+
+    // Doubles the copies at dest until there are times of them.
+    void repeatRows(int dest, int count, int times)
+    {
+        for (int done = 1; done < times;) {
+            const int copies = std::min(done, times - done);
+            mover->copyRange(table::CellAddress(tab, 0, dest - 1 + done * count),
+                table::CellRangeAddress(tab, 0, dest - 1, width - 1, dest + copies * count - 2));
+            done += copies;
+        }
+    }
+
+    QVector<std::pair<sal_Int32, bool>> heights(int first, int count)
+    {
+        QVector<std::pair<sal_Int32, bool>> result;
         const auto names = sequenceOf<OUString>({"Height", "OptimalHeight"});
         for (int i = 0; i < count; ++i) {
-            const uno::Reference<beans::XMultiPropertySet> src(rows->getByIndex(source - 1 + i), uno::UNO_QUERY_THROW);
-            const uno::Reference<beans::XMultiPropertySet> dst(rows->getByIndex(dest - 1 + i), uno::UNO_QUERY_THROW);
-            const auto wanted = src->getPropertyValues(names);
-            const auto present = dst->getPropertyValues(names);
-            const bool optimal = wanted[1].get<bool>();
-            if (optimal == present[1].get<bool>() && (optimal || wanted[0] == present[0]))
-                continue;
-            const uno::Reference<beans::XPropertySet> props(dst, uno::UNO_QUERY_THROW);
-            if (optimal)
+            const auto values =
+                uno::Reference<beans::XMultiPropertySet>(rows->getByIndex(first - 1 + i), uno::UNO_QUERY_THROW)
+                    ->getPropertyValues(names);
+            result.append({values[0].get<sal_Int32>(), values[1].get<bool>()});
+        }
+        return result;
+    }
+
+    // The heights given to rows of the same height together, to all copies at once when they agree.
+    void setHeights(const QVector<std::pair<sal_Int32, bool>>& wanted, int dest, int times)
+    {
+        const auto set = [&](int first, int count, const std::pair<sal_Int32, bool>& h) {
+            const uno::Reference<beans::XPropertySet> props(
+                uno::Reference<table::XColumnRowRange>(
+                    sheet->getCellRangeByPosition(0, first - 1, 0, first + count - 2), uno::UNO_QUERY_THROW)
+                    ->getRows(),
+                uno::UNO_QUERY_THROW);
+            if (h.second)
                 props->setPropertyValue("OptimalHeight", uno::Any(true));
             else
-                props->setPropertyValue("Height", wanted[0]);
+                props->setPropertyValue("Height", uno::Any(h.first));
+        };
+        const int count = int(wanted.size());
+        if (std::all_of(wanted.begin(), wanted.end(), [&](const auto& h) { return h == wanted[0]; })) {
+            set(dest, count * times, wanted[0]);
+            return;
         }
+        for (int copy = 0; copy < times; ++copy)
+            for (int i = 0; i < count; ++i)
+                set(dest + copy * count + i, 1, wanted[i]);
     }
 
     QVector<PageBreak> breaks(bool ofRows)
@@ -192,20 +226,33 @@ void DirectWorkbook::clearContents(const CellRange& r)
         sheet::CellFlags::VALUE | sheet::CellFlags::DATETIME | sheet::CellFlags::STRING | sheet::CellFlags::FORMULA);
 }
 
-void DirectWorkbook::copyRows(int first, int count, int destRow) { u->pasteRows(first, count, destRow); }
-
-void DirectWorkbook::insertCopiedRows(int first, int count, int atRow)
+void DirectWorkbook::copyRows(int first, int count, int destRow, int times)
 {
-    u->rows->insertByIndex(atRow - 1, count);
+    const auto heights = u->heights(first, count);
+    u->pasteRows(first, count, destRow);
+    u->repeatRows(destRow, count, times);
+    u->setHeights(heights, destRow, times);
+}
+
+void DirectWorkbook::insertCopiedRows(int first, int count, int atRow, int times)
+{
+    const auto heights = u->heights(first, count);
+    const int rows = count * times;
+    u->rows->insertByIndex(atRow - 1, rows);
     if (atRow <= first) {
-        u->pasteRows(first + count, count, atRow);
+        u->pasteRows(first + rows, count, atRow);
     } else if (atRow >= first + count) {
         u->pasteRows(first, count, atRow);
     } else {
         const int above = atRow - first;
         u->pasteRows(first, above, atRow);
-        u->pasteRows(atRow + count, count - above, atRow + above);
+        u->pasteRows(atRow + rows, count - above, atRow + above);
     }
+    u->repeatRows(atRow, count, times);
+    u->setHeights(heights, atRow, times);
+    // Rows inserted inside the print area widen it.
+    if (u->printArea.lastRow >= atRow && u->printArea.firstRow <= atRow)
+        u->printArea.lastRow += rows;
 }
 
 void DirectWorkbook::copyRange(const CellRange& s, int destRow, int destCol)

@@ -22,8 +22,8 @@ public:
     void deleteRows(int first, int count);
     void deleteColumns(int first, int count);
     void clearContents(const CellRange& range);
-    void copyRows(int first, int count, int destRow);
-    void insertCopiedRows(int first, int count, int atRow);
+    void copyRows(int first, int count, int destRow, int times);
+    void insertCopiedRows(int first, int count, int atRow, int times);
     void copyRange(const CellRange& source, int destRow, int destCol);
     double columnWidth(int col);
     void setColumnWidth(int col, double width);

@@ -84,15 +84,17 @@ public:
         r.run("deleteColumns", [&] { s.deleteColumns(first, count); },
             [=](DirectWorkbook& b) { b.deleteColumns(first, count); });
     }
-    void copyRows(int first, int count, int destRow) override
+    void copyRows(int first, int count, int destRow, int times) override
     {
-        r.run("copyRows", [&] { s.copyRows(first, count, destRow); },
-            [=](DirectWorkbook& b) { b.copyRows(first, count, destRow); });
+        r.run(
+            "copyRows", [&] { s.copyRows(first, count, destRow, times); },
+            [=](DirectWorkbook& b) { b.copyRows(first, count, destRow, times); });
     }
-    void insertCopiedRows(int first, int count, int atRow) override
+    void insertCopiedRows(int first, int count, int atRow, int times) override
     {
-        r.run("insertCopiedRows", [&] { s.insertCopiedRows(first, count, atRow); },
-            [=](DirectWorkbook& b) { b.insertCopiedRows(first, count, atRow); });
+        r.run(
+            "insertCopiedRows", [&] { s.insertCopiedRows(first, count, atRow, times); },
+            [=](DirectWorkbook& b) { b.insertCopiedRows(first, count, atRow, times); });
     }
     void copyRange(const CellRange& source, int destRow, int destCol) override
     {
@@ -227,6 +229,10 @@ public:
     void freezePanes(int row, int col) override
     {
         r.unmatched("freezePanes", [&] { b->freezePanes(row, col); });
+    }
+    void setRowFitting(bool on) override
+    {
+        r.unmatched("setRowFitting", [&] { b->setRowFitting(on); });
     }
     void select(const CellRange& x) override
     {

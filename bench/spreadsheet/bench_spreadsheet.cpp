@@ -1,5 +1,7 @@
-// Times the spreadsheet layer beside the same UNO calls made directly: the office's start and
-// quit, and 2,000 rows made from copies of a 10-row template section and filled in one block.
+// Times the spreadsheet layer beside the fastest way of doing the same work straight through UNO:
+// the office's start and quit (limit 1.5), and 2,000 rows made from copies of a 10-row template
+// section, the rows inserted at once and copied as copies of the copies, and filled in one block
+// (limit 1.5). Exits with 1 when a ratio is over its limit.
 
 #include "platform/spreadsheet/CalcApplication.h"
 #include "platform/spreadsheet/CalcProcess.h"
@@ -80,8 +82,7 @@ double layerFill(CalcApplication& app, const QString& file, const TextGrid& text
     Sheet& sheet = book->activeSheet();
     QElapsedTimer timer;
     timer.start();
-    for (int at = sectionRows + 1; at <= totalRows; at += sectionRows)
-        sheet.insertCopiedRows(1, sectionRows, at);
+    sheet.insertCopiedRows(1, sectionRows, sectionRows + 1, totalRows / sectionRows - 1);
     sheet.setTexts(1, 1, texts);
     const double ms = timer.nsecsElapsed() / 1e6;
     if (sheet.cellText(totalRows, columns) != texts.last().last() || sheet.rowHeight(totalRows) < 20)
@@ -128,20 +129,32 @@ double directFill(const uno::Reference<frame::XDesktop2>& desktop, const QString
     const auto rows = colRows->getRows();
     const uno::Reference<sheet::XCellRangeMovement> mover(sheet, uno::UNO_QUERY_THROW);
     const auto tab = uno::Reference<sheet::XCellRangeAddressable>(sheet, uno::UNO_QUERY_THROW)->getRangeAddress().Sheet;
-    for (int at = sectionRows; at < totalRows; at += sectionRows) {
-        rows->insertByIndex(at, sectionRows);
-        const auto cursor = sheet->createCursor();
-        uno::Reference<sheet::XUsedAreaCursor>(cursor, uno::UNO_QUERY_THROW)->gotoEndOfUsedArea(false);
-        const int lastCol =
-            uno::Reference<sheet::XCellRangeAddressable>(cursor, uno::UNO_QUERY_THROW)->getRangeAddress().EndColumn;
-        mover->copyRange(table::CellAddress(tab, 0, at), table::CellRangeAddress(tab, 0, 0, lastCol, sectionRows - 1));
-        for (int i = 0; i < sectionRows; ++i) {
-            const uno::Reference<beans::XPropertySet> src(rows->getByIndex(i), uno::UNO_QUERY_THROW);
-            const uno::Reference<beans::XPropertySet> dst(rows->getByIndex(at + i), uno::UNO_QUERY_THROW);
-            if (src->getPropertyValue("OptimalHeight").get<bool>())
+    // All the rows in at once, one copy of the section, then copies of what is there, doubling.
+    const int copies = totalRows / sectionRows - 1;
+    rows->insertByIndex(sectionRows, copies * sectionRows);
+    const auto cursor = sheet->createCursor();
+    uno::Reference<sheet::XUsedAreaCursor>(cursor, uno::UNO_QUERY_THROW)->gotoEndOfUsedArea(false);
+    const int lastCol =
+        uno::Reference<sheet::XCellRangeAddressable>(cursor, uno::UNO_QUERY_THROW)->getRangeAddress().EndColumn;
+    mover->copyRange(
+        table::CellAddress(tab, 0, sectionRows), table::CellRangeAddress(tab, 0, 0, lastCol, sectionRows - 1));
+    for (int done = 1; done < copies;) {
+        const int n = std::min(done, copies - done);
+        mover->copyRange(table::CellAddress(tab, 0, sectionRows * (1 + done)),
+            table::CellRangeAddress(tab, 0, sectionRows, lastCol, sectionRows * (1 + n) - 1));
+        done += n;
+    }
+    // The section's rows differ in height: each copy's rows get theirs.
+    for (int i = 0; i < sectionRows; ++i) {
+        const uno::Reference<beans::XPropertySet> src(rows->getByIndex(i), uno::UNO_QUERY_THROW);
+        const bool optimal = src->getPropertyValue("OptimalHeight").get<bool>();
+        const uno::Any height = src->getPropertyValue("Height");
+        for (int at = sectionRows + i; at < totalRows; at += sectionRows) {
+            const uno::Reference<beans::XPropertySet> dst(rows->getByIndex(at), uno::UNO_QUERY_THROW);
+            if (optimal)
                 dst->setPropertyValue("OptimalHeight", uno::Any(true));
             else
-                dst->setPropertyValue("Height", src->getPropertyValue("Height"));
+                dst->setPropertyValue("Height", height);
         }
     }
     const uno::Reference<sheet::XCellRangeData> target(
@@ -190,9 +203,12 @@ double directStartQuit()
     return timer.nsecsElapsed() / 1e6;
 }
 
-void report(const char* what, double layer, double direct)
+bool report(const char* what, double layer, double direct, double limit)
 {
-    std::printf("%-34s layer %9.1f ms   direct UNO %9.1f ms   ratio %.3f\n", what, layer, direct, layer / direct);
+    const double ratio = layer / direct;
+    std::printf("%-34s layer %9.1f ms   direct UNO %9.1f ms   ratio %.3f (limit %.1f)%s\n", what, layer, direct, ratio,
+        limit, ratio > limit ? "  OVER" : "");
+    return ratio <= limit;
 }
 
 } // namespace
@@ -223,9 +239,9 @@ int main(int argc, char** argv)
         app.quit();
 
         std::printf("best of %d rounds\n", rounds);
-        report("LibreOffice start and quit", layerStart, directStart);
-        report("2,000 rows from a 10-row section", layer, direct);
-        return 0;
+        const bool started = report("LibreOffice start and quit", layerStart, directStart, 1.5);
+        const bool filled = report("2,000 rows from a 10-row section", layer, direct, 1.5);
+        return started && filled ? 0 : 1;
     } catch (const SpreadsheetError& e) {
         std::fprintf(stderr, "%s\n", e.what());
     } catch (const uno::Exception& e) {

@@ -1,12 +1,18 @@
-// Times the table export beside its bare baselines, on a grid of generated rows held in memory as
-// a frame holds them:
+// Times the table export beside the fastest correct way of doing its work, on a grid of
+// generated rows held in memory as a frame holds them:
 //   - text: 200,000 rows written by the export beside a bare loop that reads the same display
 //     texts, joins them with the separator, converts them to the code page and writes the file
 //     (limit 1.5);
-//   - workbook: 20,000 formatted rows written by the export beside the same UNO calls made
-//     directly on the same office (limit 1.2). The office's start is left out of both.
-// Prints both figures; exits with 1 when either is over its limit.
+//   - workbook: 50,000 formatted rows of 6 columns written by the export beside the same values
+//     and formats given straight through UNO as blocks: formats per column range, one data array
+//     per block of rows, the rows fitted once at the end (limit 1.5). The office's start is left
+//     out of both. Both workbooks, and one made in the order the export once had (each block of
+//     wrapped rows fitted as it was written), must hold the same cells, formats, widths and
+//     row heights, or the figures compare nothing.
+// bench_tableexport [--rows N] [--rounds N]
+// Prints the figures; exits with 1 when either is over its limit or the workbooks differ.
 #include "bench/common/BenchCommon.h"
+#include "bench/common/BenchOptions.h"
 #include "foundation/files/RUtils.h"
 #include "foundation/grid/GridState.h"
 #include "foundation/tableexport/TTableExport.h"
@@ -47,10 +53,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace css;
 
@@ -58,7 +67,8 @@ namespace {
 
 constexpr int Columns = 6;
 constexpr double TextLimit = 1.5;
-constexpr double WorkbookLimit = 1.2;
+constexpr double WorkbookLimit = 1.5;
+constexpr int BlockRows = 5000;
 
 void fillGrid(TGridState& grid, int rows)
 {
@@ -90,6 +100,8 @@ void fillGrid(TGridState& grid, int rows)
 
 // ---- text
 
+// The same file written plainly: the widest text of each column measured, each value padded and
+// converted character by character straight into one buffer, written 64 KiB at a time.
 double bareText(const TGridState& grid, const QString& file)
 {
     QElapsedTimer t;
@@ -97,14 +109,21 @@ double bareText(const TGridState& grid, const QString& file)
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         return 0;
+    QVector<int> widths(grid.FieldCount(), 0);
+    for (int i = 0; i < grid.RecordCount(); ++i)
+        for (int c = 0; c < widths.size(); ++c)
+            widths[c] = std::max(widths[c], int(grid.GetRecord(i).Values.Text(c).size()));
     const QByteArray separator(" | ");
     QByteArray buffer;
     for (int i = 0; i < grid.RecordCount(); ++i) {
         const TGridValues& values = grid.GetRecord(i).Values;
-        for (int c = 0; c < values.size(); ++c) {
+        for (int c = 0; c < widths.size(); ++c) {
             if (c > 0)
                 buffer += separator;
-            buffer += vt::toCp1251(values.Text(c));
+            const QString text = values.Text(c);
+            buffer.append(qsizetype(widths[c] + 1 - text.size()), ' ');
+            for (QChar ch : text)
+                buffer.append(vt::toCp1251Char(ch));
         }
         buffer += "\r\n";
         if (buffer.size() >= (1 << 16)) {
@@ -190,7 +209,10 @@ uno::Sequence<uno::Sequence<uno::Any>> block(const TGridState& grid, int from, i
     return data;
 }
 
-double directWorkbook(vt::CalcApplication& app, const TGridState& grid, const QString& file)
+// The workbook made straight through UNO. fitOnce: the fastest way, the office told to leave the
+// rows' heights while the blocks are written and the rows fitted once at the end; otherwise in
+// the order the export once had, blocks of 500 rows each fitted as it is written.
+double directWorkbook(vt::CalcApplication& app, const TGridState& grid, const QString& file, bool fitOnce)
 {
     QFile::remove(file);
     QElapsedTimer t;
@@ -202,8 +224,10 @@ double directWorkbook(vt::CalcApplication& app, const TGridState& grid, const QS
     hidden.Name = "Hidden";
     hidden.Value <<= true;
     const auto component = loader->loadComponentFromURL("private:factory/scalc", "_blank", 0, vt::sequenceOf({hidden}));
-    uno::Reference<beans::XPropertySet>(component, uno::UNO_QUERY_THROW)
-        ->setPropertyValue("IsUndoEnabled", uno::Any(false));
+    const uno::Reference<beans::XPropertySet> settings(component, uno::UNO_QUERY_THROW);
+    settings->setPropertyValue("IsUndoEnabled", uno::Any(false));
+    if (fitOnce)
+        settings->setPropertyValue("IsAdjustHeightEnabled", uno::Any(false));
     const uno::Reference<sheet::XSpreadsheetDocument> doc(component, uno::UNO_QUERY_THROW);
     const uno::Reference<frame::XModel> model(component, uno::UNO_QUERY_THROW);
     const auto controller = model->getCurrentController();
@@ -260,12 +284,15 @@ double directWorkbook(vt::CalcApplication& app, const TGridState& grid, const QS
     head.getArray()[0] = captions;
     uno::Reference<sheet::XCellRangeData>(sheet->getCellRangeByPosition(0, 0, Columns, 0), uno::UNO_QUERY_THROW)
         ->setDataArray(head);
-    for (int from = 0; from < rows; from += 500) {
-        const int count = qMin(500, rows - from);
+    const int blockRows = fitOnce ? BlockRows : 500;
+    for (int from = 0; from < rows; from += blockRows) {
+        const int count = qMin(blockRows, rows - from);
         uno::Reference<sheet::XCellRangeData>(
             sheet->getCellRangeByPosition(0, from + 1, Columns, from + count), uno::UNO_QUERY_THROW)
             ->setDataArray(block(grid, from, count));
     }
+    if (fitOnce)
+        settings->setPropertyValue("IsAdjustHeightEnabled", uno::Any(true));
     uno::Reference<beans::XPropertySet>(columns->getByIndex(0), uno::UNO_QUERY_THROW)
         ->setPropertyValue("OptimalWidth", uno::Any(true));
     const auto used = uno::Reference<table::XColumnRowRange>(
@@ -284,6 +311,75 @@ double directWorkbook(vt::CalcApplication& app, const TGridState& grid, const QS
     return t.nsecsElapsed() / 1e6;
 }
 
+// Where the workbooks differ from the first one in their cells, the formats of the first and the
+// last data row, the column widths or any row's height; empty when they do not.
+QString compareWorkbooks(vt::SpreadsheetApp& app, const QString& first, const QStringList& others, int rows)
+{
+    struct Book {
+        vt::TextGrid texts;
+        QVector<double> widths, heights;
+        QStringList formats;
+    };
+    const auto read = [&](const QString& file) {
+        auto book = app.addWorkbook(file);
+        vt::Sheet& sheet = book->activeSheet();
+        Book b;
+        b.texts = sheet.texts({1, 1, rows + 1, Columns + 2});
+        for (int c = 1; c <= Columns + 2; ++c)
+            b.widths << sheet.columnWidth(c);
+        for (int r = 1; r <= rows + 1; ++r)
+            b.heights << sheet.rowHeight(r);
+        for (int r : {1, 2, rows})
+            for (int c = 1; c <= Columns + 1; ++c) {
+                const vt::CellFormat f = sheet.format(r, c);
+                const vt::CellBorders line = sheet.borders(r, c);
+                b.formats << QStringLiteral("%1:%2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12 %13%14%15%16")
+                                 .arg(r)
+                                 .arg(c)
+                                 .arg(f.font->name)
+                                 .arg(f.font->size)
+                                 .arg(f.font->bold)
+                                 .arg(f.font->italic)
+                                 .arg(f.font->underline)
+                                 .arg(int(*f.horizontal))
+                                 .arg(int(*f.vertical))
+                                 .arg(*f.wrapText)
+                                 .arg(*f.textFormat)
+                                 .arg(f.fillColorIndex.value_or(0))
+                                 .arg(line.top)
+                                 .arg(line.bottom)
+                                 .arg(line.left)
+                                 .arg(line.right);
+            }
+        book->close();
+        return b;
+    };
+    const Book ours = read(first);
+    for (const QString& file : others) {
+        const Book other = read(file);
+        const QString name = QFileInfo(file).fileName();
+        for (int r = 0; r < ours.texts.size(); ++r)
+            if (ours.texts[r] != other.texts.value(r))
+                return QStringLiteral("%1, row %2: \"%3\" against \"%4\"")
+                    .arg(name)
+                    .arg(r + 1)
+                    .arg(ours.texts[r].join(u'|'), other.texts.value(r).join(u'|'));
+        for (int i = 0; i < ours.formats.size(); ++i)
+            if (ours.formats[i] != other.formats.value(i))
+                return QStringLiteral("%1, format %2 against %3").arg(name, ours.formats[i], other.formats.value(i));
+        if (ours.widths != other.widths)
+            return name + QStringLiteral(": the column widths");
+        for (int r = 0; r < ours.heights.size(); ++r)
+            if (qAbs(ours.heights[r] - other.heights.value(r)) > 0.01)
+                return QStringLiteral("%1, height of row %2: %3 against %4")
+                    .arg(name)
+                    .arg(r + 1)
+                    .arg(ours.heights[r])
+                    .arg(other.heights.value(r));
+    }
+    return {};
+}
+
 bool report(const char* what, double ours, double bare, double limit)
 {
     const double ratio = ours / bare;
@@ -298,6 +394,8 @@ int main(int argc, char** argv)
 {
     vt::bench::preferOffscreenPlatform();
     QApplication application(argc, argv);
+    const int workbookRows = vt::bench::countOption(application.arguments(), QStringLiteral("--rows"), 50000);
+    const int rounds = vt::bench::countOption(application.arguments(), QStringLiteral("--rounds"), 3);
     QTemporaryDir folder;
     bool ok = true;
 
@@ -315,21 +413,47 @@ int main(int argc, char** argv)
 
     try {
         TGridState bookGrid;
-        fillGrid(bookGrid, 20000);
+        fillGrid(bookGrid, workbookRows);
         vt::CalcApplication app;
         vt::setSpreadsheetFactory([&app] { return std::make_unique<SharedOffice>(app); });
         const QString ourBook = folder.filePath(QStringLiteral("export.xls"));
         const QString bareBook = folder.filePath(QStringLiteral("bare.xls"));
+        const QString oldBook = folder.filePath(QStringLiteral("old-order.xls"));
         exportWorkbook(bookGrid, ourBook); // warm-up
-        directWorkbook(app, bookGrid, bareBook);
+        const double oldOrder = directWorkbook(app, bookGrid, oldBook, false);
+        // By turns, each going first every other round: the office's next workbook may pay for
+        // the last one's leftovers.
+        std::vector<double> ratios;
         double oursBook = 1e18, bareTime = 1e18;
-        for (int i = 0; i < 5; ++i) {
-            oursBook = std::min(oursBook, exportWorkbook(bookGrid, ourBook));
-            bareTime = std::min(bareTime, directWorkbook(app, bookGrid, bareBook));
+        for (int i = 0; i < rounds; ++i) {
+            double a = 0, b = 0;
+            if (i % 2 == 0) {
+                a = exportWorkbook(bookGrid, ourBook);
+                b = directWorkbook(app, bookGrid, bareBook, true);
+            } else {
+                b = directWorkbook(app, bookGrid, bareBook, true);
+                a = exportWorkbook(bookGrid, ourBook);
+            }
+            std::printf("  round %d: export %.1f ms, bare %.1f ms\n", i + 1, a, b);
+            std::fflush(stdout);
+            ratios.push_back(a / b);
+            oursBook = std::min(oursBook, a);
+            bareTime = std::min(bareTime, b);
         }
+        std::printf("  the order the export once had (each block fitted as written): %.1f ms\n", oldOrder);
+        const QString difference = compareWorkbooks(app, ourBook, {bareBook, oldBook}, workbookRows + 1);
         vt::setSpreadsheetFactory({});
         app.quit();
-        ok = report("workbook, 20,000 formatted rows", oursBook, bareTime, WorkbookLimit) && ok;
+        std::sort(ratios.begin(), ratios.end());
+        const double median = ratios[ratios.size() / 2];
+        std::printf("%-34s export %9.1f ms   bare %9.1f ms   median ratio %.3f (limit %.1f)%s\n",
+            qPrintable(QStringLiteral("workbook, %1 formatted rows").arg(workbookRows)), oursBook, bareTime, median,
+            WorkbookLimit, median > WorkbookLimit ? "  OVER" : "");
+        ok = median <= WorkbookLimit && ok;
+        if (!difference.isEmpty()) {
+            std::printf("the workbooks differ: %s\n", qPrintable(difference));
+            ok = false;
+        }
     } catch (const vt::SpreadsheetError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

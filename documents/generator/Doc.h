@@ -131,6 +131,7 @@ private:
     void OutputGroup(TDataType type, int id, int copies);
     void OutputSubGroup(TDataType type, int id, int copies);
     void OutputTableRow(TDataType type, int id, int copies);
+    void OutputTableRows(const TIntValues& ids);
     void FillSection(TDataType type, int id, const QStringList& cellTexts);
     void SetTagValue(TDataType type, int id, const QVariant& value, const QString& tagText);
     void SetDocTags(TDataType type, int id, bool nextNumber);
@@ -145,6 +146,10 @@ private:
     void SetupPages();
     void StepProgress(int level);
     void DiscardFile();
+    // Protocol warnings for the tags of the template that no record of their level fills.
+    void WarnUnfilledTags() const;
+    void WarnUnfilledTags(const QStringList& texts, const QVector<TDataType>& levels, const QString& where) const;
+    bool TagFilledAt(TDataType type, const QString& tagText) const;
 
     TDocContext m_ctx;
     TDocTemplate m_template;

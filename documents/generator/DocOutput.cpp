@@ -53,6 +53,7 @@ void TDoc::BuildAll()
         AddProtocolLine(QStringLiteral(">>> Ошибка: неверный формат шаблона документа - ") + sectionError);
         return;
     }
+    WarnUnfilledTags();
     if (m_template.FileDataType == dtOrganization) {
         BuildFile(dtOrganization, 0);
         return;
@@ -139,11 +140,9 @@ bool TDoc::BuildFileOnce(TDataType fileType, int fileID, bool mayRetry)
                 for (int i = 2; i <= n && count >= i; ++i)
                     for (int c = 1; c <= colCount; ++c)
                         m_sheet->setColumnWidth(colCount * (i - 1) + c, m_sheet->columnWidth(c));
-            if (n < count) {
-                const int last = rest > 0 ? full + 1 : full;
-                for (int c = 2; c <= last; ++c)
-                    m_sheet->copyRows(1, rowCount, rowCount * (c - 1) + 1);
-            }
+            // One copy of the template rows per further row of documents, all in one go.
+            if (const int last = rest > 0 ? full + 1 : full; n < count && last >= 2)
+                m_sheet->copyRows(1, rowCount, rowCount + 1, last - 1);
             if (count >= n && n > 1)
                 for (int c = 2; c <= n; ++c)
                     m_sheet->copyRange({1, 1, rowCount * full, colCount}, 1, colCount * (c - 1) + 1);
@@ -240,8 +239,7 @@ void TDoc::OutputDocument(TDataType fileType, int fileID, int docID, TDataType d
             OutputGroup(m_template.GroupDataType, id, 1);
     } else if (m_excelDoc.TableRow > 0 && BlockIndex(m_template.TableDataType) >= 0) {
         RowCursor = m_excelDoc.TableRow;
-        for (int id : GetChildIDs(m_template.TableDataType))
-            OutputTableRow(m_template.TableDataType, id, 1);
+        OutputTableRows(GetChildIDs(m_template.TableDataType));
     }
     PopRecord();
     WriteCells();
@@ -338,8 +336,7 @@ void TDoc::OutputGroup(TDataType type, int id, int copies)
         for (int child : GetChildIDs(m_template.SubGroupDataType))
             OutputSubGroup(m_template.SubGroupDataType, child, 1);
     } else if (m_excelDoc.TableRow > 0 && BlockIndex(m_template.TableDataType) >= 0) {
-        for (int child : GetChildIDs(m_template.TableDataType))
-            OutputTableRow(m_template.TableDataType, child, 1);
+        OutputTableRows(GetChildIDs(m_template.TableDataType));
     }
     PopRecord();
 }
@@ -363,9 +360,19 @@ void TDoc::OutputSubGroup(TDataType type, int id, int copies)
     RowCursor += m_excelDoc.SubGroupRows;
     PushRecord(type, id);
     if (m_excelDoc.TableRow > 0 && BlockIndex(m_template.TableDataType) >= 0)
-        for (int child : GetChildIDs(m_template.TableDataType))
-            OutputTableRow(m_template.TableDataType, child, 1);
+        OutputTableRows(GetChildIDs(m_template.TableDataType));
     PopRecord();
+}
+
+void TDoc::OutputTableRows(const TIntValues& ids)
+{
+    // Every row after the first gets its copy of the section: all of them are inserted in one go
+    // below the first, where they would come one by one.
+    for (int i = 0; i < ids.size(); ++i) {
+        if (i == 1)
+            InsertSectionRows(m_excelDoc.TableRow, RowCursor, int(ids.size() - 1) * m_excelDoc.TableRows);
+        OutputTableRow(m_template.TableDataType, ids[i], i == 0 ? 1 : 0);
+    }
 }
 
 void TDoc::OutputTableRow(TDataType type, int id, int copies)
@@ -435,9 +442,10 @@ void TDoc::InsertSectionRows(int sectionRow, int atRow, int rows)
     else if (sectionRow == m_excelDoc.SubGroupRow)
         sectionRows = m_excelDoc.SubGroupRows;
     sectionRows = qMax(1, sectionRows);
-    for (int done = 0; done < rows; done += sectionRows)
-        m_sheet->insertCopiedRows(
-            DocStartRow + sectionRow - 1, qMin(sectionRows, rows - done), DocStartRow + atRow - 1 + done);
+    if (const int copies = rows / sectionRows; copies > 0)
+        m_sheet->insertCopiedRows(DocStartRow + sectionRow - 1, sectionRows, DocStartRow + atRow - 1, copies);
+    if (const int rest = rows % sectionRows; rest > 0)
+        m_sheet->insertCopiedRows(DocStartRow + sectionRow - 1, rest, DocStartRow + atRow - 1 + rows - rest, 1);
     DocHeight += rows;
 }
 
@@ -452,7 +460,7 @@ void TDoc::InsertHeaderRows(int atRow)
     for (int& s : DocStarts)
         if (s >= atRow)
             s += rows;
-    m_sheet->insertCopiedRows(m_excelDoc.HeaderRow, rows, atRow);
+    m_sheet->insertCopiedRows(m_excelDoc.HeaderRow, rows, atRow, 1);
 }
 
 void TDoc::WriteCells()

@@ -6,7 +6,6 @@
 #include "foundation/progress/RProgress.h"
 
 #include <QDesktopServices>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QUrl>
@@ -101,12 +100,19 @@ void ExportFrameTable(TRFrameEditTable& frame)
     int type = tetExcel;
     if (!chooseFile(frame.window(), fileName, type))
         return;
+    // A table the file cannot hold is refused before the user is asked anything about the file.
+    if (const QString refusal = TableExportSizeError(grid, type); !refusal.isEmpty()) {
+        ShowMessageBox(refusal, mkError, mbsOK);
+        return;
+    }
     if (QFileInfo::exists(fileName)) {
         if (ShowMessageEx(QStringLiteral("Файл уже существует"), QStringLiteral("Заменить?"), mkWarning,
                 TMessageButtons((1u << mbYes) | (1u << mbCancel)))
             != mrYes)
             return;
-        if (!QFile::remove(fileName)) {
+        // The old file goes only when the new one is put in its place: it must be a file whose
+        // folder lets it be replaced.
+        if (!QFileInfo(fileName).isFile() || !QFileInfo(QFileInfo(fileName).path()).isWritable()) {
             ShowMessageBox(QStringLiteral("Ошибка удаления файла ") + fileName, mkInformation, mbsOK);
             return;
         }

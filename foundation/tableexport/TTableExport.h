@@ -7,7 +7,9 @@
 //   TableExportSettings.SaveDataTableFormat = ...;   // the settings dialog keeps these current
 //
 // The workbook format holds at most XlsMaxRows rows and XlsMaxColumns columns; a larger table is
-// refused with a message before anything is written, never cut.
+// refused with a message before anything is asked or written, never cut. Files are written
+// owner-only (they may hold passwords) under a name of their own beside the chosen one and put in
+// its place once complete, so a file that was there stays until its replacement stands.
 #include "foundation/griddata/GridTypes.h"
 #include "foundation/views/ViewTypes.h"
 
@@ -38,6 +40,8 @@ QString TableExportFileName(const QString& chosen, int type);
 QString TableExportSeparator(int type);
 // The widest display text of each column over all rows, in characters.
 QVector<int> TableExportWidths(const TGridState& grid);
+// Why the grid cannot be written as the type (main text "$$" detail); empty when it can.
+QString TableExportSizeError(const TGridState& grid, int type);
 
 // Progress of a run: percent and what is being done; Stopped is asked after each row.
 struct TTableExportProgress {
@@ -52,8 +56,8 @@ struct TTableExportResult {
     QString Error; // why no file was made (main text "$$" detail)
 };
 
-// Writes the grid into fileName, which must not exist. On any failure nothing is left at
-// fileName; the spreadsheet application is quit in every case.
+// Writes the grid into fileName; a file already there is replaced only by a complete new one, and
+// on any failure it stays as it was. The spreadsheet application is quit in every case.
 TTableExportResult ExportTable(const TGridState& grid, const TTableViewFont& viewFont, int type,
     const QString& fileName, bool format, const TTableExportProgress& progress);
 

@@ -15,6 +15,9 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -72,18 +75,41 @@ vt::HorizontalAlignment horizontal(TTableFieldAlignment a)
     }
 }
 
+// The name a file is written under until it is complete: hidden, beside the chosen one, so that
+// putting it in place is one rename within the folder.
+QString partFileName(const QString& fileName)
+{
+    const QFileInfo target(fileName);
+    return target.dir().filePath(QLatin1Char('.') + target.fileName() + QStringLiteral(".part"));
+}
+
+QString writeError(const QString& fileName, const QString& reason)
+{
+    return QStringLiteral("Ошибка записи файла ") + QDir::toNativeSeparators(fileName) + MsgDetailSeparator + reason;
+}
+
+// The complete part takes the chosen name, a file there being replaced in the same step; empty, or
+// the error when it cannot (the part is removed then).
+QString putInPlace(const QString& part, const QString& fileName)
+{
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(fileName).constData()) == 0)
+        return {};
+    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+    QFile::remove(part);
+    return writeError(fileName, reason);
+}
+
 void writeText(const TGridState& grid, int type, const QString& fileName, const TTableExportProgress& progress,
     TTableExportResult& result)
 {
     const QVector<int> widths = TableExportWidths(grid);
     const QByteArray separator = vt::toCp1251(TableExportSeparator(type));
-    // Written under a name of its own and put in place at the end: a failed run leaves nothing
-    // at the chosen name, and no half-written file passes for a result.
-    const QFileInfo target(fileName);
-    const QString part = target.dir().filePath(QLatin1Char('.') + target.fileName() + QStringLiteral(".part"));
+    // A failed run leaves the chosen name as it was, and no half-written file passes for a result.
+    const QString part = partFileName(fileName);
     QFile::remove(part);
     QFile file(part);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    // The rows may hold passwords: readable by the owner only from the file's first moment.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         result.Error = QStringLiteral("Ошибка создания файла ") + QDir::toNativeSeparators(fileName)
             + MsgDetailSeparator + file.errorString();
         return;
@@ -117,14 +143,15 @@ void writeText(const TGridState& grid, int type, const QString& fileName, const 
     }
     file.write(buffer);
     file.close();
-    if (file.error() != QFileDevice::NoError || !QFile::rename(part, fileName)) {
-        result.Error = QStringLiteral("Ошибка записи файла ") + QDir::toNativeSeparators(fileName) + MsgDetailSeparator
-            + file.errorString();
-        result.Rows = 0;
+    if (file.error() != QFileDevice::NoError) {
+        result.Error = writeError(fileName, file.errorString());
         QFile::remove(part);
-        return;
+    } else {
+        result.Error = putInPlace(part, fileName);
     }
-    result.Written = true;
+    result.Written = result.Error.isEmpty();
+    if (!result.Written)
+        result.Rows = 0;
 }
 
 void formatWorkbook(vt::Sheet& sheet, const TGridState& grid, const TTableViewFont& viewFont, int lastRow, int lastCol,
@@ -178,6 +205,10 @@ void writeExcel(const TGridState& grid, const TTableViewFont& viewFont, const QS
     StartExcel();
     std::unique_ptr<vt::Workbook> book = Excel().addWorkbook();
     vt::Sheet& sheet = book->activeSheet();
+    // Wrapped cells would make the office fit each block's rows as it is written, only to fit
+    // them all once more at the end: they are fitted once, at the end.
+    if (format)
+        book->setRowFitting(false);
     book->select(sheet.wholeSheet());
     formatWorkbook(sheet, grid, viewFont, lastRow, lastCol, format, progress);
 
@@ -215,6 +246,7 @@ void writeExcel(const TGridState& grid, const TTableViewFont& viewFont, const QS
     flush();
     const int usedRows = result.Rows + 1;
     if (format) {
+        book->setRowFitting(true);
         sheet.autoFitColumns(1, 1);
         sheet.autoFitRows(1, usedRows);
         book->select({2, 1, 2, 1});
@@ -223,30 +255,43 @@ void writeExcel(const TGridState& grid, const TTableViewFont& viewFont, const QS
         sheet.autoFitColumns(1, lastCol);
     }
     book->select({1, 1, 1, 1});
-    book->saveAs(fileName);
+    // The office writes files readable by their owner only; the part takes the chosen name once
+    // the workbook is saved and closed.
+    const QString part = partFileName(fileName);
+    QFile::remove(part);
+    book->saveAs(part);
     book->close();
-    result.Written = true;
+    result.Error = putInPlace(part, fileName);
+    result.Written = result.Error.isEmpty();
+    if (!result.Written)
+        result.Rows = 0;
 }
 
 } // namespace
+
+QString TableExportSizeError(const TGridState& grid, int type)
+{
+    // Cutting would lose rows without a word: a table the format cannot hold is refused.
+    if (type != tetExcel || (grid.RecordCount() + 1 <= vt::XlsMaxRows && grid.FieldCount() + 1 <= vt::XlsMaxColumns))
+        return {};
+    return QStringLiteral("Таблица не помещается в файл формата Excel") + MsgDetailSeparator
+        + QStringLiteral("Файл формата Excel вмещает не более %1 строк и %2 столбцов таблицы, а в таблице "
+                         "%3 строк и %4 столбцов. Сохраните таблицу в текстовый файл или сократите её "
+                         "фильтром.")
+              .arg(vt::XlsMaxRows - 1)
+              .arg(vt::XlsMaxColumns - 1)
+              .arg(grid.RecordCount())
+              .arg(grid.FieldCount());
+}
 
 TTableExportResult ExportTable(const TGridState& grid, const TTableViewFont& viewFont, int type,
     const QString& fileName, bool format, const TTableExportProgress& progress)
 {
     TTableExportResult result;
+    result.Error = TableExportSizeError(grid, type);
+    if (!result.Error.isEmpty())
+        return result;
     if (type == tetExcel) {
-        // Cutting would lose rows without a word: a table the format cannot hold is refused.
-        if (grid.RecordCount() + 1 > vt::XlsMaxRows || grid.FieldCount() + 1 > vt::XlsMaxColumns) {
-            result.Error = QStringLiteral("Таблица не помещается в файл формата Excel") + MsgDetailSeparator
-                + QStringLiteral("Файл формата Excel вмещает не более %1 строк и %2 столбцов таблицы, а в таблице "
-                                 "%3 строк и %4 столбцов. Сохраните таблицу в текстовый файл или сократите её "
-                                 "фильтром.")
-                      .arg(vt::XlsMaxRows - 1)
-                      .arg(vt::XlsMaxColumns - 1)
-                      .arg(grid.RecordCount())
-                      .arg(grid.FieldCount());
-            return result;
-        }
         try {
             writeExcel(grid, viewFont, fileName, format, progress, result);
         } catch (const vt::SpreadsheetError& e) {
@@ -255,8 +300,8 @@ TTableExportResult ExportTable(const TGridState& grid, const TTableViewFont& vie
                 + QStringLiteral("\rФайл не создан.");
         }
         QuitExcel();
-        if (!result.Written && QFileInfo::exists(fileName))
-            QFile::remove(fileName);
+        if (!result.Written)
+            QFile::remove(partFileName(fileName));
         return result;
     }
     writeText(grid, type, fileName, progress, result);

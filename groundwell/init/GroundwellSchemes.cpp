@@ -93,6 +93,8 @@ const QVector<TDocTemplateRow>& InitialDocTemplates()
     const QString resourceTable = QStringLiteral("Таблица доступа пользователей к информационному ресурсу");
     const QString accessTable = QStringLiteral("Таблица допуска пользователей к защищаемым ресурсам");
     const QString divNumber = QStringLiteral("<КодПодр>/<ПорНомДок>");
+    // A resource document knows its resource, not a division.
+    const QString resourceNumber = QStringLiteral("<КодРес>/<ПорНомДок>");
     const QString number = QStringLiteral("<ПорНомДок>");
     static const QVector<TDocTemplateRow> rows = {
         {QStringLiteral("Д10"), 1, QStringLiteral("Парольная карточка"), QString(), true, true, true,
@@ -103,11 +105,11 @@ const QVector<TDocTemplateRow>& InitialDocTemplates()
             divNumber, 40, 20, 20, 0, 0, 40, 1, true},
         {QStringLiteral("Д30"), 3, resourceTable, general, true, true, false,
             QStringLiteral("AccessTableResourceMain.xlt"),
-            QStringLiteral("<Год>-<Месяц>\\AccessTableResource_<Дата/Время>"), divNumber, 80, 60, 60, 20, 0, 80, 1,
+            QStringLiteral("<Год>-<Месяц>\\AccessTableResource_<Дата/Время>"), resourceNumber, 80, 60, 60, 20, 0, 80, 1,
             true},
         {QStringLiteral("Д31"), 4, resourceTable, additions, true, true, false,
             QStringLiteral("AccessTableResourceAdd.xlt"),
-            QStringLiteral("<Год>-<Месяц>\\AccessTableResource_<Дата/Время>"), divNumber, 80, 60, 60, 20, 0, 80, 1,
+            QStringLiteral("<Год>-<Месяц>\\AccessTableResource_<Дата/Время>"), resourceNumber, 80, 60, 60, 20, 0, 80, 1,
             true},
         {QStringLiteral("Д40"), 5, accessTable, general, true, true, false, QStringLiteral("AccessTableMain.xlt"),
             QStringLiteral("<Год>-<Месяц>\\AccessTable_<Дата/Время>"), number, 80, 10, 10, 20, 0, 80, 1, true},

@@ -14,6 +14,7 @@
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
+#include <QDebug>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -31,12 +32,21 @@ beans::PropertyValue argument(const char* name, const uno::Any& value)
     return p;
 }
 
+// The user is told the cause in a sentence; the office's own words (its exit, the last lines it
+// printed, a backtrace as the case may be) go to the program's log.
+std::shared_ptr<CalcSession> startSession(const CalcOptions& options)
+{
+    try {
+        return std::make_shared<CalcSession>(options);
+    } catch (const SpreadsheetError& e) {
+        qWarning().noquote() << "LibreOffice could not be started:" << e.text();
+        throw SpreadsheetError(OfficeStartFailedText);
+    }
+}
+
 } // namespace
 
-CalcApplication::CalcApplication(const CalcOptions& options)
-    : m_options(options), m_session(std::make_shared<CalcSession>(options))
-{
-}
+CalcApplication::CalcApplication(const CalcOptions& options) : m_options(options), m_session(startSession(options)) { }
 
 CalcApplication::CalcApplication() : CalcApplication(CalcOptions{}) { }
 
@@ -64,7 +74,7 @@ std::unique_ptr<Workbook> CalcApplication::addWorkbook(const QString& templateFi
     if (!templateFile.isEmpty() && !QFileInfo(templateFile).isFile())
         throw SpreadsheetError(QStringLiteral("Template not found: %1").arg(templateFile));
     if (!m_quit && (!m_session->isRunning() || !m_session->processAlive()))
-        m_session = std::make_shared<CalcSession>(m_options);
+        m_session = startSession(m_options);
     auto doc = std::make_shared<CalcDocument>();
     doc->session = m_session;
     m_session->call("open a workbook", [&] {

@@ -18,9 +18,14 @@ struct CalcOptions {
 
 class CalcSession;
 
+// What a start that fails tells the user; the details are written to the program's log.
+inline const QString OfficeStartFailedText =
+    QStringLiteral("Не удалось запустить LibreOffice Calc. Подробности записаны в журнал программы.");
+
 class CalcApplication : public SpreadsheetApp {
 public:
-    // Starts the office; throws SpreadsheetError when it is missing or does not come up in time.
+    // Starts the office; throws SpreadsheetError with OfficeStartFailedText when it is missing or
+    // does not come up in time.
     // An office that has died (LibreOffice now and then aborts closing a workbook) is started
     // anew by the next addWorkbook; one that was quit stays quit.
     explicit CalcApplication(const CalcOptions& options);

@@ -8,6 +8,7 @@
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <cppuhelper/bootstrap.hxx>
 
+#include <QDebug>
 #include <QThread>
 
 #include <csignal>
@@ -145,15 +146,15 @@ void CalcSession::fail(const char* what, const QString& message, bool disposed)
     // A dying office drops the connection before it has ended.
     if (!timedOut && !disposed && m_process->isAlive())
         throw SpreadsheetError(QStringLiteral("LibreOffice could not %1: %2").arg(QLatin1String(what), message));
-    const QString diagnostics = m_process->diagnostics();
+    // What the office printed last (a backtrace, as the case may be) is for the program's log.
+    if (const QString diagnostics = m_process->diagnostics(); !diagnostics.isEmpty())
+        qWarning().noquote() << QStringLiteral("LibreOffice ended (%1): %2").arg(QLatin1String(what), diagnostics);
     shutDown(timedOut ? 0 : 2000);
     if (timedOut)
         throw SpreadsheetError(QStringLiteral("LibreOffice did not answer within %1 s (%2) and was stopped")
                                    .arg(m_options.callTimeoutMs / 1000.0)
                                    .arg(QLatin1String(what)));
-    throw SpreadsheetError(
-        QStringLiteral("LibreOffice ended unexpectedly (%1)%2")
-            .arg(QLatin1String(what), diagnostics.isEmpty() ? QString() : QStringLiteral(": ") + diagnostics));
+    throw SpreadsheetError(QStringLiteral("LibreOffice ended unexpectedly (%1)").arg(QLatin1String(what)));
 }
 
 } // namespace vt

@@ -30,6 +30,8 @@
 #include <com/sun/star/util/XNumberFormats.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
 
+#include <algorithm>
+
 using namespace css;
 
 namespace vt {
@@ -334,64 +336,115 @@ void CalcSheet::pasteRows(int source, int count, int dest)
     const table::CellRangeAddress from(sheetIndex(), 0, source - 1, usedColumns() - 1, source + count - 2);
     reach(dest + count - 1, 0);
     mover->copyRange(table::CellAddress(from.Sheet, 0, dest - 1), from);
-    // Row heights are row properties, not cell contents. Setting one makes the office lay the
-    // row out again (milliseconds a row), so a row that already has the source's height keeps it.
-    const auto rows = sheetRows();
-    const auto names = sequenceOf<OUString>({"Height", "OptimalHeight"});
-    for (int i = 0; i < count; ++i) {
-        const uno::Reference<beans::XMultiPropertySet> src(rows->getByIndex(source - 1 + i), uno::UNO_QUERY_THROW);
-        const uno::Reference<beans::XMultiPropertySet> dst(rows->getByIndex(dest - 1 + i), uno::UNO_QUERY_THROW);
-        const auto wanted = src->getPropertyValues(names);
-        const auto present = dst->getPropertyValues(names);
-        const bool optimal = wanted[1].get<bool>();
-        if (optimal == present[1].get<bool>() && (optimal || wanted[0] == present[0]))
-            continue;
-        const uno::Reference<beans::XPropertySet> props(dst, uno::UNO_QUERY_THROW);
-        if (optimal)
-            setProperty(props, "OptimalHeight", uno::Any(true));
-        else
-            setProperty(props, "Height", wanted[0]);
+}
+
+void CalcSheet::repeatRows(int dest, int count, int times)
+{
+    // Each copy doubles the rows copied so far: a handful of office calls for any number of copies.
+    const uno::Reference<sheet::XCellRangeMovement> mover(m_doc->sheet, uno::UNO_QUERY_THROW);
+    reach(dest + count * times - 1, 0);
+    for (int done = 1; done < times;) {
+        const int copies = std::min(done, times - done);
+        const table::CellRangeAddress from(sheetIndex(), 0, dest - 1, usedColumns() - 1, dest + copies * count - 2);
+        mover->copyRange(table::CellAddress(from.Sheet, 0, dest - 1 + done * count), from);
+        done += copies;
     }
 }
 
-void CalcSheet::copyRows(int first, int count, int destRow)
+CalcSheet::RowHeights CalcSheet::rowHeights(int first, int count) const
 {
-    checkCount(first, count);
-    checkCell(destRow, 1);
-    checkXlsReach(destRow + count - 1, 1);
-    m_doc->call("copy rows", [&] { pasteRows(first, count, destRow); });
+    RowHeights heights;
+    const auto rows = sheetRows();
+    const auto names = sequenceOf<OUString>({"Height", "OptimalHeight"});
+    for (int i = 0; i < count; ++i) {
+        const uno::Reference<beans::XMultiPropertySet> row(rows->getByIndex(first - 1 + i), uno::UNO_QUERY_THROW);
+        const auto values = row->getPropertyValues(names);
+        heights.append({values[0].get<sal_Int32>(), values[1].get<bool>()});
+    }
+    return heights;
 }
 
-void CalcSheet::insertCopiedRows(int first, int count, int atRow)
+void CalcSheet::applyRowHeights(const RowHeights& heights, int dest, int times)
+{
+    // Row heights are row properties, not cell contents. Each call lays its rows out again, so
+    // rows of one height are set together: all copies at once when every source row has the same.
+    const int count = int(heights.size());
+    const bool uniform =
+        std::all_of(heights.begin(), heights.end(), [&](const RowHeight& h) { return h == heights[0]; });
+    const auto set = [&](int first, int rows, const RowHeight& h) {
+        const uno::Reference<beans::XPropertySet> props = rows == 1
+            ? rowProps(first)
+            : uno::Reference<beans::XPropertySet>(
+                uno::Reference<table::XColumnRowRange>(
+                    m_doc->sheet->getCellRangeByPosition(0, first - 1, 0, first + rows - 2), uno::UNO_QUERY_THROW)
+                    ->getRows(),
+                uno::UNO_QUERY_THROW);
+        if (h.optimal)
+            setProperty(props, "OptimalHeight", uno::Any(true));
+        else
+            setProperty(props, "Height", uno::Any(h.height));
+    };
+    if (uniform) {
+        set(dest, count * times, heights[0]);
+        return;
+    }
+    for (int copy = 0; copy < times; ++copy)
+        for (int i = 0; i < count;) {
+            int run = 1;
+            while (i + run < count && heights[i + run] == heights[i])
+                ++run;
+            set(dest + copy * count + i, run, heights[i]);
+            i += run;
+        }
+}
+
+void CalcSheet::copyRows(int first, int count, int destRow, int times)
 {
     checkCount(first, count);
-    checkCell(atRow, 1);
-    checkXlsReach(atRow + count - 1, 1);
+    checkCount(destRow, times);
+    checkXlsReach(destRow + count * times - 1, 1);
+    m_doc->call("copy rows", [&] {
+        const RowHeights heights = rowHeights(first, count);
+        pasteRows(first, count, destRow);
+        repeatRows(destRow, count, times);
+        applyRowHeights(heights, destRow, times);
+    });
+}
+
+void CalcSheet::insertCopiedRows(int first, int count, int atRow, int times)
+{
+    checkCount(first, count);
+    checkCount(atRow, times);
+    const int rows = count * times;
+    checkXlsReach(atRow + rows - 1, 1);
     m_doc->call("insert copied rows", [&] {
-        // The rows below move down: content in the last count rows of the format would leave it.
+        // The rows below move down: content in the last rows of the format would leave it.
         // The office is asked only when the used area reaches that far.
-        const int firstMoved = std::max(atRow, XlsMaxRows - count + 1);
+        const int firstMoved = std::max(atRow, XlsMaxRows - rows + 1);
         if (usedRows() >= firstMoved) {
             const auto all = sheetAddress(m_doc->sheet);
             if (hasContent(m_doc->sheet, 0, firstMoved - 1, all.EndColumn, all.EndRow))
                 throw SpreadsheetError(
                     QStringLiteral("An .xls file holds at most %1 rows: inserting %2 rows moves content below them")
                         .arg(XlsMaxRows)
-                        .arg(count));
+                        .arg(rows));
         }
+        const RowHeights heights = rowHeights(first, count);
         if (m_usedRows >= atRow)
-            m_usedRows += count;
-        sheetRows()->insertByIndex(atRow - 1, count);
+            m_usedRows += rows;
+        sheetRows()->insertByIndex(atRow - 1, rows);
         // Where the source rows stand now that the new rows are in.
         if (atRow <= first) {
-            pasteRows(first + count, count, atRow);
+            pasteRows(first + rows, count, atRow);
         } else if (atRow >= first + count) {
             pasteRows(first, count, atRow);
         } else {
             const int above = atRow - first;
             pasteRows(first, above, atRow);
-            pasteRows(atRow + count, count - above, atRow + above);
+            pasteRows(atRow + rows, count - above, atRow + above);
         }
+        repeatRows(atRow, count, times);
+        applyRowHeights(heights, atRow, times);
     });
 }
 

@@ -24,8 +24,8 @@ public:
 
     void deleteRows(int first, int count) override;
     void deleteColumns(int first, int count) override;
-    void copyRows(int first, int count, int destRow) override;
-    void insertCopiedRows(int first, int count, int atRow) override;
+    void copyRows(int first, int count, int destRow, int times) override;
+    void insertCopiedRows(int first, int count, int atRow, int times) override;
     void copyRange(const CellRange& source, int destRow, int destCol) override;
 
     double columnWidth(int col) override;
@@ -76,7 +76,19 @@ private:
     };
     QVector<PageBreak> printedBreaks(bool rows) const;
     QVector<int> breakPositions(bool rows);
+    // One copy of the cells of whole rows (contents, formats, merges).
     void pasteRows(int source, int count, int dest);
+    // The count rows at dest copied on below them until there are times copies in all.
+    void repeatRows(int dest, int count, int times);
+    struct RowHeight {
+        sal_Int32 height; // 1/100 mm
+        bool optimal;
+        bool operator==(const RowHeight&) const = default;
+    };
+    using RowHeights = QVector<RowHeight>;
+    RowHeights rowHeights(int first, int count) const;
+    // The heights of the rows, given to each of times copies from dest on.
+    void applyRowHeights(const RowHeights& heights, int dest, int times);
 
     std::shared_ptr<CalcDocument> m_doc;
     mutable int m_sheetIndex = -1;

@@ -3,6 +3,7 @@
 #include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/sheet/XViewFreezable.hpp>
@@ -125,6 +126,18 @@ void CalcWorkbook::freezePanes(int row, int col)
         const uno::Reference<sheet::XViewFreezable> view(m_doc->controller, uno::UNO_QUERY_THROW);
         view->freezeAtPosition(col - 1, row - 1);
     });
+}
+
+void CalcWorkbook::setRowFitting(bool on)
+{
+    // The office counts how often fitting was switched off: it is switched only when it changes.
+    if (on == m_rowFitting)
+        return;
+    m_doc->call("switch the fitting of rows", [&] {
+        uno::Reference<beans::XPropertySet>(m_doc->document, uno::UNO_QUERY_THROW)
+            ->setPropertyValue("IsAdjustHeightEnabled", uno::Any(on));
+    });
+    m_rowFitting = on;
 }
 
 void CalcWorkbook::select(const CellRange& r)

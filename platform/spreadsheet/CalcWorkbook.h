@@ -19,6 +19,7 @@ public:
     void setZoom(int percent) override;
     int zoom() override;
     void freezePanes(int row, int col) override;
+    void setRowFitting(bool on) override;
     void select(const CellRange& range) override;
 
     const CalcDocument& document() const { return *m_doc; }
@@ -26,6 +27,7 @@ public:
 private:
     std::shared_ptr<CalcDocument> m_doc;
     CalcSheet m_sheet;
+    bool m_rowFitting = true;
 };
 
 } // namespace vt

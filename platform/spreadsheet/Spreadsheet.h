@@ -101,10 +101,10 @@ public:
 
     virtual void deleteRows(int first, int count) = 0;
     virtual void deleteColumns(int first, int count) = 0;
-    // Whole rows with texts, formats, merges and heights: pasted over rows from destRow on,
-    // or inserted at atRow with the rows below moving down.
-    virtual void copyRows(int first, int count, int destRow) = 0;
-    virtual void insertCopiedRows(int first, int count, int atRow) = 0;
+    // Whole rows with texts, formats, merges and heights, times copies one after another: pasted
+    // over rows from destRow on, or inserted at atRow with the rows below moving down.
+    virtual void copyRows(int first, int count, int destRow, int times) = 0;
+    virtual void insertCopiedRows(int first, int count, int atRow, int times) = 0;
     virtual void copyRange(const CellRange& source, int destRow, int destCol) = 0;
 
     // Column widths in Excel's character units, row heights in points.
@@ -157,6 +157,10 @@ public:
     virtual int zoom() = 0;
     // Rows above row and columns left of col stay in view.
     virtual void freezePanes(int row, int col) = 0;
+    // On (as a workbook starts): rows of fitting height follow what is written into them. Off:
+    // they keep their heights, and autoFitRows does nothing, until it is on again; a run that
+    // writes many rows and fits them at the end saves fitting each block of them on the way.
+    virtual void setRowFitting(bool on) = 0;
     virtual void select(const CellRange& range) = 0;
 };
 

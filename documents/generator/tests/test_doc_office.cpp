@@ -127,16 +127,16 @@ private slots:
         const Grid asu{{"02 Северный филиал"}, {"1", "Иванова А.П.", "00000012", "Пользователь", "=1+2"},
             {"04 Центральный аппарат"}, {"1", "Ким Д.Е.", "00000090"}};
         const Grid asuB{{"02 Северный филиал"}, {"1", "Иванова А.П.", "00000012", "Бухгалтер", "0012"}};
-        // The shipped number pattern names a division code, which a resource document has not.
+        // Resource documents are numbered by the resource's code.
         QTest::newRow("resource access tables")
             << "Д30" << TIntValues{10001, 10002, 10003, 10004, 10005} << "" << month + "AccessTableResource_"
-            << QList<Grid>{resource("ТАБЛИЦА ДОСТУПА № <КодПодр>/1", "", "«Автоматизированная система» (АСУ)", asu),
-                   resource("ТАБЛИЦА ДОСТУПА № <КодПодр>/2", "", "«Бухгалтерский модуль» (АСУ-Б)", asuB)};
+            << QList<Grid>{resource("ТАБЛИЦА ДОСТУПА № АСУ/1", "", "«Автоматизированная система» (АСУ)", asu),
+                   resource("ТАБЛИЦА ДОСТУПА № АСУ-Б/2", "", "«Бухгалтерский модуль» (АСУ-Б)", asuB)};
         QTest::newRow("additions name the resource's main table")
             << "Д31" << TIntValues{10001, 10002, 10005} << "Д30" << month + "AccessTableResource_"
-            << QList<Grid>{resource("ДОПОЛНЕНИЕ № <КодПодр>/1 К ТАБЛИЦЕ ДОСТУПА",
-                               "к общей таблице № <КодПодр>/1 от " + today, "«Автоматизированная система» (АСУ)", asu),
-                   resource("ДОПОЛНЕНИЕ № <КодПодр>/2 К ТАБЛИЦЕ ДОСТУПА", "к общей таблице № <КодПодр>/2 от " + today,
+            << QList<Grid>{resource("ДОПОЛНЕНИЕ № АСУ/1 К ТАБЛИЦЕ ДОСТУПА", "к общей таблице № АСУ/1 от " + today,
+                               "«Автоматизированная система» (АСУ)", asu),
+                   resource("ДОПОЛНЕНИЕ № АСУ-Б/2 К ТАБЛИЦЕ ДОСТУПА", "к общей таблице № АСУ-Б/2 от " + today,
                        "«Бухгалтерский модуль» (АСУ-Б)", asuB)};
         const auto access = [&](const QString& title, const QString& ref, const Grid& rows) {
             Grid g{{title}, {"пользователей к защищаемым ресурсам " + org}};
@@ -243,6 +243,21 @@ private slots:
             QCOMPARE(texts.value(row - 1).value(0), QString("№"));
         }
         QCOMPARE(texts.last().value(0), QString("Выдал: ____________ Иванов И.И."));
+        // The list rows, copied all at once, and the repeated headers have the heights of the
+        // rows they are copies of: the header and the first row of the list.
+        const double headerHeight = sheet.rowHeight(5);
+        const double rowHeight = sheet.rowHeight(6);
+        int listRows = 0;
+        for (int r = 5; r <= area->lastRow; ++r) {
+            const QString first = texts.value(r - 1).value(0);
+            if (first == QString("№")) {
+                QVERIFY2(qAbs(sheet.rowHeight(r) - headerHeight) < 0.01, qPrintable(QString::number(r)));
+            } else if (first.toInt() > 0) {
+                ++listRows;
+                QVERIFY2(qAbs(sheet.rowHeight(r) - rowHeight) < 0.01, qPrintable(QString::number(r)));
+            }
+        }
+        QCOMPARE(listRows, 82);
         book->close();
     }
 

@@ -201,6 +201,58 @@ private slots:
             (TextGrid{{"00000012", "Иванова А.П. и <ФИО>", "<Неизвестный> Иванова А.П."}}));
     }
 
+    void tagsTheirLevelCannotFillAreWarned()
+    {
+        // Resource documents: a division code in the number, an employee's number in the page
+        // header, an unknown tag in a table row; the organisation's person in the body, the file
+        // name's date macro and the resource code all fill.
+        Fixture f;
+        f.addTemplate("res.xlt",
+            TemplateSheet({{"<1:2>"}, {"", "Таблица № <НомДок>, <ФИОРукОрг>"}, {"<ТД>", "<КодПольз> <Нет> <нет>"}},
+                {"", "<ТабНом>", "", "", "", ""}));
+        TDocTemplate t = Fixture::levels(80, 60, 60, 0, 0, 80, "res.xlt");
+        t.DocNumberFormat = "<КодПодр>/<ПорНомДок>";
+        t.FileNameFormat = "Ресурс_<КодРес>_<Дата>";
+        f.build(t, {10001});
+        const QString warning =
+            ">>> Предупреждение: тег %1 %2 не заполняется данными уровня \"%3\" и останется в тексте как есть";
+        QCOMPARE(f.protocol.mid(0, 3),
+            (QStringList{warning.arg("<КодПодр>", "в формате номера документа", "Ресурсы"),
+                warning.arg("<ТабНом>", "в колонтитулах", "Ресурсы"),
+                warning.arg("<Нет>", "в строке таблицы", "Учетные записи")}));
+        QCOMPARE(f.protocol.size(), 4);
+        QVERIFY2(f.protocol[3].startsWith("Документ №1 (<КодПодр>/1)"), qPrintable(f.protocol[3]));
+        QCOMPARE(f.saved().size(), 1);
+    }
+
+    void shippedNumberPatternsFillAtTheirLevel_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<TIntValues>("ids");
+        QTest::addColumn<QString>("number");
+        QTest::newRow("password card") << "Д10" << TIntValues{101} << "00000012/2";
+        QTest::newRow("issue list") << "Д20" << TIntValues{101} << "02/1";
+        QTest::newRow("resource access table") << "Д30" << TIntValues{10001} << "АСУ/1";
+        QTest::newRow("additions to the resource table") << "Д31" << TIntValues{10001} << "АСУ/1";
+        QTest::newRow("access table") << "Д40" << TIntValues{10001} << "1";
+        QTest::newRow("additions to the access table") << "Д41" << TIntValues{10001} << "1";
+        QTest::newRow("resource list") << "Сп10" << TIntValues{101} << "1";
+    }
+    void shippedNumberPatternsFillAtTheirLevel()
+    {
+        QFETCH(QString, code);
+        QFETCH(TIntValues, ids);
+        QFETCH(QString, number);
+        // The template rows as the shipped database holds them, on a sheet that shows the number.
+        Fixture f;
+        f.addTemplate("number.xlt", TemplateSheet({{"<1:1>"}, {"", "<НомДок>"}}));
+        TDocTemplate t = DocTemplateFromRow(f.db->query("SELECT * FROM tDocTemplate WHERE Code='" + code + "'"), 0);
+        t.FileTemplate = "number.xlt";
+        f.build(t, ids);
+        QVERIFY2(!f.protocol.join("\n").contains("Предупреждение"), qPrintable(f.protocol.join("\n")));
+        QCOMPARE(f.scalar(QString("SELECT NumberFull FROM tDoc WHERE DocID=%1").arg(FirstDocID)).toString(), number);
+    }
+
     void groupsAndPageBreaks_data()
     {
         QTest::addColumn<bool>("docBreak");

@@ -6,8 +6,11 @@
 #include "foundation/message/RMessage.h"
 #include "foundation/tableexport/TTableExport.h"
 #include "platform/spreadsheet/CalcApplication.h"
+#include "foundation/vieweditors/tests/ModalScript.h"
 #include "platform/spreadsheet/ExcelAutomation.h"
 
+#include <QFileDialog>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -75,6 +78,9 @@ private slots:
         };
         const TTableExportResult r = ExportTable(grid, viewFont(), tetExcel, file, true, p);
         QVERIFY2(r.Written, qPrintable(r.Error));
+        // The rows may hold passwords: the file is its owner's alone.
+        QCOMPARE(
+            QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
         QCOMPARE(steps,
             QStringList({QStringLiteral("Форматирование документа"), QStringLiteral("Выгрузка табличных данных")}));
         QVERIFY(!ExcelRunning());
@@ -129,6 +135,29 @@ private slots:
         QVERIFY(s.columnWidth(4) > s.columnWidth(2));
     }
 
+    void rowsFitTheirWrappedTexts()
+    {
+        // Enough rows for several blocks; one long note wraps onto several lines.
+        TGridState grid;
+        QList<QStringList> many;
+        for (int i = 0; i < 1200; ++i)
+            many << QStringList{QString::number(i), QStringLiteral("Фамилия"), QString()};
+        many[700][2] = QStringLiteral("очень длинное примечание, которое не помещается в одну строку столбца");
+        fill(grid, columns, many);
+        const QString file = m_dir.filePath(QStringLiteral("fitted.xls"));
+        const TTableExportResult r = ExportTable(grid, viewFont(), tetExcel, file, true, {});
+        QVERIFY2(r.Written, qPrintable(r.Error));
+        SavedBook saved(file);
+        vt::Sheet& s = saved.sheet();
+        const double plain = s.rowHeight(700);
+        QVERIFY2(s.rowHeight(702) > 2 * plain, QByteArray::number(s.rowHeight(702)));
+        // The other rows are one line high, as fitted.
+        for (int row = 2; row <= 1201; ++row)
+            if (row != 702)
+                QVERIFY2(qAbs(s.rowHeight(row) - plain) < 0.01, QByteArray::number(row));
+        QVERIFY(plain < 20);
+    }
+
     void unformatted()
     {
         TGridState grid;
@@ -166,8 +195,15 @@ private slots:
         QCOMPARE(saved.sheet().cellText(4, 1), QString());
     }
 
+    void officeDyingDuringTheRunLeavesNoFile_data()
+    {
+        QTest::addColumn<QByteArray>("before"); // the file at the chosen name, if any
+        QTest::newRow("a new file") << QByteArray();
+        QTest::newRow("a file to be replaced") << QByteArray("old");
+    }
     void officeDyingDuringTheRunLeavesNoFile()
     {
+        QFETCH(QByteArray, before);
         vt::CalcApplication* started = nullptr;
         vt::setSpreadsheetFactory([&started] {
             auto app = std::make_unique<vt::CalcApplication>();
@@ -179,7 +215,13 @@ private slots:
         for (int i = 0; i < 2000; ++i)
             many << QStringList{QString::number(i), QStringLiteral("Фамилия %1").arg(i), QString()};
         fill(grid, columns, many);
-        const QString file = m_dir.filePath(QStringLiteral("dead.xls"));
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("dead.xls"));
+        if (!before.isEmpty()) {
+            QFile old(file);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write(before);
+        }
         int asked = 0;
         TTableExportProgress p;
         p.Stopped = [&] {
@@ -191,7 +233,57 @@ private slots:
         QVERIFY(!r.Written);
         QVERIFY2(r.Error.startsWith(QStringLiteral("Ошибка сохранения таблицы в файл Excel$$")), qPrintable(r.Error));
         QVERIFY(r.Error.endsWith(QStringLiteral("Файл не создан.")));
+        // The file that was there stays as it was; nothing else is left in the folder.
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+            before.isEmpty() ? QStringList() : QStringList{QStringLiteral("dead.xls")});
+        if (!before.isEmpty()) {
+            QFile old(file);
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), before);
+        }
+        QVERIFY(!ExcelRunning());
+    }
+
+    void officeThatCannotStartIsToldInRussian()
+    {
+        // An office that dies at its start printing a backtrace, through the frame's export.
+        const QString office = m_dir.filePath(QStringLiteral("broken-office"));
+        QFile script(office);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho 'Unspecified Application Error' >&2\n"
+                     "echo '/usr/lib/libreoffice/program/libuno_sal.so.3(+0x3c3a2)[0x7f2c]' >&2\nexit 1\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        vt::setSpreadsheetFactory([office] {
+            vt::CalcOptions options;
+            options.program = office;
+            return std::make_unique<vt::CalcApplication>(options);
+        });
+        TRFrameEditTable frame;
+        fill(*frame.grdData, columns, rows);
+        const QString file = m_dir.filePath(QStringLiteral("nooffice.xls"));
+        TMessageScript messages;
+        ModalScript modal;
+        modal.steps << [file](QDialog* d) {
+            auto* fd = qobject_cast<QFileDialog*>(d);
+            QVERIFY(fd);
+            fd->selectNameFilter(TableExportFilters()[tetExcel - 1]);
+            fd->selectFile(file);
+            d->setResult(QDialog::Accepted);
+        };
+        // The office's own words go to the program's log.
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(QStringLiteral("LibreOffice could not be started: .*Unspecified Application Error"),
+                QRegularExpression::DotMatchesEverythingOption));
+        ExportFrameTable(frame);
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last().kind, int(mkError));
+        QCOMPARE(messages.last().mainText, QStringLiteral("Ошибка сохранения таблицы в файл Excel"));
+        QCOMPARE(messages.last().detailText,
+            QStringLiteral("Не удалось запустить LibreOffice Calc. Подробности записаны в журнал программы.\r"
+                           "Файл не создан."));
         QVERIFY(!QFileInfo::exists(file));
+        QVERIFY(frame.isEnabled());
         QVERIFY(!ExcelRunning());
     }
 };

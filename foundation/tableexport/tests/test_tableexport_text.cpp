@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace tableexport;
 
 namespace {
@@ -19,6 +21,13 @@ QByteArray readAll(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The permission bits of a file.
+mode_t modeOf(const QString& path)
+{
+    struct stat st { };
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
 // Picks a file and a type in the save dialog.
@@ -179,6 +188,43 @@ private slots:
         QCOMPARE(r.Rows, 10);
         QCOMPARE(readAll(file).count("\r\n"), 10);
         QVERIFY(readAll(file).startsWith("  0\r\n  1\r\n"));
+    }
+
+    void existingFileStaysUntilItsOwnerOnlyReplacementIsComplete()
+    {
+        // With a permissive umask: every file of the run is the owner's alone from its creation.
+        const mode_t umaskBefore = ::umask(022);
+        TGridState grid;
+        QList<QStringList> rows;
+        for (int i = 0; i < 30; ++i)
+            rows << QStringList{QStringLiteral("пароль%1").arg(i)};
+        fill(grid, {{QStringLiteral("Пароль")}}, rows);
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("пароли.txt"));
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old\r\n");
+        old.close();
+        QStringList seen; // what the folder held while the rows were written
+        TTableExportProgress p;
+        p.Stopped = [&] {
+            if (readAll(file) != "old\r\n")
+                seen << QStringLiteral("the old file was touched");
+            for (const QFileInfo& f : QDir(folder.path()).entryInfoList(QDir::Files | QDir::Hidden))
+                if (f.fileName() != QFileInfo(file).fileName() && modeOf(f.filePath()) != 0600)
+                    seen << f.fileName() + QStringLiteral(" has mode ") + QString::number(modeOf(f.filePath()), 8);
+            return false;
+        };
+        const TTableExportResult r = ExportTable(grid, {}, tetTextSpace, file, true, p);
+        ::umask(umaskBefore);
+        QVERIFY2(r.Written, qPrintable(r.Error));
+        seen.removeDuplicates();
+        QCOMPARE(seen, QStringList());
+        // Widest text 8 characters: a field of 9.
+        QVERIFY(readAll(file).startsWith("  \xef\xe0\xf0\xee\xeb\xfc"
+                                         "0\r\n"));
+        QCOMPARE(modeOf(file), mode_t(0600));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(file).fileName()});
     }
 
     void unwritableFileLeavesNothing()

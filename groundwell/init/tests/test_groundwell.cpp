@@ -143,7 +143,7 @@ private slots:
                 .toString(),
             QStringLiteral("20|3|Таблица доступа пользователей к информационному ресурсу|Общая таблица|110|0||0.0|"
                            "AccessTableResourceMain.xlt|<Год>-<Месяц>\\AccessTableResource_<Дата/Время>|"
-                           "<КодПодр>/<ПорНомДок>|80/60/60/20/0/80|00000|1|1||"));
+                           "<КодРес>/<ПорНомДок>|80/60/60/20/0/80|00000|1|1||"));
         QCOMPARE(db.scalar("SELECT DocColumnCount || DocBreak || FileTemplate FROM tDocTemplate WHERE Code='Д10'")
                      .toString(),
             QStringLiteral("20PassCard.xlt"));

@@ -373,11 +373,17 @@ private slots:
         QTest::addColumn<int>("first");
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("at");
-        QTest::newRow("below the source") << 2 << 2 << 4;
-        QTest::newRow("at the source") << 2 << 2 << 2;
-        QTest::newRow("above the source") << 3 << 2 << 1;
-        QTest::newRow("inside the source") << 2 << 3 << 3;
-        QTest::newRow("one row at the end") << 6 << 1 << 7;
+        QTest::addColumn<int>("times");
+        QTest::newRow("below the source") << 2 << 2 << 4 << 1;
+        QTest::newRow("at the source") << 2 << 2 << 2 << 1;
+        QTest::newRow("above the source") << 3 << 2 << 1 << 1;
+        QTest::newRow("inside the source") << 2 << 3 << 3 << 1;
+        QTest::newRow("one row at the end") << 6 << 1 << 7 << 1;
+        // Several copies at once, each with the source's heights, formats and merges.
+        QTest::newRow("five copies below the source") << 2 << 2 << 4 << 5;
+        QTest::newRow("three copies above the source") << 3 << 2 << 1 << 3;
+        QTest::newRow("seven copies inside the source") << 2 << 3 << 3 << 7;
+        QTest::newRow("nine copies of one row at the end") << 6 << 1 << 7 << 9;
     }
 
     void rowsInsertedAsCopies()
@@ -385,19 +391,36 @@ private slots:
         QFETCH(int, first);
         QFETCH(int, count);
         QFETCH(int, at);
+        QFETCH(int, times);
         auto book = rowFixture();
         Sheet& sheet = book->activeSheet();
-        sheet.insertCopiedRows(first, count, at);
+        sheet.insertCopiedRows(first, count, at, times);
         QList<int> expected;
         for (int r = 1; r < at; ++r)
             expected << r;
-        for (int r = first; r < first + count; ++r)
-            expected << r;
+        for (int copy = 0; copy < times; ++copy)
+            for (int r = first; r < first + count; ++r)
+                expected << r;
         for (int r = at; r <= 6; ++r)
             expected << r;
         for (int i = 0; i < expected.size(); ++i)
             verifyFixtureRow(sheet, i + 1, expected[i]);
         QCOMPARE(sheet.cellText(int(expected.size()) + 1, 1), QString());
+    }
+
+    void rowsPastedOverAsCopies()
+    {
+        // Three copies of rows 2 and 3 over rows 8 to 13: the rows above and below stay.
+        auto book = rowFixture();
+        Sheet& sheet = book->activeSheet();
+        sheet.setCellText(14, 1, QStringLiteral("below"));
+        sheet.copyRows(2, 2, 8, 3);
+        for (int i = 0; i < 6; ++i)
+            verifyFixtureRow(sheet, 8 + i, 2 + i % 2);
+        for (int r = 1; r <= 6; ++r)
+            verifyFixtureRow(sheet, r, r);
+        QCOMPARE(sheet.cellText(7, 1), QString());
+        QCOMPARE(sheet.cellText(14, 1), QStringLiteral("below"));
     }
 
     void fittedAndFixedHeightsCopied()
@@ -416,11 +439,11 @@ private slots:
         const double fitted = sheet.rowHeight(1);
         QVERIFY2(fitted > plain + 10, QByteArray::number(fitted));
 
-        sheet.insertCopiedRows(1, 1, 4); // into a new plain row
-        sheet.copyRows(2, 1, 7); // a fixed height over a plain row
-        sheet.copyRows(1, 1, 2); // a fitted row over a fixed one
-        sheet.copyRows(7, 1, 8);
-        sheet.copyRows(8, 1, 8); // onto itself
+        sheet.insertCopiedRows(1, 1, 4, 1); // into a new plain row
+        sheet.copyRows(2, 1, 7, 1); // a fixed height over a plain row
+        sheet.copyRows(1, 1, 2, 1); // a fitted row over a fixed one
+        sheet.copyRows(7, 1, 8, 1);
+        sheet.copyRows(8, 1, 8, 1); // onto itself
         QCOMPARE(sheet.cellText(4, 1), QStringLiteral("big"));
         QVERIFY2(qAbs(sheet.rowHeight(4) - fitted) < 0.2, QByteArray::number(sheet.rowHeight(4)));
         QVERIFY2(qAbs(sheet.rowHeight(2) - fitted) < 0.2, QByteArray::number(sheet.rowHeight(2)));
@@ -449,7 +472,7 @@ private slots:
     {
         auto book = rowFixture();
         Sheet& sheet = book->activeSheet();
-        sheet.copyRows(2, 2, 9);
+        sheet.copyRows(2, 2, 9, 1);
         verifyFixtureRow(sheet, 9, 2);
         verifyFixtureRow(sheet, 10, 3);
         QCOMPARE(sheet.cellText(11, 1), QString());
@@ -702,13 +725,13 @@ private slots:
                 sheet.setTexts(1, XlsMaxColumns - 1, {{"a", "b", "lost"}});
                 break;
             case 4:
-                sheet.copyRows(1, 2, XlsMaxRows);
+                sheet.copyRows(1, 2, XlsMaxRows, 1);
                 break;
             case 5:
                 sheet.copyRange({1, 1, 1, 2}, 1, XlsMaxColumns);
                 break;
             case 6:
-                sheet.insertCopiedRows(1, 1, 2);
+                sheet.insertCopiedRows(1, 1, 2, 1);
                 break;
             case 7:
                 sheet.setPageText(PageText::RightHeader, QStringLiteral("&P из &N") + QString(50, 'y'));

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -74,12 +75,14 @@ private slots:
         timer.start();
         CalcOptions options;
         options.program = program;
+        // The user reads the cause; the program's log names what was looked for.
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(QStringLiteral("LibreOffice not found: ") + QRegularExpression::escape(program)));
         try {
             CalcApplication app(options);
             QFAIL("an office that is not there started");
         } catch (const SpreadsheetError& e) {
-            QVERIFY2(e.text().contains(QLatin1String("LibreOffice not found")), qPrintable(e.text()));
-            QVERIFY2(e.text().contains(program), qPrintable(e.text()));
+            QCOMPARE(e.text(), OfficeStartFailedText);
         }
         QVERIFY(timer.elapsed() < 5000);
     }
@@ -101,16 +104,21 @@ private slots:
 
     void officeThatEndsAtOnceIsAnError()
     {
+        // An office that dies at its start with a backtrace: the user is told in a sentence, the
+        // exit code and what the office printed go to the program's log only.
         CalcOptions options;
-        options.program =
-            fakeOffice(QStringLiteral("broken-office"), QStringLiteral("echo 'cannot open display' >&2; exit 3"));
+        options.program = fakeOffice(QStringLiteral("broken-office"),
+            QStringLiteral("echo 'Unspecified Application Error' >&2; "
+                           "echo '/usr/lib/libreoffice/program/libuno_sal.so.3(+0x3c3a2)[0x7f2c]' >&2; exit 3"));
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(QStringLiteral("LibreOffice could not be started: .*code 3.*Unspecified Application "
+                                              "Error.*libuno_sal"),
+                QRegularExpression::DotMatchesEverythingOption));
         try {
             CalcApplication app(options);
             QFAIL("a broken office started");
         } catch (const SpreadsheetError& e) {
-            QVERIFY2(
-                e.text().contains(QLatin1String("code 3")) && e.text().contains(QLatin1String("cannot open display")),
-                qPrintable(e.text()));
+            QCOMPARE(e.text(), OfficeStartFailedText);
         }
     }
 
