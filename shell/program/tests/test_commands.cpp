@@ -1,5 +1,5 @@
 // Every window a user opens from the main window, taken the user's road: the program started on a
-// copy of the shipped database, logged in, each main-menu item, execute-menu item and execute
+// copy of the shipped database (and on a filled one), logged in, each main-menu item, execute-menu item and execute
 // tool button chosen in turn; the window it opens is closed again as Esc would close it. None may
 // crash the program, open nothing, or greet the user with a message box.
 #include "shell/program/ProgramBody.h"
@@ -12,6 +12,7 @@
 #include "foundation/files/RUtils.h"
 #include "foundation/message/RMessage.h"
 #include "foundation/messagedialog/RHandleException.h"
+#include "data/schema/SchemaBuilder.h"
 #include "platform/registry/Registry.h"
 
 #include <QApplication>
@@ -87,15 +88,28 @@ private slots:
     void initTestCase()
     {
         QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("Data"))));
-        const QString copy = m_dir.filePath(QStringLiteral("Data/vortelin.db"));
-        QVERIFY(QFile::copy(QString::fromLocal8Bit(qgetenv("VT_BINARY_DIR")) + "/bin/Data/vortelin.db", copy));
-        QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         SetProgramDir(m_dir.path());
-        vt::Registry::deleteKey(QStringLiteral("\\Software\\Vortelin"));
     }
 
+    void everyCommandOpensItsWindowAndCloses_data()
+    {
+        QTest::addColumn<bool>("filled");
+        QTest::newRow("shipped database") << false;
+        QTest::newRow("filled database") << true;
+    }
     void everyCommandOpensItsWindowAndCloses()
     {
+        QFETCH(bool, filled);
+        // The program's own database file, where it looks for it by default.
+        const QString db = m_dir.filePath(QStringLiteral("Data/vortelin.db"));
+        QFile::remove(db);
+        if (filled)
+            vt::makeFixtureDatabase(vt::DatabaseKind::Sample, db);
+        else
+            QVERIFY(QFile::copy(QString::fromLocal8Bit(qgetenv("VT_BINARY_DIR")) + "/bin/Data/vortelin.db", db));
+        QFile(db).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        vt::Registry::deleteKey(QStringLiteral("\\Software\\Vortelin"));
+
         TMessageScript script;
         QStringList failures, run;
         int offered = 0;
