@@ -2,8 +2,6 @@
 
 #include "RMessage.h"
 
-#include <QLibraryInfo>
-#include <QTranslator>
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -92,11 +90,7 @@ TRApplication::TRApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     // Qt's own texts (file dialogs, the edit menu of text fields) in Russian, as installed by
     // the system's Qt translations; without them Qt's English texts stay.
-    auto* qtTexts = new QTranslator(this);
-    if (qtTexts->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        installTranslator(qtTexts);
-    else
-        delete qtTexts;
+    InstallProgramLocale();
 }
 
 bool TRApplication::notify(QObject* receiver, QEvent* event)

@@ -17,9 +17,11 @@
 #include "platform/registry/Registry.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -139,6 +141,25 @@ private slots:
         // only the changed view is written
         QVERIFY2(views.contains(QStringLiteral("EmployerMain"), Qt::CaseInsensitive), qPrintable(views.join(", ")));
         QVERIFY2(!views.contains(QStringLiteral("AccountMain"), Qt::CaseInsensitive), qPrintable(views.join(", ")));
+    }
+
+    // The test runs with LANG=C and LC_ALL=C; the program speaks Russian all the same.
+    void russianWhateverTheEnvironment()
+    {
+        TMessageScript script;
+        QLocale::Language language = QLocale::AnyLanguage, system = QLocale::AnyLanguage;
+        QString cancel;
+        run(QString(), [&](TfMain* w) {
+            language = QLocale().language();
+            system = QLocale::system().language();
+            QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+            cancel = buttons.button(QDialogButtonBox::Cancel)->text();
+            w->close();
+        });
+        QCOMPARE(qgetenv("LC_ALL"), QByteArray("C"));
+        QCOMPARE(language, QLocale::Russian);
+        QCOMPARE(system, QLocale::Russian);
+        QCOMPARE(cancel, QStringLiteral("Отмена"));
     }
 
     void thirdWrongPasswordEndsTheProgram()
