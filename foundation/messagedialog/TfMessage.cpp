@@ -1,13 +1,13 @@
 #include "TfMessage.h"
 
 #include "foundation/controls/RClipboard.h"
+#include "foundation/controls/RWindowPlace.h"
 
 #include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QToolButton>
 
@@ -174,8 +174,7 @@ TfMessage::TfMessage(const QString& text, int kind, TMessageButtons buttons, QWi
         ++i;
     }
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen(this);
 }
 
 QPushButton* TfMessage::buttonWithResult(int result) const

@@ -5,6 +5,7 @@
 
 #include "shell/login/TfUserLogin.h"
 #include "testsupport/LoginAnswer.h"
+#include "testsupport/ProgramStart.h"
 #include "shell/main/TfMain.h"
 #include "shell/startup/TfFirst.h"
 
@@ -17,11 +18,9 @@
 #include "platform/registry/Registry.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -147,19 +146,12 @@ private slots:
     void russianWhateverTheEnvironment()
     {
         TMessageScript script;
-        QLocale::Language language = QLocale::AnyLanguage, system = QLocale::AnyLanguage;
-        QString cancel;
+        QStringList faults = {QStringLiteral("not started")};
         run(QString(), [&](TfMain* w) {
-            language = QLocale().language();
-            system = QLocale::system().language();
-            QDialogButtonBox buttons(QDialogButtonBox::Cancel);
-            cancel = buttons.button(QDialogButtonBox::Cancel)->text();
+            faults = vttest::notRussian();
             w->close();
         });
-        QCOMPARE(qgetenv("LC_ALL"), QByteArray("C"));
-        QCOMPARE(language, QLocale::Russian);
-        QCOMPARE(system, QLocale::Russian);
-        QCOMPARE(cancel, QStringLiteral("Отмена"));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
     void thirdWrongPasswordEndsTheProgram()
