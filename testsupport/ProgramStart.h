@@ -1,12 +1,16 @@
 #pragma once
 // What a started program shows, for the tests of the three programs' start: its language in an
 // environment that says LANG=C and LC_ALL=C, and where its window stands.
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
+
+#include <functional>
 
 namespace vttest {
 
@@ -42,6 +46,29 @@ inline QString notCentred(const QWidget* window)
         .arg(frame.height())
         .arg(area.width())
         .arg(area.height());
+}
+
+// What the program's window showed once its start was done.
+struct TStartSeen {
+    QStringList notRussian{QStringLiteral("no window")};
+    QString title;
+    QString notCentred{QStringLiteral("no window")};
+};
+
+// Once the program's message loop runs: notes what its window of class Window shows, then hands
+// the window to then (which ends the program); without such a window the loop ends with 1.
+template <class Window> void whenShown(QObject* context, TStartSeen& seen, std::function<void(Window*)> then)
+{
+    QTimer::singleShot(0, context, [&seen, then] {
+        Window* window = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<Window*>(top))
+                window = found;
+        if (!window)
+            return QApplication::exit(1);
+        seen = {notRussian(), window->windowTitle(), notCentred(window)};
+        then(window);
+    });
 }
 
 }

@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -34,30 +33,19 @@ private slots:
     void startAndExit()
     {
         TMessageScript script;
-        QStringList faults = {QStringLiteral("no window")};
-        QString title;
-        QString place = QStringLiteral("no window");
+        vttest::TStartSeen seen;
         bool doubled = true;
-        QTimer::singleShot(0, this, [&] {
-            migrovan::TfMain* w = nullptr;
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* found = qobject_cast<migrovan::TfMain*>(top))
-                    w = found;
-            if (!w)
-                return QApplication::exit(1);
-            faults = vttest::notRussian();
-            title = w->windowTitle();
+        vttest::whenShown<migrovan::TfMain>(this, seen, [&doubled](migrovan::TfMain* w) {
             doubled = displayNameAddedToTitles();
-            place = vttest::notCentred(w);
             // Connecting without a file name is refused with a box of the program's.
             w->findChild<QPushButton*>(QStringLiteral("sbtnConnectSource"))->click();
             w->findChild<QPushButton*>(QStringLiteral("btnClose"))->click();
         });
         QCOMPARE(RunMigrovan(), 0);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-        QCOMPARE(title, QStringLiteral("Migrovan 2.2 - Перенос данных из программы Zandor"));
+        QVERIFY2(seen.notRussian.isEmpty(), qPrintable(seen.notRussian.join(u'\n')));
+        QCOMPARE(seen.title, QStringLiteral("Migrovan 2.2 - Перенос данных из программы Zandor"));
         QVERIFY(!doubled);
-        QVERIFY2(place.isEmpty(), qPrintable(place));
+        QVERIFY2(seen.notCentred.isEmpty(), qPrintable(seen.notCentred));
         QCOMPARE(script.count(), 1);
         QCOMPARE(
             script.last().caption, QStringLiteral("Migrovan 2.2 - Перенос данных из программы Zandor: предупреждение"));
