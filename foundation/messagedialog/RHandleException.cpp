@@ -88,8 +88,8 @@ void THandleException::HandleException(QObject*, std::exception_ptr error)
 
 TRApplication::TRApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
-    // Qt's own texts (file dialogs, the edit menu of text fields) in Russian, as installed by
-    // the system's Qt translations; without them Qt's English texts stay.
+    // Russian dates and numbers, and Qt's own texts (file dialogs, the edit menu of text fields)
+    // as the system's Qt translations give them; without those Qt's English texts stay.
     InstallProgramLocale();
 }
 
