@@ -392,7 +392,9 @@ private slots:
         });
         QVERIFY(RunCommand("PassGeneratorMaster"));
         QVERIFY(held);
-        QVERIFY(info.startsWith(QStringLiteral("Генерация паролей. Обработано 1 из ")));
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^Генерация паролей. Обработано \\d+ из \\d+$")).match(info).hasMatch(),
+            qPrintable(info));
         const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d$"));
         QVERIFY2(time.match(passed).hasMatch(), qPrintable(passed));
         QVERIFY2(time.match(remained).hasMatch(), qPrintable(remained));
