@@ -98,9 +98,9 @@ int main(int argc, char** argv)
 
     QTemporaryDir folder;
     TPassExport run(dm);
-    const TListFields offered = TPassExport::TableFields(*vAccountExport);
+    const TPassExport::TListFields offered = TPassExport::TableFields(*vAccountExport);
     for (const char* name : Fields)
-        for (const TListField& f : offered)
+        for (const TPassExport::TListField& f : offered)
             if (f.Name == QLatin1String(name))
                 run.ExportFields << f;
     run.SeparatorIndex = 1;

@@ -2,8 +2,6 @@
 
 #include "RMessage.h"
 
-#include <QLibraryInfo>
-#include <QTranslator>
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -90,13 +88,9 @@ void THandleException::HandleException(QObject*, std::exception_ptr error)
 
 TRApplication::TRApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
-    // Qt's own texts (file dialogs, the edit menu of text fields) in Russian, as installed by
-    // the system's Qt translations; without them Qt's English texts stay.
-    auto* qtTexts = new QTranslator(this);
-    if (qtTexts->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        installTranslator(qtTexts);
-    else
-        delete qtTexts;
+    // Russian dates and numbers, and Qt's own texts (file dialogs, the edit menu of text fields)
+    // as the system's Qt translations give them; without those Qt's English texts stay.
+    InstallProgramLocale();
 }
 
 bool TRApplication::notify(QObject* receiver, QEvent* event)

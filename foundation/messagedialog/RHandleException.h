@@ -7,6 +7,7 @@
 // Layers with exceptions of their own kind (database, spreadsheet automation) register a
 // describer so that the handler tells them apart without depending on those layers.
 #include "RTypes.h"
+#include "platform/locale/ProgramLocale.h"
 
 #include <QApplication>
 
@@ -45,7 +46,9 @@ public:
 // The class name of an exception as the handler shows it.
 QString ExceptionClassName(const std::exception& e);
 
-class TRApplication : public QApplication {
+// The application object of the three programs: besides the handler, it makes them speak
+// Russian whatever the environment says (platform/locale).
+class TRApplication : private TRussianSystemLocale, public QApplication {
 public:
     TRApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;

@@ -1,13 +1,13 @@
 #include "TfMessage.h"
 
 #include "foundation/controls/RClipboard.h"
+#include "foundation/controls/RWindowPlace.h"
 
 #include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QToolButton>
 
@@ -17,6 +17,11 @@ constexpr int kWrapWidth = 450;
 constexpr int kButtonStep = 88;
 constexpr int kControlHeight = 38;
 constexpr int kImageWidth = 64;
+// Room beside the measured text: a few pixels for glyphs drawn wider than measured (scaled
+// screens) and a right margin as wide as the icon's left one.
+constexpr int kTextSlack = 4;
+constexpr int kTextRightMargin = 12;
+constexpr int kTextExtraWidth = kImageWidth + kTextSlack + kTextRightMargin;
 
 QFont messageFont(bool bold)
 {
@@ -102,9 +107,9 @@ TfMessage::TfMessage(const QString& text, int kind, TMessageButtons buttons, QWi
     const QSize detailSize = hasDetail ? measure(DetailText, messageFont(false)) : QSize();
     const int detailHeight = hasDetail ? detailSize.height() + 4 : 0;
 
-    int width = qMax(n * kButtonStep + 66, mainSize.width() + 74);
+    int width = qMax(n * kButtonStep + 66, mainSize.width() + kTextExtraWidth);
     if (hasDetail)
-        width = qMax(width, detailSize.width() + 74);
+        width = qMax(width, detailSize.width() + kTextExtraWidth);
     width = qMax(width, 260);
     const int height = qMax(8 + mainHeight + 13 + detailHeight + kControlHeight + 13, 100);
     setFixedSize(width, height);
@@ -133,7 +138,7 @@ TfMessage::TfMessage(const QString& text, int kind, TMessageButtons buttons, QWi
     auto* plMessage = new QWidget(plData);
     plMessage->setObjectName(QStringLiteral("plMessage"));
     plMessage->setGeometry(kImageWidth, 0, width - kImageWidth, plData->height());
-    const int labelWidth = plMessage->width() - 8;
+    const int labelWidth = plMessage->width() - kTextRightMargin;
     auto* lbMessageMain = textLabel(plMessage, "lbMessageMain", MainText, true);
     lbMessageMain->setGeometry(0, 8, labelWidth, mainHeight);
     auto* lbMessageDetail = textLabel(plMessage, "lbMessageDetail", DetailText, false);
@@ -169,8 +174,7 @@ TfMessage::TfMessage(const QString& text, int kind, TMessageButtons buttons, QWi
         ++i;
     }
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen(this);
 }
 
 QPushButton* TfMessage::buttonWithResult(int result) const

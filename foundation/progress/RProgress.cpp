@@ -95,8 +95,9 @@ void TfProgress::Start(const QString& caption, int max, const QString& speedUnit
     gProgress->setRange(0, qMax(0, max));
     gProgress->setValue(0);
     setWindowTitle(caption);
-    lbPassedTime->clear();
-    lbRemainedTime->clear();
+    // The times of a run just begun: a run shorter than the first tick shows them too.
+    lbPassedTime->setText(FormatElapsed(0));
+    lbRemainedTime->setText(FormatElapsed(0));
     lbSpeed->clear();
     SpeedUnit = speedUnit;
     lbSpeed->setVisible(!speedUnit.trimmed().isEmpty());

@@ -1,5 +1,6 @@
 #include "TfMain.h"
 
+#include "foundation/controls/RWindowPlace.h"
 #include "foundation/messagedialog/RHandleException.h"
 #include "foundation/message/RMessage.h"
 
@@ -16,7 +17,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -104,8 +104,7 @@ TfMain::TfMain(QWidget* parent)
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
 
     resize(minimumSize());
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen(this);
 }
 
 QWidget* TfMain::makeTitleStrip()

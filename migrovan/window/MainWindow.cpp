@@ -3,6 +3,8 @@
 #include "migrovan/transfer/TransferTables.h"
 #include "migrovan/window/Ask.h"
 
+#include "foundation/controls/RWindowPlace.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -131,6 +133,7 @@ TfMain::TfMain(QWidget* parent)
     };
     Engine.OnRecord = [] { QCoreApplication::processEvents(); };
     resize(820, 720);
+    CentreOnScreen(this);
 }
 
 TfMain::~TfMain() = default;

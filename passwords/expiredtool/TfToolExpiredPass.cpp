@@ -52,7 +52,11 @@ TfToolExpiredPass::TfToolExpiredPass(QWidget* parent) : QDialog(parent)
         QStringLiteral("PassGeneratorMasterAccount"), current, hasCurrent);
     BindPresetCommand(pmExecute->addAction(QStringLiteral("Формирование документов")),
         QStringLiteral("BuiltDocMasterAccount"), current, hasCurrent);
-    connect(pmExecute, &QMenu::aboutToShow, this, [this] { UpdateCommandItems(pmExecute); });
+    // The items follow the current account: the tool button and the frame's context menu take
+    // their state from them, and the menu itself opens only from an enabled button.
+    const auto follow = [this] { UpdateCommandItems(pmExecute); };
+    frAccount->OnRefresh = follow;
+    frAccount->OnChangeSelect = [follow](QObject*, const TIntValues&) { follow(); };
     frAccount->SetExecutePopupMenu(pmExecute);
     WireDirectoryFrame(
         frAccount, QStringLiteral("Account"), QStringLiteral("tAccount"), QStringLiteral("ToolExpiredPass"));

@@ -25,7 +25,7 @@ QString cleanFolder(const QString& folder) { return QDir::cleanPath(QFileInfo(fo
 
 }
 
-TListFields TPassExport::TableFields(const TTableEdit& exportView)
+TPassExport::TListFields TPassExport::TableFields(const TTableEdit& exportView)
 {
     TListFields fields;
     for (int i = 0; i < exportView.FieldCount(); ++i) {

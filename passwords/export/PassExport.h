@@ -22,16 +22,17 @@
 class TDM;
 class TTableEdit;
 
-// One item of the two field lists: the export view's column and its caption.
-struct TListField {
-    QString Name;
-    QString Caption;
-    bool operator==(const TListField&) const = default;
-};
-using TListFields = QList<TListField>;
-
 class TPassExport : public TWizardRun {
 public:
+    // One item of the two field lists: the export view's column and its caption. Kept inside the
+    // class: the import scheme editor has a TListField of its own, and both live in one program.
+    struct TListField {
+        QString Name;
+        QString Caption;
+        bool operator==(const TListField&) const = default;
+    };
+    using TListFields = QList<TListField>;
+
     explicit TPassExport(TDM& dm) : m_dm(dm) { }
 
     // The columns of the export view that have a caption, the key left out, in column order.

@@ -75,7 +75,7 @@ QListWidgetItem* TfPassExportMaster::MakeItem(const TListField& field) const
     return item;
 }
 
-TListFields TfPassExportMaster::ExportFields() const
+TfPassExportMaster::TListFields TfPassExportMaster::ExportFields() const
 {
     TListFields fields;
     for (int i = 0; i < lbxExportFields->count(); ++i)

@@ -18,6 +18,9 @@ class TRFrameEditTable;
 class TfPassExportMaster : public TfWizard, public Ui::TfPassExportMasterPages {
     Q_OBJECT
 public:
+    using TListField = TPassExport::TListField;
+    using TListFields = TPassExport::TListFields;
+
     explicit TfPassExportMaster(QWidget* parent = nullptr);
 
     // The page's memo is the wizard's protocol memo once set up; one name for both.

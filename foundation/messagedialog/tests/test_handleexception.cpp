@@ -1,9 +1,16 @@
 #include "RHandleException.h"
 #include "RMessage.h"
 
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <stdexcept>
@@ -123,13 +130,33 @@ private slots:
         QCOMPARE(script.last().detailText, QString("Класс: std::runtime_error\rСообщение: из слота\r"));
     }
 
-    // Qt's own texts come in Russian from the system's translations.
-    void qtTextsAreRussian()
+    // The test runs with LANG=C and LC_ALL=C: the program speaks Russian all the same, and the
+    // environment stays as it was for the programs it starts.
+    void russianWhateverTheEnvironment()
     {
+        QCOMPARE(qgetenv("LC_ALL"), QByteArray("C"));
+        QCOMPARE(QLocale().language(), QLocale::Russian);
+        QCOMPARE(QLocale::system().language(), QLocale::Russian);
         if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_ru.qm"))
             QSKIP("Qt's Russian translations (qt6-translations-l10n) are not installed");
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Отмена"));
         QCOMPARE(QCoreApplication::translate("QWidgetTextControl", "&Copy"), QString("&Копировать"));
+
+        // The file dialog: its buttons, a folder's type and its date as Russian writes them.
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("Подпапка"));
+        QFileDialog dialog(nullptr, QString(), dir.path());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.show();
+        auto* model = dialog.findChild<QFileSystemModel*>();
+        QVERIFY(model);
+        QTRY_VERIFY_WITH_TIMEOUT(model->rowCount(model->index(dir.path())) == 1, 20000);
+        const QModelIndex folder = model->index(dir.filePath("Подпапка"));
+        QCOMPARE(folder.siblingAtColumn(2).data().toString(), QString("Папка"));
+        const QString date = folder.siblingAtColumn(3).data().toString();
+        QVERIFY2(
+            QRegularExpression("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d$").match(date).hasMatch(), qPrintable(date));
+        QCOMPARE(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->text(), QString("Отмена"));
     }
 };
 

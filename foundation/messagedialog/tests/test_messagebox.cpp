@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -167,10 +168,11 @@ private slots:
         TfMessage five("Готово", mkConfirmation, mbsYesAllNoAllCancel);
         QVERIFY(five.width() >= 506);
 
-        // A long text wraps at 450 pixels and makes the box taller, never wider than 450 + 74.
+        // A long text wraps at 450 pixels and makes the box taller, never wider than the text,
+        // the icon's 64 pixels and the margins.
         const QString longText = QString("слово ").repeated(200);
         TfMessage wrapped(longText, mkWarning, mbsOK);
-        QVERIFY(wrapped.width() <= 450 + 74);
+        QVERIFY(wrapped.width() <= 450 + 80);
         QVERIFY(wrapped.width() > 400);
         QVERIFY(wrapped.height() > 200);
         auto* main = wrapped.findChild<QLabel*>("lbMessageMain");
@@ -182,6 +184,34 @@ private slots:
         QCOMPARE(withDetail.height(),
             8 + withDetail.findChild<QLabel*>("lbMessageMain")->height() + 13 + det->height() + 38 + 13);
         QVERIFY(det->geometry().bottom() < withDetail.findChild<QWidget*>("plControl")->geometry().top());
+    }
+
+    // The texts keep clear of the box's border on the right as the icon does on the left, and
+    // fit their labels.
+    void textsClearOfTheBorder_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Groundwell's warning") << "Внимание !!! Все данные из БД Vortelin будут удалены.$$"
+                                                 "Выполнить инициализацию БД?";
+        QTest::newRow("detail wider than the main text") << "Ошибка$$Проверьте правильность задания пути файла "
+                                                            "базы данных и повторите попытку";
+        QTest::newRow("wrapped") << QString("Широкое слово ").repeated(60);
+    }
+    void textsClearOfTheBorder()
+    {
+        QFETCH(QString, text);
+        TfMessage box(text, mkWarning, mbsYesNo);
+        auto* data = box.findChild<QFrame*>("plData");
+        for (const char* name : {"lbMessageMain", "lbMessageDetail"}) {
+            auto* label = box.findChild<QLabel*>(name);
+            if (label->isHidden())
+                continue;
+            const QRect inBox(label->mapTo(data, QPoint(0, 0)), label->size());
+            QVERIFY2(data->width() - inBox.right() - 1 >= 12, name);
+            QVERIFY2(inBox.left() >= 64, name);
+            // Laid out at its width, the text needs no more height than the label has.
+            QVERIFY2(label->heightForWidth(label->width()) <= label->height(), name);
+        }
     }
 
     void carriageReturnsBreakLines()

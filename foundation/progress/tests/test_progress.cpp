@@ -67,6 +67,13 @@ private slots:
     void timesFromMonotonicClock()
     {
         TfProgress p;
+        // A run shows its times from its start, before the first tick.
+        p.Start("Раньше", 100, "");
+        g_now += 10000;
+        p.Tick();
+        p.Start("Ход", 100, "");
+        QCOMPARE(p.PassedTimeText(), QString("00:00"));
+        QCOMPARE(p.RemainedTimeText(), QString("00:00"));
         // Start just before midnight by the wall clock: the monotonic clock keeps counting.
         g_now = 86390000;
         p.Start("Ход", 100, "");

@@ -1,12 +1,19 @@
 // The expired-passwords window on a database of our own: what it shows at showing, the period
 // presets in its date edits and their enabled states, the list after "Применить" for each choice,
-// the resource locked for every action but add, and the hand-off of the current account.
+// the resource locked for every action but add, and the hand-off of the current account to the
+// two wizards, taken from the main menu's road.
 #include "data/dm/tests/DMFixture.h"
+
+#include "documents/templates/DocTemplateDirectory.h"
+#include "documents/templates/TDocList.h"
+#include "documents/wizard/TfBuiltDocMaster.h"
+#include "passwords/generationwizard/TfPassGeneratorMaster.h"
 
 #include "foundation/forms/EnsureForm.h"
 #include "foundation/forms/RDateEdit.h"
 #include "foundation/forms/RForms.h"
 #include "foundation/forms/RFormControl.h"
+#include "foundation/forms/RMenus.h"
 #include "foundation/frame/RFrameEditTable.h"
 #include "foundation/message/RMessage.h"
 #include "passwords/expiredtool/TfToolExpiredPass.h"
@@ -21,6 +28,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
+#include <QToolButton>
 
 using namespace dmtest;
 
@@ -31,14 +40,18 @@ const QDate kToday(2026, 1, 31);
 QString day(int offset) { return QString::number(qint64(vt::toDayCount(kToday.addDays(offset)))); }
 
 // 1 never generated; 2 no end; 3 ended yesterday; 4 ends today; 5..7 end in 1, 2, 3 days; 8 ends
-// on 14 February; 9 on 10 March.
+// on 14 February; 9 on 10 March. Account n belongs to employee 10n, who has no other account.
 QString accountsSql()
 {
-    return QStringLiteral("INSERT INTO tResource (ResourceID, Code, Name) VALUES (1, 'АБС', 'АБС');"
-                          "INSERT INTO tAccount (AccountID, ResourceID, UserCode, BeginDate, EndDate) VALUES "
-                          "(1, 1, 'u1', 0, 0), (2, 1, 'u2', %1, 0), (3, 1, 'u3', %1, %2), (4, 1, 'u4', %1, %3), "
-                          "(5, 1, 'u5', %1, %4), (6, 1, 'u6', %1, %5), (7, 1, 'u7', %1, %6), (8, 1, 'u8', %1, %7), "
-                          "(9, 1, 'u9', %1, %8);")
+    return QStringLiteral(
+        "INSERT INTO tResource (ResourceID, Code, Name) VALUES (1, 'АБС', 'АБС');"
+        "INSERT INTO tEmployer (EmployerID, TabNum, Fam, FIO) SELECT 100 + n, '0000010' || n, 'Сотрудник' || n, "
+        "'Сотрудник' || n FROM (WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 9) "
+        "SELECT n FROM k);"
+        "INSERT INTO tAccount (AccountID, EmployerID, ResourceID, UserCode, BeginDate, EndDate) VALUES "
+        "(1, 101, 1, 'u1', 0, 0), (2, 102, 1, 'u2', %1, 0), (3, 103, 1, 'u3', %1, %2), (4, 104, 1, 'u4', %1, %3), "
+        "(5, 105, 1, 'u5', %1, %4), (6, 106, 1, 'u6', %1, %5), (7, 107, 1, 'u7', %1, %6), "
+        "(8, 108, 1, 'u8', %1, %7), (9, 109, 1, 'u9', %1, %8);")
         .arg(day(-60), day(-1), day(0), day(1), day(2), day(3), day(14), day(38));
 }
 
@@ -59,7 +72,7 @@ struct Window {
     TFrameDataSource source;
     TfToolExpiredPass* form = nullptr;
 
-    Window()
+    explicit Window(bool show = true)
     {
         f.openWithTables(accountsSql());
         source.Connection = f.dm.Connection();
@@ -67,7 +80,8 @@ struct Window {
         RegisterResourceDirectories();
         form = EnsureToolExpiredPassForm();
         form->SetToday(kToday);
-        form->show();
+        if (show)
+            form->show();
     }
     ~Window()
     {
@@ -239,6 +253,89 @@ private slots:
         action->trigger();
         QCOMPARE(got, TIntValues{6});
         Commands().Unregister(command);
+    }
+
+    // From the main menu: the tool opens, an account is chosen in its list, and the tool button,
+    // the execute menu and the frame's context menu hand exactly that account to the wizard.
+    void handOffThroughTheMenu_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("wizard");
+        QTest::newRow("generation") << 0 << "fPassGeneratorMaster";
+        QTest::newRow("documents") << 1 << "fBuiltDocMaster";
+    }
+    void handOffThroughTheMenu()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, wizard);
+        // As in the program, the windows are registered before the tool is first made; they
+        // stay registered for the tests after this one.
+        RegisterExpiredPassTool();
+        RegisterPassGeneratorMaster();
+        RegisterDocTemplateDirectory();
+        RegisterBuiltDocMaster();
+        Window w(false);
+        TMessageScript script;
+        QStringList enabled;
+        QString opened;
+        TIntValues listed;
+        // Step 2 of the document wizard lists the accounts of an account template.
+        const auto listedBy = [](QDialog* d) {
+            if (auto* docs = qobject_cast<TfBuiltDocMaster*>(d)) {
+                for (TDocListItem* card : docs->MainDocList->Items)
+                    if (card->Template.Code == QStringLiteral("Д30"))
+                        card->SetChecked(true);
+                docs->MainDocList->OnCheck();
+                docs->btnNext->click();
+                return docs->frData->grdData->GetAllIDs();
+            }
+            return static_cast<TfPassGeneratorMaster*>(d)->frData->grdData->GetAllIDs();
+        };
+        QTimer::singleShot(0, this, [&] {
+            auto* tool = qobject_cast<TfToolExpiredPass*>(QApplication::activeModalWidget());
+            if (!tool)
+                return;
+            QToolButton* button = tool->frAccount->Buttons[tvacExecuteAction];
+            QAction* action = tool->pmExecute->actions().at(item);
+            tool->rbtnExpiredOver->click();
+            tool->cbxExpiredOver->setCurrentIndex(6); // "В следующем квартале": no account
+            tool->btnFilter->click();
+            if (!button->isEnabled() && !action->isEnabled())
+                enabled << QStringLiteral("nothing without an account");
+            tool->cbxExpiredOver->setCurrentIndex(2); // "Через 3 дня": accounts 5, 6 and 7
+            tool->btnFilter->click();
+            tool->frAccount->LocateID(6);
+            tool->frAccount->BuildMenu(1);
+            QAction* copy = nullptr;
+            for (QAction* a : tool->frAccount->pmMenu->actions())
+                if (a->text() == action->text())
+                    copy = a;
+            if (button->isEnabled())
+                enabled << QStringLiteral("button");
+            if (action->isEnabled())
+                enabled << QStringLiteral("menu");
+            if (copy && copy->isEnabled())
+                enabled << QStringLiteral("context menu");
+            QTimer::singleShot(0, this, [&] {
+                auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (!d || d == tool)
+                    return;
+                opened = d->objectName();
+                listed = listedBy(d);
+                d->reject();
+            });
+            // The button runs the first item; the second is chosen in the frame's context menu.
+            if (item == 0)
+                button->click();
+            else if (copy)
+                copy->trigger();
+            tool->reject();
+        });
+        QVERIFY(RunCommand(QStringLiteral("ToolExpiredPass")));
+        QCOMPARE(enabled, (QStringList{"nothing without an account", "button", "menu", "context menu"}));
+        QCOMPARE(opened, wizard);
+        QCOMPARE(listed, TIntValues{6});
+        QCOMPARE(script.count(), 0);
     }
 
     void menuCommand()

@@ -57,9 +57,9 @@ struct Fixture {
     TPassExport run(const QStringList& names, int separator, const TIntValues& ids)
     {
         TPassExport r(dm);
-        const TListFields all = TPassExport::TableFields(*vAccountExport);
+        const TPassExport::TListFields all = TPassExport::TableFields(*vAccountExport);
         for (const QString& name : names)
-            for (const TListField& f : all)
+            for (const TPassExport::TListField& f : all)
                 if (f.Name == name)
                     r.ExportFields << f;
         r.SeparatorIndex = separator;
@@ -106,9 +106,9 @@ private slots:
     void offeredFields()
     {
         Fixture f;
-        const TListFields fields = TPassExport::TableFields(*vAccountExport);
+        const TPassExport::TListFields fields = TPassExport::TableFields(*vAccountExport);
         QStringList shown;
-        for (const TListField& field : fields)
+        for (const TPassExport::TListField& field : fields)
             shown << field.Name + u'=' + field.Caption;
         QCOMPARE(shown,
             QStringList(

@@ -12,10 +12,12 @@
 #include "foundation/forms/RDateEdit.h"
 #include "foundation/forms/RForms.h"
 #include "foundation/frame/RFrameEditTable.h"
+#include "foundation/progress/RProgress.h"
 #include "platform/dates/DayCount.h"
 #include "shell/directory/Commands.h"
 #include "shell/directory/Directory.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -339,6 +341,66 @@ private slots:
         QCOMPARE(script.count(), 0);
         QCOMPARE(f.password(10001), password);
         QVERIFY(form->TfWizard::mProtocol->toPlainText().contains("Всего установлено паролей: 1 из 1"));
+    }
+
+    // Opened from the menu: while the accounts are written the progress window tells the time
+    // passed and the time left from the first account on, and counts the time on: the run is
+    // held after its first account until a second has gone by, however slow the machine.
+    void progressTimesDuringTheRun()
+    {
+        Fixture f;
+        TFrameDataSource source;
+        source.Connection = f.dm.Connection();
+        SetDirectoryDataSource(&source);
+        RegisterPassGeneratorMaster();
+        struct Cleanup {
+            ~Cleanup()
+            {
+                Commands().Unregister("PassGeneratorMaster");
+                FreeForms();
+                SetDirectoryDataSource(nullptr);
+            }
+        } cleanup;
+        TMessageScript script;
+        QString passed, remained, later, info;
+        bool held = false;
+        QTimer watch;
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            TfProgress* p = fProgress();
+            if (held || !p->isVisible() || p->Position() == 0)
+                return;
+            held = true;
+            info = p->InfoText();
+            passed = p->PassedTimeText();
+            remained = p->RemainedTimeText();
+            (void)QTest::qWaitFor([p] { return p->PassedTimeText() >= QStringLiteral("00:01"); }, 20000);
+            later = p->PassedTimeText();
+        });
+        QTimer::singleShot(0, this, [&] {
+            auto* form = qobject_cast<TfPassGeneratorMaster*>(QApplication::activeModalWidget());
+            if (!form)
+                return;
+            form->frFilter->EnableFilter(fkAll, true);
+            form->frData->grdData->CheckAll();
+            form->ShowPage(2);
+            form->chbxBackupDatabase->setChecked(false);
+            watch.start();
+            form->btnGenerate->click();
+            watch.stop();
+            form->btnClose->click();
+        });
+        QVERIFY(RunCommand("PassGeneratorMaster"));
+        QVERIFY(held);
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^Генерация паролей. Обработано \\d+ из \\d+$")).match(info).hasMatch(),
+            qPrintable(info));
+        const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d$"));
+        QVERIFY2(time.match(passed).hasMatch(), qPrintable(passed));
+        QVERIFY2(time.match(remained).hasMatch(), qPrintable(remained));
+        QVERIFY2(time.match(later).hasMatch() && later >= QStringLiteral("00:01"), qPrintable(later));
+        QVERIFY(!fProgress()->isVisible());
+        QCOMPARE(script.count(), 0);
     }
 
     void commandOpensTheWizard()

@@ -5,6 +5,7 @@
 
 #include "shell/login/TfUserLogin.h"
 #include "testsupport/LoginAnswer.h"
+#include "testsupport/ProgramStart.h"
 #include "shell/main/TfMain.h"
 #include "shell/startup/TfFirst.h"
 
@@ -139,6 +140,18 @@ private slots:
         // only the changed view is written
         QVERIFY2(views.contains(QStringLiteral("EmployerMain"), Qt::CaseInsensitive), qPrintable(views.join(", ")));
         QVERIFY2(!views.contains(QStringLiteral("AccountMain"), Qt::CaseInsensitive), qPrintable(views.join(", ")));
+    }
+
+    // The test runs with LANG=C and LC_ALL=C; the program speaks Russian all the same.
+    void russianWhateverTheEnvironment()
+    {
+        TMessageScript script;
+        QStringList faults = {QStringLiteral("not started")};
+        run(QString(), [&](TfMain* w) {
+            faults = vttest::notRussian();
+            w->close();
+        });
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
     void thirdWrongPasswordEndsTheProgram()

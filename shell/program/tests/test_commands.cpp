@@ -1,0 +1,178 @@
+// Every window a user opens from the main window, taken the user's road: the program started on a
+// copy of the shipped database (and on a filled one), logged in, each main-menu item, execute-menu item and execute
+// tool button chosen in turn; the window it opens is closed again as Esc would close it. None may
+// crash the program, open nothing, or greet the user with a message box.
+#include "shell/program/ProgramBody.h"
+
+#include "shell/directory/Commands.h"
+#include "shell/login/TfUserLogin.h"
+#include "shell/main/TfMain.h"
+#include "testsupport/LoginAnswer.h"
+
+#include "foundation/files/RUtils.h"
+#include "foundation/message/RMessage.h"
+#include "foundation/messagedialog/RHandleException.h"
+#include "data/schema/SchemaBuilder.h"
+#include "platform/registry/Registry.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+// Commands that end the program or leave it for another one: not windows of their own.
+const QStringList NotWindows = {QStringLiteral("Exit"), QStringLiteral("Help")};
+
+struct TChoice {
+    QString name; // what the user chose, for the report
+    std::function<void()> choose;
+};
+
+QString commandOf(const QAction* action) { return action->property("command").toString(); }
+
+QString menuPath(const QAction* action)
+{
+    QString path = action->text();
+    for (const QObject* p = action->parent(); p; p = p->parent())
+        if (auto* menu = qobject_cast<const QMenu*>(p))
+            path = (menu->title().isEmpty() ? menu->objectName() : menu->title()) + QStringLiteral(" → ") + path;
+    return path;
+}
+
+// The bound items of a menu and its sub-menus, in the order they stand.
+void collect(const QWidget* menu, QList<QAction*>& out)
+{
+    for (QAction* a : menu->actions()) {
+        if (a->menu())
+            collect(a->menu(), out);
+        else if (!commandOf(a).isEmpty() && !NotWindows.contains(commandOf(a)))
+            out << a;
+    }
+}
+
+// What the main window offers: its menu bar, the execute menus of both tables and their buttons.
+QList<TChoice> choices(TfMain* w)
+{
+    QList<QAction*> actions;
+    collect(w->menuBar(), actions);
+    collect(w->pmExecuteEmployer, actions);
+    collect(w->pmExecuteAccount, actions);
+    QList<TChoice> out;
+    for (QAction* a : actions)
+        out.append({menuPath(a) + QStringLiteral(" [") + commandOf(a) + u']', [a] { a->trigger(); }});
+    for (TRFrameEditTable* frame : {w->frEmployer, w->frAccount}) {
+        QToolButton* button = frame->Buttons[tvacExecuteAction];
+        out.append({frame->objectName() + QStringLiteral(": кнопка \"") + button->text() + u'"', [button] {
+                        if (button->isEnabled())
+                            button->click();
+                    }});
+    }
+    return out;
+}
+
+} // namespace
+
+class TestCommands : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("Data"))));
+        SetProgramDir(m_dir.path());
+    }
+
+    void everyCommandOpensItsWindowAndCloses_data()
+    {
+        QTest::addColumn<bool>("filled");
+        QTest::newRow("shipped database") << false;
+        QTest::newRow("filled database") << true;
+    }
+    void everyCommandOpensItsWindowAndCloses()
+    {
+        QFETCH(bool, filled);
+        // The program's own database file, where it looks for it by default.
+        const QString db = m_dir.filePath(QStringLiteral("Data/vortelin.db"));
+        QFile::remove(db);
+        if (filled)
+            vt::makeFixtureDatabase(vt::DatabaseKind::Sample, db);
+        else
+            QVERIFY(QFile::copy(QString::fromLocal8Bit(qgetenv("VT_BINARY_DIR")) + "/bin/Data/vortelin.db", db));
+        QFile(db).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        vt::Registry::deleteKey(QStringLiteral("\\Software\\Vortelin"));
+
+        TMessageScript script;
+        QStringList failures, run;
+        int offered = 0;
+        auto* start = new QTimer;
+        bool answered = false;
+        QObject::connect(start, &QTimer::timeout, start, [&, start] {
+            if (!answered) {
+                answered = vttest::answerVisibleLogin(QStringLiteral("Администратор"));
+                return;
+            }
+            TfUserLogin* login = UserLoginForm();
+            if (!fMain || !fMain->FirstActivationDone || (login && login->isVisible()))
+                return;
+            start->stop();
+            start->deleteLater();
+            TfMain* w = fMain;
+            const QList<TChoice> all = choices(w);
+            offered = int(all.size());
+            for (const TChoice& c : all) {
+                QStringList opened;
+                // Closes whatever modal window stands on top, as Esc would, until none is left.
+                QTimer closer;
+                closer.setInterval(10);
+                QObject::connect(&closer, &QTimer::timeout, [&] {
+                    QWidget* top = QApplication::activeModalWidget();
+                    if (!top || !top->isVisible())
+                        return;
+                    opened << (top->objectName().isEmpty() ? top->windowTitle() : top->objectName());
+                    if (auto* d = qobject_cast<QDialog*>(top))
+                        d->reject();
+                    else
+                        top->close();
+                });
+                closer.start();
+                const int boxes = script.count();
+                c.choose();
+                closer.stop();
+                run << c.name;
+                if (opened.isEmpty())
+                    failures << c.name + QStringLiteral(": no window opened");
+                for (int i = boxes; i < script.count(); ++i)
+                    failures << c.name + QStringLiteral(": message box \"") + script.shown(i).mainText + u'"';
+                if (QWidget* left = QApplication::activeModalWidget())
+                    failures << c.name + QStringLiteral(": left open ") + left->objectName();
+                if (!w->isVisible())
+                    failures << c.name + QStringLiteral(": the main window closed");
+            }
+            w->close();
+        });
+        start->start(10);
+        QCOMPARE(RunProgramBody(), 0);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+        // The main menu's 27 windows, the two execute menus' four wizards and their two buttons.
+        QCOMPARE(offered, 33);
+        QCOMPARE(run.size(), offered);
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    TRApplication app(argc, argv);
+    TestCommands test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_commands.moc"
