@@ -87,7 +87,7 @@ TPassImportScheme LoadPassImportScheme(vt::Database& db, int schemeID)
             DecodeImportSchemePass(text(QStringLiteral("DataBeginValue")), text(QStringLiteral("AccountValue")));
         QList<std::pair<const TImportValueColumn*, TImportSchemePassValue>> decoded;
         for (const TImportValueColumn* c : columnsByKind())
-            decoded.append({c, DecodeImportSchemePassValue(text(c->Column))});
+            decoded.append({c, DecodeImportSchemePassValue(text(c->Column), c->Column)});
         for (int position = 1; position <= 20; ++position) {
             for (const auto& [column, value] : decoded) {
                 if (value.Position == position) {
