@@ -9,6 +9,7 @@
 #include "foundation/sql/RSql.h"
 #include "passwords/importanalysis/PassImportManage.h"
 #include "platform/database/Database.h"
+#include "platform/database/WriteBatch.h"
 #include "platform/dates/DayCount.h"
 
 #include <QElapsedTimer>
@@ -175,33 +176,49 @@ void TPassImportApply::Run(TProtocol& protocol, const TStopFlag&, TRunProgress& 
     Model level(tAccessLevel, m_db);
     QSet<int> done; // accounts written or deleted by this run
 
+    // Rows are committed in batches, each row a savepoint of its own: its account, access level,
+    // history row and state are written together or not at all. The row and its account are read
+    // inside the batch, under the write lock, so that no other program changes the account between
+    // this read and the write below; what a row reports waits for its batch's commit.
+    vt::WriteBatch batch(*m_db);
+    int shownPercent = -1;
     for (qsizetype i = 0; i < checkedRowIDs.size(); ++i) {
+        batch.beginRow();
         const vt::Rows row = m_db->query(
             QStringLiteral("SELECT [ImportID], [ImportStateID], [ResourceID], [AccessLevelID], [Number], [ErrorCount], "
                            "[WarningCount], [AccessLevel], [UserCode], [Password], [PassDescription], [BeginDate], "
-                           "[EndDate] FROM [tImportPass] WHERE [ImportPassID]=")
-            + IntToSQL(checkedRowIDs[i]));
-        if (row.isEmpty() || row.value(0, 0).toInt() != importID)
-            continue; // not a row of this import
+                           "[EndDate] FROM [tImportPass] WHERE [ImportPassID]=?"),
+            {checkedRowIDs[i]});
+        if (row.isEmpty() || row.value(0, 0).toInt() != importID) {
+            batch.endRow(); // not a row of this import
+            continue;
+        }
         const int state = row.value(0, 1).toInt();
         const int resourceID = row.value(0, 2).toInt();
         const int rowLevelID = row.value(0, 3).toInt();
         const int number = row.value(0, 4).toInt();
         const QString userCode = text(row.value(0, 8));
-        progress.SetProgress(QStringLiteral("Парольные данные №") + QString::number(number), double(i + 1));
+        // The window is told when its bar moves by a percent: a row costs less than a repaint.
+        const int percent = int((i + 1) * 100 / checkedRowIDs.size());
+        if (percent != shownPercent) {
+            shownPercent = percent;
+            progress.SetProgress(QStringLiteral("Парольные данные №") + QString::number(number), double(i + 1));
+        }
 
         const vt::Rows resource = m_db->query(
-            QStringLiteral("SELECT [Code], [PeriodTypeID], [PeriodByEndMonth] FROM [tResource] WHERE [ResourceID]=")
-            + IntToSQL(resourceID));
+            QStringLiteral("SELECT [Code], [PeriodTypeID], [PeriodByEndMonth] FROM [tResource] WHERE [ResourceID]=?"),
+            {resourceID});
         const bool resourceFound = !resource.isEmpty();
         const QString resourceCode = text(resource.value(0, 0));
-        // By resource and user code: one account per user code in a resource, whatever its level.
+        // By resource and user code: one account per user code in a resource, whatever its level. The
+        // column's collation compares the upper-cased forms, as UCase on both sides would, and lets
+        // the resource's index find the code instead of upper-casing every account of the resource.
         const vt::Rows found = userCode.isEmpty()
             ? vt::Rows()
-            : m_db->query(QStringLiteral("SELECT [AccountID], [AccessLevelID], [ChangeNumber], [AccountStateID] FROM "
-                                         "[tAccount] WHERE [ResourceID]=")
-                + IntToSQL(resourceID) + QStringLiteral(" AND UCase([UserCode])=UCase(") + QuotedSQL(userCode)
-                + QStringLiteral(") ORDER BY [AccountID] LIMIT 1"));
+            : m_db->query(
+                QStringLiteral("SELECT [AccountID], [AccessLevelID], [ChangeNumber], [AccountStateID] FROM "
+                               "[tAccount] WHERE [ResourceID]=? AND [UserCode]=? ORDER BY [AccountID] LIMIT 1"),
+                {resourceID, userCode});
         int accountID = found.isEmpty() ? 0 : found.value(0, 0).toInt();
         const int accountLevelID = found.value(0, 1).toInt();
         const int changeNumber = found.value(0, 2).toInt();
@@ -221,7 +238,7 @@ void TPassImportApply::Run(TProtocol& protocol, const TStopFlag&, TRunProgress& 
             ? state == isReadySync || state == isReadySyncNew || (state == isToDelete && Options.DeleteAccounts)
             : state == isReadyImport;
         if (!applicable || (accountID > 0 && done.contains(accountID)) || row.value(0, 5).toInt() != 0) {
-            ++IgnoredCount;
+            batch.endRow([this] { ++IgnoredCount; });
             continue;
         }
 
@@ -243,7 +260,14 @@ void TPassImportApply::Run(TProtocol& protocol, const TStopFlag&, TRunProgress& 
                 check(level.t, "Name", text(row.value(0, 7)));
         }
 
+        const auto protocolLine = [&](int id, const QString& text) {
+            return QStringLiteral("ID: ") + QString::number(id) + QStringLiteral(" - ") + text.trimmed()
+                + QStringLiteral(" (№") + QString::number(number) + QStringLiteral("; код ресурса: ") + resourceCode
+                + QStringLiteral("; код пользователя: ") + userCode + u')';
+        };
         QString line;
+        bool written = false;
+        int created = 0, changed = 0, deleted = 0;
         if (userCode.isEmpty() || !resourceFound || begin <= 0 || (end != 0 && begin > end) || !tooLong.isEmpty()) {
             line = QStringLiteral("Ошибка импорта. ");
             if (begin <= 0)
@@ -257,10 +281,7 @@ void TPassImportApply::Run(TProtocol& protocol, const TStopFlag&, TRunProgress& 
                 line += QStringLiteral("Нет кода пользователя. ");
             line += tooLong;
         } else if ((accountID > 0 && accountState == 10) || (accountID == 0 && Options.CreateAccounts)) {
-            int created = 0, changed = 0, deleted = 0;
-            m_db->beginTrans();
             try {
-                bool written = false;
                 if (state == isToDelete) {
                     if (accountID == 0) {
                         line = QStringLiteral("Учетная запись не найдена. ");
@@ -319,8 +340,7 @@ void TPassImportApply::Run(TProtocol& protocol, const TStopFlag&, TRunProgress& 
                     } else {
                         if (levelID > 0 && levelID != accountLevelID && Options.ChangeAccessLevels)
                             account.set("AccessLevelID", levelID);
-                        account.t.ExecUpdate(account.t.TableName, QStringLiteral("[AccountID]=") + IntToSQL(accountID),
-                            account.t.SetListSQL());
+                        account.t.Update(accountID);
                         line += QStringLiteral("Учетная запись изменена. ");
                         description = QStringLiteral("Импорт (изменение)");
                         changed = 1;
@@ -341,25 +361,18 @@ void TPassImportApply::Run(TProtocol& protocol, const TStopFlag&, TRunProgress& 
                         : state == isReadySync    ? isSynchronized
                         : state == isReadySyncNew ? isSynchronizedNew
                                                   : isDeleted;
-                    m_db->exec(QStringLiteral("UPDATE [tImportPass] SET [ImportStateID]=") + IntToSQL(finalState)
-                        + QStringLiteral(" WHERE [ImportPassID]=") + IntToSQL(checkedRowIDs[i]) + u';');
+                    m_db->exec(QStringLiteral("UPDATE [tImportPass] SET [ImportStateID]=? WHERE [ImportPassID]=?;"),
+                        {finalState, checkedRowIDs[i]});
                     line = (Options.Synchronize ? QStringLiteral("Синхронизация выполнена. ")
                                                 : QStringLiteral("Импорт выполнен. "))
                         + line;
                 }
-                m_db->commitTrans();
-                if (written) {
-                    done.insert(accountID);
-                    ++ImportedCount;
-                    CreatedCount += created;
-                    ChangedCount += changed;
-                    DeletedCount += deleted;
-                }
             } catch (const std::exception& e) {
-                // The row is left as it was: nothing of it is half written.
-                m_db->rollbackTrans();
-                line = QStringLiteral("Ошибка импорта. ") + QString::fromUtf8(e.what());
-                accountID = found.isEmpty() ? 0 : found.value(0, 0).toInt();
+                // The row is taken back whole and left as it was.
+                const QString failed = protocolLine(found.isEmpty() ? 0 : found.value(0, 0).toInt(),
+                    QStringLiteral("Ошибка импорта. ") + QString::fromUtf8(e.what()));
+                batch.failRow([&protocol, failed] { protocol.Add(failed); });
+                continue;
             }
         } else if (accountID > 0 && accountState == 20) {
             line = QStringLiteral("Учетная запись заблокирована. ");
@@ -368,10 +381,19 @@ void TPassImportApply::Run(TProtocol& protocol, const TStopFlag&, TRunProgress& 
         } else {
             line = QStringLiteral("Учетная запись не найдена. ");
         }
-        protocol.Add(QStringLiteral("ID: ") + QString::number(accountID) + QStringLiteral(" - ") + line.trimmed()
-            + QStringLiteral(" (№") + QString::number(number) + QStringLiteral("; код ресурса: ") + resourceCode
-            + QStringLiteral("; код пользователя: ") + userCode + u')');
+        if (written)
+            done.insert(accountID);
+        batch.endRow([this, &protocol, entry = protocolLine(accountID, line), written, created, changed, deleted] {
+            protocol.Add(entry);
+            if (written) {
+                ++ImportedCount;
+                CreatedCount += created;
+                ChangedCount += changed;
+                DeletedCount += deleted;
+            }
+        });
     }
+    batch.commit();
 
     protocol.Add({QString(),
         QStringLiteral("Всего импортировано паролей: ") + QString::number(ImportedCount) + QStringLiteral(" из ")
