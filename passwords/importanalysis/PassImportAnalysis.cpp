@@ -108,6 +108,8 @@ bool TPassImportAnalysis::Analyze(int importID)
     QSet<int> found; // accounts the file names
     progress(0, QStringLiteral("Анализ загруженных данных"));
     int shownPercent = 0;
+    double endFrom = -1; // the begin date endExpected was made from
+    double endExpected = 0;
     int done = 0;
     vt::WriteBatch batch(*m_db);
     qint64 lastID = 0;
@@ -202,7 +204,13 @@ bool TPassImportAnalysis::Analyze(int importID)
                 if (!endValid) {
                     codes << 46;
                 } else {
-                    const double expected = CalcPassEndDate(periodTypeID, byEndMonth, beginValid ? begin : today);
+                    const double from = beginValid ? begin : today;
+                    // The rows of a file mostly share their begin date: its end date is made once.
+                    if (from != endFrom) {
+                        endFrom = from;
+                        endExpected = CalcPassEndDate(periodTypeID, byEndMonth, from);
+                    }
+                    const double expected = endExpected;
                     if (std::round(expected) != std::round(end))
                         codes << 47;
                 }
@@ -226,7 +234,7 @@ bool TPassImportAnalysis::Analyze(int importID)
                 : hasAccount             ? isReadySync
                                          : isReadySyncNew;
             // One text for every row: the connection prepares it once.
-            batch.beginRow();
+            batch.beginRow(vt::WriteBatch::Writes::One);
             try {
                 m_db->exec(QStringLiteral("UPDATE [tImportPass] SET [MsgCodes]=?, [ImportStateID]=?, [ErrorCount]=?, "
                                           "[WarningCount]=? WHERE [ImportPassID]=?;"),
@@ -267,7 +275,7 @@ bool TPassImportAnalysis::Analyze(int importID)
             }
             if (found.contains(candidates.at(i, 0).toInt()))
                 continue;
-            batch.beginRow();
+            batch.beginRow(vt::WriteBatch::Writes::One);
             try {
                 if (number < 0)
                     number =

@@ -202,7 +202,7 @@ TPassImportLoadResult TPassImportLoader::Load(vt::Database& db, const TPassImpor
                     value->clear();
                 }
             }
-            batch.beginRow();
+            batch.beginRow(vt::WriteBatch::Writes::One);
             try {
                 db.exec(insert,
                     {result.ImportID, ImportStateLoaded, params.ResourceID, params.AccessLevelID, record.Number,

@@ -24,21 +24,24 @@ WriteBatch::~WriteBatch()
     }
 }
 
-void WriteBatch::beginRow()
+void WriteBatch::beginRow(Writes writes)
 {
     if (!m_open) {
         m_level = m_db.beginTrans();
         m_open = true;
         m_age.start();
     }
-    m_db.beginTrans();
+    m_savepoint = writes == Writes::Several;
+    if (m_savepoint)
+        m_db.beginTrans();
     m_inRow = true;
 }
 
 void WriteBatch::endRow(std::function<void()> told)
 {
     m_inRow = false;
-    m_db.commitTrans();
+    if (m_savepoint)
+        m_db.commitTrans();
     m_told.push_back(std::move(told));
     if (int(m_told.size()) >= m_maxRows || m_age.hasExpired(m_maxMilliseconds))
         commit();
@@ -47,7 +50,8 @@ void WriteBatch::endRow(std::function<void()> told)
 void WriteBatch::failRow(std::function<void()> told)
 {
     m_inRow = false;
-    m_db.rollbackTrans();
+    if (m_savepoint)
+        m_db.rollbackTrans();
     if (m_db.transLevel() < m_level) {
         // The database rolled the whole transaction back by itself (a full disk, an I/O error).
         m_open = false;

@@ -4,8 +4,9 @@
 // first row (through beginTrans, on a SQLite file BEGIN IMMEDIATE: what the row reads next is read
 // under the write lock, so no other program changes it before the row is written) and is committed
 // once it holds maxRows rows or has been open maxMilliseconds, which also bounds how long another
-// program waits for the lock. Each row is a savepoint of its own: a row that fails is taken back
-// alone and the batch goes on. What a row tells (protocol lines, counts) is handed over with it and
+// program waits for the lock. Each row of several statements is a savepoint of its own: a row that
+// fails is taken back alone and the batch goes on (a row of one statement needs none: SQLite takes
+// a failed statement back by itself). What a row tells (protocol lines, counts) is handed over with it and
 // done only once its batch is committed, so nothing is told of writes a failure or a kill took back.
 //
 //   vt::WriteBatch batch(db);
@@ -40,8 +41,10 @@ public:
     WriteBatch(const WriteBatch&) = delete;
     WriteBatch& operator=(const WriteBatch&) = delete;
 
-    // Starts a row: a batch is opened when none is, then the row's savepoint.
-    void beginRow();
+    enum class Writes { Several, One };
+    // Starts a row: a batch is opened when none is, then the row's savepoint unless it writes
+    // One statement.
+    void beginRow(Writes writes = Writes::Several);
     // The row's writes are kept; told runs once they are committed. Commits a batch that is due.
     void endRow(std::function<void()> told = {});
     // The row's writes are taken back; told runs in the row's turn once the batch is committed.
@@ -67,6 +70,7 @@ private:
     int m_maxMilliseconds;
     bool m_open = false;
     bool m_inRow = false;
+    bool m_savepoint = false; // the row has one
     int m_level = 0; // the batch's transaction level
     QElapsedTimer m_age;
     std::vector<std::function<void()>> m_told;

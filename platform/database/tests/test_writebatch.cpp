@@ -122,6 +122,36 @@ private slots:
         QCOMPARE(m_db->transLevel(), 0);
     }
 
+    // Rows of one statement each go without savepoints; a failed one is taken back by SQLite alone.
+    void rowsOfOneStatement()
+    {
+        QStringList savepoints;
+        m_db->setTrace([&savepoints](const QString& sql) {
+            if (sql.startsWith(QStringLiteral("SAVEPOINT")))
+                savepoints << sql;
+        });
+        QStringList told;
+        WriteBatch batch(*m_db, 10, 1000000);
+        int id = 0;
+        for (const char* v : {"v", "bad", "v"}) {
+            ++id;
+            batch.beginRow(WriteBatch::Writes::One);
+            try {
+                m_db->exec(QStringLiteral("INSERT INTO t (id, v) VALUES (?, ?)"), {id, QString::fromLatin1(v)});
+                batch.endRow([&told, id] { told << QString::number(id); });
+            } catch (const DatabaseError&) {
+                batch.failRow([&told, id] { told << QStringLiteral("failed %1").arg(id); });
+            }
+        }
+        batch.commit();
+        m_db->setTrace({});
+        QCOMPARE(savepoints, QStringList());
+        QCOMPARE(told, (QStringList{"1", "failed 2", "3"}));
+        QCOMPARE(
+            m_other->scalar(QStringLiteral("SELECT group_concat(id) FROM (SELECT id FROM t ORDER BY id)")).toString(),
+            QStringLiteral("1,3"));
+    }
+
     // A commit the database refuses tells nothing and keeps nothing; the next batch starts afresh.
     void refusedCommitTellsNothing()
     {
