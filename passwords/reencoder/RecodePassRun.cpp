@@ -261,7 +261,14 @@ void TRecodePassRun::RunGroup(int group, const TStopFlag& stop)
 TRecodePassRun::TRowOutcome TRecodePassRun::RecodeRow(int group, const TGroup& g, TTableEdit& table, int id)
 {
     const QString head = QStringLiteral(" ID: ") + QString::number(id) + QStringLiteral(" --- ");
-    if (!table.LoadByID(id))
+    // Only the columns the row is rewritten from: a run reads every row of its table.
+    QString columns = u'[' + table.KeyField + u']';
+    for (const TColumn& c : g.columns)
+        columns += QStringLiteral(", [") + QString::fromLatin1(c.name) + u']';
+    if (group == rpgAccount)
+        columns += QStringLiteral(", [AccountStateID], [ChangeNumber]");
+    table.ClearValues();
+    if (!table.LoadFieldsByID(columns, id))
         return {QStringLiteral("[ ! ]") + head + QStringLiteral("Запись не найдена"), false};
     table.SetAssigned(false);
     QStringList problems;
@@ -285,7 +292,7 @@ TRecodePassRun::TRowOutcome TRecodePassRun::RecodeRow(int group, const TGroup& g
             setValue(table, "PassVersion", CurrentPassVersion);
             m_now = vt::nowDayCount();
         }
-        table.Update(id);
+        table.UpdateRow(id);
         if (group == rpgAccount)
             AddHistory(table, id);
     }
@@ -309,5 +316,5 @@ void TRecodePassRun::AddHistory(TTableEdit& account, int id)
         history, "Description", QStringLiteral("Преобразование пароля ver.") + QString::number(CurrentPassVersion));
     setValue(history, "_UserCode", UserCode);
     setValue(history, "_UserDateTime", m_now);
-    history.Insert();
+    history.InsertRow();
 }
