@@ -6,8 +6,11 @@
 //   for (...) { batch.begin(); ...sqlite3_step...; batch.row(); }
 //   batch.finish();
 
+#include "bench/common/BareTurns.h"
+
 #include <sqlite3.h>
 
+#include <QList>
 #include <QtGlobal>
 
 namespace vt::bench {
@@ -47,6 +50,44 @@ private:
     int m_rows;
     int m_done = 0;
     bool m_open = false;
+};
+
+// A bare stage over rows read in one pass at its first step, each then written in a batch.
+template <class TRow> class TBareRows : public TBareStage {
+public:
+    bool Step(int rows) override
+    {
+        if (!m_read) {
+            m_read = true;
+            m_todo = Read();
+        }
+        for (int i = 0; i < rows; ++i) {
+            if (m_next == m_todo.size()) {
+                m_batch.finish();
+                return false;
+            }
+            m_batch.begin();
+            if (Write(m_todo[m_next++]))
+                ++m_rows;
+            m_batch.row();
+        }
+        return true;
+    }
+    int RowsRead() const { return int(m_todo.size()); }
+
+protected:
+    explicit TBareRows(sqlite3* db) : m_db(db), m_batch(db) { }
+    virtual QList<TRow> Read() = 0;
+    // The row's statements; false when it writes nothing.
+    virtual bool Write(const TRow& row) = 0;
+
+    sqlite3* m_db;
+
+private:
+    BareBatch m_batch;
+    bool m_read = false;
+    QList<TRow> m_todo;
+    qsizetype m_next = 0;
 };
 
 }

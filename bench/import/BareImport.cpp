@@ -124,92 +124,84 @@ private:
     vt::bench::BareBatch m_batch{m_db, BatchRows};
 };
 
+struct TAnalysisRow {
+    qint64 id;
+    QString userCode, password;
+    double begin, end;
+};
+
 // The analysis's own work, the plainest way: the resource's accounts read once and held by their
 // upper-cased code, each row's password decoded and held against its account's, its dates against
 // today and the resource's period, and its codes written.
-class TBareAnalysis : public vt::bench::TBareStage {
+class TBareAnalysis : public vt::bench::TBareRows<TAnalysisRow> {
 public:
-    TBareAnalysis(sqlite3* db, qint64 importID) : m_db(db), m_importID(importID)
+    TBareAnalysis(sqlite3* db, qint64 importID) : TBareRows(db), m_importID(importID)
     {
         m_update = prepare(m_db,
             "UPDATE tImportPass SET MsgCodes=?, ImportStateID=?, ErrorCount=?, WarningCount=? WHERE ImportPassID=?");
     }
     ~TBareAnalysis() override { sqlite3_finalize(m_update); }
-    bool Step(int rows) override
-    {
-        if (!m_read)
-            read();
-        for (int i = 0; i < rows; ++i) {
-            if (m_next == m_todo.size()) {
-                m_batch.finish();
-                return false;
-            }
-            const TRow& r = m_todo[m_next++];
-            QList<int> codes;
-            const auto account = m_accounts.constFind(vt::upperCase1251(r.userCode));
-            if (account == m_accounts.constEnd())
-                codes << 61;
-            else if (DecodePassword(*account) != DecodePassword(r.password))
-                codes << 51;
-            if (std::fabs(r.begin - m_today) > 30)
-                codes << 50;
-            if (r.end != (r.begin == m_today ? m_end : CalcPassEndDate(kPeriodType, false, r.begin)))
-                codes << 47;
-            const int errors = int(std::count_if(codes.begin(), codes.end(), IsImportErrorCode));
-            m_batch.begin();
-            bindText(m_update, 1, ImportCodesToText(codes));
-            sqlite3_bind_int(m_update, 2, errors > 0 ? isErrors : isReadyImport);
-            sqlite3_bind_int(m_update, 3, errors);
-            sqlite3_bind_int(m_update, 4, int(codes.size()) - errors);
-            sqlite3_bind_int64(m_update, 5, r.id);
-            step(m_db, m_update);
-            m_batch.row();
-            ++m_rows;
-        }
-        return true;
-    }
 
 private:
-    struct TRow {
-        qint64 id;
-        QString userCode, password;
-        double begin, end;
-    };
-    void read()
+    QList<TAnalysisRow> Read() override
     {
-        m_read = true;
         sqlite3_stmt* s = prepare(m_db, "SELECT UserCode, Password FROM tAccount WHERE ResourceID=?");
         sqlite3_bind_int(s, 1, kResource);
         while (sqlite3_step(s) == SQLITE_ROW)
             m_accounts.insert(vt::upperCase1251(columnText(s, 0)), columnText(s, 1));
         sqlite3_finalize(s);
+        QList<TAnalysisRow> rows;
         s = prepare(m_db,
             "SELECT ImportPassID, UserCode, Password, BeginDate, EndDate FROM tImportPass WHERE ImportID=? "
             "ORDER BY ImportPassID");
         sqlite3_bind_int64(s, 1, m_importID);
         while (sqlite3_step(s) == SQLITE_ROW)
-            m_todo.append({sqlite3_column_int64(s, 0), columnText(s, 1), columnText(s, 2), sqlite3_column_double(s, 3),
+            rows.append({sqlite3_column_int64(s, 0), columnText(s, 1), columnText(s, 2), sqlite3_column_double(s, 3),
                 sqlite3_column_double(s, 4)});
         sqlite3_finalize(s);
+        return rows;
+    }
+    bool Write(const TAnalysisRow& r) override
+    {
+        QList<int> codes;
+        const auto account = m_accounts.constFind(vt::upperCase1251(r.userCode));
+        if (account == m_accounts.constEnd())
+            codes << 61;
+        else if (DecodePassword(*account) != DecodePassword(r.password))
+            codes << 51;
+        if (std::fabs(r.begin - m_today) > 30)
+            codes << 50;
+        if (r.end != (r.begin == m_today ? m_end : CalcPassEndDate(kPeriodType, false, r.begin)))
+            codes << 47;
+        const int errors = int(std::count_if(codes.begin(), codes.end(), IsImportErrorCode));
+        bindText(m_update, 1, ImportCodesToText(codes));
+        sqlite3_bind_int(m_update, 2, errors > 0 ? isErrors : isReadyImport);
+        sqlite3_bind_int(m_update, 3, errors);
+        sqlite3_bind_int(m_update, 4, int(codes.size()) - errors);
+        sqlite3_bind_int64(m_update, 5, r.id);
+        step(m_db, m_update);
+        return true;
     }
 
-    sqlite3* m_db;
     qint64 m_importID;
     sqlite3_stmt* m_update = nullptr;
-    bool m_read = false;
     QHash<QString, QString> m_accounts; // stored password by upper-cased user code
-    QList<TRow> m_todo;
-    qsizetype m_next = 0;
     const double m_today = vt::todayDayCount();
     const double m_end = CalcPassEndDate(kPeriodType, false, m_today);
-    vt::bench::BareBatch m_batch{m_db, BatchRows};
+};
+
+struct TApplyRow {
+    qint64 id, accountID;
+    int change, warnings;
+    QString password, description;
+    double begin, end;
 };
 
 // The application: the rows ready to import read with their accounts, then each account's new
 // password, change number and dates, its history row and the row's final state.
-class TBareApply : public vt::bench::TBareStage {
+class TBareApply : public vt::bench::TBareRows<TApplyRow> {
 public:
-    TBareApply(sqlite3* db, qint64 importID) : m_db(db), m_importID(importID)
+    TBareApply(sqlite3* db, qint64 importID) : TBareRows(db), m_importID(importID)
     {
         m_account = prepare(m_db,
             "UPDATE tAccount SET ChangeNumber=?, Password=?, PassVersion=?, PassDescription=?, BeginDate=?, EndDate=?, "
@@ -225,71 +217,49 @@ public:
         sqlite3_finalize(m_history);
         sqlite3_finalize(m_state);
     }
-    bool Step(int rows) override
-    {
-        if (!m_read)
-            read();
-        for (int i = 0; i < rows; ++i) {
-            if (m_next == m_todo.size()) {
-                m_batch.finish();
-                return false;
-            }
-            const TRow& r = m_todo[m_next++];
-            const double now = vt::nowDayCount();
-            m_batch.begin();
-            sqlite3_bind_int(m_account, 1, r.change + 1);
-            bindText(m_account, 2, RecodePassword(r.password));
-            sqlite3_bind_int(m_account, 3, CurrentPassVersion);
-            bindText(m_account, 4, r.description);
-            sqlite3_bind_double(m_account, 5, r.begin);
-            sqlite3_bind_double(m_account, 6, r.end);
-            sqlite3_bind_double(m_account, 7, now);
-            sqlite3_bind_int64(m_account, 8, r.accountID);
-            step(m_db, m_account);
-            sqlite3_bind_int64(m_history, 1, r.accountID);
-            sqlite3_bind_int(m_history, 2, r.change + 1);
-            sqlite3_bind_double(m_history, 3, now);
-            step(m_db, m_history);
-            sqlite3_bind_int(m_state, 1, r.warnings == 0 ? isImported : isImportedWarnings);
-            sqlite3_bind_int64(m_state, 2, r.id);
-            step(m_db, m_state);
-            m_batch.row();
-            ++m_rows;
-        }
-        return true;
-    }
 
 private:
-    struct TRow {
-        qint64 id, accountID;
-        int change, warnings;
-        QString password, description;
-        double begin, end;
-    };
-    void read()
+    QList<TApplyRow> Read() override
     {
-        m_read = true;
+        QList<TApplyRow> rows;
         sqlite3_stmt* s = prepare(m_db,
             "SELECT p.ImportPassID, a.AccountID, a.ChangeNumber, p.WarningCount, p.Password, p.PassDescription, "
             "p.BeginDate, p.EndDate FROM tImportPass p JOIN tAccount a ON a.ResourceID = p.ResourceID AND "
             "a.UserCode = p.UserCode WHERE p.ImportID=? AND p.ImportStateID=110 ORDER BY p.Number");
         sqlite3_bind_int64(s, 1, m_importID);
         while (sqlite3_step(s) == SQLITE_ROW)
-            m_todo.append({sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1), sqlite3_column_int(s, 2),
+            rows.append({sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1), sqlite3_column_int(s, 2),
                 sqlite3_column_int(s, 3), columnText(s, 4), columnText(s, 5), sqlite3_column_double(s, 6),
                 sqlite3_column_double(s, 7)});
         sqlite3_finalize(s);
+        return rows;
+    }
+    bool Write(const TApplyRow& r) override
+    {
+        const double now = vt::nowDayCount();
+        sqlite3_bind_int(m_account, 1, r.change + 1);
+        bindText(m_account, 2, RecodePassword(r.password));
+        sqlite3_bind_int(m_account, 3, CurrentPassVersion);
+        bindText(m_account, 4, r.description);
+        sqlite3_bind_double(m_account, 5, r.begin);
+        sqlite3_bind_double(m_account, 6, r.end);
+        sqlite3_bind_double(m_account, 7, now);
+        sqlite3_bind_int64(m_account, 8, r.accountID);
+        step(m_db, m_account);
+        sqlite3_bind_int64(m_history, 1, r.accountID);
+        sqlite3_bind_int(m_history, 2, r.change + 1);
+        sqlite3_bind_double(m_history, 3, now);
+        step(m_db, m_history);
+        sqlite3_bind_int(m_state, 1, r.warnings == 0 ? isImported : isImportedWarnings);
+        sqlite3_bind_int64(m_state, 2, r.id);
+        step(m_db, m_state);
+        return true;
     }
 
-    sqlite3* m_db;
     qint64 m_importID;
     sqlite3_stmt* m_account = nullptr;
     sqlite3_stmt* m_history = nullptr;
     sqlite3_stmt* m_state = nullptr;
-    bool m_read = false;
-    QList<TRow> m_todo;
-    qsizetype m_next = 0;
-    vt::bench::BareBatch m_batch{m_db, BatchRows};
 };
 
 } // namespace

@@ -30,67 +30,31 @@ namespace {
 
 constexpr double kLimit = 2.0;
 
+struct TAccount {
+    int id;
+    QString stored;
+    int state;
+    int change;
+};
+
 // The accounts read in one pass, then each one's value re-encoded, its UPDATE and its history
 // row written, a batch of accounts in each transaction.
-class TBareRecode : public vt::bench::TBareStage {
+class TBareRecode : public vt::bench::TBareRows<TAccount> {
 public:
-    explicit TBareRecode(const QString& path)
+    explicit TBareRecode(sqlite3* db) : TBareRows(db)
     {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            qFatal("bench_reencode: cannot open %s", qPrintable(path));
         prepare(&m_update, "UPDATE tAccount SET Password=?, PassVersion=? WHERE AccountID=?");
         prepare(&m_history,
             "INSERT INTO tAccountHistory (AccountID, AccountStateID, ChangeNumber, Description, _UserCode, "
             "_UserDateTime) VALUES (?, ?, ?, ?, 'bench', ?)");
-        m_batch = std::make_unique<vt::bench::BareBatch>(m_db);
     }
     ~TBareRecode() override
     {
-        m_batch.reset();
         sqlite3_finalize(m_update);
         sqlite3_finalize(m_history);
-        sqlite3_close(m_db);
     }
-    bool Step(int rows) override
-    {
-        if (!m_read)
-            read();
-        const QByteArray description = QStringLiteral("Преобразование пароля ver.%1").arg(CurrentPassVersion).toUtf8();
-        for (int i = 0; i < rows; ++i) {
-            if (m_next == m_accounts.size()) {
-                m_batch->finish();
-                return false;
-            }
-            const TAccount& a = m_accounts[m_next++];
-            const TRecodedValue r = RecodeStoredValue(a.stored, false, 120);
-            if (!r.Ok)
-                continue;
-            const QByteArray value = r.Value.toUtf8();
-            m_batch->begin();
-            sqlite3_bind_text(m_update, 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int(m_update, 2, CurrentPassVersion);
-            sqlite3_bind_int(m_update, 3, a.id);
-            step(m_update);
-            sqlite3_bind_int(m_history, 1, a.id);
-            sqlite3_bind_int(m_history, 2, a.state);
-            sqlite3_bind_int(m_history, 3, a.change);
-            sqlite3_bind_text(m_history, 4, description.constData(), int(description.size()), SQLITE_STATIC);
-            sqlite3_bind_double(m_history, 5, vt::nowDayCount());
-            step(m_history);
-            m_batch->row();
-            ++m_rows;
-        }
-        return true;
-    }
-    int Accounts() const { return int(m_accounts.size()); }
 
 private:
-    struct TAccount {
-        int id;
-        QString stored;
-        int state;
-        int change;
-    };
     void prepare(sqlite3_stmt** s, const char* sql)
     {
         if (sqlite3_prepare_v2(m_db, sql, -1, s, nullptr) != SQLITE_OK)
@@ -102,26 +66,41 @@ private:
             qFatal("bench_reencode: %s", sqlite3_errmsg(m_db));
         sqlite3_reset(s);
     }
-    void read()
+    QList<TAccount> Read() override
     {
-        m_read = true;
+        QList<TAccount> accounts;
         sqlite3_stmt* s = nullptr;
         prepare(&s, "SELECT AccountID, Password, AccountStateID, ChangeNumber FROM tAccount ORDER BY AccountID");
         while (sqlite3_step(s) == SQLITE_ROW) {
             const auto text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-            m_accounts.append({sqlite3_column_int(s, 0), QString::fromUtf8(text ? text : ""), sqlite3_column_int(s, 2),
+            accounts.append({sqlite3_column_int(s, 0), QString::fromUtf8(text ? text : ""), sqlite3_column_int(s, 2),
                 sqlite3_column_int(s, 3)});
         }
         sqlite3_finalize(s);
+        return accounts;
+    }
+    bool Write(const TAccount& a) override
+    {
+        const TRecodedValue r = RecodeStoredValue(a.stored, false, 120);
+        if (!r.Ok)
+            return false;
+        const QByteArray value = r.Value.toUtf8();
+        sqlite3_bind_text(m_update, 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(m_update, 2, CurrentPassVersion);
+        sqlite3_bind_int(m_update, 3, a.id);
+        step(m_update);
+        sqlite3_bind_int(m_history, 1, a.id);
+        sqlite3_bind_int(m_history, 2, a.state);
+        sqlite3_bind_int(m_history, 3, a.change);
+        sqlite3_bind_text(m_history, 4, m_description.constData(), int(m_description.size()), SQLITE_STATIC);
+        sqlite3_bind_double(m_history, 5, vt::nowDayCount());
+        step(m_history);
+        return true;
     }
 
-    sqlite3* m_db = nullptr;
     sqlite3_stmt* m_update = nullptr;
     sqlite3_stmt* m_history = nullptr;
-    std::unique_ptr<vt::bench::BareBatch> m_batch;
-    bool m_read = false;
-    QList<TAccount> m_accounts;
-    qsizetype m_next = 0;
+    const QByteArray m_description = QStringLiteral("Преобразование пароля ver.%1").arg(CurrentPassVersion).toUtf8();
 };
 
 } // namespace
@@ -157,9 +136,13 @@ int main(int argc, char** argv)
     run.BackupDatabase = false;
     run.PathLog = options.folder;
     run.UserCode = QStringLiteral("bench");
-    TBareRecode bare(bareDb);
+    sqlite3* bareHandle = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(bareDb).constData(), &bareHandle, SQLITE_OPEN_READWRITE, nullptr)
+        != SQLITE_OK)
+        qFatal("bench_reencode: cannot open %s", qPrintable(bareDb));
+    auto bare = std::make_unique<TBareRecode>(bareHandle);
     const int accounts = dm.Connection()->scalar(QStringLiteral("SELECT Count(*) FROM tAccount")).toInt();
-    vt::bench::TTurns turns(bare, std::max(accounts / 100, 1));
+    vt::bench::TTurns turns(*bare, std::max(accounts / 100, 1));
     int rows = 0;
     run.OnRow = [&] { turns.At(++rows); };
     TProtocol protocol;
@@ -175,12 +158,14 @@ int main(int argc, char** argv)
 
     const double ratio = turns.RunSeconds() / std::max(turns.BareSeconds(), 1e-9);
     const bool right = result == TRecodePassRun::TResult::Done && run.Total(rpgAccount) == accounts
-        && bare.Accounts() == accounts && rewritten == bare.Rows();
-    out << "accounts " << accounts << ", rewritten " << rewritten << ", bare " << bare.Rows() << "\n";
+        && bare->RowsRead() == accounts && rewritten == bare->Rows();
+    out << "accounts " << accounts << ", rewritten " << rewritten << ", bare " << bare->Rows() << "\n";
     out << "              run s   bare s   ratio  limit\n";
     out << "re-encoding " << QString::number(turns.RunSeconds(), 'f', 3).rightJustified(8)
         << QString::number(turns.BareSeconds(), 'f', 3).rightJustified(9)
         << QString::number(ratio, 'f', 2).rightJustified(8) << QString::number(kLimit, 'f', 2).rightJustified(7)
         << (right ? "" : "   (accounts not as expected)") << "\n";
+    bare.reset();
+    sqlite3_close(bareHandle);
     return right && ratio <= kLimit ? 0 : 1;
 }
