@@ -110,11 +110,11 @@ QString EncodeImportSchemePassValue(const TImportSchemePassValue& v)
     return buffer.SaveToHex();
 }
 
-TImportSchemePassValue DecodeImportSchemePassValue(const QString& text)
+TImportSchemePassValue DecodeImportSchemePassValue(const QString& text, const QString& column)
 {
     TImportSchemePassValue v;
     TByteArray buffer;
-    if (!load(buffer, text, QStringLiteral("значение")))
+    if (!load(buffer, text, column))
         return v;
     v.Position = buffer.ReadByte();
     v.Kind = buffer.ReadByte();
@@ -124,10 +124,13 @@ TImportSchemePassValue DecodeImportSchemePassValue(const QString& text)
     v.FixedMode = buffer.ReadByte();
     v.FixedSep = buffer.ReadString();
     v.FixedSize = buffer.ReadByte();
-    checkComplete(buffer, QStringLiteral("значение"));
-    checkRange(isValueKind(v.Kind) && v.FindMode <= 1 && v.FixedMode <= 1, QStringLiteral("значение"));
+    checkComplete(buffer, column);
+    checkRange(isValueKind(v.Kind) && v.FindMode <= 1 && v.FixedMode <= 1, column);
     return v;
 }
 
 // Read through the decoder, so that a text it refuses gives no position either.
-int ImportSchemePassValueIndex(const QString& text) { return DecodeImportSchemePassValue(text).Position; }
+int ImportSchemePassValueIndex(const QString& text, const QString& column)
+{
+    return DecodeImportSchemePassValue(text, column).Position;
+}

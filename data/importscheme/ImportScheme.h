@@ -51,8 +51,9 @@ TImportSchemePassTexts EncodeImportSchemePass(const TImportSchemePass& scheme);
 TImportSchemePass DecodeImportSchemePass(const QString& dataBeginText, const QString& accountText);
 
 QString EncodeImportSchemePassValue(const TImportSchemePassValue& value);
-// An empty text gives all zeros and empty texts.
-TImportSchemePassValue DecodeImportSchemePassValue(const QString& text);
+// An empty text gives all zeros and empty texts. A refused text is reported by the name of the
+// column it was read from ("PasswordValue").
+TImportSchemePassValue DecodeImportSchemePassValue(const QString& text, const QString& column);
 
 // The Position of a stored value (its first byte), or 0 for an empty text.
-int ImportSchemePassValueIndex(const QString& text);
+int ImportSchemePassValueIndex(const QString& text, const QString& column);

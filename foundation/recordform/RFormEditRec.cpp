@@ -320,6 +320,13 @@ void TRFormEditRec::SetComponentsState()
             if (field)
                 static_cast<TRLookupCombo*>(w)->SetEmptyText(field->NullText);
             break;
+        case TBoundKind::ComboDropDown:
+            w->setEnabled(editable);
+            // No more can be typed than the column keeps, as in a line edit bound to it.
+            if (auto* edit = static_cast<QComboBox*>(w)->lineEdit(); edit && field
+                && (field->FieldType == teftString || field->FieldType == teftTrimString) && field->Size > 0)
+                edit->setMaxLength(field->Size);
+            break;
         default:
             w->setEnabled(editable);
             break;

@@ -196,6 +196,11 @@ public:
     bool ExecSQL(const QString& text, bool execOnly);
     int Insert();
     void Update(int id);
+    // Insert and Update for runs that write row after row: the same columns and values, but on a
+    // SQLite file no row's text is written out with its values (a trace or a message shows the
+    // "?" marks), and InsertRow reads no new key back and writes no pictures.
+    void InsertRow();
+    void UpdateRow(int id);
     void UpdateWhere(const QString& condition);
     void ExecUpdate(const QString& tableName, const QString& condition, const QString& setText);
     void ExecUpdateIn(const QString& tableName, const QString& keyField, const TIntValues& ids, const QString& setText);
@@ -284,8 +289,9 @@ private:
     // The statements bind the values they write and the key they pick, so that one kept
     // statement serves a whole run; traces and messages show them written out.
     vt::BoundStatement KeyConditionBound(int id) const;
-    vt::BoundStatement InsertStatement() const;
-    vt::BoundStatement SetList() const;
+    // withShown false: shown holds the text with its marks.
+    vt::BoundStatement InsertStatement(bool withShown = true) const;
+    vt::BoundStatement SetList(bool withShown = true) const;
     void WriteSet(const QString& tableName, const vt::BoundStatement& condition);
     bool StartRead(const vt::BoundStatement& statement);
     void RunRead(const QString& sql);

@@ -54,7 +54,7 @@ void requireWhole(const TTableEditField& f)
 }
 }
 
-vt::BoundStatement TTableEdit::InsertStatement() const
+vt::BoundStatement TTableEdit::InsertStatement(bool withShown) const
 {
     QString columns, marks, values;
     QVariantList bound;
@@ -64,7 +64,8 @@ vt::BoundStatement TTableEdit::InsertStatement() const
         requireWhole(*f);
         columns += bracket(f->Name) + QStringLiteral(", ");
         marks += QStringLiteral("?, ");
-        values += f->ValueSQL() + QStringLiteral(", ");
+        if (withShown)
+            values += f->ValueSQL() + QStringLiteral(", ");
         bound.append(f->ValueBound());
     }
     if (columns.isEmpty())
@@ -74,12 +75,13 @@ vt::BoundStatement TTableEdit::InsertStatement() const
     values.chop(2);
     const QString head = QStringLiteral("INSERT INTO ") + bracket(TableName) + QStringLiteral(" (") + columns
         + QStringLiteral(") VALUES (");
-    return {head + marks + QStringLiteral(");"), bound, head + values + QStringLiteral(");")};
+    const QString sql = head + marks + QStringLiteral(");");
+    return {sql, bound, withShown ? head + values + QStringLiteral(");") : sql};
 }
 
 QString TTableEdit::InsertSQL() const { return InsertStatement().shown; }
 
-vt::BoundStatement TTableEdit::SetList() const
+vt::BoundStatement TTableEdit::SetList(bool withShown) const
 {
     vt::BoundStatement set;
     for (const auto& f : m_fields) {
@@ -89,11 +91,14 @@ vt::BoundStatement TTableEdit::SetList() const
         requireWhole(*f);
         const QString name = bracket(f->Name) + u'=';
         set.sql += name + QStringLiteral("?, ");
-        set.shown += name + f->ValueSQL() + QStringLiteral(", ");
+        if (withShown)
+            set.shown += name + f->ValueSQL() + QStringLiteral(", ");
         set.values.append(f->ValueBound());
     }
     set.sql.chop(2);
     set.shown.chop(2);
+    if (!withShown)
+        set.shown = set.sql;
     return set;
 }
 
@@ -129,6 +134,33 @@ int TTableEdit::Insert()
 void TTableEdit::Update(int id)
 {
     WriteSet(TableName, KeyConditionBound(id));
+    SaveImages(id);
+}
+
+// An ODBC source runs the text with its values written out: only there is it made.
+void TTableEdit::InsertRow()
+{
+    if (!IsConnected())
+        return;
+    const vt::BoundStatement insert = InsertStatement(m_connection->kind() != vt::Database::Kind::SqliteFile);
+    if (!insert.sql.isEmpty())
+        m_connection->exec(insert);
+}
+
+void TTableEdit::UpdateRow(int id)
+{
+    if (!IsConnected())
+        return;
+    if (m_connection->kind() != vt::Database::Kind::SqliteFile) {
+        Update(id);
+        return;
+    }
+    const vt::BoundStatement set = SetList(false);
+    if (set.sql.isEmpty())
+        return;
+    const QString sql = QStringLiteral("UPDATE ") + bracket(TableName) + QStringLiteral(" SET ") + set.sql
+        + QStringLiteral(" WHERE ") + bracket(KeyField) + QStringLiteral("=?;");
+    m_connection->exec(vt::BoundStatement{sql, set.values + QVariantList{id}, sql});
     SaveImages(id);
 }
 
@@ -263,7 +295,8 @@ bool TTableEdit::StartRead(const vt::BoundStatement& statement)
 {
     m_cursor.reset();
     m_dataSet = vt::Rows();
-    SetCursor(statement.values.isEmpty() ? m_connection->openCursor(statement.sql) : m_connection->openCursor(statement));
+    SetCursor(
+        statement.values.isEmpty() ? m_connection->openCursor(statement.sql) : m_connection->openCursor(statement));
     if (Eof())
         return false;
     ReadRecord();
@@ -289,8 +322,8 @@ bool TTableEdit::LoadFieldsByID(const QString& columns, int id)
 {
     if (!IsConnected())
         return false;
-    const QString head = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + bracket(TableName)
-        + QStringLiteral(" WHERE ");
+    const QString head =
+        QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + bracket(TableName) + QStringLiteral(" WHERE ");
     const vt::BoundStatement key = KeyConditionBound(id);
     return StartRead({head + key.sql + u';', key.values, head + key.shown + u';'});
 }
@@ -450,8 +483,8 @@ void TTableEdit::RefreshDisplayValue(const QString& fieldName)
         if (!IsConnected())
             return;
         const QString head = f->LookupValues[0].toString() + QStringLiteral(" WHERE ") + bracket(f->Name) + u'=';
-        const vt::Rows rows = m_connection->query(
-            vt::BoundStatement{head + u'?', {f->ValueBound()}, head + f->ValueSQL()});
+        const vt::Rows rows =
+            m_connection->query(vt::BoundStatement{head + u'?', {f->ValueBound()}, head + f->ValueSQL()});
         if (rows.isEmpty())
             return;
         QStringList parts;

@@ -7,6 +7,7 @@
 #include "foundation/message/RMessage.h"
 #include "foundation/sql/RSql.h"
 #include "platform/database/Database.h"
+#include "platform/database/WriteBatch.h"
 #include "platform/dates/DayCount.h"
 
 #include <QHash>
@@ -106,7 +107,11 @@ bool TPassImportAnalysis::Analyze(int importID)
 
     QSet<int> found; // accounts the file names
     progress(0, QStringLiteral("Анализ загруженных данных"));
+    int shownPercent = 0;
+    double endFrom = -1; // the begin date endExpected was made from
+    double endExpected = 0;
     int done = 0;
+    vt::WriteBatch batch(*m_db);
     qint64 lastID = 0;
     for (;;) {
         const vt::Rows rows = m_db->query(
@@ -120,7 +125,10 @@ bool TPassImportAnalysis::Analyze(int importID)
             const qint64 rowID = rows.at(r, 0).toLongLong();
             lastID = rowID;
             ++done;
-            progress(total > 0 ? int(qint64(done) * 100 / total) : 100, QStringLiteral("Анализ"));
+            // The window is told only when its bar moves: a row costs less than a repaint.
+            const int percent = total > 0 ? int(qint64(done) * 100 / total) : 100;
+            if (percent != shownPercent)
+                progress(shownPercent = percent, QStringLiteral("Анализ"));
             const QString userCode = text(rows.at(r, 4));
             const auto account =
                 userCode.isEmpty() || !hasUserCode ? accounts.constEnd() : accounts.constFind(userCode.toUpper());
@@ -196,7 +204,13 @@ bool TPassImportAnalysis::Analyze(int importID)
                 if (!endValid) {
                     codes << 46;
                 } else {
-                    const double expected = CalcPassEndDate(periodTypeID, byEndMonth, beginValid ? begin : today);
+                    const double from = beginValid ? begin : today;
+                    // The rows of a file mostly share their begin date: its end date is made once.
+                    if (from != endFrom) {
+                        endFrom = from;
+                        endExpected = CalcPassEndDate(periodTypeID, byEndMonth, from);
+                    }
+                    const double expected = endExpected;
                     if (std::round(expected) != std::round(end))
                         codes << 47;
                 }
@@ -220,10 +234,16 @@ bool TPassImportAnalysis::Analyze(int importID)
                 : hasAccount             ? isReadySync
                                          : isReadySyncNew;
             // One text for every row: the connection prepares it once.
-            m_db->exec(QStringLiteral("UPDATE [tImportPass] SET [MsgCodes]=?, [ImportStateID]=?, [ErrorCount]=?, "
-                                      "[WarningCount]=? WHERE [ImportPassID]=?;"),
-                {ImportCodesToText(codes), state, errors, warnings, rowID});
-            ++AnalysedCount;
+            batch.beginRow(vt::WriteBatch::Writes::One);
+            try {
+                m_db->exec(QStringLiteral("UPDATE [tImportPass] SET [MsgCodes]=?, [ImportStateID]=?, [ErrorCount]=?, "
+                                          "[WarningCount]=? WHERE [ImportPassID]=?;"),
+                    {ImportCodesToText(codes), state, errors, warnings, rowID});
+            } catch (...) {
+                batch.failRow();
+                throw;
+            }
+            batch.endRow([this] { ++AnalysedCount; });
         }
     }
 
@@ -239,8 +259,7 @@ bool TPassImportAnalysis::Analyze(int importID)
             ? text(m_db->scalar(
                 QStringLiteral("SELECT [Name] FROM [tAccessLevel] WHERE [AccessLevelID]=") + IntToSQL(importLevelID)))
             : QString();
-        int number =
-            m_db->scalar(QStringLiteral("SELECT Max([Number]) FROM [tImportPass] WHERE ") + importCondition).toInt();
+        int number = -1; // read with the first row written, under the write lock
         TTableEdit row;
         row.Assign(*tImportPass);
         row.SetConnection(m_db);
@@ -256,30 +275,42 @@ bool TPassImportAnalysis::Analyze(int importID)
             }
             if (found.contains(candidates.at(i, 0).toInt()))
                 continue;
-            row.ClearValues();
-            row.SetDefaults();
-            set("ImportID", importID);
-            set("ImportStateID", int(isToDelete));
-            set("MsgCodes", ImportCodesToText({52}));
-            set("ResourceID", resourceID);
-            set("AccessLevelID", importLevelID);
-            set("WarningCount", 1);
-            set("ErrorCount", 0);
-            set("Number", ++number);
-            set("Resource", resourceName);
-            set("AccessLevel", levelName);
-            set("UserCode", code);
-            set("Password", RecodePassword(raw(candidates.at(i, 2))));
-            set("PassDescription", text(candidates.at(i, 3)));
-            set("BeginDate", candidates.at(i, 4));
-            set("EndDate", candidates.at(i, 5));
-            set("_UserCode", UserCode);
-            set("_UserDateTime", now);
-            row.Insert();
-            ++DeletionRowCount;
+            batch.beginRow(vt::WriteBatch::Writes::One);
+            try {
+                if (number < 0)
+                    number =
+                        m_db->scalar(QStringLiteral("SELECT Max([Number]) FROM [tImportPass] WHERE ") + importCondition)
+                            .toInt();
+                row.ClearValues();
+                row.SetDefaults();
+                set("ImportID", importID);
+                set("ImportStateID", int(isToDelete));
+                set("MsgCodes", ImportCodesToText({52}));
+                set("ResourceID", resourceID);
+                set("AccessLevelID", importLevelID);
+                set("WarningCount", 1);
+                set("ErrorCount", 0);
+                set("Number", ++number);
+                set("Resource", resourceName);
+                set("AccessLevel", levelName);
+                set("UserCode", code);
+                set("Password", RecodePassword(raw(candidates.at(i, 2))));
+                set("PassDescription", text(candidates.at(i, 3)));
+                set("BeginDate", candidates.at(i, 4));
+                set("EndDate", candidates.at(i, 5));
+                set("_UserCode", UserCode);
+                set("_UserDateTime", now);
+                row.Insert();
+            } catch (...) {
+                batch.failRow();
+                throw;
+            }
+            batch.endRow([this] { ++DeletionRowCount; });
         }
     }
-    progress(100, QStringLiteral("Анализ"));
+    batch.commit();
+    if (shownPercent != 100)
+        progress(100, QStringLiteral("Анализ"));
 
     if (BlankUserCodeCount > 0)
         ShowMessageEx(QStringLiteral("Обнаружены учетные записи с пустым кодом пользователя"),

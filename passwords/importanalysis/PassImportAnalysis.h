@@ -7,7 +7,8 @@
 //   a.Options.Synchronize = true;
 //   a.Analyze(importID);        // the rows of the import now hold their codes and states
 //
-// Database errors reach the caller (vt::DatabaseError); what was written until then stays.
+// The rows' results are committed in batches (vt::WriteBatch). Database errors reach the caller
+// (vt::DatabaseError); the rows analysed before the error are committed and stay.
 #include "passwords/importanalysis/PassImportTypes.h"
 
 #include <functional>
@@ -25,7 +26,8 @@ public:
     double Today = 0;
     // Stamped into the rows the analysis makes.
     QString UserCode;
-    // Percent and text for the progress window; unset, nothing is shown.
+    // Percent and text for the progress window, each time the percent changes; unset, nothing
+    // is shown.
     std::function<void(int percent, const QString& text)> OnProgress;
 
     // Analyses every row of the import below the final states; the information boxes of the

@@ -9,9 +9,12 @@
 #include "foundation/sql/RSql.h"
 #include "passwords/importanalysis/PassImportManage.h"
 #include "platform/database/Database.h"
+#include "platform/database/WriteBatch.h"
 #include "platform/dates/DayCount.h"
+#include "platform/text/Cp1251.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QSet>
 
 #include <cmath>
@@ -42,6 +45,103 @@ struct Model {
         t.SetDefaults();
     }
     void set(const char* field, const QVariant& v) { t.FieldByName(QString::fromLatin1(field))->SetValue(v); }
+};
+
+// The checked rows, their resources and their accounts, read a slice at a time inside the batch
+// that writes them, under its write lock. Drop() at each new batch: nothing read under one
+// batch's lock is written under the next.
+class TSliceReads {
+public:
+    static constexpr int SliceSize = 200;
+    struct TAccount {
+        int ID = 0; // 0: no account
+        int AccessLevelID = 0;
+        int ChangeNumber = 0;
+        int AccountStateID = 0;
+    };
+
+    TSliceReads(vt::Database* db, const TIntValues& ids) : m_db(db), m_ids(ids) { }
+
+    void Drop()
+    {
+        m_row.clear();
+        m_accounts.clear();
+        m_resources.clear();
+    }
+    // The row of the i-th checked id in Rows(), or -1 when there is none.
+    int Row(qsizetype i)
+    {
+        if (!m_row.contains(m_ids[i]))
+            Read(i);
+        return m_row.value(m_ids[i], -1);
+    }
+    const vt::Rows& Rows() const { return m_rows; }
+    const vt::Rows& Resource(int resourceID)
+    {
+        auto known = m_resources.constFind(resourceID);
+        if (known == m_resources.constEnd())
+            known = m_resources.insert(resourceID,
+                m_db->query(
+                    QStringLiteral(
+                        "SELECT [Code], [PeriodTypeID], [PeriodByEndMonth] FROM [tResource] WHERE [ResourceID]=?"),
+                    {resourceID}));
+        return *known;
+    }
+    // By resource and user code: one account per user code in a resource, whatever its level.
+    TAccount Account(int resourceID, const QString& userCode) const
+    {
+        return m_accounts.value({resourceID, vt::upperCase1251(userCode)});
+    }
+    void Remember(int resourceID, const QString& userCode, const TAccount& account)
+    {
+        m_accounts.insert({resourceID, vt::upperCase1251(userCode)}, account);
+    }
+
+private:
+    void Read(qsizetype from)
+    {
+        Drop();
+        QVariantList ids; // bound, so that slices of one size share one kept statement
+        for (qsizetype i = from; i < m_ids.size() && ids.size() < SliceSize; ++i)
+            ids.append(m_ids[i]);
+        m_rows = m_db->query(
+            QStringLiteral(
+                "SELECT [ImportPassID], [ImportID], [ImportStateID], [ResourceID], [AccessLevelID], [Number], "
+                "[ErrorCount], [WarningCount], [AccessLevel], [UserCode], [Password], [PassDescription], "
+                "[BeginDate], [EndDate] FROM [tImportPass] WHERE [ImportPassID] IN (")
+                + QStringList(ids.size(), QStringLiteral("?")).join(u',') + u')',
+            ids);
+        QHash<int, QVariantList> codes; // the slice's user codes by resource, bound as values
+        for (int r = 0; r < m_rows.rowCount(); ++r) {
+            m_row.insert(m_rows.at(r, 0).toInt(), r);
+            const QString code = text(m_rows.at(r, 9));
+            if (!code.isEmpty())
+                codes[m_rows.at(r, 3).toInt()].append(code);
+        }
+        // The column's collation compares the upper-cased forms, as UCase on both sides would, and
+        // lets the resource's index find each code; the first account of a code counts.
+        for (auto c = codes.cbegin(); c != codes.cend(); ++c) {
+            const vt::Rows accounts = m_db->query(
+                QStringLiteral("SELECT [AccountID], [AccessLevelID], [ChangeNumber], [AccountStateID], [UserCode] FROM "
+                               "[tAccount] WHERE [ResourceID]=? AND [UserCode] IN (")
+                    + QStringList(c->size(), QStringLiteral("?")).join(u',') + QStringLiteral(") ORDER BY [AccountID]"),
+                QVariantList{c.key()} + *c);
+            for (int r = 0; r < accounts.rowCount(); ++r) {
+                const QPair<int, QString> key{c.key(), vt::upperCase1251(text(accounts.at(r, 4)))};
+                if (!m_accounts.contains(key))
+                    m_accounts.insert(key,
+                        {accounts.at(r, 0).toInt(), accounts.at(r, 1).toInt(), accounts.at(r, 2).toInt(),
+                            accounts.at(r, 3).toInt()});
+            }
+        }
+    }
+
+    vt::Database* m_db;
+    const TIntValues& m_ids;
+    vt::Rows m_rows;
+    QHash<int, int> m_row; // ImportPassID -> its row in m_rows
+    QHash<QPair<int, QString>, TAccount> m_accounts;
+    QHash<int, vt::Rows> m_resources;
 };
 
 }
@@ -175,39 +275,47 @@ void TPassImportApply::Run(TProtocol& protocol, const TStopFlag&, TRunProgress& 
     Model level(tAccessLevel, m_db);
     QSet<int> done; // accounts written or deleted by this run
 
+    // Rows are committed in batches, each row a savepoint of its own: its account, access level,
+    // history row and state are written together or not at all. The row and its account are read
+    // inside the batch, under the write lock, so that no other program changes the account between
+    // this read and the write below; what a row reports waits for its batch's commit.
+    vt::WriteBatch batch(*m_db);
+    TSliceReads reads(m_db, checkedRowIDs);
+    int shownPercent = -1;
     for (qsizetype i = 0; i < checkedRowIDs.size(); ++i) {
-        const vt::Rows row = m_db->query(
-            QStringLiteral("SELECT [ImportID], [ImportStateID], [ResourceID], [AccessLevelID], [Number], [ErrorCount], "
-                           "[WarningCount], [AccessLevel], [UserCode], [Password], [PassDescription], [BeginDate], "
-                           "[EndDate] FROM [tImportPass] WHERE [ImportPassID]=")
-            + IntToSQL(checkedRowIDs[i]));
-        if (row.isEmpty() || row.value(0, 0).toInt() != importID)
-            continue; // not a row of this import
-        const int state = row.value(0, 1).toInt();
-        const int resourceID = row.value(0, 2).toInt();
-        const int rowLevelID = row.value(0, 3).toInt();
-        const int number = row.value(0, 4).toInt();
-        const QString userCode = text(row.value(0, 8));
-        progress.SetProgress(QStringLiteral("Парольные данные №") + QString::number(number), double(i + 1));
+        if (!batch.isOpen())
+            reads.Drop();
+        batch.beginRow();
+        const double now = vt::nowDayCount();
+        const int r = reads.Row(i);
+        const auto value = [&reads, r](int column) { return reads.Rows().at(r, column); };
+        if (r < 0 || value(1).toInt() != importID) {
+            batch.endRow(); // not a row of this import
+            continue;
+        }
+        const int state = value(2).toInt();
+        const int resourceID = value(3).toInt();
+        const int rowLevelID = value(4).toInt();
+        const int number = value(5).toInt();
+        const QString userCode = text(value(9));
+        // The window is told when its bar moves by a percent: a row costs less than a repaint.
+        const int percent = int((i + 1) * 100 / checkedRowIDs.size());
+        if (percent != shownPercent) {
+            shownPercent = percent;
+            progress.SetProgress(QStringLiteral("Парольные данные №") + QString::number(number), double(i + 1));
+        }
 
-        const vt::Rows resource = m_db->query(
-            QStringLiteral("SELECT [Code], [PeriodTypeID], [PeriodByEndMonth] FROM [tResource] WHERE [ResourceID]=")
-            + IntToSQL(resourceID));
+        const vt::Rows& resource = reads.Resource(resourceID);
         const bool resourceFound = !resource.isEmpty();
         const QString resourceCode = text(resource.value(0, 0));
-        // By resource and user code: one account per user code in a resource, whatever its level.
-        const vt::Rows found = userCode.isEmpty()
-            ? vt::Rows()
-            : m_db->query(QStringLiteral("SELECT [AccountID], [AccessLevelID], [ChangeNumber], [AccountStateID] FROM "
-                                         "[tAccount] WHERE [ResourceID]=")
-                + IntToSQL(resourceID) + QStringLiteral(" AND UCase([UserCode])=UCase(") + QuotedSQL(userCode)
-                + QStringLiteral(") ORDER BY [AccountID] LIMIT 1"));
-        int accountID = found.isEmpty() ? 0 : found.value(0, 0).toInt();
-        const int accountLevelID = found.value(0, 1).toInt();
-        const int changeNumber = found.value(0, 2).toInt();
-        const int accountState = found.value(0, 3).toInt();
+        const TSliceReads::TAccount found =
+            userCode.isEmpty() ? TSliceReads::TAccount() : reads.Account(resourceID, userCode);
+        int accountID = found.ID;
+        const int accountLevelID = found.AccessLevelID;
+        const int changeNumber = found.ChangeNumber;
+        const int accountState = found.AccountStateID;
 
-        const double begin = Dates.SetBeginDate ? std::floor(Dates.BeginDate) : hasBegin ? day(row.value(0, 11)) : 0;
+        const double begin = Dates.SetBeginDate ? std::floor(Dates.BeginDate) : hasBegin ? day(value(12)) : 0;
         double end = 0;
         if (Dates.SetEndDate)
             end = Dates.EndDateByValue ? std::floor(Dates.EndDate)
@@ -215,16 +323,20 @@ void TPassImportApply::Run(TProtocol& protocol, const TStopFlag&, TRunProgress& 
                 ? CalcPassEndDate(resource.value(0, 1).toInt(), resource.value(0, 2).toInt() != 0, begin)
                 : 0;
         else if (hasEnd)
-            end = day(row.value(0, 12));
+            end = day(value(13));
 
         const bool applicable = Options.Synchronize
             ? state == isReadySync || state == isReadySyncNew || (state == isToDelete && Options.DeleteAccounts)
             : state == isReadyImport;
-        if (!applicable || (accountID > 0 && done.contains(accountID)) || row.value(0, 5).toInt() != 0) {
-            ++IgnoredCount;
+        if (!applicable || (accountID > 0 && done.contains(accountID)) || value(6).toInt() != 0) {
+            batch.endRow([this] { ++IgnoredCount; });
             continue;
         }
 
+        // The password as it is to be stored: in the current form; none when the file had none,
+        // so that an empty value never blanks the account's password.
+        const QString plain = hasPassword ? DecodePassword(raw(value(10))) : QString();
+        const QString stored = plain.isEmpty() ? QString() : EncodePassword(plain);
         // A value longer than the column it goes to is never cut: the row fails instead.
         QString tooLong;
         if (state != isToDelete) {
@@ -236,14 +348,21 @@ void TPassImportApply::Run(TProtocol& protocol, const TStopFlag&, TRunProgress& 
             };
             check(account.t, "UserCode", userCode);
             if (hasPassword)
-                check(account.t, "Password", RecodePassword(raw(row.value(0, 9))));
+                check(account.t, "Password", stored);
             if (hasDescription)
-                check(account.t, "PassDescription", text(row.value(0, 10)));
+                check(account.t, "PassDescription", text(value(11)));
             if (hasLevel && rowLevelID == 0)
-                check(level.t, "Name", text(row.value(0, 7)));
+                check(level.t, "Name", text(value(8)));
         }
 
+        const auto protocolLine = [&](int id, const QString& text) {
+            return QStringLiteral("ID: ") + QString::number(id) + QStringLiteral(" - ") + text.trimmed()
+                + QStringLiteral(" (№") + QString::number(number) + QStringLiteral("; код ресурса: ") + resourceCode
+                + QStringLiteral("; код пользователя: ") + userCode + u')';
+        };
         QString line;
+        bool written = false;
+        int created = 0, changed = 0, deleted = 0;
         if (userCode.isEmpty() || !resourceFound || begin <= 0 || (end != 0 && begin > end) || !tooLong.isEmpty()) {
             line = QStringLiteral("Ошибка импорта. ");
             if (begin <= 0)
@@ -257,10 +376,7 @@ void TPassImportApply::Run(TProtocol& protocol, const TStopFlag&, TRunProgress& 
                 line += QStringLiteral("Нет кода пользователя. ");
             line += tooLong;
         } else if ((accountID > 0 && accountState == 10) || (accountID == 0 && Options.CreateAccounts)) {
-            int created = 0, changed = 0, deleted = 0;
-            m_db->beginTrans();
             try {
-                bool written = false;
                 if (state == isToDelete) {
                     if (accountID == 0) {
                         line = QStringLiteral("Учетная запись не найдена. ");
@@ -272,7 +388,7 @@ void TPassImportApply::Run(TProtocol& protocol, const TStopFlag&, TRunProgress& 
                     }
                 } else {
                     int levelID = rowLevelID;
-                    const QString levelName = text(row.value(0, 7));
+                    const QString levelName = text(value(8));
                     if (levelID == 0 && hasLevel && !levelName.isEmpty()) {
                         levelID = m_db->scalar(QStringLiteral("SELECT [AccessLevelID] FROM [tAccessLevel] WHERE "
                                                               "[ResourceID]=")
@@ -284,7 +400,7 @@ void TPassImportApply::Run(TProtocol& protocol, const TStopFlag&, TRunProgress& 
                             level.set("ResourceID", resourceID);
                             level.set("Name", levelName);
                             level.set("_UserCode", UserCode);
-                            level.set("_UserDateTime", vt::nowDayCount());
+                            level.set("_UserDateTime", now);
                             levelID = level.t.Insert();
                             line += QStringLiteral("Уровень доступа создан: ") + levelName + QStringLiteral(". ");
                         }
@@ -295,32 +411,31 @@ void TPassImportApply::Run(TProtocol& protocol, const TStopFlag&, TRunProgress& 
                     else
                         account.t.ClearValues();
                     account.set("ChangeNumber", newChangeNumber);
-                    const QString stored = raw(row.value(0, 9));
-                    // An empty value in the file never blanks the account's password.
-                    if (hasPassword && !DecodePassword(stored).isEmpty()) {
-                        account.set("Password", RecodePassword(stored));
+                    if (!stored.isEmpty()) {
+                        account.set("Password", stored);
                         account.set("PassVersion", CurrentPassVersion);
                     }
                     if (hasDescription)
-                        account.set("PassDescription", text(row.value(0, 10)));
+                        account.set("PassDescription", text(value(11)));
                     account.set("BeginDate", begin);
                     account.set("EndDate", end);
                     account.set("_UserCode", UserCode);
-                    account.set("_UserDateTime", vt::nowDayCount());
+                    account.set("_UserDateTime", now);
                     QString description;
                     if (accountID == 0) {
                         account.set("ResourceID", resourceID);
                         account.set("AccessLevelID", levelID);
                         account.set("UserCode", userCode);
                         accountID = account.t.Insert();
+                        // A later row of the same user code finds it, as a read would.
+                        reads.Remember(resourceID, userCode, {accountID, levelID, newChangeNumber, 10});
                         line += QStringLiteral("Учетная запись создана. ");
                         description = QStringLiteral("Импорт (создание)");
                         created = 1;
                     } else {
                         if (levelID > 0 && levelID != accountLevelID && Options.ChangeAccessLevels)
                             account.set("AccessLevelID", levelID);
-                        account.t.ExecUpdate(account.t.TableName, QStringLiteral("[AccountID]=") + IntToSQL(accountID),
-                            account.t.SetListSQL());
+                        account.t.UpdateRow(accountID);
                         line += QStringLiteral("Учетная запись изменена. ");
                         description = QStringLiteral("Импорт (изменение)");
                         changed = 1;
@@ -331,35 +446,29 @@ void TPassImportApply::Run(TProtocol& protocol, const TStopFlag&, TRunProgress& 
                     history.set("ChangeNumber", newChangeNumber);
                     history.set("Description", description);
                     history.set("_UserCode", UserCode);
-                    history.set("_UserDateTime", vt::nowDayCount());
-                    history.t.Insert();
+                    history.set("_UserDateTime", now);
+                    history.t.InsertRow();
                     written = true;
                 }
                 if (written) {
                     const int finalState = state == isReadyImport
-                        ? (row.value(0, 6).toInt() == 0 ? isImported : isImportedWarnings)
+                        ? (value(7).toInt() == 0 ? isImported : isImportedWarnings)
                         : state == isReadySync    ? isSynchronized
                         : state == isReadySyncNew ? isSynchronizedNew
                                                   : isDeleted;
-                    m_db->exec(QStringLiteral("UPDATE [tImportPass] SET [ImportStateID]=") + IntToSQL(finalState)
-                        + QStringLiteral(" WHERE [ImportPassID]=") + IntToSQL(checkedRowIDs[i]) + u';');
+                    m_db->exec(QStringLiteral("UPDATE [tImportPass] SET [ImportStateID]=? WHERE [ImportPassID]=?;"),
+                        {finalState, checkedRowIDs[i]});
                     line = (Options.Synchronize ? QStringLiteral("Синхронизация выполнена. ")
                                                 : QStringLiteral("Импорт выполнен. "))
                         + line;
                 }
-                m_db->commitTrans();
-                if (written) {
-                    done.insert(accountID);
-                    ++ImportedCount;
-                    CreatedCount += created;
-                    ChangedCount += changed;
-                    DeletedCount += deleted;
-                }
             } catch (const std::exception& e) {
-                // The row is left as it was: nothing of it is half written.
-                m_db->rollbackTrans();
-                line = QStringLiteral("Ошибка импорта. ") + QString::fromUtf8(e.what());
-                accountID = found.isEmpty() ? 0 : found.value(0, 0).toInt();
+                // The row is taken back whole and left as it was.
+                const QString failed =
+                    protocolLine(found.ID, QStringLiteral("Ошибка импорта. ") + QString::fromUtf8(e.what()));
+                batch.failRow([&protocol, failed] { protocol.Add(failed); });
+                reads.Drop(); // what the row wrote is gone: read anew
+                continue;
             }
         } else if (accountID > 0 && accountState == 20) {
             line = QStringLiteral("Учетная запись заблокирована. ");
@@ -368,10 +477,19 @@ void TPassImportApply::Run(TProtocol& protocol, const TStopFlag&, TRunProgress& 
         } else {
             line = QStringLiteral("Учетная запись не найдена. ");
         }
-        protocol.Add(QStringLiteral("ID: ") + QString::number(accountID) + QStringLiteral(" - ") + line.trimmed()
-            + QStringLiteral(" (№") + QString::number(number) + QStringLiteral("; код ресурса: ") + resourceCode
-            + QStringLiteral("; код пользователя: ") + userCode + u')');
+        if (written)
+            done.insert(accountID);
+        batch.endRow([this, &protocol, entry = protocolLine(accountID, line), written, created, changed, deleted] {
+            protocol.Add(entry);
+            if (written) {
+                ++ImportedCount;
+                CreatedCount += created;
+                ChangedCount += changed;
+                DeletedCount += deleted;
+            }
+        });
     }
+    batch.commit();
 
     protocol.Add({QString(),
         QStringLiteral("Всего импортировано паролей: ") + QString::number(ImportedCount) + QStringLiteral(" из ")

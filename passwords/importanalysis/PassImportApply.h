@@ -9,8 +9,10 @@
 //       wizard.Execute(run, {"Импорт паролей", 100, {}, Param.Common.PathLog, TPassImportApply::LogNameTemplate});
 //   // or headless: run.ImportPasswords(importID, checkedRowIDs) does both and saves the log.
 //
-// Each row is written in a transaction of its own: its account, access level, history row and
-// state together or not at all.
+// The rows are committed in batches (vt::WriteBatch), each row a savepoint of its own: its account,
+// access level, history row and state together or not at all. An account is read under the write
+// lock of the batch that writes it, so two imports at once both count their change. The protocol
+// tells only of committed rows.
 #include "data/params/Params.h"
 #include "foundation/core/RTypes.h"
 #include "foundation/protocol/WizardRun.h"

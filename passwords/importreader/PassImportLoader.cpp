@@ -3,6 +3,7 @@
 #include "data/passgen/StoredPassword.h"
 #include "data/tables/TableBuilders.h"
 #include "foundation/tablemodel/RDB.h"
+#include "platform/database/WriteBatch.h"
 #include "platform/dates/DayCount.h"
 #include "platform/text/Cp1251.h"
 
@@ -87,7 +88,7 @@ TPassImportScheme LoadPassImportScheme(vt::Database& db, int schemeID)
             DecodeImportSchemePass(text(QStringLiteral("DataBeginValue")), text(QStringLiteral("AccountValue")));
         QList<std::pair<const TImportValueColumn*, TImportSchemePassValue>> decoded;
         for (const TImportValueColumn* c : columnsByKind())
-            decoded.append({c, DecodeImportSchemePassValue(text(c->Column))});
+            decoded.append({c, DecodeImportSchemePassValue(text(c->Column), c->Column)});
         for (int position = 1; position <= 20; ++position) {
             for (const auto& [column, value] : decoded) {
                 if (value.Position == position) {
@@ -141,18 +142,27 @@ TPassImportLoadResult TPassImportLoader::Load(vt::Database& db, const TPassImpor
         db.query(QStringLiteral("SELECT Name FROM tResource WHERE ResourceID=?"), {QVariant(params.ResourceID)})
             .value(0, 0)
             .toString();
-    const int number =
-        db.scalar(QStringLiteral("SELECT MAX(Number) FROM tImport WHERE ImportTypeID=%1").arg(ImportTypePassByResource))
-            .toInt()
-        + 1;
-    const double now = vt::nowDayCount();
-    db.exec(QStringLiteral("INSERT INTO tImport (ImportTypeID, SchemeParams, Number, Date, Name, DataFilePath, "
-                           "_UserCode, _UserDateTime) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-        {ImportTypePassByResource, PassImportSchemeParams(scheme), number, std::floor(now),
-            QStringLiteral("Импорт паролей по ресурсу ") + resourceName, params.FileName, params.UserCode, now});
-
     TPassImportLoadResult result;
-    result.ImportID = db.scalar(db.dialect().newIdQuery()).toInt();
+    int number = 0;
+    // The number is read under the write lock: two loadings at once never take the same one.
+    db.beginTrans();
+    try {
+        number =
+            db.scalar(
+                  QStringLiteral("SELECT MAX(Number) FROM tImport WHERE ImportTypeID=%1").arg(ImportTypePassByResource))
+                .toInt()
+            + 1;
+        const double now = vt::nowDayCount();
+        db.exec(QStringLiteral("INSERT INTO tImport (ImportTypeID, SchemeParams, Number, Date, Name, DataFilePath, "
+                               "TotalCount, _UserCode, _UserDateTime) VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?)"),
+            {ImportTypePassByResource, PassImportSchemeParams(scheme), number, std::floor(now),
+                QStringLiteral("Импорт паролей по ресурсу ") + resourceName, params.FileName, params.UserCode, now});
+        result.ImportID = db.scalar(db.dialect().newIdQuery()).toInt();
+        db.commitTrans();
+    } catch (...) {
+        db.rollbackTrans();
+        throw;
+    }
     result.Protocol.append(
         QStringLiteral("Загрузка файла %1 по схеме \"%2\" в импорт №%3").arg(params.FileName, schemeName).arg(number));
 
@@ -160,11 +170,18 @@ TPassImportLoadResult TPassImportLoader::Load(vt::Database& db, const TPassImpor
         "INSERT INTO tImportPass (ImportID, ImportStateID, ResourceID, AccessLevelID, Number, Resource, AccessLevel, "
         "UserCode, Password, PassDescription, BeginDate, EndDate, _UserCode, _UserDateTime) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const QString setTotal = QStringLiteral("UPDATE tImport SET TotalCount=? WHERE ImportID=?");
     const TTargetSizes& sizes = targetSizes();
     TPassImportRecord record;
+    int written = 0; // rows written, committed or not
+    // The import's count is written with every batch: a loading killed midway leaves an import
+    // that counts the rows it holds.
+    vt::WriteBatch batch(db);
+    batch.beforeCommit = [&] { db.exec(setTotal, {written, result.ImportID}); };
     try {
         while (reader.Next(record)) {
             QString stored = EncodePassword(record.Password);
+            QStringList dropped;
             // A value longer than its column is left out, never cut: a cut password or user
             // code would be applied as a wrong one.
             const std::pair<QString*, const char*> texts[] = {{&record.Resource, "Resource"},
@@ -175,7 +192,7 @@ TPassImportLoadResult TPassImportLoader::Load(vt::Database& db, const TPassImpor
                 if (size > 0 && value->size() > size) {
                     const auto column = std::find_if(ImportValueColumns().begin(), ImportValueColumns().end(),
                         [&](const TImportValueColumn& c) { return c.Target == QLatin1String(name); });
-                    result.Protocol.append(
+                    dropped.append(
                         QStringLiteral("Учетная запись №%1 (строка %2 файла): значение \"%3\" длиннее %4 символов "
                                        "и не загружено")
                             .arg(record.Number)
@@ -185,18 +202,30 @@ TPassImportLoadResult TPassImportLoader::Load(vt::Database& db, const TPassImpor
                     value->clear();
                 }
             }
-            db.exec(insert,
-                {result.ImportID, ImportStateLoaded, params.ResourceID, params.AccessLevelID, record.Number,
-                    record.Resource, record.AccessLevel, record.UserCode, stored, record.PassDescription,
-                    dateOrNull(record.BeginDate), dateOrNull(record.EndDate), params.UserCode, vt::nowDayCount()});
-            ++result.TotalCount;
-            if (OnProgress && !OnProgress(result.TotalCount, reader.BytesRead(), reader.FileSize())) {
+            batch.beginRow(vt::WriteBatch::Writes::One);
+            try {
+                db.exec(insert,
+                    {result.ImportID, ImportStateLoaded, params.ResourceID, params.AccessLevelID, record.Number,
+                        record.Resource, record.AccessLevel, record.UserCode, stored, record.PassDescription,
+                        dateOrNull(record.BeginDate), dateOrNull(record.EndDate), params.UserCode, vt::nowDayCount()});
+            } catch (...) {
+                batch.failRow();
+                throw;
+            }
+            ++written;
+            batch.endRow([&result, dropped] {
+                ++result.TotalCount;
+                result.Protocol.append(dropped);
+            });
+            if (OnProgress && !OnProgress(written, reader.BytesRead(), reader.FileSize())) {
+                batch.commit();
                 result.Cancelled = true;
                 result.Protocol.append(
                     QStringLiteral("Загрузка прервана пользователем после учетной записи №%1").arg(record.Number));
                 break;
             }
         }
+        batch.commit();
         if (reader.StoppedAtEmptyRecord())
             result.Protocol.append(
                 QStringLiteral("Загрузка остановлена на пустой учетной записи №%1 (строка %2 файла): дальнейший "
@@ -208,11 +237,17 @@ TPassImportLoadResult TPassImportLoader::Load(vt::Database& db, const TPassImpor
     } catch (const std::exception& e) {
         result.Error = QString::fromUtf8(e.what());
     }
-    if (!result.Error.isEmpty())
+    if (!result.Error.isEmpty()) {
+        // The rows before the failure stay, and the import counts just those.
+        try {
+            batch.commit();
+        } catch (const std::exception&) {
+            // That batch is lost; the import still counts the rows committed before it.
+        }
         result.Protocol.append(QStringLiteral("Загрузка остановлена ошибкой после учетной записи №%1: %2")
                                    .arg(result.TotalCount)
                                    .arg(result.Error));
-    db.exec(QStringLiteral("UPDATE tImport SET TotalCount=? WHERE ImportID=?"), {result.TotalCount, result.ImportID});
+    }
     result.Protocol.append(QStringLiteral("Загружено учетных записей: %1").arg(result.TotalCount));
     return result;
 }

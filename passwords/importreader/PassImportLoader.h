@@ -1,8 +1,8 @@
 #pragma once
 // Loading a password file into a new import: one tImport row (type 10) and one tImportPass row
-// per account record, the password stored encoded. No transaction: each row is committed as it
-// is written, so the rows written before a failure stay, and the import's TotalCount says how
-// many there are.
+// per account record, the password stored encoded. The rows are committed in batches (see
+// vt::WriteBatch), each with the import's TotalCount: the rows written before a failure, a stop
+// or a kill stay, and the import counts exactly those.
 //
 //   TPassImportLoadParams p{resourceID, accessLevelID, schemeID, fileName, Param.User.Code};
 //   QString why = PassImportLoadCheck(p);       // non-empty: tell the user, load nothing
@@ -73,7 +73,8 @@ struct TPassImportLoadResult {
 class TPassImportLoader {
 public:
     // Called after each written row (rows so far, bytes of the file read, file size);
-    // returning false stops the loading there. Unset: runs to the end.
+    // returning false stops the loading there, with the rows so far committed. Unset: runs to
+    // the end.
     std::function<bool(int rows, qint64 bytesRead, qint64 fileSize)> OnProgress;
 
     // Loads the file. The scheme or the file that cannot be read throws (EPassImportLoad,

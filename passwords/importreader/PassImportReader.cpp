@@ -6,44 +6,109 @@
 
 #include <QDate>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 #include <algorithm>
 
 namespace {
 
-constexpr qint64 kEncodingProbe = 64 * 1024;
+constexpr qint64 kChunk = 64 * 1024;
 
 bool isBlankChar(QChar c) { return c.unicode() <= 32; }
 
-// The encoding a file's first bytes show when it is plainly not single-byte text, or empty.
-QString foreignEncoding(const QByteArray& head)
-{
-    if (head.startsWith("\xEF\xBB\xBF"))
-        return QStringLiteral("UTF-8");
-    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF"))
-        return QStringLiteral("UTF-16");
-    if (head.contains('\0'))
-        return QStringLiteral("UTF-16 или двоичной");
-    // Windows-1251 letters almost never form valid UTF-8 sequences; a text that does, and has
-    // bytes above 127, was written in UTF-8.
-    if (std::any_of(head.begin(), head.end(), [](char c) { return quint8(c) >= 0x80; })) {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString decoded = utf8(head);
-        if (!utf8.hasError())
-            return QStringLiteral("UTF-8");
-        // A probe of the file's first bytes may end inside a sequence: look again without them.
-        if (head.size() >= kEncodingProbe) {
-            QStringDecoder again(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            const QString shorter = again(head.left(head.size() - 3));
-            if (!again.hasError())
-                return QStringLiteral("UTF-8");
+// Follows the bytes of a file as UTF-8, chunk after chunk: whether they all form valid
+// sequences, and whether a letter of Windows-1251 came as two of them.
+class TUtf8Check {
+public:
+    void Feed(const QByteArray& bytes)
+    {
+        for (const char ch : bytes) {
+            const auto b = quint8(ch);
+            if (!m_valid)
+                return;
+            if (m_needed > 0) {
+                if ((b & 0xC0) != 0x80 || b < m_low || b > m_high) {
+                    m_valid = false;
+                    return;
+                }
+                m_low = 0x80;
+                m_high = 0xBF;
+                m_code = (m_code << 6) | (b & 0x3F);
+                if (--m_needed == 0 && m_length == 2 && QChar(char16_t(m_code)).isLetter()
+                    && vt::hasCp1251Char(QChar(char16_t(m_code))))
+                    m_letter = true;
+                continue;
+            }
+            if (b < 0x80)
+                continue;
+            // The lead byte, and the range its first continuation byte must lie in (no overlong
+            // forms, no surrogates, nothing beyond U+10FFFF).
+            m_low = 0x80;
+            m_high = 0xBF;
+            if (b >= 0xC2 && b <= 0xDF) {
+                m_length = 2;
+                m_code = b & 0x1F;
+            } else if (b >= 0xE0 && b <= 0xEF) {
+                m_length = 3;
+                m_code = b & 0x0F;
+                if (b == 0xE0)
+                    m_low = 0xA0;
+                if (b == 0xED)
+                    m_high = 0x9F;
+            } else if (b >= 0xF0 && b <= 0xF4) {
+                m_length = 4;
+                m_code = b & 0x07;
+                if (b == 0xF0)
+                    m_low = 0x90;
+                if (b == 0xF4)
+                    m_high = 0x8F;
+            } else {
+                m_valid = false;
+                return;
+            }
+            m_needed = m_length - 1;
         }
     }
-    return {};
-}
+    // At the end of the file: valid UTF-8 with a letter of the code page in it.
+    bool IsUtf8Text() const { return m_valid && m_needed == 0 && m_letter; }
+
+private:
+    bool m_valid = true;
+    bool m_letter = false;
+    int m_needed = 0; // continuation bytes still to come
+    int m_length = 0;
+    quint32 m_code = 0;
+    quint8 m_low = 0x80;
+    quint8 m_high = 0xBF;
+};
 
 } // namespace
+
+QString ForeignImportEncoding(QIODevice& file)
+{
+    file.seek(0);
+    TUtf8Check utf8;
+    bool first = true;
+    QString found;
+    while (found.isEmpty()) {
+        const QByteArray chunk = file.read(kChunk);
+        if (chunk.isEmpty())
+            break;
+        if (first) {
+            first = false;
+            if (chunk.startsWith("\xEF\xBB\xBF"))
+                found = QStringLiteral("UTF-8");
+            else if (chunk.startsWith("\xFF\xFE") || chunk.startsWith("\xFE\xFF"))
+                found = QStringLiteral("UTF-16");
+        }
+        if (found.isEmpty() && chunk.contains('\0'))
+            found = QStringLiteral("UTF-16 или двоичной");
+        utf8.Feed(chunk);
+    }
+    if (found.isEmpty() && utf8.IsUtf8Text())
+        found = QStringLiteral("UTF-8");
+    file.seek(0);
+    return found;
+}
 
 QString TrimImportText(const QString& text)
 {
@@ -98,6 +163,7 @@ void ReadImportRecord(const QString& record, const TPassImportScheme& scheme, TP
     QStringView rest(record); // sequential order: what later values are searched in
     for (const TImportSchemePassValue& v : scheme.Values) {
         const QStringView source = scheme.BySequence ? rest : QStringView(record);
+        const bool atRecordStart = source.size() == record.size();
         qsizetype start = -1;
         if (v.FindMode == 0) {
             if (!v.FindSubStr.isEmpty()) {
@@ -114,8 +180,20 @@ void ReadImportRecord(const QString& record, const TPassImportScheme& scheme, TP
         qsizetype end = start;
         if (v.FixedMode == 0) {
             const auto isSep = [&](QChar c) { return c.unicode() < 32 || v.FixedSep.contains(c); };
-            while (from < source.size() && isSep(source[from]))
+            // Blanks and control characters in front of a value pad columns and are all skipped;
+            // of the other separators only one, the value's left delimiter, so that an empty
+            // field between two of them stays empty. At the record's start every separator is
+            // skipped: a record begins with the separator that split it off.
+            const bool skipAll = start == 0 && atRecordStart;
+            bool delimiterSkipped = false;
+            while (from < source.size() && isSep(source[from])) {
+                if (!skipAll && !isBlankChar(source[from])) {
+                    if (delimiterSkipped)
+                        break;
+                    delimiterSkipped = true;
+                }
                 ++from;
+            }
             end = from;
             while (end < source.size() && !isSep(source[end]))
                 ++end;
@@ -164,7 +242,7 @@ TPassImportReader::TPassImportReader(const QString& fileName, const TPassImportS
     if (info.isDir() || !m_file.open(QIODevice::ReadOnly))
         throw EPassImportFile(QStringLiteral("Не удалось открыть файл %1: %2")
                                   .arg(fileName, info.isDir() ? QStringLiteral("это папка") : m_file.errorString()));
-    const QString foreign = foreignEncoding(m_file.peek(kEncodingProbe));
+    const QString foreign = ForeignImportEncoding(m_file);
     if (!foreign.isEmpty())
         throw EPassImportFile(
             QStringLiteral("Файл %1 записан не в кодировке Windows-1251 (похоже, в кодировке %2): загрузка невозможна")
@@ -184,26 +262,50 @@ TPassImportReader::TPassImportReader(const QString& fileName, const TPassImportS
 
 TPassImportReader::~TPassImportReader() = default;
 
-qint64 TPassImportReader::BytesRead() const { return m_file.pos(); }
+qint64 TPassImportReader::BytesRead() const { return m_file.pos() - (m_raw.size() - m_rawPos); }
 
 qint64 TPassImportReader::FileSize() const { return m_file.size(); }
 
 bool TPassImportReader::readLine()
 {
-    QByteArray bytes = m_file.readLine();
-    if (bytes.isEmpty()) {
-        if (m_file.error() != QFileDevice::NoError)
-            throw EPassImportFile(QStringLiteral("Ошибка чтения файла %1: %2").arg(m_fileName, m_file.errorString()));
-        return false;
+    for (;;) {
+        qsizetype end = m_rawPos;
+        while (end < m_raw.size() && m_raw[end] != '\n' && m_raw[end] != '\r')
+            ++end;
+        // A CR at the end of what was read may have its LF in the bytes still to come.
+        const bool ended = end < m_raw.size() && (m_raw[end] == '\n' || end + 1 < m_raw.size() || m_eof);
+        if (ended || (m_eof && end > m_rawPos)) {
+            qsizetype next = end;
+            if (next < m_raw.size())
+                next += m_raw[next] == '\r' && next + 1 < m_raw.size() && m_raw[next + 1] == '\n' ? 2 : 1;
+            m_block += vt::fromCp1251(QByteArray::fromRawData(m_raw.constData() + m_rawPos, end - m_rawPos));
+            m_block += QLatin1String("\r\n");
+            m_rawPos = next;
+            return true;
+        }
+        if (m_eof)
+            return false;
+        m_raw.remove(0, m_rawPos);
+        m_rawPos = 0;
+        const QByteArray chunk = m_file.read(kChunk);
+        if (chunk.isEmpty()) {
+            if (m_file.error() != QFileDevice::NoError)
+                throw EPassImportFile(
+                    QStringLiteral("Ошибка чтения файла %1: %2").arg(m_fileName, m_file.errorString()));
+            m_eof = true;
+        }
+        m_raw += chunk;
     }
-    if (bytes.endsWith('\n')) {
-        bytes.chop(1);
-        if (bytes.endsWith('\r'))
-            bytes.chop(1);
-    }
-    m_block += vt::fromCp1251(bytes);
-    m_block += QLatin1String("\r\n");
-    return true;
+}
+
+void TPassImportReader::rewind()
+{
+    m_file.seek(0);
+    m_raw.clear();
+    m_rawPos = 0;
+    m_eof = false;
+    m_block.clear();
+    m_blockLine = 1;
 }
 
 void TPassImportReader::cut(int length)
@@ -243,9 +345,7 @@ qint64 TPassImportReader::findInFile(const QString& text)
         windowStart += m_block.size() - keep;
         m_block.remove(0, m_block.size() - keep);
     }
-    m_block.clear();
-    m_file.seek(0);
-    m_blockLine = 1;
+    rewind();
     return found;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Reading a password file by an import scheme: the file's text (Windows-1251, each line ended
-// by CR LF) is cut into a data block, the block into account records, each record into values.
-// The file is streamed: only the record being cut and the line after it are held in memory.
+// Reading a password file by an import scheme: the file's text (Windows-1251; a line ends at
+// CR LF, LF or CR alone, and is taken with CR LF) is cut into a data block, the block into
+// account records, each record into values. The file is streamed: only the record being cut and
+// the line after it are held in memory.
 //
 //   TPassImportReader reader(fileName, scheme);   // EPassImportFile when it cannot be read
 //   TPassImportRecord record;
@@ -43,6 +44,12 @@ public:
     using Exception::Exception;
 };
 
+// The encoding a whole file is plainly written in when it is not Windows-1251 ("UTF-8",
+// "UTF-16"), or empty: a byte order mark, NUL bytes, or valid UTF-8 that holds a letter of the
+// code page written as two UTF-8 bytes. Anything else is Windows-1251, whose names and passwords
+// form such sequences only by rare chance. Reads the device from its start to its end.
+QString ForeignImportEncoding(QIODevice& file);
+
 // Blanks and control characters removed at both ends.
 QString TrimImportText(const QString& text);
 
@@ -74,6 +81,7 @@ public:
 
 private:
     bool readLine(); // appends the next file line with CR LF to the block; false at the end
+    void rewind();
     void skipLines(int count);
     void skipChars(qint64 count);
     qint64 findInFile(const QString& text); // character offset in the file's text, or -1
@@ -84,6 +92,9 @@ private:
     QString m_fileName;
     TPassImportScheme m_scheme;
     QFile m_file;
+    QByteArray m_raw; // bytes read from the file and not yet taken as lines
+    qsizetype m_rawPos = 0;
+    bool m_eof = false;
     QString m_block;
     int m_blockLine = 1; // file line of the block's first character
     int m_scanned = 0; // separator split: block characters searched without a hit

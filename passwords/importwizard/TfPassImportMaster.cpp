@@ -259,9 +259,24 @@ void TfPassImportMaster::LoadFromFile()
         return;
     }
     TPassImportLoadResult result;
-    try {
+    // The loading's own lines (values left out, where it stopped) go to the protocol.
+    TWizardRunFunction load([&](TProtocol& protocol, const TStopFlag&, TRunProgress& progress) {
         TPassImportLoader loader;
+        int shownPercent = -1;
+        loader.OnProgress = [&](int rows, qint64 read, qint64 size) {
+            // The window is told when its bar moves: a row costs less than a repaint.
+            const int percent = size > 0 ? int(read * 100 / size) : 100;
+            if (percent != shownPercent) {
+                shownPercent = percent;
+                progress.SetProgress(QStringLiteral("Учетная запись №") + QString::number(rows), percent);
+            }
+            return true;
+        };
         result = loader.Load(*m_db, params);
+        protocol.Add(result.Protocol);
+    });
+    try {
+        Execute(load, {QStringLiteral("Загрузка данных из файла"), 100, {}, {}, {}, true});
     } catch (const EPassImportLoad& e) {
         ShowMessageEx(QString::fromUtf8(e.what()), e.Detail(), mkError, mbsOK);
         return;
@@ -283,17 +298,15 @@ void TfPassImportMaster::AnalyzeImport()
     const int importID = CurrentImportID();
     if (!m_db || importID <= 0)
         return;
-    setEnabled(false);
-    try {
-        TPassImportAnalysis analysis(m_db);
-        analysis.Options = AnalysisOptions();
-        analysis.UserCode = Param.User.Code;
+    TPassImportAnalysis analysis(m_db);
+    analysis.Options = AnalysisOptions();
+    analysis.UserCode = Param.User.Code;
+    TWizardRunFunction run([&](TProtocol&, const TStopFlag&, TRunProgress& progress) {
+        analysis.OnProgress = [&progress](int percent, const QString& what) { progress.SetProgress(what, percent); };
         analysis.Analyze(importID);
-    } catch (...) {
-        setEnabled(true);
-        throw;
-    }
-    setEnabled(true);
+    });
+    // The protocol keeps what the loading before it said.
+    Execute(run, {QStringLiteral("Анализ загруженных данных"), 100, {}, {}, {}, false});
     frImportPass->RefreshTable(0, 0);
     ShowMessages();
 }

@@ -12,6 +12,7 @@
 #include "foundation/protocol/WizardRun.h"
 #include "foundation/sql/RSql.h"
 #include "foundation/tablemodel/RDB.h"
+#include "platform/database/WriteBatch.h"
 #include "platform/dates/DayCount.h"
 
 #include <QElapsedTimer>
@@ -230,22 +231,45 @@ void TRecodePassRun::RunGroup(int group, const TStopFlag& stop)
     TIntValues ids;
     table.SelectIDs(QString(), ids);
     m_total[group] = int(ids.size());
+    // Rows are committed in batches, each row a savepoint of its own: an account's new value and
+    // its history row are written together or not at all. A row is read inside its batch, under
+    // the write lock, so that a password changed meanwhile by another program is never
+    // overwritten with the old one; its protocol line waits for the batch's commit.
+    vt::WriteBatch batch(*m_dm.Connection());
     for (int id : ids) {
         if (stop.Requested())
             break;
-        RecodeRow(group, g, table, id);
+        batch.beginRow();
+        try {
+            const TRowOutcome outcome = RecodeRow(group, g, table, id);
+            batch.endRow([this, group, outcome] {
+                m_protocol->Add(outcome.Line);
+                if (outcome.Counted)
+                    ++m_rewritten[group];
+            });
+        } catch (...) {
+            batch.failRow();
+            batch.commit(); // the rows before the failing one stay rewritten, and are told
+            throw;
+        }
         if (OnRow)
             OnRow();
     }
+    batch.commit();
 }
 
-void TRecodePassRun::RecodeRow(int group, const TGroup& g, TTableEdit& table, int id)
+TRecodePassRun::TRowOutcome TRecodePassRun::RecodeRow(int group, const TGroup& g, TTableEdit& table, int id)
 {
     const QString head = QStringLiteral(" ID: ") + QString::number(id) + QStringLiteral(" --- ");
-    if (!table.LoadByID(id)) {
-        m_protocol->Add(QStringLiteral("[ ! ]") + head + QStringLiteral("Запись не найдена"));
-        return;
-    }
+    // Only the columns the row is rewritten from: a run reads every row of its table.
+    QString columns = u'[' + table.KeyField + u']';
+    for (const TColumn& c : g.columns)
+        columns += QStringLiteral(", [") + QString::fromLatin1(c.name) + u']';
+    if (group == rpgAccount)
+        columns += QStringLiteral(", [AccountStateID], [ChangeNumber]");
+    table.ClearValues();
+    if (!table.LoadFieldsByID(columns, id))
+        return {QStringLiteral("[ ! ]") + head + QStringLiteral("Запись не найдена"), false};
     table.SetAssigned(false);
     QStringList problems;
     bool anyWritten = false;
@@ -268,20 +292,17 @@ void TRecodePassRun::RecodeRow(int group, const TGroup& g, TTableEdit& table, in
             setValue(table, "PassVersion", CurrentPassVersion);
             m_now = vt::nowDayCount();
         }
-        table.Update(id);
+        table.UpdateRow(id);
         if (group == rpgAccount)
             AddHistory(table, id);
     }
-    if (!problems.isEmpty()) {
-        m_protocol->Add(QStringLiteral("[ ! ]") + head + problems.join(QStringLiteral("; ")));
-        return;
-    }
-    ++m_rewritten[group];
+    if (!problems.isEmpty())
+        return {QStringLiteral("[ ! ]") + head + problems.join(QStringLiteral("; ")), false};
     if (group == rpgUser && allUnchanged)
-        m_protocol->Add(QStringLiteral("[ > ]") + head + QStringLiteral("Пароль уже хранится в виде хэша"));
-    else
-        m_protocol->Add(QStringLiteral("[ > ]") + head
-            + (group == rpgKey ? QStringLiteral("Пароли преобразованы") : QStringLiteral("Пароль преобразован")));
+        return {QStringLiteral("[ > ]") + head + QStringLiteral("Пароль уже хранится в виде хэша"), true};
+    return {QStringLiteral("[ > ]") + head
+            + (group == rpgKey ? QStringLiteral("Пароли преобразованы") : QStringLiteral("Пароль преобразован")),
+        true};
 }
 
 void TRecodePassRun::AddHistory(TTableEdit& account, int id)
@@ -295,5 +316,5 @@ void TRecodePassRun::AddHistory(TTableEdit& account, int id)
         history, "Description", QStringLiteral("Преобразование пароля ver.") + QString::number(CurrentPassVersion));
     setValue(history, "_UserCode", UserCode);
     setValue(history, "_UserDateTime", m_now);
-    history.Insert();
+    history.InsertRow();
 }

@@ -1,7 +1,9 @@
 #pragma once
 // One run of the stored-password re-encoding: every stored password of the chosen groups is read,
-// decoded whatever its form and written again in the current form, row by row and without a
-// surrounding transaction (rows already rewritten stay so when the run is stopped or fails).
+// decoded whatever its form and written again in the current form. The rows are committed in
+// batches (vt::WriteBatch), an account's value and its history row always together: rows already
+// rewritten stay so when the run is stopped or fails, a kill loses at most the open batch, and the
+// protocol names only committed rows.
 // Program users' passwords are written in the login hash form instead.
 //
 // A value that re-encoding would change (blanks around a plain password that the encoder trims, a
@@ -84,8 +86,13 @@ private:
     TGroup GroupOf(int group) const;
     // The run's own copy of a table definition, on the data module's connection.
     TTableEdit& Model(const TTableEdit* shared);
+    // What a row tells once it is committed: its protocol line, and whether it counts as rewritten.
+    struct TRowOutcome {
+        QString Line;
+        bool Counted = false;
+    };
     void RunGroup(int group, const TStopFlag& stop);
-    void RecodeRow(int group, const TGroup& g, TTableEdit& table, int id);
+    TRowOutcome RecodeRow(int group, const TGroup& g, TTableEdit& table, int id);
     void AddHistory(TTableEdit& table, int id);
 
     TDM& m_dm;

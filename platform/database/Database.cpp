@@ -248,7 +248,8 @@ std::unique_ptr<Cursor> Database::openCursor(const BoundStatement& statement)
     return openSqliteCursor(m_dialect.translate(statement.sql), statement.values, statement.shown);
 }
 
-std::unique_ptr<Cursor> Database::openSqliteCursor(const QString& text, const QVariantList& params, const QString& shown)
+std::unique_ptr<Cursor> Database::openSqliteCursor(
+    const QString& text, const QVariantList& params, const QString& shown)
 {
     if (m_trace)
         m_trace(shown);
@@ -434,6 +435,11 @@ void Database::rollbackTrans()
 {
     if (m_level == 0 || !isOpen())
         return;
+    if (m_kind == Kind::SqliteFile && m_sqlite && sqlite3_get_autocommit(m_sqlite)) {
+        // SQLite rolled the whole transaction back by itself (disk full, I/O error): no level is left.
+        m_level = 0;
+        return;
+    }
     if (m_level > 1) {
         const QString name = savepointName(m_level);
         exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name + u';');

@@ -324,7 +324,7 @@ void TfImportSchemePassEditRec::FormAfterFillComponent()
     InitImportValueFields();
     try {
         for (TListField& f : m_fields)
-            f.Value = DecodeImportSchemePassValue(text(f.FieldName));
+            f.Value = DecodeImportSchemePassValue(text(f.FieldName), f.FieldName);
         for (int position = 1; position <= m_fields.size(); ++position)
             for (int i = 0; i < m_fields.size(); ++i)
                 if (m_fields[i].Value.Position == position && !m_import.contains(i)) {

@@ -27,8 +27,8 @@ void TestImportScheme::exampleValue()
     v.FixedSep = ";";
     const QString text = EncodeImportSchemePassValue(v);
     QCOMPARE(text, QStringLiteral("020900026162000000013B00"));
-    QCOMPARE(ImportSchemePassValueIndex(text), 2);
-    QCOMPARE(DecodeImportSchemePassValue(text), v);
+    QCOMPARE(ImportSchemePassValueIndex(text, "PasswordValue"), 2);
+    QCOMPARE(DecodeImportSchemePassValue(text, "PasswordValue"), v);
 }
 
 void TestImportScheme::blockRules()
@@ -56,8 +56,8 @@ void TestImportScheme::emptyTextsDecodeToZeros()
     QCOMPARE(s.AccountRowCount, quint8(0));
     QVERIFY(s.AccountSep.isEmpty());
     QCOMPARE(DecodeImportSchemePass("", ""), TImportSchemePass{});
-    QCOMPARE(DecodeImportSchemePassValue(""), TImportSchemePassValue{});
-    QCOMPARE(ImportSchemePassValueIndex(""), 0);
+    QCOMPARE(DecodeImportSchemePassValue("", "PasswordValue"), TImportSchemePassValue{});
+    QCOMPARE(ImportSchemePassValueIndex("", "PasswordValue"), 0);
 }
 
 void TestImportScheme::roundTrip_data()
@@ -93,8 +93,8 @@ void TestImportScheme::roundTrip()
     v.FixedSize = quint8(fixedSize);
     const QString text = EncodeImportSchemePassValue(v);
     QCOMPARE(text.size(), 2 * (9 + findSubStr.size() + fixedSep.size()));
-    QCOMPARE(DecodeImportSchemePassValue(text), v);
-    QCOMPARE(ImportSchemePassValueIndex(text), position);
+    QCOMPARE(DecodeImportSchemePassValue(text, "PasswordValue"), v);
+    QCOMPARE(ImportSchemePassValueIndex(text, "PasswordValue"), position);
 }
 
 void TestImportScheme::longTextsAreRefused_data()
@@ -150,9 +150,16 @@ void TestImportScheme::brokenTextsAreReported_data()
 void TestImportScheme::brokenTextsAreReported()
 {
     QFETCH(QString, text);
-    QVERIFY_THROWS_EXCEPTION(EImportSchemeValue, DecodeImportSchemePassValue(text));
+    // The message names the column the text was read from.
+    try {
+        DecodeImportSchemePassValue(text, "EndDateValue");
+        QFAIL("a broken text was read");
+    } catch (const EImportSchemeValue& e) {
+        QVERIFY2(e.Message().startsWith(QStringLiteral("Значение \"EndDateValue\" схемы импорта ")),
+            qPrintable(e.Message()));
+    }
     // The position of a refused record is not read either.
-    QVERIFY_THROWS_EXCEPTION(EImportSchemeValue, ImportSchemePassValueIndex(text));
+    QVERIFY_THROWS_EXCEPTION(EImportSchemeValue, ImportSchemePassValueIndex(text, "PasswordValue"));
     QVERIFY_THROWS_EXCEPTION(EImportSchemeValue, DecodeImportSchemePass(text.left(4), ""));
 }
 

@@ -277,7 +277,8 @@ void TestPassImportLoader::nothingWrittenForBadSchemeOrFile()
         QFAIL("loaded");
     } catch (const EPassImportLoad& e) {
         QCOMPARE(e.Message(), message);
-        QVERIFY(!e.Detail().isEmpty());
+        // The detail names the damaged column.
+        QVERIFY2(e.Detail().contains(u'"' + column + u'"'), qPrintable(e.Detail()));
     } catch (const EPassImportFile& e) {
         QCOMPARE(e.Message(), message.arg(path));
     }

@@ -1,5 +1,6 @@
 #include "ImportFiles.h"
 
+#include <QBuffer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -70,6 +71,8 @@ private slots:
     void stopAtEmptyRecord();
     void dates_data();
     void dates();
+    void encoding_data();
+    void encoding();
     void badFiles_data();
     void badFiles();
     void unreadableFile();
@@ -177,6 +180,43 @@ void TestPassImportReader::records_data()
     QTest::newRow("a bad date is left empty")
         << QStringLiteral("ivanov;31.02.2007\r\n")
         << withValues(scheme(0, 0, {}, 0, 1), {byOffset(8, 0), byOffset(11, 0)}) << QStringList{"1@1: U=ivanov"};
+    QTest::newRow("CR alone ends a line") << QStringLiteral("h1\ru1;p1\ru2;p2\r") << scheme(0, 2, {}, 0, 1)
+                                          << QStringList{"1@2: U=u1 P=p1", "2@3: U=u2 P=p2"};
+    QTest::newRow("CR, LF and CR LF mixed")
+        << QStringLiteral("u1;p1\ru2;p2\nu3;p3\r\nu4;p4") << scheme(0, 0, {}, 0, 1)
+        << QStringList{"1@1: U=u1 P=p1", "2@2: U=u2 P=p2", "3@3: U=u3 P=p3", "4@4: U=u4 P=p4"};
+    QTest::newRow("CR-only records of two lines")
+        << QStringLiteral("u1\rp1\ru2\rp2\r")
+        << withValues(scheme(0, 0, {}, 0, 2), {byOffset(8, 0, {}), byOffset(9, 0, {})})
+        << QStringList{"1@1: U=u1 P=p1", "2@3: U=u2 P=p2"};
+    QTest::newRow("byte offset counts a CR as CR LF")
+        << QStringLiteral("h1\rh2\ru1;p1\r") << scheme(2, 8, {}, 0, 1) << QStringList{"1@3: U=u1 P=p1"};
+    QTest::newRow("an empty field between two separators stays empty")
+        << QStringLiteral("zakharova62;;16.12.2026\r\n")
+        << withValues(scheme(0, 0, {}, 0, 1), {byOffset(8, 0), byOffset(9, 0), byOffset(11, 0)})
+        << QStringList{"1@1: U=zakharova62 B=2026-12-16"};
+    QTest::newRow("empty fields from the start of the record")
+        << QStringLiteral("zakharova62;;16.12.2026\r\n")
+        << withValues(scheme(0, 0, {}, 0, 1),
+               {byOffset(8, 0), sized(byOffset(1, 0), 11), byOffset(9, 11), byOffset(11, 12)}, false)
+        << QStringList{"1@1: U=zakharova62 B=2026-12-16"};
+    QTest::newRow("empty fields at the end of the record")
+        << QStringLiteral("petrov;;;\r\n")
+        << withValues(scheme(0, 0, {}, 0, 1), {byOffset(8, 0), byOffset(9, 0), byOffset(10, 0)})
+        << QStringList{"1@1: U=petrov"};
+    QTest::newRow("blanks around a separator are padding")
+        << QStringLiteral("ivanov  ;  secret ; описание\r\n")
+        << withValues(scheme(0, 0, {}, 0, 1),
+               {byOffset(8, 0, QStringLiteral("; ")), byOffset(9, 0, QStringLiteral("; ")),
+                   byOffset(10, 0, QStringLiteral("; "))})
+        << QStringList{"1@1: U=ivanov P=secret D=описание"};
+    QTest::newRow("columns padded with blanks")
+        << QStringLiteral("ivanov     secret\r\n")
+        << withValues(
+               scheme(0, 0, {}, 0, 1), {byOffset(8, 0, QStringLiteral(" ")), byOffset(9, 0, QStringLiteral(" "))})
+        << QStringList{"1@1: U=ivanov P=secret"};
+    QTest::newRow("Windows-1251 letters that are valid UTF-8 bytes")
+        << QStringLiteral("zakharova62;Цё1\r\n") << scheme(0, 0, {}, 0, 1) << QStringList{"1@1: U=zakharova62 P=Цё1"};
     QTest::newRow("file without line end and no records") << QString() << scheme(0, 0, {}, 0, 1) << QStringList{};
     QTest::newRow("blank lines at the end are no record")
         << QStringLiteral("u1;p1\r\n\r\n   \r\n") << scheme(0, 0, {}, 0, 1) << QStringList{"1@1: U=u1 P=p1"};
@@ -282,6 +322,44 @@ void TestPassImportReader::dates()
     }
     QVERIFY(!days.isNull());
     QCOMPARE(vt::dateFromDayCount(days.toDouble()), expected);
+}
+
+void TestPassImportReader::encoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("encoding"); // empty: read as Windows-1251
+
+    const QByteArray ascii = QByteArray("ivanov;secret;01.02.2011\r\n").repeated(3000); // over 64 KiB
+    const QByteArray cyrillic = vt::toCp1251(QStringLiteral("иванов;Пароль\r\n"));
+    const QByteArray utf8 = QStringLiteral("иванов;Пароль\r\n").toUtf8();
+    QTest::newRow("empty") << QByteArray() << "";
+    QTest::newRow("ASCII") << ascii << "";
+    QTest::newRow("Windows-1251 Cyrillic") << cyrillic << "";
+    QTest::newRow("Windows-1251 that happens to be valid UTF-8")
+        << vt::toCp1251(QStringLiteral("zakharova62;Цё1\r\n")) << "";
+    QTest::newRow("Windows-1251 valid UTF-8 only in its first 64 KiB")
+        << vt::toCp1251(QStringLiteral("ivanov;РЁ\r\n")) + ascii + cyrillic << "";
+    QTest::newRow("UTF-8 Cyrillic") << utf8 << "UTF-8";
+    QTest::newRow("UTF-8 Cyrillic after 64 KiB of ASCII") << ascii + utf8 << "UTF-8";
+    QTest::newRow("UTF-8 letter across a 64 KiB edge")
+        << QByteArray(64 * 1024 - 1, 'a') + QStringLiteral("ж\r\n").toUtf8() << "UTF-8";
+    QTest::newRow("UTF-8 Cyrillic with one Windows-1251 byte") << utf8 + cyrillic << "";
+    QTest::newRow("UTF-8 without letters of the code page") << QStringLiteral("user;αβγ\r\n").toUtf8() << "";
+    QTest::newRow("UTF-8 cut inside a letter") << utf8.left(utf8.indexOf(';') - 1) << "";
+    QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBFivanov;secret\r\n") << "UTF-8";
+    QTest::newRow("UTF-16 mark, little end") << QByteArray("\xFF\xFEi\0v\0") << "UTF-16";
+    QTest::newRow("UTF-16 mark, big end") << QByteArray("\xFE\xFF\0i\0v") << "UTF-16";
+    QTest::newRow("NUL bytes") << ascii + QByteArray("i\0v\0", 4) << "UTF-16 или двоичной";
+}
+
+void TestPassImportReader::encoding()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, encoding);
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    QCOMPARE(ForeignImportEncoding(buffer), encoding);
+    QCOMPARE(buffer.pos(), 0);
 }
 
 void TestPassImportReader::badFiles_data()

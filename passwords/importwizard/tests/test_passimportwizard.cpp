@@ -1,16 +1,20 @@
 // The import wizard offscreen on the sample database: a file loaded and analysed by the step-1
 // button, the rows and message panels of step 2, the rows applied from step 3 with the protocol
-// and its log, the checks before loading, the mirrored options, deleting every import, and the
-// command that opens the wizard.
+// and its log, the loading's lines in the protocol, the checks before loading, the mirrored
+// options, deleting every import, and the command that opens the wizard on the shipped database
+// with the progress of loading and analysis.
+#include "data/dm/tests/DMFixture.h"
 #include "data/importscheme/ImportScheme.h"
 #include "data/params/Params.h"
 #include "data/passgen/StoredPassword.h"
 #include "data/schema/SchemaBuilder.h"
 #include "data/tables/uTableData.h"
 #include "foundation/files/RUtils.h"
+#include "foundation/forms/EnsureForm.h"
 #include "foundation/forms/RDateEdit.h"
 #include "foundation/forms/RLookupCombo.h"
 #include "foundation/message/RMessage.h"
+#include "foundation/progress/RProgress.h"
 #include "passwords/importwizard/PassImportWizard.h"
 #include "passwords/importwizard/TfPassImportMaster.h"
 #include "platform/dates/DayCount.h"
@@ -27,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -44,6 +49,35 @@ TImportSchemePassValue value(quint8 kind, quint8 position)
     v.FixedSep = QStringLiteral(";");
     return v;
 }
+
+// A scheme of user code and password, each up to ";", one line a record.
+void insertScheme(vt::Database& db, const QString& name)
+{
+    TImportSchemePass pass;
+    pass.AccountRowCount = 1;
+    const TImportSchemePassTexts texts = EncodeImportSchemePass(pass);
+    db.exec(QStringLiteral("INSERT INTO tImportSchemePass (Name, DataBeginValue, AccountValue, UserCodeValue, "
+                           "PasswordValue) VALUES (?, ?, ?, ?, ?)"),
+        {name, texts.DataBeginValue, texts.AccountValue, EncodeImportSchemePassValue(value(8, 1)),
+            EncodeImportSchemePassValue(value(9, 2))});
+}
+
+void writeFile(const QString& path, const QString& text)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(path));
+    f.write(vt::toCp1251(text));
+}
+
+// What the progress window showed: its caption, its info line and its bar.
+struct TProgressSeen {
+    QString Caption;
+    QString Info;
+    int Position = 0;
+    int Max = 0;
+    bool operator==(const TProgressSeen&) const = default;
+};
 
 }
 
@@ -81,9 +115,7 @@ private slots:
                 EncodeImportSchemePassValue(value(9, 2))});
         m_scheme = scalar(QStringLiteral("SELECT Max(ImportSchemePassID) FROM tImportSchemePass"));
         m_file = m_dir.filePath(QStringLiteral("пароли.txt"));
-        QFile f(m_file);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(vt::toCp1251(QStringLiteral("first;новый1\r\nsecond;новый2\r\nthird;новый3\r\n")));
+        writeFile(m_file, QStringLiteral("first;новый1\r\nsecond;новый2\r\nthird;новый3\r\n"));
     }
 
     void cleanup()
@@ -164,6 +196,34 @@ private slots:
         QVERIFY(QFile::exists(w.LastLogFileName()));
     }
 
+    // What the loading itself says (a value left out for its length, where it stopped) is in the
+    // wizard's protocol, so the row's missing password has its reason.
+    void loadingLinesReachTheProtocol()
+    {
+        writeFile(
+            m_file, QStringLiteral("first;") + QString(130, u'п') + QStringLiteral("\r\nsecond;ok\r\n\r\nthird;x\r\n"));
+        TfPassImportMaster w(m_db.get());
+        w.PresetAll();
+        w.show();
+        w.edtResource->SetKeyValue(QString::number(kResource));
+        w.edtImportSchemePass->SetKeyValue(QString::number(m_scheme));
+        w.edtFileName->setText(m_file);
+        TMessageScript script;
+        script.setDefaultAnswer(mrOk);
+        w.btnLoadFromFile->click();
+        QCOMPARE(w.CurrentPage(), 1);
+        const QStringList protocol = w.mProtocol->toPlainText().split(u'\n');
+        for (const QString& line :
+            {QStringLiteral(
+                 "Учетная запись №1 (строка 1 файла): значение \"Пароль\" длиннее 120 символов и не загружено"),
+                QStringLiteral("Загрузка остановлена на пустой учетной записи №3 (строка 3 файла): дальнейший текст "
+                               "файла не загружен"),
+                QStringLiteral("Загружено учетных записей: 2")})
+            QVERIFY2(protocol.contains(line), qPrintable(protocol.join(u'\n')));
+        // The analysis after it keeps those lines.
+        QVERIFY(protocol.first().startsWith(QStringLiteral("Загрузка файла ")));
+    }
+
     void checksBeforeLoading()
     {
         TfPassImportMaster w(m_db.get());
@@ -228,15 +288,14 @@ private slots:
         const QStringList tabs[] = {
             {"edtResource", "sbtnResource", "edtAccessLevel", "edtImportSchemePass", "sbtnImportSchemePass",
                 "edtFileName", "sbtnFileName", "btnLoadFromFile", "frImport"},
-            {"frImportPass", "chbxCreateAccessLevel", "chbxCreateAccount", "chbxChangeAccessLevel",
-                "chbxDeleteAccount", "btnImportAnaliz", "rbtnImportData", "rbtnSynchronize", "btnErrors",
-                "btnWarnings", "btnInformation", "lbxImportStateList", "chbxCheckTable"},
+            {"frImportPass", "chbxCreateAccessLevel", "chbxCreateAccount", "chbxChangeAccessLevel", "chbxDeleteAccount",
+                "btnImportAnaliz", "rbtnImportData", "rbtnSynchronize", "btnErrors", "btnWarnings", "btnInformation",
+                "lbxImportStateList", "chbxCheckTable"},
             {"chbxCreateAccessLevel3", "chbxCreateAccount3", "chbxChangeAccessLevel3", "chbxDeleteAccount3",
                 "chbxBeginDate", "edtBeginDate", "chbxEndDate", "rbtnEndDateByResource", "rbtnEndDateByValue",
                 "edtEndDate", "chbxBackupDatabase", "btnImportPasswords", "mProtocol"}};
-        QStringList captions[] = {
-            {"Ресурс", "...", "Уровень доступа", "Схема импорта", "...", "Имя файла", "...",
-                "Загрузить данные из файла"},
+        QStringList captions[] = {{"Ресурс", "...", "Уровень доступа", "Схема импорта", "...", "Имя файла", "...",
+                                      "Загрузить данные из файла"},
             {"Параметры анализа", "Создавать уровни доступа", "Создавать учетные записи",
                 "Менять уровни доступа учетных записей", "Удалять учетные записи", "Анализ загруженных данных",
                 "Режим импорта", "Импорт данных", "Синхронизация", "Сообщения", "Ошибки", "Предупреждения",
@@ -244,8 +303,7 @@ private slots:
             {"Параметры импорта", "Создавать уровни доступа", "Создавать учетные записи",
                 "Менять уровни доступа учетных записей", "Удалять учетные записи", "Дата начала периода",
                 "Установить дату", "Дата конца периода", "Установить дату", "Установить по параметрам ресурса",
-                "Задать значение", "Создавать резервную копию БД", "Импортировать пароли",
-                "Протокол импорта паролей"}};
+                "Задать значение", "Создавать резервную копию БД", "Импортировать пароли", "Протокол импорта паролей"}};
         for (int page = 0; page < 3; ++page) {
             w.ShowPage(page);
             QCOMPARE(vttest::TabOrder(w.Page(page), frames), tabs[page]);
@@ -294,8 +352,8 @@ private slots:
         w.show();
         w.ShowPage(2);
         const auto state = [&w] {
-            return QString::number(w.rbtnEndDateByResource->isEnabled()) + QString::number(w.rbtnEndDateByValue->isEnabled())
-                + QString::number(w.edtEndDate->isEnabled());
+            return QString::number(w.rbtnEndDateByResource->isEnabled())
+                + QString::number(w.rbtnEndDateByValue->isEnabled()) + QString::number(w.edtEndDate->isEnabled());
         };
         QCOMPARE(state(), QStringLiteral("000"));
         w.chbxEndDate->click();
@@ -311,10 +369,84 @@ private slots:
         QVERIFY(!w.rbtnImportData->isChecked() && w.rbtnEndDateByValue->isChecked());
     }
 
-    void commandOpensTheWizard()
+    // The menu's command opens the wizard on the shipped database; loading a file of 2,000 lines
+    // shows the loading and then the analysis in the progress window, row by row, and ends on the
+    // new import's rows.
+    void commandShowsProgressOfLoadingAndAnalysis()
     {
+        constexpr int kLines = 2000;
+        dmtest::Fixture f;
+        const QString file = f.make(QStringLiteral("vortelin.db"),
+            QStringLiteral("INSERT INTO tResource (ResourceID, Code, Name) VALUES (1, 'ABS', 'АБС');"));
+        QVERIFY(f.connectFile(file));
+        InitTables(f.dm.Connection());
+        insertScheme(*f.dm.Connection(), QStringLiteral("Код и пароль"));
+        const int scheme = f.scalar(QStringLiteral("SELECT Max(ImportSchemePassID) FROM tImportSchemePass")).toInt();
+        QString text;
+        for (int i = 1; i <= kLines; ++i)
+            text += QStringLiteral("user%1;пароль%1\r\n").arg(i);
+        const QString passwords = f.path(QStringLiteral("2000.txt"));
+        writeFile(passwords, text);
+
         RegisterPassImportWizard();
-        QVERIFY(Commands().Has(QStringLiteral("PassImportMaster")));
+        QList<TProgressSeen> seen;
+        QTimer watch; // each pass of the event loop, as the progress window processes them
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            TfProgress* p = fProgress();
+            const TProgressSeen now{p->windowTitle(), p->InfoText(), p->Position(), p->Max()};
+            if (p->isVisible() && (seen.isEmpty() || !(seen.last() == now)))
+                seen.append(now);
+        });
+        int rows = -1;
+        int page = -1;
+        TMessageScript script;
+        script.setDefaultAnswer(mrOk);
+        QTimer::singleShot(0, this, [&] {
+            auto* w = qobject_cast<TfPassImportMaster*>(QApplication::activeModalWidget());
+            if (!w)
+                return;
+            w->edtResource->SetKeyValue(QStringLiteral("1"));
+            w->edtImportSchemePass->SetKeyValue(QString::number(scheme));
+            w->edtFileName->setText(passwords);
+            watch.start();
+            w->btnLoadFromFile->click();
+            watch.stop();
+            rows = w->frImportPass->grdData->RecordCount();
+            page = w->CurrentPage();
+            w->btnClose->click();
+        });
+        QVERIFY(RunCommand(QStringLiteral("PassImportMaster")));
+        FreeForms();
+        Commands().Unregister(QStringLiteral("PassImportMaster"));
+        QCOMPARE(page, 1);
+        QCOMPARE(rows, kLines);
+
+        const auto phase = [&seen](const QString& caption) {
+            QList<TProgressSeen> out;
+            for (const TProgressSeen& s : seen)
+                if (s.Caption == caption)
+                    out.append(s);
+            return out;
+        };
+        const QList<TProgressSeen> loading = phase(QStringLiteral("Загрузка данных из файла"));
+        const QList<TProgressSeen> analysis = phase(QStringLiteral("Анализ загруженных данных"));
+        QVERIFY2(seen.size() == loading.size() + analysis.size(), "another caption was shown");
+        // Each phase moves its bar through the rows, forward only, to the end.
+        for (const QList<TProgressSeen>* p : {&loading, &analysis}) {
+            QVERIFY(p->size() >= 10);
+            for (qsizetype i = 1; i < p->size(); ++i)
+                QVERIFY(p->at(i).Position >= p->at(i - 1).Position);
+            QCOMPARE(p->last().Max, 100);
+            QVERIFY(std::any_of(
+                p->begin(), p->end(), [](const TProgressSeen& s) { return s.Position > 0 && s.Position < 100; }));
+        }
+        QVERIFY(loading.last().Info.startsWith(QStringLiteral("Учетная запись №")));
+        QCOMPARE(analysis.last().Info, QStringLiteral("Анализ"));
+        QVERIFY(loading.last().Position >= 99);
+        QCOMPARE(analysis.last().Position, 100);
+        // The loading came before the analysis.
+        QCOMPARE(seen.first().Caption, QStringLiteral("Загрузка данных из файла"));
     }
 };
 

@@ -1,6 +1,6 @@
 // The re-encoding run on a database of our own: what each stored form becomes, the rows and history
 // it writes in every group, values it leaves alone and names, stop, backup, a database error in the
-// middle of a run, and the log file.
+// middle of a run, a run killed midway, and the log file.
 #include "data/dm/tests/DMFixture.h"
 
 #include "data/constants/CodeTables.h"
@@ -15,9 +15,12 @@
 
 #include "foundation/codec/RCodec.h"
 
+#include "testsupport/ChildProcess.h"
+
 #include <QDir>
-#include <QRegularExpression>
 #include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 
 using namespace dmtest;
 
@@ -76,6 +79,29 @@ struct Run {
         return QDir(logs.path()).entryList({mask}, QDir::Files, QDir::Name);
     }
 };
+
+// The child of the kill test: re-encodes the account passwords of the database, telling each
+// row done on its standard output.
+int recodeChild(const QStringList& args)
+{
+    SetDefaultParam(Param);
+    Fixture f;
+    if (!f.connectFile(args.value(1)))
+        return 2;
+    InitTables(f.dm.Connection());
+    TRecodePassRun run(f.dm);
+    run.Groups = {{true, false, false, false}};
+    run.BackupDatabase = false;
+    run.PathLog = args.value(2);
+    run.UserCode = QStringLiteral("admin");
+    int rows = 0;
+    QFile out;
+    out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    run.OnRow = [&] { out.write(QByteArray::number(++rows) + '\n'); };
+    TProtocol protocol;
+    const TStopFlag stop;
+    return run.Run(protocol, stop) == TRecodePassRun::TResult::Done ? 0 : 1;
+}
 
 } // namespace
 
@@ -327,6 +353,54 @@ private slots:
         QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("Процесс прерван из-за ошибки базы данных")));
     }
 
+    // Killed at a random moment, a run leaves every account whole: rewritten with its one history
+    // row, or untouched without one.
+    void killedRunLeavesAccountsWhole()
+    {
+        constexpr int kAccounts = 20000;
+        constexpr int kTrials = 8;
+        int killedMidway = 0;
+        for (int trial = 0; trial < kTrials; ++trial) {
+            Fixture f;
+            const QString file = f.make(QStringLiteral("test.db"), many(kAccounts));
+            const int killAt = 1 + int(QRandomGenerator::global()->bounded(kAccounts / 2));
+            auto child = vttest::StartChild({QStringLiteral("recode"), file, f.path(QStringLiteral("log"))});
+            QVERIFY(child->waitForStarted(60000));
+            const int done = vttest::WaitForCount(*child, killAt, 120000);
+            const bool running = child->state() == QProcess::Running;
+            if (child->state() != QProcess::NotRunning) {
+                child->kill();
+                QVERIFY(child->waitForFinished(60000));
+            }
+            killedMidway += running ? 1 : 0;
+
+            auto db = vt::Database::openFile(file);
+            const QString why = QStringLiteral("trial %1, killed after row %2").arg(trial).arg(done);
+            // Rewritten accounts have their history row, untouched ones none.
+            QVERIFY2(db->scalar("SELECT Count(*) FROM tAccount a WHERE (Coalesce(a.PassVersion, 0) = 1) <> "
+                                "((SELECT Count(*) FROM tAccountHistory h WHERE h.AccountID = a.AccountID "
+                                "  AND h.Description = 'Преобразование пароля ver.1') = 1)")
+                         .toInt()
+                    == 0,
+                qPrintable(why));
+            QVERIFY2(db->scalar("SELECT Count(*) FROM tAccountHistory WHERE AccountID NOT IN "
+                                "(SELECT AccountID FROM tAccount WHERE PassVersion = 1)")
+                         .toInt()
+                    == 0,
+                qPrintable(why));
+            const vt::Rows accounts = db->query("SELECT AccountID, Password, PassVersion FROM tAccount");
+            QCOMPARE(accounts.rowCount(), kAccounts);
+            for (int i = 0; i < accounts.rowCount(); ++i) {
+                const QString stored = accounts.value(i, 1).toString();
+                const bool rewritten = accounts.value(i, 2).toInt() == 1;
+                QVERIFY2(rewritten == IsEncodedPassword(stored), qPrintable(why));
+                QCOMPARE(DecodePassword(stored), QStringLiteral("p") + accounts.value(i, 0).toString());
+            }
+        }
+        // On a machine fast enough to finish before the first look, every trial ends whole too.
+        qInfo("%d of %d trials killed midway", killedMidway, kTrials);
+    }
+
     void backup_data()
     {
         QTest::addColumn<QString>("source"); // "file", "missing file", "data source"
@@ -406,5 +480,12 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRecodePass)
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (const QStringList child = vttest::ChildArguments(); !child.isEmpty())
+        return child.value(0) == QLatin1String("recode") ? recodeChild(child) : 2;
+    TestRecodePass test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_recodepass.moc"

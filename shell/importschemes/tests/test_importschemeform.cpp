@@ -227,6 +227,18 @@ private slots:
         }) << "020000002C01"
                                                           << "000200" << QStringList{"Empty1Value=01010001780000000000"}
                                                           << "ДД-ММ-ГГ" << 1;
+        QTest::newRow("date format typed past its column")
+            << Edit([](auto& u) {
+                   u.seAccountRowCount->setValue(1);
+                   include(u, "Дата начала периода");
+                   setText(u.eFindSubStr, "d=");
+                   u.edtDateFormat->setEditText(QString());
+                   QTest::keyClicks(u.edtDateFormat->lineEdit(), QStringLiteral("dd.mm.yyyy-hh.nn.ss.zz"));
+            // The box takes no more than the column keeps.
+            QCOMPARE(u.edtDateFormat->currentText(), QStringLiteral("dd.mm.yyyy-hh.nn.ss."));
+               })
+            << "000000000000"
+            << "000100" << QStringList{"BeginDateValue=010B0002643D0000000000"} << "dd.mm.yyyy-hh.nn.ss." << 1;
     }
     void storedTextOfEveryColumn()
     {
