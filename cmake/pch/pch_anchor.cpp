@@ -1,0 +1,1 @@
+// The library that compiles a shared precompiled header holds nothing else.
