@@ -1,8 +1,8 @@
 // Every window a user opens from the main window, taken the user's road: the program started on a
 // copy of the shipped database (and on a filled one), logged in, each main-menu item, execute-menu
-// item and window-opening tool-bar button of both tables chosen in turn; the window it opens is
-// closed again as Esc would close it. None may crash the program, open nothing, or greet the user
-// with a message box.
+// item, window-opening tool-bar button of both tables and wizard of the tree's context menu on a
+// node of each kind chosen in turn; the window it opens is closed again as Esc would close it.
+// None may crash the program, open nothing, or greet the user with a message box.
 #include "shell/program/ProgramBody.h"
 
 #include "shell/controltree/TControlTreeView.h"
@@ -68,8 +68,45 @@ void collect(const QWidget* menu, QList<QAction*>& out)
 const TTableViewAction WindowButtons[] = {
     tvacAdd, tvacEdit, tvacCopy, tvacUnload, tvacExecuteAction, tvacField, tvacSort, tvacFilter, tvacColorScheme};
 
-// What the main window offers: its menu bar, the execute menus of both tables and the window
-// buttons of both tool bars.
+// The control tree's wizards, as its context menu offers them on a node of each kind.
+struct TTreeNode {
+    const char* tree; // the data type item that shows the tree
+    int kind;
+    const char* name; // for the report
+};
+const TTreeNode TreeNodes[] = {{"NControlTreeDivision", nkDivision, "подразделение"},
+    {"NControlTreeDivision", nkDep, "отдел"}, {"NControlTreeResource", nkResource, "ресурс"},
+    {"NControlTreeResource", nkAccessLevel, "уровень доступа"}};
+const char* const TreeWizards[] = {"Генерация паролей ...", "Формирование документов..."};
+
+// Right-clicks the first node of the kind and chooses the item of its context menu; false when
+// the tree has no such node or the item is disabled there.
+bool chooseInTree(TfMain* w, const TTreeNode& node, const QString& item)
+{
+    QAction* tree = w->pmControlTreeDataType->findChild<QAction*>(QLatin1String(node.tree));
+    if (!tree->isChecked())
+        tree->trigger();
+    QTreeWidgetItem* found = nullptr;
+    for (QTreeWidgetItemIterator it(w->trvControlTree); *it && !found; ++it)
+        if (TControlTreeView::NodeKind(*it) == node.kind)
+            found = *it;
+    if (!found)
+        return false;
+    w->trvControlTree->SelectNode(found);
+    emit w->trvControlTree->customContextMenuRequested(w->trvControlTree->visualItemRect(found).center());
+    QMenu* menu = w->TreeMenu();
+    QAction* action = menu ? w->FindAction(item, menu) : nullptr;
+    const bool offered = action && action->isEnabled();
+    if (offered)
+        action->trigger();
+    if (menu)
+        menu->hide();
+    return offered;
+}
+
+// What the main window offers: its menu bar, the execute menus of both tables, the window
+// buttons of both tool bars and the wizards of the tree's context menu (last: they change the
+// tree shown).
 QList<TChoice> choices(TfMain* w)
 {
     QList<QAction*> actions;
@@ -94,6 +131,11 @@ QList<TChoice> choices(TfMain* w)
                             return true;
                         }});
         }
+    for (const TTreeNode& node : TreeNodes)
+        for (const char* item : TreeWizards)
+            out.append({QStringLiteral("дерево, ") + QString::fromUtf8(node.name) + QStringLiteral(": ")
+                    + QString::fromUtf8(item),
+                [w, node, item] { return chooseInTree(w, node, QString::fromUtf8(item)); }});
     return out;
 }
 
@@ -200,11 +242,12 @@ private slots:
         start->start(10);
         QCOMPARE(RunProgramBody(), 0);
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
-        // The main menu's 27 windows, the two execute menus' four wizards and the nine window
-        // buttons of each table's tool bar.
-        QCOMPARE(offered, 27 + 4 + 2 * 9);
+        // The main menu's 27 windows, the two execute menus' four wizards, the nine window
+        // buttons of each table's tool bar and the tree's two wizards on four kinds of node.
+        QCOMPARE(offered, 27 + 4 + 2 * 9 + 4 * 2);
         QCOMPARE(run.size(), offered);
-        // With rows in both tables every button is offered; an empty table offers no editing.
+        // With rows in both tables and nodes of every kind in the tree everything is offered; an
+        // empty table offers no editing, an empty tree no node.
         if (filled)
             QCOMPARE(disabled, QStringList());
     }
