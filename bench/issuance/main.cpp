@@ -1,7 +1,8 @@
 // bench_issuance: the password-generation run over 10,000 accounts of the generated large
 // database (no documents, no backup): checks, one transaction per account through the data
 // module, the protocol and its log file; beside the same UPDATE statements sent straight to
-// SQLite, each in a transaction of its own.
+// SQLite on the same file, each in a transaction of its own: a bare commit of the same size, so
+// that the cost per account shows what the run adds to the commit each account needs.
 //   bench_issuance [FOLDER] [--scale F] [--count N]      FOLDER defaults to a temporary folder
 #include "bench/common/BareGeneration.h"
 #include "bench/common/BenchCommon.h"
@@ -42,13 +43,9 @@ int main(int argc, char** argv)
     const double scale = options.scale;
     const int count = options.count;
     const QString runDb = folder + QStringLiteral("/bench_issuance_run.db");
-    const QString rawDb = folder + QStringLiteral("/bench_issuance_raw.db");
     QFile::remove(runDb);
-    QFile::remove(rawDb);
     vt::generateDatabase(runDb, vt::GenerateSizes::scaled(scale));
-    QFile::copy(runDb, rawDb);
     vt::bench::warmFileCache(runDb);
-    vt::bench::warmFileCache(rawDb);
 
     TMessageScript boxes; // a failure is printed, never waits for a click
     SetDefaultParam(Param);
@@ -66,8 +63,9 @@ int main(int argc, char** argv)
     const TIntValues ids = vt::bench::generatableAccounts(*dm.Connection(), count);
     const double begin = std::floor(vt::nowDayCount());
 
+    // The bare statements write the accounts of each block again once the run has written them.
     sqlite3* raw = nullptr;
-    if (sqlite3_open_v2(rawDb.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(runDb.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return 1;
     sqlite3_exec(raw, "PRAGMA journal_mode=DELETE;", nullptr, nullptr, nullptr);
     const QList<QByteArray> statements = vt::bench::bareGenerationStatements(ids, begin);
@@ -96,9 +94,12 @@ int main(int argc, char** argv)
         runSeconds += timer.nsecsElapsed() / 1e9;
         timer.start();
         for (qsizetype k = from; k < to; ++k) {
-            sqlite3_exec(raw, "BEGIN;", nullptr, nullptr, nullptr);
-            sqlite3_exec(raw, statements[k].constData(), nullptr, nullptr, nullptr);
-            sqlite3_exec(raw, "COMMIT;", nullptr, nullptr, nullptr);
+            // A statement refused (the file held by the run) would make the bare look fast.
+            for (const char* sql : {"BEGIN;", statements[k].constData(), "COMMIT;"})
+                if (sqlite3_exec(raw, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+                    QTextStream(stderr) << "bench_issuance: " << sqlite3_errmsg(raw) << "\n";
+                    return 1;
+                }
         }
         rawSeconds += timer.nsecsElapsed() / 1e9;
     }

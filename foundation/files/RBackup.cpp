@@ -41,9 +41,8 @@ QString withExtension(const QString& fileName, const QString& extension)
 bool backupSqliteFile(const QString& source, const QString& target)
 {
     QFile made(target);
-    if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly))
         return false;
-    made.setPermissions(kOwnerOnly);
     made.close();
 
     sqlite3* from = nullptr;

@@ -290,9 +290,10 @@ QString TTransfer::saveProtocol(const QString& folder) const
     for (int i = 1; QFileInfo::exists(path); ++i)
         path = stem + QStringLiteral("_%1.log").arg(i);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+    // The protocol names accounts: owner-only from the moment the file exists.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::NewOnly,
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return {};
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QByteArray text = Lines.join(QLatin1Char('\n')).toUtf8() + '\n';
     if (file.write(text) != text.size())
         return {};

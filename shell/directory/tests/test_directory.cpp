@@ -137,33 +137,95 @@ private slots:
         QCOMPARE(rows.value(0, 2).toString(), QStringLiteral("второй этаж"));
     }
 
-    // The post was deleted by another administrator while its form was open: OK says the record
-    // is gone and writes nothing; the form keeps what was typed, the list shows what is left.
+    // The record was deleted by another administrator while its form was open: OK says the
+    // record is gone and writes nothing; the form keeps what was typed, the list shows what is
+    // left. The record form is the generic one, so every directory behaves alike.
+    void editOfARecordDeletedMeanwhile_data()
+    {
+        QTest::addColumn<QString>("directory"); // whose record form opens
+        QTest::addColumn<QString>("window"); // the list window it is opened from
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("control"); // a box the user types into
+        QTest::addColumn<QString>("field"); // the column that box writes
+        QTest::newRow("posts") << "Post"
+                               << "Post"
+                               << "tPost"
+                               << "edtShortName"
+                               << "ShortName";
+        QTest::newRow("department names") << "DepName"
+                                          << "DepName"
+                                          << "tDepName"
+                                          << "edtShortName"
+                                          << "ShortName";
+        QTest::newRow("employee states") << "EmployerStatus"
+                                         << "EmployerStatus"
+                                         << "tEmployerStatus"
+                                         << "edtDescription"
+                                         << "Description";
+        QTest::newRow("divisions") << "Division"
+                                   << "Division"
+                                   << "tDivision"
+                                   << "edtDescription"
+                                   << "Description";
+        // Departments are listed below their division in the divisions' window.
+        QTest::newRow("departments") << "Dep"
+                                     << "Division"
+                                     << "tDep"
+                                     << "edtDescription"
+                                     << "Description";
+        QTest::newRow("employees") << "Employer"
+                                   << "Employer"
+                                   << "tEmployer"
+                                   << "edtDescription"
+                                   << "Description";
+    }
     void editOfARecordDeletedMeanwhile()
     {
+        QFETCH(QString, directory);
+        QFETCH(QString, window);
+        QFETCH(QString, table);
+        QFETCH(QString, control);
+        QFETCH(QString, field);
         Fixture f;
-        const int id = f.scalar(QStringLiteral("SELECT Max(PostID) FROM tPost")).toInt();
+        const QString key = table.mid(1) + QStringLiteral("ID");
+        const int id = f.scalar(QStringLiteral("SELECT Max(%1) FROM %2").arg(key, table)).toInt();
+        QVERIFY(id > 0);
+        // A department is listed once its division is chosen.
+        const int division = window == directory
+            ? 0
+            : f.scalar(QStringLiteral("SELECT DivisionID FROM %1 WHERE %2=%3").arg(table, key).arg(id)).toInt();
+        const QString typed = QStringLiteral("Инспектор");
         int listed = -1;
         bool stayedOpen = false;
-        QString typed;
-        f.handlers[QStringLiteral("fPostEdit")] = [&](QDialog* d) {
-            auto* frame = child<TRFrameEditTable>(d, "frPost");
+        QString kept;
+        f.handlers[QStringLiteral("f") + window + QStringLiteral("Edit")] = [&](QDialog* d) {
+            auto* w = static_cast<TfDirectoryEdit*>(d);
+            TRFrameEditTable* frame = w->Frame;
+            if (window != directory) {
+                frame->grdData->LocateID(division);
+                frame = w->ChildFrame;
+                QVERIFY(frame);
+                QTRY_VERIFY_WITH_TIMEOUT(frame->grdData->RecordCount() > 0, 60000);
+            }
             frame->grdData->LocateID(id);
             QCOMPARE(frame->CurrentID(), id);
             frame->Edit();
             listed = frame->grdData->RecordCount();
         };
-        f.handlers[QStringLiteral("fPostEditRec")] = [&](QDialog* d) {
-            auto* edit = static_cast<TfPostEditRec*>(d);
-            f.db().exec(QStringLiteral("DELETE FROM tPost WHERE PostID=%1").arg(id));
-            child<QLineEdit>(edit, "edtShortName")->setText(QStringLiteral("Инспектор"));
-            edit->btnExecute->click();
-            stayedOpen = edit->isVisible();
-            typed = child<QLineEdit>(edit, "edtShortName")->text();
-            edit->btnClose->click();
+        f.handlers[QStringLiteral("f") + directory + QStringLiteral("EditRec")] = [&](QDialog* d) {
+            auto* form = static_cast<TRFormEditRec*>(d);
+            f.db().exec(QStringLiteral("DELETE FROM %1 WHERE %2=%3").arg(table, key).arg(id));
+            auto* line = form->findChild<QLineEdit*>(control);
+            auto* text = form->findChild<QPlainTextEdit*>(control);
+            QVERIFY2(line || text, qPrintable(control));
+            line ? line->setText(typed) : text->setPlainText(typed);
+            form->btnExecute->click();
+            stayedOpen = form->isVisible();
+            kept = line ? line->text() : text->toPlainText();
+            form->btnClose->click();
         };
-        QVERIFY(RunCommand(QStringLiteral("PostEdit")));
-        QCOMPARE(f.shown, (QStringList{"fPostEdit", "fPostEditRec"}));
+        QVERIFY(RunCommand(window + QStringLiteral("Edit")));
+        QCOMPARE(f.shown, (QStringList{"f" + window + "Edit", "f" + directory + "EditRec"}));
         QCOMPARE(f.messages.count(), 1);
         QCOMPARE(f.messages.last().kind, int(mkError));
         QCOMPARE(f.messages.last().mainText, QStringLiteral("Ошибка изменения записи"));
@@ -172,9 +234,12 @@ private slots:
                 && detail.contains(QStringLiteral("удалена другим пользователем")),
             qPrintable(detail));
         QVERIFY(stayedOpen);
-        QCOMPARE(typed, QStringLiteral("Инспектор"));
-        QCOMPARE(f.count(QStringLiteral("tPost"), QStringLiteral("ShortName='Инспектор' OR PostID=%1").arg(id)), 0);
-        QCOMPARE(listed, f.count(QStringLiteral("tPost")));
+        QCOMPARE(kept, typed);
+        QCOMPARE(f.count(table, QStringLiteral("%1='%2' OR %3=%4").arg(field, typed, key).arg(id)), 0);
+        // The list shows what is left: for departments, those of their division.
+        QCOMPARE(listed,
+            f.count(
+                table, window == directory ? QStringLiteral("1=1") : QStringLiteral("DivisionID=%1").arg(division)));
     }
 
     // A form that stays open on the record it added: the list shows the new record as soon as

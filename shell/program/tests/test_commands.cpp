@@ -1,9 +1,12 @@
 // Every window a user opens from the main window, taken the user's road: the program started on a
-// copy of the shipped database (and on a filled one), logged in, each main-menu item, execute-menu item and execute
-// tool button chosen in turn; the window it opens is closed again as Esc would close it. None may
-// crash the program, open nothing, or greet the user with a message box.
+// copy of the shipped database (and on a filled one), logged in, each main-menu item, execute-menu
+// item, window-opening tool-bar button of both tables and wizard of the tree's context menu on a
+// node of each kind chosen in turn; the window it opens is closed again as Esc would close it.
+// None may crash the program, open nothing, or greet the user with a message box.
 #include "shell/program/ProgramBody.h"
 
+#include "shell/controltree/TControlTreeView.h"
+#include "data/constants/CodeTables.h"
 #include "shell/directory/Commands.h"
 #include "shell/login/TfUserLogin.h"
 #include "shell/main/TfMain.h"
@@ -16,6 +19,7 @@
 #include "platform/registry/Registry.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -25,6 +29,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -33,7 +38,7 @@ const QStringList NotWindows = {QStringLiteral("Exit"), QStringLiteral("Help")};
 
 struct TChoice {
     QString name; // what the user chose, for the report
-    std::function<void()> choose;
+    std::function<bool()> choose; // false when it is not offered now (a disabled button)
 };
 
 QString commandOf(const QAction* action) { return action->property("command").toString(); }
@@ -58,7 +63,50 @@ void collect(const QWidget* menu, QList<QAction*>& out)
     }
 }
 
-// What the main window offers: its menu bar, the execute menus of both tables and their buttons.
+// The tool-bar buttons of a table that open a window: the record forms, the table export, the
+// execute menu and the view editors. Delete only asks, Refresh opens nothing.
+const TTableViewAction WindowButtons[] = {
+    tvacAdd, tvacEdit, tvacCopy, tvacUnload, tvacExecuteAction, tvacField, tvacSort, tvacFilter, tvacColorScheme};
+
+// The control tree's wizards, as its context menu offers them on a node of each kind.
+struct TTreeNode {
+    const char* tree; // the data type item that shows the tree
+    int kind;
+    const char* name; // for the report
+};
+const TTreeNode TreeNodes[] = {{"NControlTreeDivision", nkDivision, "подразделение"},
+    {"NControlTreeDivision", nkDep, "отдел"}, {"NControlTreeResource", nkResource, "ресурс"},
+    {"NControlTreeResource", nkAccessLevel, "уровень доступа"}};
+const char* const TreeWizards[] = {"Генерация паролей ...", "Формирование документов..."};
+
+// Right-clicks the first node of the kind and chooses the item of its context menu; false when
+// the tree has no such node or the item is disabled there.
+bool chooseInTree(TfMain* w, const TTreeNode& node, const QString& item)
+{
+    QAction* tree = w->pmControlTreeDataType->findChild<QAction*>(QLatin1String(node.tree));
+    if (!tree->isChecked())
+        tree->trigger();
+    QTreeWidgetItem* found = nullptr;
+    for (QTreeWidgetItemIterator it(w->trvControlTree); *it && !found; ++it)
+        if (TControlTreeView::NodeKind(*it) == node.kind)
+            found = *it;
+    if (!found)
+        return false;
+    w->trvControlTree->SelectNode(found);
+    emit w->trvControlTree->customContextMenuRequested(w->trvControlTree->visualItemRect(found).center());
+    QMenu* menu = w->TreeMenu();
+    QAction* action = menu ? w->FindAction(item, menu) : nullptr;
+    const bool offered = action && action->isEnabled();
+    if (offered)
+        action->trigger();
+    if (menu)
+        menu->hide();
+    return offered;
+}
+
+// What the main window offers: its menu bar, the execute menus of both tables, the window
+// buttons of both tool bars and the wizards of the tree's context menu (last: they change the
+// tree shown).
 QList<TChoice> choices(TfMain* w)
 {
     QList<QAction*> actions;
@@ -67,14 +115,27 @@ QList<TChoice> choices(TfMain* w)
     collect(w->pmExecuteAccount, actions);
     QList<TChoice> out;
     for (QAction* a : actions)
-        out.append({menuPath(a) + QStringLiteral(" [") + commandOf(a) + u']', [a] { a->trigger(); }});
-    for (TRFrameEditTable* frame : {w->frEmployer, w->frAccount}) {
-        QToolButton* button = frame->Buttons[tvacExecuteAction];
-        out.append({frame->objectName() + QStringLiteral(": кнопка \"") + button->text() + u'"', [button] {
-                        if (button->isEnabled())
-                            button->click();
+        out.append({menuPath(a) + QStringLiteral(" [") + commandOf(a) + u']', [a] {
+                        a->trigger();
+                        return true;
                     }});
-    }
+    for (TRFrameEditTable* frame : {w->frEmployer, w->frAccount})
+        for (TTableViewAction action : WindowButtons) {
+            QToolButton* button = frame->Buttons[action];
+            if (!button || button->isHidden())
+                continue;
+            out.append({frame->objectName() + QStringLiteral(": кнопка \"") + button->toolTip() + u'"', [button] {
+                            if (!button->isEnabled())
+                                return false;
+                            button->click();
+                            return true;
+                        }});
+        }
+    for (const TTreeNode& node : TreeNodes)
+        for (const char* item : TreeWizards)
+            out.append({QStringLiteral("дерево, ") + QString::fromUtf8(node.name) + QStringLiteral(": ")
+                    + QString::fromUtf8(item),
+                [w, node, item] { return chooseInTree(w, node, QString::fromUtf8(item)); }});
     return out;
 }
 
@@ -111,7 +172,7 @@ private slots:
         vt::Registry::deleteKey(QStringLiteral("\\Software\\Vortelin"));
 
         TMessageScript script;
-        QStringList failures, run;
+        QStringList failures, run, disabled;
         int offered = 0;
         auto* start = new QTimer;
         bool answered = false;
@@ -126,6 +187,21 @@ private slots:
             start->stop();
             start->deleteLater();
             TfMain* w = fMain;
+            if (filled) {
+                // As the user does before adding an employee: a division chosen in the tree (a
+                // group of divisions takes none), its employees and the first one's accounts listed.
+                QTreeWidgetItem* division = nullptr;
+                for (QTreeWidgetItemIterator it(w->trvControlTree); *it && !division; ++it)
+                    if (TControlTreeView::NodeKind(*it) == nkDivision)
+                        division = *it;
+                w->trvControlTree->SelectNode(division);
+                const QDeadlineTimer listed(60000);
+                while (!listed.hasExpired()
+                    && (w->frEmployer->grdData->RecordCount() == 0 || w->frAccount->grdData->RecordCount() == 0))
+                    QTest::qWait(20);
+                if (w->frAccount->grdData->RecordCount() == 0)
+                    failures << QStringLiteral("no division with employees and accounts chosen");
+            }
             const QList<TChoice> all = choices(w);
             offered = int(all.size());
             for (const TChoice& c : all) {
@@ -145,9 +221,13 @@ private slots:
                 });
                 closer.start();
                 const int boxes = script.count();
-                c.choose();
+                const bool chosen = c.choose();
                 closer.stop();
                 run << c.name;
+                if (!chosen) {
+                    disabled << c.name;
+                    continue;
+                }
                 if (opened.isEmpty())
                     failures << c.name + QStringLiteral(": no window opened");
                 for (int i = boxes; i < script.count(); ++i)
@@ -162,9 +242,14 @@ private slots:
         start->start(10);
         QCOMPARE(RunProgramBody(), 0);
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
-        // The main menu's 27 windows, the two execute menus' four wizards and their two buttons.
-        QCOMPARE(offered, 33);
+        // The main menu's 27 windows, the two execute menus' four wizards, the nine window
+        // buttons of each table's tool bar and the tree's two wizards on four kinds of node.
+        QCOMPARE(offered, 27 + 4 + 2 * 9 + 4 * 2);
         QCOMPARE(run.size(), offered);
+        // With rows in both tables and nodes of every kind in the tree everything is offered; an
+        // empty table offers no editing, an empty tree no node.
+        if (filled)
+            QCOMPARE(disabled, QStringList());
     }
 };
 
