@@ -1,15 +1,18 @@
 // Every window a user opens from the main window, taken the user's road: the program started on a
 // copy of the shipped database (and on a filled one), logged in, each main-menu item, execute-menu item and execute
 // tool button chosen in turn; the window it opens is closed again as Esc would close it. None may
-// crash the program, open nothing, or greet the user with a message box.
+// crash the program, open nothing, or greet the user with a message box, and each must fit a small
+// screen with every caption whole.
 #include "shell/program/ProgramBody.h"
 
 #include "shell/directory/Commands.h"
 #include "shell/login/TfUserLogin.h"
 #include "shell/main/TfMain.h"
+#include "testsupport/DialogLayout.h"
 #include "testsupport/LoginAnswer.h"
 
 #include "foundation/files/RUtils.h"
+#include "foundation/wizard/TfWizard.h"
 #include "foundation/message/RMessage.h"
 #include "foundation/messagedialog/RHandleException.h"
 #include "data/schema/SchemaBuilder.h"
@@ -78,6 +81,22 @@ QList<TChoice> choices(TfMain* w)
     return out;
 }
 
+// What is wrong with a window's layout on a small screen; a wizard's every step is shown in turn.
+QStringList layoutFaults(QWidget* window)
+{
+    auto* wizard = qobject_cast<TfWizard*>(window);
+    if (!wizard)
+        return vt::test::dialogLayoutFaults(window);
+    QStringList faults;
+    for (int i = 0; i < wizard->PageCount(); ++i) {
+        wizard->ShowPage(i);
+        for (const QString& fault : vt::test::dialogLayoutFaults(window))
+            faults << wizard->PageCaption(i).trimmed() + QStringLiteral(": ") + fault;
+    }
+    wizard->ShowPage(0);
+    return faults;
+}
+
 } // namespace
 
 class TestCommands : public QObject {
@@ -138,6 +157,8 @@ private slots:
                     if (!top || !top->isVisible())
                         return;
                     opened << (top->objectName().isEmpty() ? top->windowTitle() : top->objectName());
+                    for (const QString& fault : layoutFaults(top))
+                        failures << c.name + QStringLiteral(": ") + fault;
                     if (auto* d = qobject_cast<QDialog*>(top))
                         d->reject();
                     else
@@ -161,6 +182,9 @@ private slots:
         });
         start->start(10);
         QCOMPARE(RunProgramBody(), 0);
+        // Every failure on a line of its own: the check's message keeps only the first ones.
+        for (const QString& failure : std::as_const(failures))
+            qWarning("%s", qPrintable(failure));
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
         // The main menu's 27 windows, the two execute menus' four wizards and their two buttons.
         QCOMPARE(offered, 33);
