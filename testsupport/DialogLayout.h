@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QDate>
 #include <QDateTime>
@@ -256,7 +257,8 @@ inline void placeFaults(const QWidget* w, QStringList& faults)
 
 // Brings a shown window within the screen as the window manager would, and returns what is wrong
 // with it there: a window too large for the screen, texts cut, columns too narrow for their
-// captions or dates, sliders too short to use, and parts lying outside the part that holds them.
+// captions or dates, date and number boxes too narrow for their value, sliders too short to use,
+// and parts lying outside the part that holds them.
 inline QStringList dialogLayoutFaults(QWidget* window, QSize screen = SmallScreen)
 {
     QStringList faults;
@@ -294,7 +296,14 @@ inline QStringList dialogLayoutFaults(QWidget* window, QSize screen = SmallScree
             tabBarFaults(t, faults);
         else if (const auto* h = qobject_cast<const QHeaderView*>(w))
             headerFaults(h, faults);
-        else if (const auto* s = qobject_cast<const QSlider*>(w)) {
+        else if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w)) {
+            // A date or number box narrower than its least size cuts the value it shows.
+            if (spin->width() < spin->minimumSizeHint().width())
+                faults << describe(spin, spin->text())
+                        + QStringLiteral(" needs %1 px, has %2")
+                              .arg(spin->minimumSizeHint().width())
+                              .arg(spin->width());
+        } else if (const auto* s = qobject_cast<const QSlider*>(w)) {
             const int length = s->orientation() == Qt::Horizontal ? s->width() : s->height();
             if (length < SliderLength)
                 faults << describe(s, QString()) + QStringLiteral(" is %1 px long").arg(length);
