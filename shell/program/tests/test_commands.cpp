@@ -2,7 +2,7 @@
 // copy of the shipped database (and on a filled one), logged in, each main-menu item, execute-menu item and execute
 // tool button chosen in turn; the window it opens is closed again as Esc would close it. None may
 // crash the program, open nothing, or greet the user with a message box, and each must fit a small
-// screen with every caption whole.
+// screen with every caption whole, as must the add and edit forms of the lists it shows.
 #include "shell/program/ProgramBody.h"
 
 #include "shell/directory/Commands.h"
@@ -97,6 +97,35 @@ QStringList layoutFaults(QWidget* window)
     return faults;
 }
 
+// The add and edit forms of each frame the window shows, checked as the window is and closed again.
+QStringList recordFormFaults(QWidget* window)
+{
+    QStringList faults;
+    for (TRFrameEditTable* frame : window->findChildren<TRFrameEditTable*>())
+        for (const auto& [action, name] : {std::pair{tvacAdd, "добавление"}, std::pair{tvacEdit, "изменение"}}) {
+            QToolButton* button = frame->Buttons[action];
+            if (!frame->isVisible() || !button || !button->isVisible() || !button->isEnabled())
+                continue;
+            QTimer closer;
+            closer.setInterval(10);
+            QObject::connect(&closer, &QTimer::timeout, [&, name = name] {
+                QWidget* form = QApplication::activeModalWidget();
+                if (!form || form == window || !form->isVisible())
+                    return;
+                for (const QString& fault : vt::test::dialogLayoutFaults(form))
+                    faults << frame->objectName() + QStringLiteral(" → ") + QString::fromUtf8(name)
+                            + QStringLiteral(": ") + fault;
+                if (auto* d = qobject_cast<QDialog*>(form))
+                    d->reject();
+                else
+                    form->close();
+            });
+            closer.start();
+            button->click();
+        }
+    return faults;
+}
+
 } // namespace
 
 class TestCommands : public QObject {
@@ -157,7 +186,7 @@ private slots:
                     if (!top || !top->isVisible())
                         return;
                     opened << (top->objectName().isEmpty() ? top->windowTitle() : top->objectName());
-                    for (const QString& fault : layoutFaults(top))
+                    for (const QString& fault : layoutFaults(top) + recordFormFaults(top))
                         failures << c.name + QStringLiteral(": ") + fault;
                     if (auto* d = qobject_cast<QDialog*>(top))
                         d->reject();
