@@ -3,6 +3,8 @@
 #include "documents/scheme/DBScheme.h"
 #include "foundation/forms/EnsureForm.h"
 
+#include <QHeaderView>
+
 namespace {
 
 const char* const kKindShort[] = {"Осн.", "Доп.", "Спец.", "Польз."};
@@ -17,9 +19,12 @@ TfDocDataTemplate::TfDocDataTemplate(QWidget* parent) : QDialog(parent)
     // The data types after "Все типы данных" are the scheme's own captions.
     for (int type = 10; type <= 80; type += 10)
         cbDataType->addItem(TDBScheme::DataTypeCaption(TDataType(type)), type);
+    // Never narrower than the column's caption.
     int column = 0;
-    for (int width : {140, 80, 160, 400})
-        grTemplates->setColumnWidth(column++, width);
+    for (int width : {140, 80, 160, 400}) {
+        grTemplates->setColumnWidth(column, qMax(width, grTemplates->horizontalHeader()->sectionSizeHint(column)));
+        ++column;
+    }
     // OK and a double click act only in pick mode.
     connect(btnOK, &QPushButton::clicked, this, &TfDocDataTemplate::Pick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);

@@ -123,7 +123,7 @@ void TfBuiltDocMaster::SetUpPages()
     // ---- step 2: the filter column is made from the wizard's filter set, so not in the page file.
     frFilter = new TFilterColumn(FilterColumnForDocuments(), tsData);
     frFilter->setObjectName(QStringLiteral("frFilter"));
-    frFilter->setFixedWidth(260);
+    frFilter->setFixedWidth(qMax(260, frFilter->minimumWidth())); // never narrower than its captions
     layoutData->insertWidget(0, frFilter);
     QWidget::setTabOrder(frFilter, frData);
     frData->DataSource = m_source.get();

@@ -317,6 +317,8 @@ void TRFormEditRec::SetComponentsState()
             break;
         case TBoundKind::LookupCombo:
             SetControlReadOnly(w, editable ? int(raEdit) : int(raNone));
+            // A locked reference is switched off, so that it shows it cannot be chosen.
+            w->setEnabled(editable);
             if (field)
                 static_cast<TRLookupCombo*>(w)->SetEmptyText(field->NullText);
             break;

@@ -50,7 +50,8 @@ TTableView::TTableView(const QString& source, const QString& caption, const QStr
       m_colorScheme(std::make_unique<TTableViewColorScheme>(this))
 {
     m_mainFilter->Mode = ltOr;
-    const int i = AddField(keyField, QStringLiteral("ID"), tvftInteger, 40, taCenter, 0);
+    // The key column is the record's number; shown, it reads in the language of the others.
+    const int i = AddField(keyField, QStringLiteral("Код записи"), tvftInteger, 40, taCenter, 0);
     Q_UNUSED(i);
 }
 

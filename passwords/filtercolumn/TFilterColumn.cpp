@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -173,7 +174,6 @@ TFilterColumn::TFilterColumn(TFilterColumnDef def, QWidget* parent) : QScrollAre
     setObjectName(QStringLiteral("sbxFilter"));
     setWidgetResizable(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setMinimumWidth(230);
     plFilter = new QWidget;
     plFilter->setObjectName(QStringLiteral("plFilter"));
     setWidget(plFilter);
@@ -194,6 +194,11 @@ TFilterColumn::TFilterColumn(TFilterColumnDef def, QWidget* parent) : QScrollAre
         m_visible = AllFilterKinds();
     for (int kind : Kinds())
         InitFilterComponents(this, kind);
+    // As wide as the widest panel needs, so that no caption is cut, with room for the scroll bar.
+    int widest = 0;
+    for (const TPanel& p : std::as_const(m_panels))
+        widest = qMax(widest, p.Frame->minimumSizeHint().width());
+    setMinimumWidth(qMax(230, widest + verticalScrollBar()->sizeHint().width() + 2 * frameWidth()));
     ArrangeFilters();
 }
 

@@ -158,6 +158,11 @@ TfEmployerEditRec::TfEmployerEditRec(QWidget* parent)
         RefreshDepList();
     };
     OnBeforeFillComponent = OnBeforeClearComponent;
+    // A form that stays open after an add shows the new record's pages at once.
+    OnAfterFillComponent = [this] {
+        if (isVisible())
+            RefreshSubData();
+    };
     OnAfterChangeField = [this](QObject*, const QString& fieldName, const QVariant&) {
         if (fieldName == QLatin1String("DepID"))
             TableEdit().FieldByName(QStringLiteral("DivisionID"))->Assigned = true;
@@ -239,8 +244,12 @@ void TfEmployerEditRec::closeLists()
 void TfEmployerEditRec::showEvent(QShowEvent* event)
 {
     TRFormEditRec::showEvent(event);
-    if (event->spontaneous())
-        return;
+    if (!event->spontaneous())
+        RefreshSubData();
+}
+
+void TfEmployerEditRec::RefreshSubData()
+{
     for (TRFrameEditTable* frame : {frAccount, frKey, frEmployerHistory})
         if (PageControl->isTabVisible(PageControl->indexOf(frame->parentWidget())) && frame->TableView())
             frame->RefreshTable(0, 0);

@@ -38,6 +38,8 @@ public:
     // The division's keys in the key lookup, keeping the chosen one; "Привязать ключ" only while
     // a key is chosen.
     void RefreshKeyList();
+    // The frames and the key list of the pages the record shows.
+    void RefreshSubData();
     // Key binding and unbinding are written with the employee on OK; "Закрыть" drops them.
     void BindKey();
     void UnbindKey();

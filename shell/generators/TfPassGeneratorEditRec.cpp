@@ -15,7 +15,7 @@
 #include <QRegularExpressionValidator>
 
 namespace {
-const QString kCR = QStringLiteral("\r");
+const QString kCR = QStringLiteral("\n");
 
 QString percent(int value) { return QString::number(value) + u'%'; }
 }

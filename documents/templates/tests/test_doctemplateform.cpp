@@ -6,6 +6,7 @@
 #include "ui_TfDocTemplateEditRec.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -293,11 +294,12 @@ private slots:
         QCOMPARE(kinds, QStringList({"Все типы", "Основные", "Дополнительные", "Специальные", "Пользовательские"}));
         QTableWidget* g = r->grTemplates;
         const QStringList headers = {"Тип данных", "Тип шаблона", "Наименование", "Описание"};
+        // The designed widths, each widened to its caption where that is wider.
         const QList<int> widths = {140, 80, 160, 400};
         QCOMPARE(g->columnCount(), 4);
         for (int c = 0; c < 4; ++c) {
             QCOMPARE(g->horizontalHeaderItem(c)->text(), headers[c]);
-            QCOMPARE(g->columnWidth(c), widths[c]);
+            QCOMPARE(g->columnWidth(c), qMax(widths[c], g->horizontalHeader()->sectionSizeHint(c)));
         }
         QStringList shown;
         for (QLabel* l : r->pcPages->widget(1)->findChildren<QLabel*>())

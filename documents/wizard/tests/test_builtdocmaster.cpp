@@ -91,7 +91,10 @@ private slots:
         QCOMPARE(w->CurrentPage(), 1);
         QCOMPARE(w->Page(1), w->frData->parentWidget());
         QCOMPARE(w->frFilter->parentWidget(), w->frData->parentWidget());
-        QCOMPARE(w->frFilter->width(), 260);
+        // The designed 260, or more where a caption of the column needs it.
+        QVERIFY(w->frFilter->width() >= 260);
+        const QLabel* dateCaption = w->frFilter->FilterCaption(fkDate);
+        QVERIFY(dateCaption->width() >= dateCaption->fontMetrics().horizontalAdvance(dateCaption->text()));
         QTRY_VERIFY(w->frFilter->geometry().right() < w->frData->geometry().left());
         QVERIFY(w->frData->width() > w->frFilter->width());
         QCOMPARE(w->mProtocol->parentWidget(), w->Page(2));

@@ -6,6 +6,7 @@
 #include "foundation/core/RColors.h"
 #include "foundation/frame/RFrameEditTable.h"
 #include "foundation/message/RMessage.h"
+#include "testsupport/DialogLayout.h"
 #include "testsupport/PostFixture.h"
 #include "foundation/vieweditors/RViewEditorHooks.h"
 #include "foundation/vieweditors/TRViewConditionPanel.h"
@@ -112,6 +113,47 @@ private slots:
         InstallViewEditorHooks();
     }
     void init() { vt::Registry::deleteKey(TablesKey); }
+
+    // Every editor the frame's keys open, and the editor of one entry from each list, fits the
+    // small screen with its captions and buttons whole.
+    void editorsFitTheScreen_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("ctrl");
+        QTest::newRow("columns") << int(Qt::Key_F2) << false;
+        QTest::newRow("current sort") << int(Qt::Key_F3) << false;
+        QTest::newRow("saved sorts") << int(Qt::Key_F3) << true;
+        QTest::newRow("current filter") << int(Qt::Key_F4) << false;
+        QTest::newRow("saved filters") << int(Qt::Key_F4) << true;
+        QTest::newRow("colour schemes") << int(Qt::Key_F5) << true;
+    }
+    void editorsFitTheScreen()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, ctrl);
+        posts::Database data;
+        ModalScript modal;
+        auto w = std::make_unique<Window>(data.db.get());
+        QStringList faults;
+        const auto check = [&](QDialog* d) {
+            for (const QString& fault : vt::test::dialogLayoutFaults(d))
+                faults << d->objectName() + QStringLiteral(": ") + fault;
+        };
+        modal.steps << [&](QDialog* d) {
+            check(d);
+            // A list opens the editor of a new entry, the editor of the columns that of one column.
+            modal.steps << [&](QDialog* inner) { check(inner); };
+            if (auto* list = d->findChild<QListWidget*>(QStringLiteral("lbxItems")))
+                QTest::keyClick(list, Qt::Key_Insert);
+            else if (auto* fields = d->findChild<QListWidget*>(QStringLiteral("lbxField")); fields && fields->count()) {
+                fields->setCurrentRow(0);
+                QTest::keyClick(fields, Qt::Key_Return);
+            }
+        };
+        QTest::keyClick(&w->grid(), Qt::Key(key), ctrl ? Qt::ControlModifier : Qt::NoModifier);
+        QVERIFY(!modal.opened.isEmpty());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
 
     void editorsThroughTheFrame()
     {

@@ -1,4 +1,5 @@
 #include "foundation/message/RMessage.h"
+#include "testsupport/DialogLayout.h"
 #include "testsupport/GroundwellFixtures.h"
 #include "groundwell/window/TfMain.h"
 
@@ -56,6 +57,8 @@ private slots:
         QVERIFY(child<QPlainTextEdit>(w, "mProtocol")->isReadOnly());
         QCOMPARE(child<QPushButton>(w, "btnGroundwell")->text(), QStringLiteral("Инициализировать БД"));
         QCOMPARE(child<QToolButton>(w, "sbtnConnect")->toolTip(), QStringLiteral("Подключиться к базе данных"));
+        const QStringList faults = vt::test::dialogLayoutFaults(&w);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 
         QTest::mouseClick(child<QPushButton>(w, "btnClose"), Qt::LeftButton);
         QVERIFY(!w.isVisible());

@@ -1,7 +1,7 @@
 // The expired-passwords window on a database of our own: what it shows at showing, the period
-// presets in its date edits and their enabled states, the list after "Применить" for each choice,
-// the resource locked for every action but add, and the hand-off of the current account to the
-// two wizards, taken from the main menu's road.
+// presets in its date edits and their enabled states, its layout on a small screen, the list after
+// "Применить" for each choice, the resource locked for every action but add, and the hand-off of
+// the current account to the two wizards, taken from the main menu's road.
 #include "data/dm/tests/DMFixture.h"
 
 #include "documents/templates/DocTemplateDirectory.h"
@@ -21,6 +21,7 @@
 #include "shell/directory/Commands.h"
 #include "shell/directory/Directory.h"
 #include "shell/resources/ResourceDirectories.h"
+#include "testsupport/DialogLayout.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -138,6 +139,10 @@ private slots:
         QVERIFY(t->windowFlags() & Qt::WindowMaximizeButtonHint);
         QVERIFY(!t->btnClose->autoDefault());
         QCOMPARE(t->pmExecute->actions().size(), 2);
+        // On the small screen, with an account listed: its dates and every caption whole.
+        QCOMPARE(ids(t->frAccount), QStringLiteral("3"));
+        const QStringList faults = vt::test::dialogLayoutFaults(t);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
     void listedAfterApply_data()

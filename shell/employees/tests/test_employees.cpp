@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QMenu>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -107,13 +108,15 @@ private slots:
     }
 
     // An employee added in the form: the short name made as the parts are typed, the number
-    // padded on leaving its box, the creation in the history.
+    // padded on leaving its box, the creation in the history; the form stays open on the new
+    // employee, its keys page naming the division.
     void addedEmployee()
     {
         Fixture f;
         Param.Common.TabNumLength = 8;
         Param.User.Code = QStringLiteral("Администратор");
-        QString fioShown, tabNumShown;
+        QString fioShown, tabNumShown, keyDivisionShown;
+        bool keysShown = false;
         runEmployer(f, raAdd, 0, [&](TfEmployerEditRec* e) {
             child<TRLookupCombo>(e, "edtDivisionID")->SetKeyValue(QStringLiteral("104"));
             type(child<QLineEdit>(e, "edtTabNum"), QStringLiteral("123"));
@@ -124,9 +127,18 @@ private slots:
             fioShown = child<QLineEdit>(e, "edtFIO")->text();
             child<QLineEdit>(e, "edtAddress")->setText(QStringLiteral("ул. О'Хары, 5"));
             e->btnExecute->click();
+            keysShown = e->PageControl->isTabVisible(e->PageControl->indexOf(child<QWidget>(e, "tbshKey")));
+            keyDivisionShown = child<QLabel>(e, "lbKeyDivision")->text();
             e->btnClose->click();
         });
         QCOMPARE(tabNumShown, QStringLiteral("00000123"));
+        QVERIFY(keysShown);
+        QCOMPARE(keyDivisionShown,
+            f.db()
+                .query(QStringLiteral("SELECT ShortName FROM vDivision WHERE DivisionID=104"))
+                .value(0, 0)
+                .toString());
+        QVERIFY(!keyDivisionShown.isEmpty());
         QCOMPARE(fioShown, QStringLiteral("Смирнова А.О."));
         const vt::Rows rows = f.db().query(QStringLiteral("SELECT EmployerID, DivisionID, TabNum, Fam, FIO, Address, "
                                                           "EmployerStateID FROM tEmployer WHERE TabNum='00000123'"));

@@ -5,6 +5,7 @@
 #include "platform/text/Cp1251.h"
 #include "shell/generators/PassGeneratorRules.h"
 #include "shell/generators/TfPassGeneratorEditRec.h"
+#include "testsupport/DialogLayout.h"
 #include "ui_TfPassGeneratorEditRec.h"
 
 #include <QFile>
@@ -187,6 +188,29 @@ private slots:
         QCOMPARE(ui.lbExample->text().split(u'\n').size(), 5);
     }
 
+    // Each page of the form fits the small screen with its captions whole and its sliders long
+    // enough to drag.
+    void everyPageFitsTheScreen_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("set") << 10;
+        QTest::newRow("random") << 20;
+        QTest::newRow("template") << 30;
+        QTest::newRow("phrase") << 40;
+    }
+    void everyPageFitsTheScreen()
+    {
+        QFETCH(int, type);
+        const int id = insertGenerator(QStringLiteral("PassGeneratorTypeID=%1").arg(type));
+        TfPassGeneratorEditRec form;
+        prepare(form, id);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QStringList faults = vt::test::dialogLayoutFaults(&form);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        form.close();
+    }
+
     void editsKeepValuesConsistent()
     {
         const int id = insertGenerator("PassGeneratorTypeID=20, RandomLetters=100, RandomDigits=0, RandomSpecial=0, "
@@ -194,8 +218,8 @@ private slots:
         TfPassGeneratorEditRec form;
         prepare(form, id);
         auto& ui = form.ui();
-        QCOMPARE(ui.lbRandomUpperInfo->text(), QStringLiteral("Прописные\r(ABC..., АБВ...)\r30%"));
-        QCOMPARE(ui.lbRandomLowerInfo->text(), QStringLiteral("Строчные\r(abc..., абв...)\r70%"));
+        QCOMPARE(ui.lbRandomUpperInfo->text(), QStringLiteral("Прописные\n(ABC..., АБВ...)\n30%"));
+        QCOMPARE(ui.lbRandomLowerInfo->text(), QStringLiteral("Строчные\n(abc..., абв...)\n70%"));
 
         ui.edtPasswordLengthFrom->setValue(12);
         QCOMPARE(ui.edtPasswordLengthTo->value(), 12);
@@ -210,7 +234,7 @@ private slots:
         QCOMPARE(ui.edtRandomSpecial->value(), 20);
         QCOMPARE(ui.edtRandomLetters->value(), 70);
         ui.edtRandomLatin->setValue(60);
-        QCOMPARE(ui.lbRandomKirilInfo->text(), QStringLiteral("Кириллица\r(АБВ...)\r40%"));
+        QCOMPARE(ui.lbRandomKirilInfo->text(), QStringLiteral("Кириллица\n(АБВ...)\n40%"));
         // Every example follows the edited rules: six characters now.
         for (const QString& p : ui.lbExample->text().split(u'\n'))
             QCOMPARE(p.size(), 6);

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -193,6 +194,35 @@ private slots:
                                     "Description='по связи' AND DivisionID IN (SELECT DivisionID FROM tDivision "
                                     "WHERE DivisionTypeID=10)")),
             added + (division == 101 ? 0 : 1));
+    }
+
+    // A person opened from its division's form keeps that division: shown, but switched off.
+    void personDivisionLockedInItsDivision()
+    {
+        Fixture f;
+        f.db().exec(QStringLiteral("INSERT INTO tPerson (PersonID, DivisionID, FIO, Post, DataTemplate, Description) "
+                                   "VALUES (200, 102, 'Смирнов К.Л.', 'Инженер', 'Связь', 'по связи')"));
+        bool divisionEnabled = true, fioEnabled = false, opened = false;
+        QString divisionShown;
+        f.handlers[QStringLiteral("fPersonEditRec")] = [&](QDialog* d) {
+            auto* p = static_cast<TfPersonEditRec*>(d);
+            opened = true;
+            divisionEnabled = child<TRLookupCombo>(p, "edtDivisionID")->isEnabled();
+            divisionShown = child<TRLookupCombo>(p, "edtDivisionID")->currentText();
+            fioEnabled = child<QLineEdit>(p, "edtFIO")->isEnabled();
+            p->btnClose->click();
+        };
+        auto* form = EnsureForm<TfDivisionEditRec>();
+        runForm<TfDivisionEditRec>(f, form, tDivision, raEdit, 102, [&](TfDivisionEditRec* d) {
+            d->frPerson->grdData->LocateID(200);
+            d->frPerson->Buttons[tvacEdit]->click();
+            d->btnClose->click();
+        });
+        QVERIFY(opened);
+        QVERIFY(!divisionEnabled);
+        QVERIFY(fioEnabled);
+        QCOMPARE(
+            divisionShown, f.scalar(QStringLiteral("SELECT ShortName FROM tDivision WHERE DivisionID=102")).toString());
     }
 
     void personTagsFollowTheTemplate()

@@ -2,7 +2,8 @@
 // copy of the shipped database (and on a filled one), logged in, each main-menu item, execute-menu
 // item, window-opening tool-bar button of both tables and wizard of the tree's context menu on a
 // node of each kind chosen in turn; the window it opens is closed again as Esc would close it.
-// None may crash the program, open nothing, or greet the user with a message box.
+// None may crash the program, open nothing, or greet the user with a message box, and each must
+// fit a small screen with every caption whole, as must the add and edit forms of the lists it shows.
 #include "shell/program/ProgramBody.h"
 
 #include "shell/controltree/TControlTreeView.h"
@@ -10,9 +11,11 @@
 #include "shell/directory/Commands.h"
 #include "shell/login/TfUserLogin.h"
 #include "shell/main/TfMain.h"
+#include "testsupport/DialogLayout.h"
 #include "testsupport/LoginAnswer.h"
 
 #include "foundation/files/RUtils.h"
+#include "foundation/wizard/TfWizard.h"
 #include "foundation/message/RMessage.h"
 #include "foundation/messagedialog/RHandleException.h"
 #include "data/schema/SchemaBuilder.h"
@@ -139,6 +142,51 @@ QList<TChoice> choices(TfMain* w)
     return out;
 }
 
+// What is wrong with a window's layout on a small screen; a wizard's every step is shown in turn.
+QStringList layoutFaults(QWidget* window)
+{
+    auto* wizard = qobject_cast<TfWizard*>(window);
+    if (!wizard)
+        return vt::test::dialogLayoutFaults(window);
+    QStringList faults;
+    for (int i = 0; i < wizard->PageCount(); ++i) {
+        wizard->ShowPage(i);
+        for (const QString& fault : vt::test::dialogLayoutFaults(window))
+            faults << wizard->PageCaption(i).trimmed() + QStringLiteral(": ") + fault;
+    }
+    wizard->ShowPage(0);
+    return faults;
+}
+
+// The add and edit forms of each frame the window shows, checked as the window is and closed again.
+QStringList recordFormFaults(QWidget* window)
+{
+    QStringList faults;
+    for (TRFrameEditTable* frame : window->findChildren<TRFrameEditTable*>())
+        for (const auto& [action, name] : {std::pair{tvacAdd, "добавление"}, std::pair{tvacEdit, "изменение"}}) {
+            QToolButton* button = frame->Buttons[action];
+            if (!frame->isVisible() || !button || !button->isVisible() || !button->isEnabled())
+                continue;
+            QTimer closer;
+            closer.setInterval(10);
+            QObject::connect(&closer, &QTimer::timeout, [&, name = name] {
+                QWidget* form = QApplication::activeModalWidget();
+                if (!form || form == window || !form->isVisible())
+                    return;
+                for (const QString& fault : vt::test::dialogLayoutFaults(form))
+                    faults << frame->objectName() + QStringLiteral(" → ") + QString::fromUtf8(name)
+                            + QStringLiteral(": ") + fault;
+                if (auto* d = qobject_cast<QDialog*>(form))
+                    d->reject();
+                else
+                    form->close();
+            });
+            closer.start();
+            button->click();
+        }
+    return faults;
+}
+
 } // namespace
 
 class TestCommands : public QObject {
@@ -214,6 +262,8 @@ private slots:
                     if (!top || !top->isVisible())
                         return;
                     opened << (top->objectName().isEmpty() ? top->windowTitle() : top->objectName());
+                    for (const QString& fault : layoutFaults(top) + recordFormFaults(top))
+                        failures << c.name + QStringLiteral(": ") + fault;
                     if (auto* d = qobject_cast<QDialog*>(top))
                         d->reject();
                     else
@@ -241,6 +291,9 @@ private slots:
         });
         start->start(10);
         QCOMPARE(RunProgramBody(), 0);
+        // Every failure on a line of its own: the check's message keeps only the first ones.
+        for (const QString& failure : std::as_const(failures))
+            qWarning("%s", qPrintable(failure));
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
         // The main menu's 27 windows, the two execute menus' four wizards, the nine window
         // buttons of each table's tool bar and the tree's two wizards on four kinds of node.

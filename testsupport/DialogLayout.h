@@ -1,0 +1,321 @@
+#pragma once
+// What a shown window looks like on a small screen, checked as the user would see it: for the
+// tests that open windows. The window is brought within the screen first (as the window manager
+// would), then every visible part of it is held against its text.
+//
+//   const QStringList faults = vt::test::dialogLayoutFaults(window);
+//   QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+#include "foundation/grid/RDBDrawGrid.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QDate>
+#include <QDateTime>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSplitter>
+#include <QStringList>
+#include <QStyle>
+#include <QTabBar>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QWidget>
+
+namespace vt::test {
+
+// The smallest screen the windows are made for.
+inline constexpr QSize SmallScreen{1024, 768};
+
+// A slider shorter than this cannot be dragged to a value.
+inline constexpr int SliderLength = 60;
+
+inline QString nameOf(const QWidget* w)
+{
+    for (; w; w = w->parentWidget())
+        if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+            return w->objectName();
+    return QStringLiteral("<без имени>");
+}
+
+inline QString describe(const QWidget* w, const QString& text)
+{
+    return nameOf(w) + QStringLiteral(" (") + QLatin1String(w->metaObject()->className()) + QStringLiteral(") \"")
+        + text + u'"';
+}
+
+// The text as drawn: rich text as the text it shows, the mnemonic mark dropped.
+inline QString shownText(const QString& text, Qt::TextFormat format = Qt::AutoText)
+{
+    QString plain = text;
+    if (format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(text))) {
+        QTextDocument doc;
+        doc.setHtml(text);
+        plain = doc.toPlainText();
+    }
+    plain.replace(QLatin1String("&&"), QLatin1String("\x01"));
+    plain.remove(u'&');
+    plain.replace(u'\x01', u'&');
+    return plain;
+}
+
+// The room a text needs, line by line.
+inline QSize textSize(const QFontMetrics& fm, const QString& text)
+{
+    int width = 0;
+    const QStringList lines = text.split(u'\n');
+    for (const QString& line : lines)
+        width = qMax(width, fm.horizontalAdvance(line));
+    return {width, int(lines.size()) * fm.height()};
+}
+
+// Whether a parent lets its children lie beyond its edges on purpose: what a scroll area or a
+// list scrolls, the pages of a splitter or a tab bar's buttons.
+inline bool scrollsItsChildren(const QWidget* parent)
+{
+    if (const auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget()))
+        if (area->viewport() == parent)
+            return true;
+    return qobject_cast<const QAbstractScrollArea*>(parent) || qobject_cast<const QTabBar*>(parent)
+        || qobject_cast<const QSplitter*>(parent);
+}
+
+inline void labelFaults(const QLabel* l, QStringList& faults)
+{
+    if (l->text().isEmpty() || !l->pixmap().isNull())
+        return;
+    const QString text = shownText(l->text(), l->textFormat());
+    const QRect room = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+    const int indent = l->indent() > 0 ? l->indent() : 0;
+    if (l->wordWrap()) {
+        if (l->heightForWidth(l->width()) > l->height() + 1)
+            faults << describe(l, text) + QStringLiteral(" is cut at the bottom");
+        return;
+    }
+    const QSize need = textSize(l->fontMetrics(), text);
+    if (need.width() + indent > room.width())
+        faults << describe(l, text)
+                + QStringLiteral(" needs %1 px, has %2").arg(need.width() + indent).arg(room.width());
+    else if (need.height() > room.height() + 1)
+        faults << describe(l, text) + QStringLiteral(" needs %1 px high, has %2").arg(need.height()).arg(room.height());
+}
+
+inline void buttonFaults(const QAbstractButton* b, QStringList& faults)
+{
+    if (b->text().isEmpty())
+        return;
+    const QString text = shownText(b->text(), Qt::PlainText);
+    int need = textSize(b->fontMetrics(), text).width();
+    if (const auto* tool = qobject_cast<const QToolButton*>(b)) {
+        if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull())
+            return;
+        need += 4;
+    } else if (qobject_cast<const QCheckBox*>(b) || qobject_cast<const QRadioButton*>(b)) {
+        need = b->sizeHint().width();
+    } else {
+        // The style's margin and the frame on both sides, as the button measures its own text.
+        need += b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b)
+            + 2 * b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+        if (!b->icon().isNull())
+            need += b->iconSize().width() + 4;
+    }
+    if (need > b->width())
+        faults << describe(b, text) + QStringLiteral(" needs %1 px, has %2").arg(need).arg(b->width());
+}
+
+inline void groupBoxFaults(const QGroupBox* g, QStringList& faults)
+{
+    if (g->title().isEmpty())
+        return;
+    const QString text = shownText(g->title(), Qt::PlainText);
+    int need = g->fontMetrics().horizontalAdvance(text) + 16;
+    if (g->isCheckable())
+        need += g->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, g) + 4;
+    if (need > g->width())
+        faults << describe(g, text) + QStringLiteral(" needs %1 px, has %2").arg(need).arg(g->width());
+}
+
+inline void tabBarFaults(const QTabBar* bar, QStringList& faults)
+{
+    // The bar's own scroll arrows show only when its tabs do not fit.
+    for (const QToolButton* arrow : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+        if (arrow->isVisibleTo(bar)) {
+            faults << describe(bar, bar->tabText(0)) + QStringLiteral(": the tabs do not fit, scroll arrows shown");
+            return;
+        }
+    for (int i = 0; i < bar->count(); ++i) {
+        if (!bar->isTabVisible(i))
+            continue;
+        const QString text = shownText(bar->tabText(i), Qt::PlainText);
+        const int need = bar->fontMetrics().horizontalAdvance(text);
+        const QRect r = bar->tabRect(i);
+        if (r.width() < need || r.right() > bar->width())
+            faults << describe(bar, text) + QStringLiteral(" tab is cut");
+    }
+}
+
+inline void headerFaults(const QHeaderView* h, QStringList& faults)
+{
+    if (h->orientation() != Qt::Horizontal || !h->model())
+        return;
+    const int margin = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    for (int i = 0; i < h->count(); ++i) {
+        if (h->isSectionHidden(i) || h->sectionSize(i) == 0)
+            continue;
+        const QString text = h->model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+        if (text.isEmpty())
+            continue;
+        const int need = textSize(h->fontMetrics(), text).width() + margin;
+        if (need > h->sectionSize(i))
+            faults << describe(h, text)
+                    + QStringLiteral(" column needs %1 px, has %2").arg(need).arg(h->sectionSize(i));
+    }
+}
+
+// A date is read whole or not at all: the date columns of the first rows are wide enough for them.
+inline void dateCellFaults(const QAbstractItemView* view, QStringList& faults)
+{
+    const QAbstractItemModel* m = view->model();
+    if (!m)
+        return;
+    const QHeaderView* header = nullptr;
+    for (const QHeaderView* h : view->findChildren<QHeaderView*>(Qt::FindDirectChildrenOnly))
+        if (h->orientation() == Qt::Horizontal)
+            header = h;
+    if (!header)
+        return;
+    const int margin = 2 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 2;
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (header->isSectionHidden(c) || header->sectionSize(c) == 0)
+            continue;
+        for (int r = 0; r < qMin(m->rowCount(), 5); ++r) {
+            const QModelIndex i = m->index(r, c);
+            const QVariant v = m->data(i, Qt::EditRole);
+            if (v.metaType().id() != QMetaType::QDate && v.metaType().id() != QMetaType::QDateTime)
+                continue;
+            const QString text = m->data(i, Qt::DisplayRole).toString();
+            const int need = view->fontMetrics().horizontalAdvance(text) + margin;
+            if (need > header->sectionSize(c)) {
+                faults << describe(view, text)
+                        + QStringLiteral(" date in column %1 needs %2 px, has %3")
+                              .arg(c)
+                              .arg(need)
+                              .arg(header->sectionSize(c));
+                break;
+            }
+        }
+    }
+}
+
+// The same for the painted data grid of the table frames: a cell's text has two pixels of room on
+// its left and three on its right.
+inline void gridDateFaults(const TRDBDrawGrid* grid, QStringList& faults)
+{
+    for (int i = 0; i < grid->FieldCount(); ++i) {
+        const TGridField& f = grid->Fields()[i];
+        if (f.Kind != gfkDate && f.Kind != gfkDateTime && f.Kind != gfkTime)
+            continue;
+        const int room = grid->ColWidth(grid->FixedCols() + i) - 5;
+        const QFontMetrics fm(grid->ColumnFont(&f));
+        for (int r = 0; r < qMin(grid->RecordCount(), 5); ++r) {
+            const QString text = grid->GetCellText(r, f.FieldName);
+            if (fm.horizontalAdvance(text) > room) {
+                faults << describe(grid, text)
+                        + QStringLiteral(" date in column %1 needs %2 px, has %3")
+                              .arg(f.Caption)
+                              .arg(fm.horizontalAdvance(text))
+                              .arg(room);
+                break;
+            }
+        }
+    }
+}
+
+// Whether a child lies outside its parent: its whole rectangle, where the parent does not scroll it.
+inline void placeFaults(const QWidget* w, QStringList& faults)
+{
+    const QWidget* parent = w->parentWidget();
+    if (!parent || w->isWindow() || scrollsItsChildren(parent))
+        return;
+    if (!parent->rect().contains(w->geometry()))
+        faults << describe(w, QString()) + QStringLiteral(" lies outside ") + nameOf(parent)
+                + QStringLiteral(" (%1,%2 %3×%4 in %5×%6)")
+                      .arg(w->x())
+                      .arg(w->y())
+                      .arg(w->width())
+                      .arg(w->height())
+                      .arg(parent->width())
+                      .arg(parent->height());
+}
+
+// Brings a shown window within the screen as the window manager would, and returns what is wrong
+// with it there: a window too large for the screen, texts cut, columns too narrow for their
+// captions or dates, date and number boxes too narrow for their value, sliders too short to use,
+// and parts lying outside the part that holds them.
+inline QStringList dialogLayoutFaults(QWidget* window, QSize screen = SmallScreen)
+{
+    QStringList faults;
+    const QString title = nameOf(window) + QStringLiteral(": ");
+    if (QLayout* l = window->layout())
+        l->activate();
+    const QSize least = window->minimumSize().expandedTo(window->minimumSizeHint());
+    if (least.width() > screen.width() || least.height() > screen.height())
+        faults << QStringLiteral("the window needs at least %1×%2, the screen is %3×%4")
+                      .arg(least.width())
+                      .arg(least.height())
+                      .arg(screen.width())
+                      .arg(screen.height());
+    if (window->width() > screen.width() || window->height() > screen.height()) {
+        faults << QStringLiteral("the window is %1×%2, the screen is %3×%4")
+                      .arg(window->width())
+                      .arg(window->height())
+                      .arg(screen.width())
+                      .arg(screen.height());
+        window->resize(window->size().boundedTo(screen));
+        if (QLayout* l = window->layout())
+            l->activate();
+    }
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || w->isWindow())
+            continue;
+        placeFaults(w, faults);
+        if (const auto* l = qobject_cast<const QLabel*>(w))
+            labelFaults(l, faults);
+        else if (const auto* b = qobject_cast<const QAbstractButton*>(w))
+            buttonFaults(b, faults);
+        else if (const auto* g = qobject_cast<const QGroupBox*>(w))
+            groupBoxFaults(g, faults);
+        else if (const auto* t = qobject_cast<const QTabBar*>(w))
+            tabBarFaults(t, faults);
+        else if (const auto* h = qobject_cast<const QHeaderView*>(w))
+            headerFaults(h, faults);
+        else if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w)) {
+            // A date or number box narrower than its least size cuts the value it shows.
+            if (spin->width() < spin->minimumSizeHint().width())
+                faults << describe(spin, spin->text())
+                        + QStringLiteral(" needs %1 px, has %2")
+                              .arg(spin->minimumSizeHint().width())
+                              .arg(spin->width());
+        } else if (const auto* s = qobject_cast<const QSlider*>(w)) {
+            const int length = s->orientation() == Qt::Horizontal ? s->width() : s->height();
+            if (length < SliderLength)
+                faults << describe(s, QString()) + QStringLiteral(" is %1 px long").arg(length);
+        }
+        if (const auto* v = qobject_cast<const QAbstractItemView*>(w))
+            dateCellFaults(v, faults);
+        else if (const auto* g = qobject_cast<const TRDBDrawGrid*>(w))
+            gridDateFaults(g, faults);
+    }
+    for (QString& f : faults)
+        f.prepend(title);
+    return faults;
+}
+
+} // namespace vt::test
