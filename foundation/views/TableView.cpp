@@ -50,8 +50,7 @@ TTableView::TTableView(const QString& source, const QString& caption, const QStr
       m_colorScheme(std::make_unique<TTableViewColorScheme>(this))
 {
     m_mainFilter->Mode = ltOr;
-    // The key column is the record's number; shown, it reads in the language of the others.
-    const int i = AddField(keyField, QStringLiteral("Код записи"), tvftInteger, 40, taCenter, 0);
+    const int i = AddField(keyField, QStringLiteral("ID"), tvftInteger, 40, taCenter, 0);
     Q_UNUSED(i);
 }
 

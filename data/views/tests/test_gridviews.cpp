@@ -173,7 +173,7 @@ void TestGridViews::columns_data()
                    TTableFieldAlignment a, bool vis) {
         QTest::newRow(tag) << view << QString::fromUtf8(f) << QString::fromUtf8(c) << int(t) << w << int(a) << vis;
     };
-    row("key", tvEmployerMain, "EmployerID", "Код записи", tvftInteger, 40, taCenter, false);
+    row("key", tvEmployerMain, "EmployerID", "ID", tvftInteger, 40, taCenter, false);
     row("address", tvEmployerMain, "Address", "Адрес проживания", tvftString, 200, taLeftJustify, false);
     row("state hidden", tvEmployerEdit, "EmployerStateName", "Состояние", tvftList, 120, taCenter, false);
     row("account resource string", tvAccountMain, "ResourceName", "Ресурс", tvftString, 160, taCenter, true);

@@ -138,7 +138,7 @@ private slots:
         form->show();
         QCOMPARE(form->windowTitle(), QString("\"Должности\": настройка таблицы"));
         QCOMPARE(lines(form->ui->lbxField),
-            (QStringList{"Код записи", "Краткое наименование", "Полное наименование", "Примечание"}));
+            (QStringList{"ID", "Краткое наименование", "Полное наименование", "Примечание"}));
         QVERIFY(!form->ui->btnMoveUp->isEnabled());
         // Keys while the list has the focus: keypad minus moves down.
         form->ui->lbxField->setCurrentRow(1);

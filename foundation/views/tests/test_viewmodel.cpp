@@ -47,7 +47,7 @@ void TestViewModel::columns()
     QCOMPARE(v->FieldCount(), 4);
     const TTableViewField* key = v->GetField(0);
     QCOMPARE(key->FieldName, QStringLiteral("EmployerID"));
-    QCOMPARE(key->Caption, QStringLiteral("Код записи"));
+    QCOMPARE(key->Caption, QStringLiteral("ID"));
     QCOMPARE(key->Width, 40);
     QCOMPARE(key->Alignment, taCenter);
     QVERIFY(!key->Visible);

@@ -145,7 +145,7 @@ void TestViewSettings::writesTheTaggedLayout()
     v.AddColorScheme(&cs);
     const QByteArray expected =
         Hex("FF 40 03 FF 50 02 03 03 08 04 00 FF"
-            " 41 01 02 49 44 02 0A CA EE E4 20 E7 E0 EF E8 F1 E8 03 00 04 28 00 06 02 07 01 10 00 11 05 FF"
+            " 41 01 02 49 44 02 02 49 44 03 00 04 28 00 06 02 07 01 10 00 11 05 FF"
             " 41 01 03 46 49 4F 02 01 D4 03 01 04 64 00 06 00 07 00 50 02 01 03 0A 04 01 FF 10 01 11 05 FF"
             " 43 02 01 01 01 73 51 01 03 46 49 4F 02 01 FF FF"
             " 44 01 01 66 02 00"
