@@ -1,11 +1,13 @@
 // Password operations of the data module on a database of our own: generation and modification
 // of one account in its own transaction, the statuses and log lines, the rollback of a failed
 // write, and the export file (Windows-1251, CR LF, owner only).
+#include "testsupport/FullDisk.h"
 #include "DMFixture.h"
 
 #include "data/constants/PassEndDate.h"
 #include "data/passgen/StoredPassword.h"
 #include "platform/text/Cp1251.h"
+#include "testsupport/FullDisk.h"
 
 #include <QFile>
 #include <QSemaphore>
@@ -348,6 +350,34 @@ private slots:
         QCOMPARE(lines.size(), 451);
         QCOMPARE(lines[449], QByteArray("p549\r"));
         QCOMPARE(last, 100);
+    }
+
+    // A disk that fills midway: the export is false and counts only the lines the file holds.
+    void exportOnAFullDisk()
+    {
+        Fixture f;
+        vt::Database& db = f.openWithTables(QString::fromUtf8(passwordsSql));
+        db.exec(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 100 UNION ALL SELECT x + 1 FROM n WHERE x < 2099) "
+                               "INSERT INTO tAccount (AccountID, EmployerID, ResourceID, Password) "
+                               "SELECT x, 1, 1, 'p' || x FROM n"));
+        TIntValues ids;
+        for (int id = 100; id < 2100; ++id)
+            ids << id;
+        const QString file = f.path(QStringLiteral("full.txt"));
+        int written = -1;
+        bool exported = true;
+        {
+            TFullDisk disk(4096);
+            QVERIFY(disk.Active());
+            exported = f.dm.ExportPasswords(QStringLiteral("Password"), ids, file, u';', nullptr, &written);
+        }
+        QVERIFY(!exported);
+        QFile in(file);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll();
+        QVERIFY(bytes.size() <= 4096);
+        QVERIFY2(written > 0 && written < 2000, qPrintable(QString::number(written)));
+        QCOMPARE(written, int(bytes.count("\r\n")));
     }
 
     // A value holding the separator (or a line break) is written as it is and named in the

@@ -6,6 +6,7 @@
 #include "foundation/message/RMessage.h"
 #include "foundation/tableexport/TTableExport.h"
 #include "foundation/vieweditors/tests/ModalScript.h"
+#include "testsupport/FullDisk.h"
 
 #include <QFileDialog>
 #include <QTemporaryDir>
@@ -224,6 +225,41 @@ private slots:
         QVERIFY(readAll(file).startsWith("  \xef\xe0\xf0\xee\xeb\xfc"
                                          "0\r\n"));
         QCOMPARE(modeOf(file), mode_t(0600));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(file).fileName()});
+    }
+
+    void fullDiskIsAnErrorAndLeavesTheOldFile_data()
+    {
+        QTest::addColumn<int>("rows");
+        // Cut within the first block of rows written, and after a few blocks.
+        QTest::newRow("first block") << 20000;
+        QTest::newRow("later block") << 60000;
+    }
+    void fullDiskIsAnErrorAndLeavesTheOldFile()
+    {
+        QFETCH(int, rows);
+        TGridState grid;
+        QList<QStringList> values;
+        for (int i = 0; i < rows; ++i)
+            values << QStringList{QStringLiteral("пароль%1").arg(i)};
+        fill(grid, {{QStringLiteral("Пароль")}}, values);
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("пароли.txt"));
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old\r\n");
+        old.close();
+        TTableExportResult r;
+        {
+            TFullDisk disk(rows * 8);
+            QVERIFY(disk.Active());
+            r = ExportTable(grid, {}, tetTextSpace, file, true, {});
+        }
+        QVERIFY(!r.Written);
+        QVERIFY2(r.Error.startsWith(QStringLiteral("Ошибка записи файла ") + QDir::toNativeSeparators(file)),
+            qPrintable(r.Error));
+        QCOMPARE(r.Rows, 0);
+        QCOMPARE(readAll(file), QByteArray("old\r\n"));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(file).fileName()});
     }
 
