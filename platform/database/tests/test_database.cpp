@@ -153,6 +153,20 @@ private slots:
         QCOMPARE(db->exec("INSERT INTO tDep (Name) VALUES ('c');  \n"), 1);
     }
 
+    // A script whose last trigger never ends runs none of its statements.
+    void scriptWithAnUnendedTriggerRunsNothing()
+    {
+        auto db = fresh();
+        try {
+            db->execScript("INSERT INTO tDep (Name) VALUES ('a');\n"
+                           "CREATE TRIGGER tr AFTER INSERT ON tDep BEGIN\n  DELETE FROM tDep;\n");
+            QFAIL("no error raised");
+        } catch (const DatabaseError& e) {
+            QCOMPARE(e.text(), QStringLiteral("Незавершенный триггер (нет END;) в строке 2"));
+        }
+        QCOMPARE(db->scalar("SELECT Count(*) FROM tDep;").toInt(), 0);
+    }
+
     void rowsAndValues()
     {
         auto db = fresh();
