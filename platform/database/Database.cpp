@@ -430,6 +430,9 @@ void Database::commitTrans()
         exec(QStringLiteral("RELEASE SAVEPOINT ") + savepointName(m_level) + u';');
     } else if (m_kind == Kind::SqliteFile) {
         exec(QStringLiteral("COMMIT;"));
+        --m_level;
+        m_turns.AfterCommit();
+        return;
     } else if (!m_db.commit()) {
         fail(errorText(m_db.lastError()), QStringLiteral("COMMIT"));
     }
