@@ -43,6 +43,22 @@ void choose(ModalScript& modal, const QString& file, int type)
     };
 }
 
+// One column of count passwords, "пароль0" on.
+void fillPasswords(TGridState& grid, int count)
+{
+    QList<QStringList> rows;
+    for (int i = 0; i < count; ++i)
+        rows << QStringList{QStringLiteral("пароль%1").arg(i)};
+    fill(grid, {{QStringLiteral("Пароль")}}, rows);
+}
+
+// A file of the chosen name from an earlier export.
+bool writeOldFile(const QString& file)
+{
+    QFile old(file);
+    return old.open(QIODevice::WriteOnly) && old.write("old\r\n") == 5;
+}
+
 const QList<Column> twoColumns{{QStringLiteral("Код")}, {QStringLiteral("Имя")}};
 const QList<QStringList> threeRows{{QStringLiteral("ab"), QStringLiteral("Иванов")},
     {QStringLiteral("abc"), QStringLiteral("Пётр")}, {QString(), QStringLiteral("x")}};
@@ -196,16 +212,10 @@ private slots:
         // With a permissive umask: every file of the run is the owner's alone from its creation.
         const mode_t umaskBefore = ::umask(022);
         TGridState grid;
-        QList<QStringList> rows;
-        for (int i = 0; i < 30; ++i)
-            rows << QStringList{QStringLiteral("пароль%1").arg(i)};
-        fill(grid, {{QStringLiteral("Пароль")}}, rows);
+        fillPasswords(grid, 30);
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("пароли.txt"));
-        QFile old(file);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("old\r\n");
-        old.close();
+        QVERIFY(writeOldFile(file));
         QStringList seen; // what the folder held while the rows were written
         TTableExportProgress p;
         p.Stopped = [&] {
@@ -239,16 +249,10 @@ private slots:
     {
         QFETCH(int, rows);
         TGridState grid;
-        QList<QStringList> values;
-        for (int i = 0; i < rows; ++i)
-            values << QStringList{QStringLiteral("пароль%1").arg(i)};
-        fill(grid, {{QStringLiteral("Пароль")}}, values);
+        fillPasswords(grid, rows);
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("пароли.txt"));
-        QFile old(file);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("old\r\n");
-        old.close();
+        QVERIFY(writeOldFile(file));
         TTableExportResult r;
         {
             TFullDisk disk(rows * 8);

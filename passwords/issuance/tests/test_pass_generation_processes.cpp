@@ -6,10 +6,10 @@
 #include "foundation/protocol/Protocol.h"
 #include "foundation/protocol/WizardRun.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/ToldProgress.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 
 using namespace issuancetest;
 
@@ -28,26 +28,6 @@ QString accountsSql(int count)
         .arg(count)
         .arg(kFirstAccount);
 }
-
-// Tells how many accounts the run has done, one count a line on standard output.
-class TToldProgress : public TRunProgress {
-public:
-    explicit TToldProgress(int total) : m_total(total)
-    {
-        m_out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
-    }
-    void Start(const QString&, int) override { }
-    void SetCaption(const QString&) override { }
-    void SetProgress(const QString&, double position) override
-    {
-        m_out.write(QByteArray::number(qRound64(position * m_total / 100.0)) + '\n');
-    }
-    void SetInfo(const QString&) override { }
-
-private:
-    int m_total;
-    QFile m_out;
-};
 
 // The settings of a connection to the database file, as the settings window stores them.
 TParamMSAccess fileConnection(const QString& file)
@@ -77,14 +57,8 @@ int generateChild(const QStringList& args)
         run.AccountIDs.append(kFirstAccount + i);
     run.BeginDate = 40909;
     run.Backup = false;
-    TProtocol protocol;
-    TToldProgress progress(count);
-    try {
-        run.Run(protocol, TStopFlag(), progress);
-    } catch (const std::exception& e) {
-        qWarning("the run failed: %s", e.what());
+    if (!vttest::RunTold(run, count))
         return 4;
-    }
     DoneTables();
     DM = nullptr;
     return run.Count == count ? 0 : 1;
