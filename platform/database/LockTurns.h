@@ -4,9 +4,9 @@
 // writers while one is open; a run that begins its next transaction the moment the last one
 // committed leaves no gap for them. Their busy handler (SQLite's own, behind the busy timeout)
 // polls at most every 100 ms, so it misses gaps shorter than that, and their statements fail
-// after the busy timeout. After a second and a half of commits with no longer pause between them, the
-// connection pauses once for longer than that poll, so that every waiting connection gets in
-// (a few times within its busy timeout), at the cost of some 7 % of the run's time.
+// after the busy timeout. After a second and a half of commits with no longer pause between
+// them, the connection pauses once for longer than that poll, so that every waiting connection
+// gets in (a few times within its busy timeout), at the cost of some 7 % of the run's time.
 #include <QElapsedTimer>
 
 namespace vt {
