@@ -13,7 +13,10 @@
 #include "platform/text/Cp1251.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringBuilder>
+
+#include <algorithm>
 
 namespace {
 
@@ -153,7 +156,8 @@ bool TDM::ChangeAccountPassword(
                     res = *known;
                 } else {
                     res.found = resource.LoadFieldsByID(
-                        QStringLiteral("[ResourceID], [PassGeneratorID], [PeriodTypeID], [PeriodByEndMonth], [LockGen]"),
+                        QStringLiteral(
+                            "[ResourceID], [PassGeneratorID], [PeriodTypeID], [PeriodByEndMonth], [LockGen]"),
                         resourceID);
                     if (res.found) {
                         res.passGeneratorID = value(resource, "PassGeneratorID").toInt();
@@ -258,16 +262,28 @@ bool TDM::ExportPasswords(const QString& fieldList, const TIntValues& accountIDs
 {
     QFile file(fileName);
     int written = 0;
+    // Where each line written ends: on a disk that fills, lines taken into the file's buffer never
+    // reach the disk, and only the file's size tells how many did.
+    QVector<qint64> lineEnds;
+    bool complete = false;
     // Counted on every way out, the failed ones included: the caller reports what the file holds.
     struct Count {
         int& n;
         int* out;
+        const bool& complete;
+        const QVector<qint64>& ends;
+        QFile& file;
         ~Count()
         {
+            if (!complete && !ends.isEmpty()) {
+                file.close();
+                n = int(
+                    std::upper_bound(ends.cbegin(), ends.cend(), QFileInfo(file.fileName()).size()) - ends.cbegin());
+            }
             if (out)
                 *out = n;
         }
-    } count{written, linesWritten};
+    } count{written, linesWritten, complete, lineEnds, file};
     try {
         RequireConnection();
         QStringList fields;
@@ -340,6 +356,7 @@ bool TDM::ExportPasswords(const QString& fieldList, const TIntValues& accountIDs
                 if (file.write(bytes) != bytes.size())
                     return false;
                 ++written;
+                lineEnds.append((lineEnds.isEmpty() ? 0 : lineEnds.last()) + bytes.size());
                 if (protocol) {
                     protocol->append(QStringLiteral("ID: ") % idField->Value.toString()
                         % QStringLiteral(" - Пароль экспортирован (сотрудник: ") % tabNumField->Value.toString()
@@ -350,7 +367,8 @@ bool TDM::ExportPasswords(const QString& fieldList, const TIntValues& accountIDs
             }
         }
         file.close();
-        return file.error() == QFileDevice::NoError;
+        complete = file.error() == QFileDevice::NoError;
+        return complete;
     } catch (const std::exception&) {
         return false; // what was written stays; the file closes with the object
     }

@@ -123,10 +123,17 @@ bool TDoc::BuildFileOnce(TDataType fileType, int fileID, bool mayRetry)
 
     // The documents of one file are registered together with it: a file that is not saved
     // leaves neither its documents nor its numbers behind.
-    const int numberBefore = m_template.LastNumber;
     const int docsBefore = int(m_docIDs.size());
     const qsizetype stackBefore = m_stackTypes.size();
     m_ctx.Db->beginTrans();
+    // The numbers go on from the template's last one as stored now, read under the write lock:
+    // another administrator's run may have numbered documents of the template meanwhile.
+    const QVariant stored =
+        m_ctx.Db->scalar(QStringLiteral("SELECT [LastNumber] FROM [tDocTemplate] WHERE [DocTemplateID]=")
+            + QString::number(m_template.DocTemplateID));
+    if (stored.isValid())
+        m_template.LastNumber = stored.toInt();
+    const int numberBefore = m_template.LastNumber;
     try {
         PushRecord(fileType, fileID);
         DocIndex = 0;

@@ -113,7 +113,7 @@ void TExcelDoc::LoadFromSheet(vt::Sheet& sheet)
     const TParsedTag size = ParseNextTag(sheet.cellText(1, 1));
     ColCount = SizeValue(size.Tag);
     RowCount = SizeValue(size.Modifier);
-    if (ColCount > 0 && RowCount > 0) {
+    if (ColCount > 0 && RowCount > 0 && FitsTheSheet()) {
         const vt::TextGrid markers = sheet.texts({2, 1, RowCount + 1, 1});
         for (int row = 1; row <= RowCount && row <= markers.size(); ++row) {
             QString text = markers[row - 1].value(0);
@@ -160,8 +160,16 @@ void TExcelDoc::LoadFromSheet(vt::Sheet& sheet)
     }
 }
 
+bool TExcelDoc::FitsTheSheet() const
+{
+    // The body starts below the size tag and right of the marker column.
+    return RowCount <= vt::XlsMaxRows - 1 && ColCount <= vt::XlsMaxColumns - 1;
+}
+
 QString TExcelDoc::SectionError() const
 {
+    if (!FitsTheSheet())
+        return QStringLiteral("размеры шаблона <%1:%2> больше листа").arg(ColCount).arg(RowCount);
     struct Section {
         int first, count;
         const char* name;

@@ -52,8 +52,11 @@ public:
     static void ReadSection(QVector<QStringList>& cells, int firstRow, TExcelTemplates& tags, QStringList& values,
         int colCount, int firstCol, int rowCount);
 
-    // Why the section markers cannot be laid out (overlapping or out of order); empty when sound.
+    // Why the template cannot be laid out (larger than a sheet, section markers overlapping or out
+    // of order); empty when sound.
     QString SectionError() const;
+    // Whether the size tag's body lies within a sheet; one that does not is not read at all.
+    bool FitsTheSheet() const;
 
 private:
     void Clear();

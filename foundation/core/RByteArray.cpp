@@ -55,7 +55,7 @@ const char* TByteArray::take(int n)
 {
     const qint64 start = m_readPos;
     m_readPos = int(qBound<qint64>(-1, start + n, qint64(INT_MAX)));
-    m_blockRead += n;
+    m_blockRead = int(qBound<qint64>(qint64(INT_MIN), qint64(m_blockRead) + n, qint64(INT_MAX)));
     if (start < 0 || n < 0 || start + n > size())
         return nullptr;
     return m_data.constData() + start;
@@ -120,7 +120,7 @@ void TByteArray::BeginBlock(int n)
 void TByteArray::EndBlock()
 {
     if (m_blockSize > 0 && m_blockRead < m_blockSize)
-        Skip(m_blockSize - m_blockRead);
+        Skip(int(qMin<qint64>(qint64(m_blockSize) - m_blockRead, qint64(INT_MAX))));
     m_blockSize = 0;
     m_blockRead = 0;
 }

@@ -58,6 +58,9 @@ public:
     TCheckEvent OnCheck, OnCheckAdd, OnCheckEdit, OnCheckDelete;
     TAddExecuteEvent OnAdd;
     TSimpleEvent OnEdit, OnDelete;
+    // Inside the edit's write transaction, before the row is written: what the row's new values
+    // derive from its stored ones is read here, where no other program can change it meanwhile.
+    TSimpleEvent OnBeforeEdit;
     TExecuteEvent OnBeforeExecute;
     TSimpleEvent OnAfterExecute;
 };

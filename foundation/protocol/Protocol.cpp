@@ -79,7 +79,12 @@ QString SaveProtocolLog(const QString& folder, const QString& nameTemplate, cons
     // A protocol names accounts and may quote passwords: only its owner reads it, from its first byte.
     if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
         return fail(QStringLiteral("Невозможно создать файл: ") + name);
-    file.write((lines.join(u'\n') + u'\n').toUtf8());
+    // A full disk takes part of a write without an error: only the count written tells.
+    const QByteArray bytes = (lines.join(u'\n') + u'\n').toUtf8();
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return fail(QStringLiteral("Ошибка записи в файл: ") + name);
+    }
     if (!file.commit())
         return fail(QStringLiteral("Ошибка записи в файл: ") + name);
     if (error)

@@ -646,6 +646,8 @@ bool TRFormEditRec::DoEdit()
         return true;
     bool gone = false;
     const bool written = Write(QStringLiteral("Ошибка изменения записи"), [this, &gone] {
+        if (OnBeforeEdit)
+            OnBeforeEdit();
         m_table->Update(RecordID);
         // Another user may have deleted the record meanwhile: then nothing was written.
         gone =

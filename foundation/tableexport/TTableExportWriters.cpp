@@ -99,6 +99,9 @@ QString putInPlace(const QString& part, const QString& fileName)
     return writeError(fileName, reason);
 }
 
+// A full disk takes part of a block without an error: only the count written tells.
+bool writeWhole(QFile& file, const QByteArray& block) { return file.write(block) == block.size(); }
+
 void writeText(const TGridState& grid, int type, const QString& fileName, const TTableExportProgress& progress,
     TTableExportResult& result)
 {
@@ -119,6 +122,7 @@ void writeText(const TGridState& grid, int type, const QString& fileName, const 
     TRowProgress rowProgress(progress, rows);
     QByteArray buffer;
     buffer.reserve((1 << 16) + 4096);
+    bool whole = true;
     for (int i = 0; i < rows; ++i) {
         if (!rowProgress.Row(i)) {
             result.Stopped = true;
@@ -136,15 +140,19 @@ void writeText(const TGridState& grid, int type, const QString& fileName, const 
         }
         buffer += "\r\n";
         if (buffer.size() >= (1 << 16)) {
-            file.write(buffer);
+            whole = writeWhole(file, buffer);
+            if (!whole)
+                break;
             buffer.clear();
         }
         ++result.Rows;
     }
-    file.write(buffer);
+    whole = whole && writeWhole(file, buffer);
+    const QString shortReason =
+        file.error() != QFileDevice::NoError ? file.errorString() : QString::fromLocal8Bit(std::strerror(ENOSPC));
     file.close();
-    if (file.error() != QFileDevice::NoError) {
-        result.Error = writeError(fileName, file.errorString());
+    if (!whole || file.error() != QFileDevice::NoError) {
+        result.Error = writeError(fileName, whole ? file.errorString() : shortReason);
         QFile::remove(part);
     } else {
         result.Error = putInPlace(part, fileName);

@@ -342,7 +342,12 @@ int Database::execSqlite(const QString& text, const QVariantList& params, const 
 
 void Database::execScript(const QString& script)
 {
-    for (const QString& statement : splitSqlScript(script))
+    QString error;
+    const QStringList statements = splitSqlScript(script, &error);
+    // Nothing of a script that cannot be cut whole is run.
+    if (!error.isEmpty())
+        fail(error);
+    for (const QString& statement : statements)
         exec(statement);
 }
 
@@ -425,6 +430,9 @@ void Database::commitTrans()
         exec(QStringLiteral("RELEASE SAVEPOINT ") + savepointName(m_level) + u';');
     } else if (m_kind == Kind::SqliteFile) {
         exec(QStringLiteral("COMMIT;"));
+        --m_level;
+        m_turns.AfterCommit();
+        return;
     } else if (!m_db.commit()) {
         fail(errorText(m_db.lastError()), QStringLiteral("COMMIT"));
     }

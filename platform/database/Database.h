@@ -16,6 +16,7 @@
 //   QVariant n = db->scalar("SELECT Count(*) FROM [tUser];");
 #include "platform/database/Cursor.h"
 #include "platform/database/DatabaseError.h"
+#include "platform/database/LockTurns.h"
 #include "platform/database/Rows.h"
 #include "platform/database/SqlDialect.h"
 
@@ -128,6 +129,7 @@ private:
     QSet<Cursor*> m_cursors; // cursors still stepping a statement
     std::unique_ptr<QObject> m_idle; // context of the event-loop drain of cursors
     bool m_drainScheduled = false;
+    LockTurns m_turns; // of the file's lock, for the other programs on it
 };
 
 }

@@ -6,6 +6,22 @@ namespace {
 
 bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
 
+// A byte order mark (a script saved by a Windows editor starts with one) counts as a blank.
+constexpr QChar kByteOrderMark(0xFEFF);
+
+bool isBlank(QChar c) { return c.isSpace() || c == kByteOrderMark; }
+
+QString trimmedBlanks(const QString& s)
+{
+    qsizetype from = 0;
+    qsizetype to = s.size();
+    while (from < to && isBlank(s[from]))
+        ++from;
+    while (to > from && isBlank(s[to - 1]))
+        --to;
+    return s.mid(from, to - from);
+}
+
 // The position after the literal or quoted name that opens at i (a doubled closing character
 // stays inside it), or the end of the script.
 qsizetype skipQuoted(const QString& s, qsizetype i)
@@ -27,18 +43,24 @@ qsizetype skipQuoted(const QString& s, qsizetype i)
 
 // One pass with SQLite's rules: ";" ends a statement outside literals, quoted names and
 // comments; inside CREATE TRIGGER only the ";" after END does.
-QStringList splitSqlScript(const QString& script)
+QStringList splitSqlScript(const QString& script, QString* error)
 {
     QStringList statements;
     const qsizetype n = script.size();
     qsizetype start = 0;
     bool hasToken = false; // anything but blanks and comments since start
+    qsizetype firstToken = 0;
     QStringList firstWords;
     bool trigger = false;
     QString lastWord;
+    const auto token = [&](qsizetype at) {
+        if (!hasToken)
+            firstToken = at;
+        hasToken = true;
+    };
     const auto finish = [&](qsizetype end) {
         if (hasToken)
-            statements.append(script.mid(start, end - start).trimmed());
+            statements.append(trimmedBlanks(script.mid(start, end - start)));
         start = end;
         hasToken = false;
         firstWords.clear();
@@ -55,8 +77,8 @@ QStringList splitSqlScript(const QString& script)
             const qsizetype close = script.indexOf(QStringLiteral("*/"), i + 2);
             i = close < 0 ? n : close + 2;
         } else if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+            token(i);
             i = skipQuoted(script, i);
-            hasToken = true;
             lastWord.clear();
         } else if (c == u';') {
             ++i;
@@ -69,7 +91,7 @@ QStringList splitSqlScript(const QString& script)
             while (i < n && isWordChar(script[i]))
                 ++i;
             lastWord = script.mid(from, i - from);
-            hasToken = true;
+            token(from);
             if (firstWords.size() < 3) {
                 firstWords << lastWord.toUpper();
                 const QString second = firstWords.value(1);
@@ -79,13 +101,22 @@ QStringList splitSqlScript(const QString& script)
                             && firstWords.value(2) == QLatin1String("TRIGGER")));
             }
         } else {
-            if (!c.isSpace()) {
-                hasToken = true;
+            if (!isBlank(c)) {
+                token(i);
                 lastWord.clear();
             }
             ++i;
         }
     }
+    // A trigger whose body never reached its END would run cut short, or swallow what follows.
+    if (hasToken && trigger && lastWord.compare(QLatin1String("END"), Qt::CaseInsensitive) != 0) {
+        if (error)
+            *error = QStringLiteral("Незавершенный триггер (нет END;) в строке %1")
+                         .arg(script.left(firstToken).count(u'\n') + 1);
+        return statements;
+    }
+    if (error)
+        error->clear();
     finish(n);
     return statements;
 }

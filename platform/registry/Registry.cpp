@@ -1,9 +1,13 @@
 #include "platform/registry/Registry.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLockFile>
+#include <QMutex>
+#include <QSaveFile>
 #include <QSettings>
 #include <QVariant>
 
@@ -54,6 +58,67 @@ void ensureFile(const QString& path)
         f.close();
 }
 
+// Whether a line of the file goes on over the next: it ends in an odd number of backslashes.
+bool continues(QByteArray line)
+{
+    if (line.endsWith('\r'))
+        line.chop(1);
+    qsizetype backslashes = 0;
+    while (backslashes < line.size() && line[line.size() - 1 - backslashes] == '\\')
+        ++backslashes;
+    return backslashes % 2 == 1;
+}
+
+// The file's text without its "@Variant(" values.
+QByteArray withoutVariants(const QByteArray& text)
+{
+    QByteArrayList kept;
+    bool dropping = false;
+    for (const QByteArray& line : text.split('\n')) {
+        const bool section = line.trimmed().startsWith('[');
+        const bool drop = !section && (dropping || line.contains("@Variant("));
+        dropping = drop && continues(line);
+        if (!drop)
+            kept << line;
+    }
+    return kept.join('\n');
+}
+
+// QSettings makes every "@Variant(" value of the file into a QVariant, from the data stream the
+// value holds, as soon as a group is listed; a damaged one may claim billions of elements. This
+// store writes strings, numbers and bytes only, never such a value: one in the file was put there
+// by hand or by damage, and is taken out before QSettings reads the file, so that it reads as
+// missing and its default holds. The file is read again only when it has changed.
+void dropForeignValues(const QString& path)
+{
+    static QMutex mutex;
+    static QString cleanPath;
+    static qint64 cleanSize = -1;
+    static QDateTime cleanTime;
+    const QMutexLocker locker(&mutex);
+    QFileInfo info(path);
+    if (!info.exists() || (path == cleanPath && info.size() == cleanSize && info.lastModified() == cleanTime))
+        return;
+    // The lock QSettings takes while it writes the file.
+    QLockFile lock(path + QStringLiteral(".lock"));
+    lock.tryLock(10000);
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray text = in.readAll();
+    in.close();
+    if (text.contains("@Variant(")) {
+        const QByteArray kept = withoutVariants(text);
+        QSaveFile out(path);
+        if (out.open(QIODevice::WriteOnly) && out.setPermissions(kOwnerOnly) && out.write(kept) == kept.size())
+            out.commit();
+    }
+    info.refresh();
+    cleanPath = path;
+    cleanSize = info.size();
+    cleanTime = info.lastModified();
+}
+
 // Inside a batch every call shares one open store, which reaches disk when the batch ends.
 QSettings* gBatchSettings = nullptr;
 int gBatchDepth = 0;
@@ -69,6 +134,7 @@ public:
         const QString path = Registry::filePath();
         if (forWriting)
             ensureFile(path);
+        dropForeignValues(path);
         m_owned = std::make_unique<QSettings>(path, QSettings::IniFormat);
         m_s = m_owned.get();
     }
@@ -268,6 +334,7 @@ Registry::Batch::Batch()
     if (gBatchDepth++ == 0) {
         const QString path = Registry::filePath();
         ensureFile(path);
+        dropForeignValues(path);
         gBatchSettings = new QSettings(path, QSettings::IniFormat);
     }
 }

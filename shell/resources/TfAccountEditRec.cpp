@@ -100,6 +100,7 @@ TfAccountEditRec::TfAccountEditRec(QWidget* parent)
     OnCheck = [this] { return FormCheck(); };
     OnBeforeExecute = [this](bool&) { FormBeforeExecute(); };
     OnAdd = [this](int id, int) { FormAdd(id); };
+    OnBeforeEdit = [this] { FormBeforeEdit(); };
     OnEdit = [this] { FormEdit(); };
 
     connect(m_ui->btnSetPassword, &QPushButton::clicked, this, &TfAccountEditRec::btnSetPasswordClick);
@@ -259,6 +260,18 @@ void TfAccountEditRec::FormAdd(int newRecID)
     WriteHistory(newRecID,
         RecordAction == raCopy ? QStringLiteral("Копирование учетной записи")
                                : QStringLiteral("Создание учетной записи"));
+}
+
+void TfAccountEditRec::FormBeforeEdit()
+{
+    // A password set in the form counts after any change another administrator saved meanwhile.
+    TTableEditField* number = TableEdit().FieldByName(QStringLiteral("ChangeNumber"));
+    if (!number->Assigned)
+        return;
+    const QVariant stored = TableEdit().Connection()->scalar(
+        QStringLiteral("SELECT ChangeNumber FROM tAccount WHERE AccountID=") + QString::number(RecordID));
+    if (stored.isValid())
+        number->SetValue(stored.toInt() + 1);
 }
 
 void TfAccountEditRec::FormEdit()

@@ -50,6 +50,7 @@ private:
     bool FormCheck();
     void FormBeforeExecute();
     void FormAdd(int newRecID);
+    void FormBeforeEdit();
     void FormEdit();
     void ApplyNewPassword(const QString& plain, const QString& historyText);
     void WriteHistory(int accountID, const QString& description);

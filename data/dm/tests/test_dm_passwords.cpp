@@ -1,11 +1,13 @@
 // Password operations of the data module on a database of our own: generation and modification
 // of one account in its own transaction, the statuses and log lines, the rollback of a failed
 // write, and the export file (Windows-1251, CR LF, owner only).
+#include "testsupport/FullDisk.h"
 #include "DMFixture.h"
 
 #include "data/constants/PassEndDate.h"
 #include "data/passgen/StoredPassword.h"
 #include "platform/text/Cp1251.h"
+#include "testsupport/FullDisk.h"
 
 #include <QFile>
 #include <QSemaphore>
@@ -29,7 +31,19 @@ const char* passwordsSql =
     "  VALUES (1, 1, 1, 1, 'abcdef', 'старое', 3, 0), (2, 1, 1, 1, 'x', '', 1, 1), (3, 1, 2, 0, 'x', '', 1, 0),"
     "  (4, 1, 3, 0, 'x', '', 1, 0), (5, 1, 1, 1, 'пароль', '', 7, 0), (6, 1, 1, 0, '', '', 1, 0);";
 
+// Accounts 100 to end - 1 of employee 1 on resource 1, with the passwords "p<ID>"; their IDs.
+TIntValues addAccounts(vt::Database& db, int end)
+{
+    db.exec(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 100 UNION ALL SELECT x + 1 FROM n WHERE x < %1) "
+                           "INSERT INTO tAccount (AccountID, EmployerID, ResourceID, Password) "
+                           "SELECT x, 1, 1, 'p' || x FROM n")
+                .arg(end - 1));
+    TIntValues ids;
+    for (int id = 100; id < end; ++id)
+        ids << id;
+    return ids;
 }
+} // namespace
 
 class TestDMPasswords : public QObject {
     Q_OBJECT
@@ -139,15 +153,15 @@ private slots:
             int passwordLength;
         };
         const Step steps[] = {
-            {"other renames the employee", other.get(), false, "UPDATE tEmployer SET FIO='Петров П.П.' WHERE EmployerID=1",
-                5, "сотрудник: 00000012, Петров П.П.;", 8},
+            {"other renames the employee", other.get(), false,
+                "UPDATE tEmployer SET FIO='Петров П.П.' WHERE EmployerID=1", 5, "сотрудник: 00000012, Петров П.П.;", 8},
             {"other lengthens the passwords", other.get(), false,
                 "UPDATE tPassGenerator SET PasswordLengthFrom=12, PasswordLengthTo=12 WHERE PassGeneratorID=1", 1,
                 " - Пароль сгенерирован (", 12},
             {"other locks the resource", other.get(), false, "UPDATE tResource SET LockGen=1 WHERE ResourceID=1", 5,
                 " - Генерация пароля запрещена (по ресурсу) (", 0},
-            {"this one unlocks and renames it", &db, false, "UPDATE tResource SET LockGen=0, Name='АБВ' WHERE ResourceID=1",
-                5, "ресурс: АБВ, Чтение;", 12},
+            {"this one unlocks and renames it", &db, false,
+                "UPDATE tResource SET LockGen=0, Name='АБВ' WHERE ResourceID=1", 5, "ресурс: АБВ, Чтение;", 12},
             {"this one renames the level inside an outer transaction", &db, true,
                 "UPDATE tAccessLevel SET Name='Запись' WHERE AccessLevelID=1", 1, "ресурс: АБВ, Запись;", 12},
             {"after that transaction's rollback", nullptr, false, nullptr, 5, "ресурс: АБВ, Чтение;", 12},
@@ -162,11 +176,12 @@ private slots:
                 QCOMPARE(db.transLevel(), 1);
                 db.rollbackTrans();
             }
-            QVERIFY2(log.contains(QString::fromUtf8(step.logPart)), qPrintable(QString::fromUtf8(step.name) + ": " + log));
+            QVERIFY2(
+                log.contains(QString::fromUtf8(step.logPart)), qPrintable(QString::fromUtf8(step.name) + ": " + log));
             QCOMPARE(written, step.passwordLength > 0);
             if (written && !step.inOuterTransaction)
                 QCOMPARE(DecodePassword(f.scalar(QStringLiteral("SELECT Password FROM tAccount WHERE AccountID=")
-                                                     + QString::number(step.accountID))
+                                             + QString::number(step.accountID))
                                             .toString())
                              .size(),
                     step.passwordLength);
@@ -332,12 +347,7 @@ private slots:
     {
         Fixture f;
         vt::Database& db = f.openWithTables(QString::fromUtf8(passwordsSql));
-        db.exec(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 100 UNION ALL SELECT x + 1 FROM n WHERE x < 549) "
-                               "INSERT INTO tAccount (AccountID, EmployerID, ResourceID, Password) "
-                               "SELECT x, 1, 1, 'p' || x FROM n"));
-        TIntValues ids;
-        for (int id = 100; id < 550; ++id)
-            ids << id;
+        const TIntValues ids = addAccounts(db, 550);
         int last = 0;
         f.dm.OnProgress = [&](int percent, const QString&) { last = percent; };
         const QString file = f.path(QStringLiteral("many.txt"));
@@ -348,6 +358,29 @@ private slots:
         QCOMPARE(lines.size(), 451);
         QCOMPARE(lines[449], QByteArray("p549\r"));
         QCOMPARE(last, 100);
+    }
+
+    // A disk that fills midway: the export is false and counts only the lines the file holds.
+    void exportOnAFullDisk()
+    {
+        Fixture f;
+        vt::Database& db = f.openWithTables(QString::fromUtf8(passwordsSql));
+        const TIntValues ids = addAccounts(db, 2100);
+        const QString file = f.path(QStringLiteral("full.txt"));
+        int written = -1;
+        bool exported = true;
+        {
+            TFullDisk disk(4096);
+            QVERIFY(disk.Active());
+            exported = f.dm.ExportPasswords(QStringLiteral("Password"), ids, file, u';', nullptr, &written);
+        }
+        QVERIFY(!exported);
+        QFile in(file);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll();
+        QVERIFY(bytes.size() <= 4096);
+        QVERIFY2(written > 0 && written < 2000, qPrintable(QString::number(written)));
+        QCOMPARE(written, int(bytes.count("\r\n")));
     }
 
     // A value holding the separator (or a line break) is written as it is and named in the

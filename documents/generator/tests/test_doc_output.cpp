@@ -100,6 +100,24 @@ private slots:
         QCOMPARE(f.store->workbooksOpen, 0);
     }
 
+    // Another administrator's run numbered documents of the template after this run read it.
+    void numbersGoOnFromTheStoredLastNumber()
+    {
+        Fixture f;
+        f.addTemplate("card.xlt", CardSheet());
+        vt::Database::openFile(f.dir.filePath("sample.db"))
+            ->exec("UPDATE tDocTemplate SET LastNumber=7 WHERE DocTemplateID=101");
+        f.build(CardTemplate(), {101, 102, 104});
+        const vt::Rows rows =
+            f.db->query(QString("SELECT Number, NumberFull FROM tDoc WHERE DocID>=%1 ORDER BY DocID").arg(FirstDocID));
+        QCOMPARE(rows.rowCount(), 3);
+        QCOMPARE(rows.row(0), (QVariantList{8, "00000012/8"}));
+        QCOMPARE(rows.row(2), (QVariantList{10, "00000078/10"}));
+        QCOMPARE(f.db->query("SELECT LastNumber, LastNumberFull FROM tDocTemplate WHERE DocTemplateID=101").row(0),
+            (QVariantList{10, "00000078/10"}));
+        QCOMPARE(f.protocol.first(), QString("Документ №8 (00000012/8): Парольная карточка"));
+    }
+
     void existingFilesGetANumber()
     {
         Fixture f;
@@ -221,7 +239,8 @@ private slots:
                 warning.arg("<ТабНом>", "в колонтитулах", "Ресурсы"),
                 warning.arg("<Нет>", "в строке таблицы", "Учетные записи")}));
         QCOMPARE(f.protocol.size(), 4);
-        QVERIFY2(f.protocol[3].startsWith("Документ №1 (<КодПодр>/1)"), qPrintable(f.protocol[3]));
+        // The sample database's template 101 has numbered one document already.
+        QVERIFY2(f.protocol[3].startsWith("Документ №2 (<КодПодр>/2)"), qPrintable(f.protocol[3]));
         QCOMPARE(f.saved().size(), 1);
     }
 
@@ -356,6 +375,12 @@ private slots:
                                      << ""
                                      << "Ф"
                                      << ">>> Ошибка: неверный формат шаблона документа - нет размеров шаблона";
+        QTest::newRow("size beyond the sheet")
+            << "t.xlt"
+            << "<5:2147483647>"
+            << ""
+            << "Ф"
+            << ">>> Ошибка: неверный формат шаблона документа - размеры шаблона <5:2147483647> больше листа";
         QTest::newRow("sections out of order") << "t.xlt"
                                                << "<1:2>"
                                                << "<ТД><ТГР>"

@@ -86,12 +86,24 @@ private slots:
         QTest::addColumn<int>("cols");
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("bodyCells");
-        QTest::newRow("columns and rows") << "<5:12>" << 5 << 12 << 60;
-        QTest::newRow("no modifier") << "<5>" << 5 << 0 << 0;
-        QTest::newRow("non-numeric rows") << "<5:x>" << 5 << 0 << 0;
-        QTest::newRow("only the first tag counts") << "шаблон <2:3><7:9>" << 2 << 3 << 6;
-        QTest::newRow("no size tag") << "Парольная карточка" << 0 << 0 << 0;
-        QTest::newRow("negative") << "<-2:3>" << -2 << 3 << 0;
+        QTest::addColumn<QString>("error");
+        QTest::newRow("columns and rows") << "<5:12>" << 5 << 12 << 60 << "";
+        QTest::newRow("no modifier") << "<5>" << 5 << 0 << 0 << "";
+        QTest::newRow("non-numeric rows") << "<5:x>" << 5 << 0 << 0 << "";
+        QTest::newRow("only the first tag counts") << "шаблон <2:3><7:9>" << 2 << 3 << 6 << "";
+        QTest::newRow("no size tag") << "Парольная карточка" << 0 << 0 << 0 << "";
+        QTest::newRow("negative") << "<-2:3>" << -2 << 3 << 0 << "";
+        QTest::newRow("every row of a sheet") << "<1:65535>" << 1 << 65535 << 65535 << "";
+        QTest::newRow("every column of a sheet") << "<255:2>" << 255 << 2 << 510 << "";
+        QTest::newRow("rows at the int limit")
+            << "<5:2147483647>" << 5 << 2147483647 << 0 << "размеры шаблона <5:2147483647> больше листа";
+        QTest::newRow("columns at the int limit")
+            << "<2147483647:5>" << 2147483647 << 5 << 0 << "размеры шаблона <2147483647:5> больше листа";
+        QTest::newRow("one row beyond the sheet")
+            << "<5:65536>" << 5 << 65536 << 0 << "размеры шаблона <5:65536> больше листа";
+        QTest::newRow("one column beyond the sheet")
+            << "<256:5>" << 256 << 5 << 0 << "размеры шаблона <256:5> больше листа";
+        QTest::newRow("beyond int") << "<5:99999999999>" << 5 << 0 << 0 << "";
     }
     void sizeTag()
     {
@@ -99,6 +111,7 @@ private slots:
         QFETCH(int, cols);
         QFETCH(int, rows);
         QFETCH(int, bodyCells);
+        QFETCH(QString, error);
         MemorySheetData data = TemplateSheet({{a1, "x"}, {"", "<ФИО>"}});
         TExcelDoc doc;
         auto shared = std::make_shared<MemorySpreadsheet::Store>();
@@ -108,6 +121,7 @@ private slots:
         QCOMPARE(doc.ColCount, cols);
         QCOMPARE(doc.RowCount, rows);
         QCOMPARE(int(doc.BodyValues.size()), bodyCells);
+        QCOMPARE(doc.SectionError(), error);
         QCOMPARE(shared->workbooksOpen, 0);
     }
 

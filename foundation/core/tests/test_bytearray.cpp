@@ -152,6 +152,41 @@ private slots:
         QCOMPARE(r.ReadPos(), 17);
     }
 
+    // Counts from a damaged settings value, as far as an int goes either way: positions and
+    // counts stop at the int's limits, and reads there give zeros.
+    void extremeSkipsAndBlocks_data()
+    {
+        QTest::addColumn<QString>("steps"); // Bn begins a block of n, Sn skips n, E ends the block
+        QTest::addColumn<int>("readPos");
+        QTest::addColumn<int>("blockRead");
+        QTest::newRow("two skips past the int range") << "B10 S2147483647 S2147483647" << INT_MAX << INT_MAX;
+        QTest::newRow("steps back past the int range") << "B10 S-2147483647 S-2147483647" << -1 << INT_MIN;
+        QTest::newRow("block of the int limit after a step back") << "S4 B2147483647 S-1000 E" << INT_MAX - 1 << 0;
+        QTest::newRow("block ended after its skip ran out") << "B2147483647 S2147483647 S5 E" << INT_MAX << 0;
+        QTest::newRow("block of a negative size") << "B-5 S3 E" << 3 << 0;
+        QTest::newRow("block of the least int") << "B-2147483648 S-2147483648 E" << -1 << 0;
+    }
+    void extremeSkipsAndBlocks()
+    {
+        QFETCH(QString, steps);
+        QFETCH(int, readPos);
+        QFETCH(int, blockRead);
+        TByteArray r = loaded(QByteArray(20, 'a'));
+        for (const QString& step : steps.split(' ')) {
+            const int n = step.mid(1).toInt();
+            if (step[0] == 'B')
+                r.BeginBlock(n);
+            else if (step[0] == 'S')
+                r.Skip(n);
+            else
+                r.EndBlock();
+        }
+        QCOMPARE(r.ReadPos(), readPos);
+        QCOMPARE(r.BlockRead(), blockRead);
+        if (readPos < 0 || readPos >= 20)
+            QCOMPARE(r.ReadInteger(), 0);
+    }
+
     void peek()
     {
         TByteArray r = loaded(bytes({5}));

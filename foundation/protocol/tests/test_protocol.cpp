@@ -1,6 +1,7 @@
 #include "foundation/core/RTypes.h"
 #include "foundation/files/RUtils.h"
 #include "foundation/protocol/Protocol.h"
+#include "testsupport/FullDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,6 +93,31 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(QString::fromUtf8(f.readAll()), lines.join('\n') + '\n');
         }
+    }
+
+    void logCutShortByAFullDiskIsAnErrorAndLeavesNoFile()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("Логи");
+        QVERIFY(QDir().mkpath(folder));
+        // About as long as an import's protocol; the disk holds a few lines of it.
+        QStringList lines;
+        for (int i = 0; i < 2010; ++i)
+            lines << QString("ID: %1 - Пароль импортирован (сотрудник: 1%1, Иванов Иван Иванович)").arg(i);
+        QString error;
+        QString name = "stale";
+        {
+            TFullDisk disk(16 * 1024);
+            QVERIFY(disk.Active());
+            name = SaveProtocolLog(folder, "PI_<Дата/Время>", lines, &error);
+        }
+        QCOMPARE(name, QString());
+        QVERIFY2(error.startsWith("Ошибка записи в файл: " + folder + "/PI_"), qPrintable(error));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+        // The same log fits once the disk has room again.
+        name = SaveProtocolLog(folder, "PI_<Дата/Время>", lines, &error);
+        QVERIFY2(!name.isEmpty(), qPrintable(error));
+        QCOMPARE(QFileInfo(name).size(), qint64((lines.join('\n') + '\n').toUtf8().size()));
     }
 
     void defaultLogFolderLiesInTheProgramFolder()

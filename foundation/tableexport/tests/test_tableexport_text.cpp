@@ -6,6 +6,7 @@
 #include "foundation/message/RMessage.h"
 #include "foundation/tableexport/TTableExport.h"
 #include "foundation/vieweditors/tests/ModalScript.h"
+#include "testsupport/FullDisk.h"
 
 #include <QFileDialog>
 #include <QTemporaryDir>
@@ -40,6 +41,22 @@ void choose(ModalScript& modal, const QString& file, int type)
         fd->selectFile(file);
         d->setResult(QDialog::Accepted);
     };
+}
+
+// One column of count passwords, "пароль0" on.
+void fillPasswords(TGridState& grid, int count)
+{
+    QList<QStringList> rows;
+    for (int i = 0; i < count; ++i)
+        rows << QStringList{QStringLiteral("пароль%1").arg(i)};
+    fill(grid, {{QStringLiteral("Пароль")}}, rows);
+}
+
+// A file of the chosen name from an earlier export.
+bool writeOldFile(const QString& file)
+{
+    QFile old(file);
+    return old.open(QIODevice::WriteOnly) && old.write("old\r\n") == 5;
 }
 
 const QList<Column> twoColumns{{QStringLiteral("Код")}, {QStringLiteral("Имя")}};
@@ -195,16 +212,10 @@ private slots:
         // With a permissive umask: every file of the run is the owner's alone from its creation.
         const mode_t umaskBefore = ::umask(022);
         TGridState grid;
-        QList<QStringList> rows;
-        for (int i = 0; i < 30; ++i)
-            rows << QStringList{QStringLiteral("пароль%1").arg(i)};
-        fill(grid, {{QStringLiteral("Пароль")}}, rows);
+        fillPasswords(grid, 30);
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("пароли.txt"));
-        QFile old(file);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("old\r\n");
-        old.close();
+        QVERIFY(writeOldFile(file));
         QStringList seen; // what the folder held while the rows were written
         TTableExportProgress p;
         p.Stopped = [&] {
@@ -224,6 +235,35 @@ private slots:
         QVERIFY(readAll(file).startsWith("  \xef\xe0\xf0\xee\xeb\xfc"
                                          "0\r\n"));
         QCOMPARE(modeOf(file), mode_t(0600));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(file).fileName()});
+    }
+
+    void fullDiskIsAnErrorAndLeavesTheOldFile_data()
+    {
+        QTest::addColumn<int>("rows");
+        // Cut within the first block of rows written, and after a few blocks.
+        QTest::newRow("first block") << 20000;
+        QTest::newRow("later block") << 60000;
+    }
+    void fullDiskIsAnErrorAndLeavesTheOldFile()
+    {
+        QFETCH(int, rows);
+        TGridState grid;
+        fillPasswords(grid, rows);
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("пароли.txt"));
+        QVERIFY(writeOldFile(file));
+        TTableExportResult r;
+        {
+            TFullDisk disk(rows * 8);
+            QVERIFY(disk.Active());
+            r = ExportTable(grid, {}, tetTextSpace, file, true, {});
+        }
+        QVERIFY(!r.Written);
+        QVERIFY2(r.Error.startsWith(QStringLiteral("Ошибка записи файла ") + QDir::toNativeSeparators(file)),
+            qPrintable(r.Error));
+        QCOMPARE(r.Rows, 0);
+        QCOMPARE(readAll(file), QByteArray("old\r\n"));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(file).fileName()});
     }
 

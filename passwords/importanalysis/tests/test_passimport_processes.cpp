@@ -8,8 +8,8 @@
 #include "foundation/protocol/WizardRun.h"
 #include "passwords/importanalysis/PassImportApply.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/ToldProgress.h"
 
-#include <QFile>
 #include <QRandomGenerator>
 
 using namespace importtest;
@@ -48,22 +48,6 @@ int readyImport(Fixture& f, const QString& prefix, int count)
     return importID;
 }
 
-// Tells each move of the bar on standard output.
-class TToldProgress : public TRunProgress {
-public:
-    TToldProgress() { m_out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered); }
-    void Start(const QString&, int) override { }
-    void SetCaption(const QString&) override { }
-    void SetProgress(const QString&, double position) override
-    {
-        m_out.write(QByteArray::number(qint64(position)) + '\n');
-    }
-    void SetInfo(const QString&) override { }
-
-private:
-    QFile m_out;
-};
-
 // The child: applies every row of the import, the begin date set to today.
 int applyChild(const QStringList& args)
 {
@@ -83,14 +67,8 @@ int applyChild(const QStringList& args)
     run.Dates.BeginDate = kToday;
     if (run.Prepare(importID, ids) != TPassImportApply::Ready)
         return 3;
-    TProtocol protocol;
-    TToldProgress progress;
-    try {
-        run.Run(protocol, TStopFlag(), progress);
-    } catch (const std::exception& e) {
-        qWarning("the run failed: %s", e.what());
+    if (!vttest::RunTold(run))
         return 4;
-    }
     DoneTables();
     return run.ImportedCount == int(ids.size()) ? 0 : 1;
 }

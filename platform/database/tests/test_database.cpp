@@ -1,8 +1,11 @@
+#include "platform/database/LockTurns.h"
 #include "testsupport/DatabaseFixture.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 
 using namespace vt;
@@ -151,6 +154,43 @@ private slots:
         QCOMPARE(rows, refused ? 0 : 2);
         // Blanks after the one statement are no second statement.
         QCOMPARE(db->exec("INSERT INTO tDep (Name) VALUES ('c');  \n"), 1);
+    }
+
+    // A script whose last trigger never ends runs none of its statements.
+    void scriptWithAnUnendedTriggerRunsNothing()
+    {
+        auto db = fresh();
+        try {
+            db->execScript("INSERT INTO tDep (Name) VALUES ('a');\n"
+                           "CREATE TRIGGER tr AFTER INSERT ON tDep BEGIN\n  DELETE FROM tDep;\n");
+            QFAIL("no error raised");
+        } catch (const DatabaseError& e) {
+            QCOMPARE(e.text(), QStringLiteral("Незавершенный триггер (нет END;) в строке 2"));
+        }
+        QCOMPARE(db->scalar("SELECT Count(*) FROM tDep;").toInt(), 0);
+    }
+
+    // Commits back to back give others a turn once they have held the file for a while; commits
+    // with pauses of their own never wait.
+    void turnsAtTheLock()
+    {
+        QFETCH_GLOBAL(bool, odbc);
+        if (odbc)
+            QSKIP("file kind only");
+        LockTurns spaced;
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(!spaced.AfterCommit());
+            QThread::msleep(LockTurns::kPauseMs + 10);
+        }
+        LockTurns backToBack;
+        QElapsedTimer held;
+        held.start();
+        bool paused = false;
+        while (!paused && held.elapsed() < 20 * LockTurns::kHoldMs)
+            paused = backToBack.AfterCommit();
+        QVERIFY(paused);
+        QVERIFY(held.elapsed() >= LockTurns::kHoldMs + LockTurns::kPauseMs);
+        QVERIFY(!backToBack.AfterCommit());
     }
 
     void rowsAndValues()

@@ -55,22 +55,53 @@ private slots:
     {
         QTest::addColumn<QString>("script");
         QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QString>("error");
         QTest::newRow("block comment only")
-            << "SELECT 1;\n/* a note; here */;\n/* and\n another */" << QStringList{"SELECT 1;"};
+            << "SELECT 1;\n/* a note; here */;\n/* and\n another */" << QStringList{"SELECT 1;"} << QString();
         QTest::newRow("block comment inside")
-            << "SELECT /* ; */ 1; SELECT 2;" << QStringList{"SELECT /* ; */ 1;", "SELECT 2;"};
+            << "SELECT /* ; */ 1; SELECT 2;" << QStringList{"SELECT /* ; */ 1;", "SELECT 2;"} << QString();
         QTest::newRow("quoted names and doubled quotes")
             << "SELECT [a;b], \"c;\"\"d\", 'it''s; fine'; SELECT 2"
-            << QStringList{"SELECT [a;b], \"c;\"\"d\", 'it''s; fine';", "SELECT 2"};
+            << QStringList{"SELECT [a;b], \"c;\"\"d\", 'it''s; fine';", "SELECT 2"} << QString();
         QTest::newRow("temporary trigger with a CASE")
             << "CREATE TEMP TRIGGER t AFTER INSERT ON a BEGIN UPDATE a SET x = 1; END; SELECT 3;"
-            << QStringList{"CREATE TEMP TRIGGER t AFTER INSERT ON a BEGIN UPDATE a SET x = 1; END;", "SELECT 3;"};
-        QTest::newRow("semicolons only") << " ; ;\n" << QStringList{};
+            << QStringList{"CREATE TEMP TRIGGER t AFTER INSERT ON a BEGIN UPDATE a SET x = 1; END;", "SELECT 3;"}
+            << QString();
+        QTest::newRow("semicolons only") << " ; ;\n" << QStringList{} << QString();
+        QTest::newRow("line comment last, no line break")
+            << "SELECT 1;\n-- the end" << QStringList{"SELECT 1;"} << QString();
+        QTest::newRow("line comment only") << "-- nothing here; really\n" << QStringList{} << QString();
+        QTest::newRow("line comments with carriage returns") << "-- a\r\n-- b;\r\nSELECT 1;\r\n-- c\r\n"
+                                                             << QStringList{"-- a\r\n-- b;\r\nSELECT 1;"} << QString();
+        QTest::newRow("byte order mark and no-break blanks")
+            << QString(QChar(0xFEFF)) + "SELECT 1;" + QChar(0x00A0) + "\n" + QChar(0x2028) << QStringList{"SELECT 1;"}
+            << QString();
+        QTest::newRow("blank lines between")
+            << "SELECT 1;\n\n\t\n;\f\v\nSELECT 2;" << QStringList{"SELECT 1;", "SELECT 2;"} << QString();
+        QTest::newRow("line comment in a trigger")
+            << "CREATE TRIGGER t AFTER INSERT ON a BEGIN -- END;\n DELETE FROM a; END;"
+            << QStringList{"CREATE TRIGGER t AFTER INSERT ON a BEGIN -- END;\n DELETE FROM a; END;"} << QString();
+        QTest::newRow("byte order mark before a line comment only") << QString(QChar(0xFEFF)) + "-- nothing here\n"
+                                                                    << QStringList{} << QString();
+        QTest::newRow("trigger without its end")
+            << "SELECT 1;\n\n-- the log\nCREATE TRIGGER t AFTER INSERT ON a BEGIN\n DELETE FROM a;\n"
+            << QStringList{"SELECT 1;"} << "Незавершенный триггер (нет END;) в строке 4";
+        QTest::newRow("trigger without its end swallowing what follows")
+            << "CREATE TRIGGER t AFTER INSERT ON a BEGIN DELETE FROM a; SELECT 2;\nSELECT 3;" << QStringList{}
+            << "Незавершенный триггер (нет END;) в строке 1";
+        QTest::newRow("trigger cut before its body")
+            << "SELECT 1; CREATE TEMP TRIGGER t AFTER INSERT ON a" << QStringList{"SELECT 1;"}
+            << "Незавершенный триггер (нет END;) в строке 1";
+        QTest::newRow("trigger ended without its semicolon")
+            << "CREATE TRIGGER t AFTER INSERT ON a BEGIN DELETE FROM a; END"
+            << QStringList{"CREATE TRIGGER t AFTER INSERT ON a BEGIN DELETE FROM a; END"} << QString();
     }
     void scriptPieces()
     {
         QFETCH(QString, script);
-        QTEST(vt::splitSqlScript(script), "statements");
+        QString error = "stale";
+        QTEST(vt::splitSqlScript(script, &error), "statements");
+        QTEST(error, "error");
     }
 
     // A trigger of many statements stays one statement.

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -10,7 +11,7 @@ using vt::Registry;
 
 namespace {
 const QString kKey = QStringLiteral("\\Software\\Vortelin\\Tables");
-}
+} // namespace
 
 class TestRegistry : public QObject {
     Q_OBJECT
@@ -157,6 +158,46 @@ private slots:
         QVERIFY(!Registry::keyExists("\\Software\\Vortelin\\Forms"));
         QVERIFY(!Registry::valueExists("\\Software\\Vortelin\\Forms\\Sub", "B"));
         QCOMPARE(Registry::readInteger("\\Software\\Vortelin\\Other", "C"), 3);
+    }
+
+    // A hand-damaged value that QSettings would read as a list of two billion strings.
+    void damagedVariantValuesFallBackToTheirDefaults_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("string list of the int's count")
+            << QByteArray("Width=@Variant(\\0\\0\\0\\xb\\0\\x7f\\xff\\xff\\xff)");
+        QTest::newRow("quoted") << QByteArray("Width=\"@Variant(\\0\\0\\0\\xb\\0\\x7f\\xff\\xff\\xff)\"");
+        QTest::newRow("in a list") << QByteArray("Width=1, @Variant(\\0\\0\\0\\xb\\0\\x7f\\xff\\xff\\xff)");
+        QTest::newRow("byte array of the int's size")
+            << QByteArray("Width=@Variant(\\0\\0\\0\\xc\\0\\x7f\\xff\\xff\\xff)");
+        QTest::newRow("cut short") << QByteArray("Width=@Variant(\\0\\0\\0\\xb\\0\\x7f\\xff");
+        QTest::newRow("continued on the next line")
+            << QByteArray("Width=@Variant(\\0\\0\\0\\xb\\0\\x7f\\\n\\xff\\xff\\xff)");
+    }
+    void damagedVariantValuesFallBackToTheirDefaults()
+    {
+        QFETCH(QByteArray, line);
+        QDir().mkpath(QFileInfo(Registry::filePath()).absolutePath());
+        QFile file(Registry::filePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Software]\n[Software/Vortelin/Tables]\nName=value\n" + line
+            + "\nHeight=7\n[Software/Vortelin/Other]\nX=1\n");
+        file.close();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QCOMPARE(Registry::keyNames("\\Software\\Vortelin"), QStringList({"Other", "Tables"}));
+        QCOMPARE(Registry::readInteger(kKey, "Width", 42), 42);
+        QCOMPARE(Registry::readString(kKey, "Width", "def"), QString("def"));
+        QVERIFY(!Registry::valueExists(kKey, "Width"));
+        // The values around the damaged one are kept.
+        QCOMPARE(Registry::readString(kKey, "Name"), QString("value"));
+        QCOMPARE(Registry::readInteger(kKey, "Height"), 7);
+        QCOMPARE(Registry::readInteger("\\Software\\Vortelin\\Other", "X"), 1);
+        QVERIFY2(elapsed.elapsed() < 5000, qPrintable(QString::number(elapsed.elapsed())));
+        // Writing keeps the file sound.
+        QVERIFY(Registry::writeInteger(kKey, "Width", 5));
+        QCOMPARE(Registry::readInteger(kKey, "Width", 42), 5);
+        QCOMPARE(Registry::readInteger(kKey, "Height"), 7);
     }
 
     void unwritableFileIsReported()

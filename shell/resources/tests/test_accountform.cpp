@@ -195,6 +195,42 @@ private slots:
             QString::number(before + 1) + QStringLiteral("Тест"));
     }
 
+    // A second administrator changes the password while the form is open: the form's change is
+    // counted after it, never over it.
+    void changeNumberCountsAChangeMadeWhileTheFormIsOpen()
+    {
+        const int before =
+            scalar(QStringLiteral("SELECT ChangeNumber FROM tAccount WHERE AccountID=%1").arg(kAccount)).toInt();
+        TfAccountEditRec form;
+        edit(form, kAccount);
+        TMessageScript messages;
+        form.ui().btnGeneratePassword->click();
+        // The form's lists finish their reads in the event loop, as they do while the user types.
+        QCoreApplication::processEvents();
+        {
+            auto other = vt::Database::openFile(m_f->path(QStringLiteral("test.db")));
+            other->beginTrans();
+            other->exec(
+                QStringLiteral("UPDATE tAccount SET ChangeNumber=ChangeNumber+1 WHERE AccountID=%1").arg(kAccount));
+            other->exec(QStringLiteral("INSERT INTO tAccountHistory (AccountID, AccountStateID, ChangeNumber, "
+                                       "Description, _UserCode) VALUES (%1, 10, %2, 'Генерация пароля', 'Другой')")
+                            .arg(kAccount)
+                            .arg(before + 1));
+            other->commitTrans();
+        }
+        form.Execute();
+        QCOMPARE(messages.count(), 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT ChangeNumber FROM tAccount WHERE AccountID=%1").arg(kAccount)).toInt(),
+            before + 2);
+        QCOMPARE(scalar(QStringLiteral("SELECT group_concat(ChangeNumber || _UserCode) FROM (SELECT ChangeNumber, "
+                                       "_UserCode FROM tAccountHistory WHERE AccountID=%1 AND ChangeNumber > %2 "
+                                       "ORDER BY ChangeNumber)")
+                            .arg(kAccount)
+                            .arg(before))
+                     .toString(),
+            QStringLiteral("%1Другой,%2Тест").arg(before + 1).arg(before + 2));
+    }
+
     // The lists are kept between openings when they hold the same rows; a row changed, added or
     // removed in between shows at the next opening, and nothing typed before can be undone.
     void reopeningShowsTheListsAsTheyAreNow()
@@ -235,8 +271,8 @@ private slots:
         const int levelID =
             scalar(QStringLiteral("SELECT AccessLevelID FROM tAccount WHERE AccountID=%1").arg(kAccount)).toInt();
         db->exec(QStringLiteral("UPDATE tResource SET Name='Переименованный' WHERE ResourceID=%1").arg(resourceID));
-        db->exec(QStringLiteral("INSERT INTO tAccessLevel (ResourceID, Name) VALUES (%1, 'Новый уровень')")
-                     .arg(resourceID));
+        db->exec(
+            QStringLiteral("INSERT INTO tAccessLevel (ResourceID, Name) VALUES (%1, 'Новый уровень')").arg(resourceID));
         edit(form, kAccount);
         QCOMPARE(ui.edtResourceID->count(), resources);
         QCOMPARE(ui.edtResourceID->currentText(), QStringLiteral("Переименованный"));
