@@ -1,6 +1,7 @@
 #include "platform/dates/DayCount.h"
 
 #include <cmath>
+#include <limits>
 
 namespace vt {
 namespace {
@@ -95,9 +96,22 @@ QTime timeFromDayCount(double days)
     return split(days, day, ms) ? QTime::fromMSecsSinceStartOfDay(int(ms)) : QTime();
 }
 
-double nowDayCount() { return toDayCount(QDateTime::currentDateTime()); }
+double nowDayCount()
+{
+    // The local time asks the C library, which looks at the system's time zone file every time:
+    // a run that stamps each of its rows reads the local time once a second instead.
+    thread_local qint64 second = std::numeric_limits<qint64>::min();
+    thread_local double secondDays = 0.0;
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    const qint64 s = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
+    if (s != second) {
+        secondDays = toDayCount(QDateTime::fromMSecsSinceEpoch(s * 1000));
+        second = s;
+    }
+    return secondDays + double(ms - s * 1000) / kMsPerDay;
+}
 
-double todayDayCount() { return toDayCount(QDate::currentDate()); }
+double todayDayCount() { return std::floor(nowDayCount()); }
 
 double roundHalfEven(double value)
 {

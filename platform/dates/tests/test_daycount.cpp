@@ -1,5 +1,6 @@
 #include "platform/dates/DayCount.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <ctime>
@@ -57,6 +58,25 @@ private slots:
         QCOMPARE(dateTimeFromDayCount(days + 1).timeSpec(), Qt::LocalTime);
         qunsetenv("TZ");
         tzset();
+    }
+
+    // The local time is asked of the system once a second: the current time still follows the
+    // clock within that second and across second boundaries.
+    void nowFollowsTheLocalClock()
+    {
+        double last = 0;
+        QElapsedTimer spent;
+        spent.start();
+        while (spent.elapsed() < 1500) {
+            const double before = toDayCount(QDateTime::currentDateTime());
+            const double now = nowDayCount();
+            const double after = toDayCount(QDateTime::currentDateTime());
+            QVERIFY2(now >= before - 1e-9 && now <= after + 1e-9, qPrintable(QString::number(now, 'f', 9)));
+            QVERIFY(now >= last);
+            last = now;
+            QCOMPARE(todayDayCount(), toDayCount(QDate::currentDate()));
+            QTest::qSleep(7);
+        }
     }
 
     void badInput()
