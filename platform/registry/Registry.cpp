@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QLockFile>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSettings>
 #include <QVariant>
@@ -69,6 +70,14 @@ bool continues(QByteArray line)
     return backslashes % 2 == 1;
 }
 
+// Whether a line of the file sets a "@Variant(" value: QSettings reads one only where it begins
+// the value or an item of a list, quoted or not (a string that holds the text elsewhere is a string).
+bool setsVariant(const QByteArray& line)
+{
+    static const QRegularExpression variant(QStringLiteral("=\\s*(.*,\\s*)?\"?@Variant\\("));
+    return line.contains("@Variant(") && variant.match(QString::fromLatin1(line)).hasMatch();
+}
+
 // The file's text without its "@Variant(" values.
 QByteArray withoutVariants(const QByteArray& text)
 {
@@ -76,7 +85,7 @@ QByteArray withoutVariants(const QByteArray& text)
     bool dropping = false;
     for (const QByteArray& line : text.split('\n')) {
         const bool section = line.trimmed().startsWith('[');
-        const bool drop = !section && (dropping || line.contains("@Variant("));
+        const bool drop = !section && (dropping || setsVariant(line));
         dropping = drop && continues(line);
         if (!drop)
             kept << line;

@@ -180,7 +180,7 @@ private slots:
         QDir().mkpath(QFileInfo(Registry::filePath()).absolutePath());
         QFile file(Registry::filePath());
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[Software]\n[Software/Vortelin/Tables]\nName=value\n" + line
+        file.write("[Software]\n[Software/Vortelin/Tables]\nName=value\nNote=a @Variant(1) typed\n" + line
             + "\nHeight=7\n[Software/Vortelin/Other]\nX=1\n");
         file.close();
         QElapsedTimer elapsed;
@@ -191,6 +191,7 @@ private slots:
         QVERIFY(!Registry::valueExists(kKey, "Width"));
         // The values around the damaged one are kept.
         QCOMPARE(Registry::readString(kKey, "Name"), QString("value"));
+        QCOMPARE(Registry::readString(kKey, "Note"), QString("a @Variant(1) typed"));
         QCOMPARE(Registry::readInteger(kKey, "Height"), 7);
         QCOMPARE(Registry::readInteger("\\Software\\Vortelin\\Other", "X"), 1);
         QVERIFY2(elapsed.elapsed() < 5000, qPrintable(QString::number(elapsed.elapsed())));
