@@ -21,21 +21,11 @@
 
 #include "foundation/forms/RMenus.h"
 #include "testsupport/FrameLayout.h"
+#include "testsupport/ShownTexts.h"
 
 class TestMainWindow : public QObject {
     Q_OBJECT
 
-    static QStringList captions(QTreeWidget* tree)
-    {
-        QStringList out;
-        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-            int depth = 0;
-            for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent())
-                ++depth;
-            out << QString(depth * 2, u' ') + (*it)->text(0);
-        }
-        return out;
-    }
 
 private slots:
     void init()
@@ -67,7 +57,7 @@ private slots:
         QCOMPARE(f.window->UserStatusText(), QStringLiteral("Пользователь: Администратор (Администратор)"));
         QVERIFY(f.window->lbUserStatus->width() >= 250);
         QCOMPARE(f.window->lbControlTreeDataType->text(), QStringLiteral("Структура организации"));
-        QCOMPARE(captions(f.window->trvControlTree),
+        QCOMPARE(vttest::treeCaptions(f.window->trvControlTree),
             (QStringList{"Филиалы", "  Северный", "    Бухгалтерия", "    ИТ", "  Южный", "    Бухгалтерия", "Центр",
                 "  Отдел кадров"}));
         QCOMPARE(f.window->SelectedNodeID(), 101); // the first node
@@ -261,7 +251,7 @@ private slots:
         f.window->FindAction(QStringLiteral("Защищаемые ресурсы"), f.window->pmControlTreeDataType)->trigger();
         QCOMPARE(Param.ControlTree.DataType, quint8(cdtResources));
         QCOMPARE(f.window->lbControlTreeDataType->text(), QStringLiteral("Защищаемые ресурсы"));
-        QCOMPARE(captions(tree),
+        QCOMPARE(vttest::treeCaptions(tree),
             (QStringList{
                 "АСУ", "  АСУ-Б", "    Бухгалтер", "  Администратор", "  Пользователь", "ПОЧТА", "  Почтовый ящик"}));
         QCOMPARE(f.window->SelectedNodeKind(), int(nkResource));
@@ -273,7 +263,7 @@ private slots:
                     + QString::number(TControlTreeView::NodeID(tree->topLevelItem(0))))
                 .toString());
         f.window->FindAction(QStringLiteral("Код ресурса"), f.window->pmControlTreeResource)->trigger();
-        QCOMPARE(captions(tree),
+        QCOMPARE(vttest::treeCaptions(tree),
             (QStringList{
                 "АСУ", "  АСУ-Б", "    Бухгалтер", "  Администратор", "  Пользователь", "ПОЧТА", "  Почтовый ящик"}));
         for (QTreeWidgetItemIterator it(tree); *it; ++it)

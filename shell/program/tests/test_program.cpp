@@ -6,6 +6,7 @@
 #include "shell/login/TfUserLogin.h"
 #include "testsupport/LoginAnswer.h"
 #include "testsupport/ProgramStart.h"
+#include "testsupport/ShownTexts.h"
 #include "shell/main/TfMain.h"
 #include "shell/startup/TfFirst.h"
 
@@ -25,19 +26,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
-namespace {
-
-QStringList cells(const TRFrameEditTable* frame, const QString& field)
-{
-    QStringList out;
-    for (int i = 0; i < frame->grdData->RecordCount(); ++i)
-        out << frame->grdData->GetCellText(i, field);
-    out.sort();
-    return out;
-}
-
-} // namespace
 
 class TestProgram : public QObject {
     Q_OBJECT
@@ -102,10 +90,10 @@ private slots:
                 divisionNodes = w->trvControlTree->topLevelItemCount();
                 w->trvControlTree->SelectNode(w->FindNode(101, nkDivision));
                 QTest::qWait(350); // the refilter waits 200 ms after the last change
-                employees = cells(w->frEmployer, QStringLiteral("FIO"));
+                employees = vttest::frameCells(w->frEmployer, QStringLiteral("FIO"));
                 w->frEmployer->grdData->LocateID(102);
                 QTest::qWait(350); // the accounts follow the current employee 200 ms later
-                accounts = cells(w->frAccount, QStringLiteral("UserCode"));
+                accounts = vttest::frameCells(w->frAccount, QStringLiteral("UserCode"));
                 // the user widens the first column of the employees, as a drag on the header ends
                 TGridField first = w->frEmployer->grdData->GetField(0);
                 first.Width += 40;

@@ -7,6 +7,7 @@
 
 #include "shell/login/TfUserLogin.h"
 #include "testsupport/LoginAnswer.h"
+#include "testsupport/ShownTexts.h"
 #include "shell/main/TfMain.h"
 
 #include "data/constants/CodeTables.h"
@@ -28,27 +29,6 @@
 #include <QTreeWidgetItemIterator>
 
 namespace {
-
-QStringList cells(const TRFrameEditTable* frame, const QString& field)
-{
-    QStringList out;
-    for (int i = 0; i < frame->grdData->RecordCount(); ++i)
-        out << frame->grdData->GetCellText(i, field);
-    out.sort();
-    return out;
-}
-
-QStringList captions(QTreeWidget* tree)
-{
-    QStringList out;
-    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-        int depth = 0;
-        for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent())
-            ++depth;
-        out << QString(depth * 2, u' ') + (*it)->text(0);
-    }
-    return out;
-}
 
 QByteArray fileBytes(const QString& path)
 {
@@ -122,14 +102,14 @@ private slots:
             status = w->UserStatusText();
             databasePath = ExpandDatabasePath(Param.MSAccess.DatabasePath);
             documentsPath = Param.Common.PathDoc;
-            tree = captions(w->trvControlTree);
+            tree = vttest::treeCaptions(w->trvControlTree);
             w->trvControlTree->SelectNode(w->FindNode(102, nkDivision)); // Северный
             // (the counts are compared below; a wait that ends early shows there)
             (void)QTest::qWaitFor([w] { return w->frEmployer->grdData->RecordCount() == 2; }, 10000);
-            employees = cells(w->frEmployer, QStringLiteral("FIO"));
+            employees = vttest::frameCells(w->frEmployer, QStringLiteral("FIO"));
             w->frEmployer->grdData->LocateID(101);
             (void)QTest::qWaitFor([w] { return w->frAccount->grdData->RecordCount() == 2; }, 10000);
-            accounts = cells(w->frAccount, QStringLiteral("UserCode"));
+            accounts = vttest::frameCells(w->frAccount, QStringLiteral("UserCode"));
             // The workbooks of the document templates, where the documents are made from.
             const QString folder = IncludeBackslash(
                 ResolveProgramPath(ReplaceText(Param.Common.PathDocTemplate, ProgramDirTemplate, ProgramDir(), 1)));
