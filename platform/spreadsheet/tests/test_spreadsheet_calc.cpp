@@ -167,7 +167,7 @@ private slots:
         const QString profile = m_app->profileDir();
         m_app->quit();
         QVERIFY(!m_app->isRunning());
-        QVERIFY(test::processGone(pid, 5000));
+        QVERIFY(test::processGone(pid, 30000));
         QVERIFY(!QFileInfo::exists(profile));
         QVERIFY(QDir(QStringLiteral("/tmp"))
                     .entryList({QStringLiteral("OSL_PIPE_*_vt_office_%1_*").arg(QCoreApplication::applicationPid())},

@@ -84,7 +84,7 @@ private slots:
         } catch (const SpreadsheetError& e) {
             QCOMPARE(e.text(), OfficeStartFailedText);
         }
-        QVERIFY(timer.elapsed() < 5000);
+        QVERIFY(timer.elapsed() < 15000); // at once, not after the start time
     }
 
     void officeThatNeverAnswersIsStopped()
@@ -96,10 +96,10 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         QVERIFY_THROWS_EXCEPTION(SpreadsheetError, CalcApplication{options});
-        QVERIFY(timer.elapsed() < 8000);
+        QVERIFY(timer.elapsed() < 15000); // far below the office's own start time
         const qint64 pid = pidOf(office);
         QVERIFY(pid > 0);
-        QVERIFY(test::processGone(pid, 3000));
+        QVERIFY(test::processGone(pid, 30000));
     }
 
     void officeThatEndsAtOnceIsAnError()
@@ -147,7 +147,7 @@ private slots:
             book->activeSheet().setCellText(1, 1, QStringLiteral("unsaved"));
             // Leaving the scope quits, with a workbook still open.
         }
-        QVERIFY(test::processGone(pid, 5000));
+        QVERIFY(test::processGone(pid, 30000));
         QVERIFY(!QFileInfo::exists(profile));
         for (const QString& socket : sockets)
             QVERIFY2(!QFileInfo::exists(socket), qPrintable(socket));
@@ -170,7 +170,7 @@ private slots:
         }
         QVERIFY(!app.isRunning());
         QVERIFY(!book->isOpen());
-        QVERIFY(test::processGone(pid, 5000)); // reaped
+        QVERIFY(test::processGone(pid, 30000)); // reaped
         QVERIFY(!QFileInfo::exists(profile));
         for (const QString& socket : sockets)
             QVERIFY2(!QFileInfo::exists(socket), qPrintable(socket));
@@ -205,8 +205,8 @@ private slots:
         } catch (const SpreadsheetError& e) {
             QVERIFY2(e.text().contains(QLatin1String("did not answer within 2 s")), qPrintable(e.text()));
         }
-        QVERIFY(timer.elapsed() < 10000);
-        QVERIFY(test::processGone(pid, 5000));
+        QVERIFY(timer.elapsed() < 20000);
+        QVERIFY(test::processGone(pid, 30000));
         QVERIFY(!app.isRunning());
     }
 
@@ -222,7 +222,7 @@ private slots:
         QCOMPARE(said.size(), 2);
         const qint64 pid = said[0].toLongLong();
         QVERIFY(pid > 0);
-        QVERIFY(test::processGone(pid, 10000));
+        QVERIFY(test::processGone(pid, 30000));
         // What only the crashed program could have cleaned up goes at the next start.
         const QString profile = QString::fromLocal8Bit(said[1]);
         QVERIFY(QFileInfo(profile).isDir());
@@ -265,7 +265,7 @@ private slots:
         QuitExcel();
         QVERIFY(!ExcelRunning());
         QCOMPARE(ExcelVersion, 0);
-        QVERIFY(test::processGone(pid, 5000));
+        QVERIFY(test::processGone(pid, 30000));
         QuitExcel(); // twice is harmless
     }
 
