@@ -139,8 +139,9 @@ private slots:
             pid = app.processId();
             profile = app.profileDir();
             QVERIFY(pid > 0 && QFileInfo(profile).isDir());
+            // The office may bind its second pipe a moment after it first answers.
+            QTRY_COMPARE_WITH_TIMEOUT(officePipes(pid).size(), 2, 30000);
             sockets = officePipes(pid);
-            QCOMPARE(sockets.size(), 2);
             for (const QString& socket : sockets)
                 QVERIFY2(QFileInfo::exists(socket), qPrintable(socket));
             auto book = app.addWorkbook();
@@ -159,8 +160,8 @@ private slots:
         auto book = app.addWorkbook();
         const qint64 pid = app.processId();
         const QString profile = app.profileDir();
+        QTRY_COMPARE_WITH_TIMEOUT(officePipes(pid).size(), 2, 30000);
         const QStringList sockets = officePipes(pid);
-        QCOMPARE(sockets.size(), 2);
         ::kill(pid_t(pid), SIGKILL);
         try {
             book->activeSheet().setCellText(1, 1, QStringLiteral("x"));
