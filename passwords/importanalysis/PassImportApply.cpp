@@ -9,6 +9,7 @@
 #include "foundation/sql/RSql.h"
 #include "passwords/importanalysis/PassImportManage.h"
 #include "platform/database/Database.h"
+#include "platform/database/SliceReads.h"
 #include "platform/database/WriteBatch.h"
 #include "platform/dates/DayCount.h"
 #include "platform/text/Cp1251.h"
@@ -52,7 +53,6 @@ struct Model {
 // batch's lock is written under the next.
 class TSliceReads {
 public:
-    static constexpr int SliceSize = 200;
     struct TAccount {
         int ID = 0; // 0: no account
         int AccessLevelID = 0;
@@ -60,22 +60,34 @@ public:
         int AccountStateID = 0;
     };
 
-    TSliceReads(vt::Database* db, const TIntValues& ids) : m_db(db), m_ids(ids) { }
+    TSliceReads(vt::Database* db, const TIntValues& ids)
+        : m_db(db),
+          m_rows(*db,
+              QStringLiteral(
+                  "SELECT [ImportPassID], [ImportID], [ImportStateID], [ResourceID], [AccessLevelID], [Number], "
+                  "[ErrorCount], [WarningCount], [AccessLevel], [UserCode], [Password], [PassDescription], "
+                  "[BeginDate], [EndDate] FROM [tImportPass] WHERE [ImportPassID] IN "),
+              ids)
+    {
+    }
 
     void Drop()
     {
-        m_row.clear();
+        m_rows.drop();
         m_accounts.clear();
         m_resources.clear();
     }
     // The row of the i-th checked id in Rows(), or -1 when there is none.
     int Row(qsizetype i)
     {
-        if (!m_row.contains(m_ids[i]))
-            Read(i);
-        return m_row.value(m_ids[i], -1);
+        if (!m_rows.holds(i)) {
+            Drop();
+            m_rows.read(i);
+            ReadAccounts();
+        }
+        return m_rows.row(i);
     }
-    const vt::Rows& Rows() const { return m_rows; }
+    const vt::Rows& Rows() const { return m_rows.rows(); }
     const vt::Rows& Resource(int resourceID)
     {
         auto known = m_resources.constFind(resourceID);
@@ -98,25 +110,14 @@ public:
     }
 
 private:
-    void Read(qsizetype from)
+    void ReadAccounts()
     {
-        Drop();
-        QVariantList ids; // bound, so that slices of one size share one kept statement
-        for (qsizetype i = from; i < m_ids.size() && ids.size() < SliceSize; ++i)
-            ids.append(m_ids[i]);
-        m_rows = m_db->query(
-            QStringLiteral(
-                "SELECT [ImportPassID], [ImportID], [ImportStateID], [ResourceID], [AccessLevelID], [Number], "
-                "[ErrorCount], [WarningCount], [AccessLevel], [UserCode], [Password], [PassDescription], "
-                "[BeginDate], [EndDate] FROM [tImportPass] WHERE [ImportPassID] IN (")
-                + QStringList(ids.size(), QStringLiteral("?")).join(u',') + u')',
-            ids);
+        const vt::Rows& rows = m_rows.rows();
         QHash<int, QVariantList> codes; // the slice's user codes by resource, bound as values
-        for (int r = 0; r < m_rows.rowCount(); ++r) {
-            m_row.insert(m_rows.at(r, 0).toInt(), r);
-            const QString code = text(m_rows.at(r, 9));
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const QString code = text(rows.at(r, 9));
             if (!code.isEmpty())
-                codes[m_rows.at(r, 3).toInt()].append(code);
+                codes[rows.at(r, 3).toInt()].append(code);
         }
         // The column's collation compares the upper-cased forms, as UCase on both sides would, and
         // lets the resource's index find each code; the first account of a code counts.
@@ -137,9 +138,7 @@ private:
     }
 
     vt::Database* m_db;
-    const TIntValues& m_ids;
-    vt::Rows m_rows;
-    QHash<int, int> m_row; // ImportPassID -> its row in m_rows
+    vt::SliceReads m_rows;
     QHash<QPair<int, QString>, TAccount> m_accounts;
     QHash<int, vt::Rows> m_resources;
 };
@@ -273,110 +272,133 @@ void TPassImportApply::Run(TProtocol& protocol, const TStopFlag&, TRunProgress& 
     Model account(tAccount, m_db);
     Model history(tAccountHistory, m_db);
     Model level(tAccessLevel, m_db);
-    QSet<int> done; // accounts written or deleted by this run
+    QHash<int, qsizetype> done; // accounts written or deleted by this run, with the row that did it
 
-    // Rows are committed in batches, each row a savepoint of its own: its account, access level,
-    // history row and state are written together or not at all. The row and its account are read
-    // inside the batch, under the write lock, so that no other program changes the account between
-    // this read and the write below; what a row reports waits for its batch's commit.
+    // Rows are committed in batches, a row's account, access level, history row and state together
+    // or not at all (vt::WriteBatch::runRows). The row and its account are read inside the batch,
+    // under the write lock, so that no other program changes the account between this read and
+    // the write below; what a row reports waits for its batch's commit.
     vt::WriteBatch batch(*m_db);
     TSliceReads reads(m_db, checkedRowIDs);
     int shownPercent = -1;
-    for (qsizetype i = 0; i < checkedRowIDs.size(); ++i) {
-        if (!batch.isOpen())
-            reads.Drop();
-        batch.beginRow();
-        const double now = vt::nowDayCount();
-        const int r = reads.Row(i);
-        const auto value = [&reads, r](int column) { return reads.Rows().at(r, column); };
-        if (r < 0 || value(1).toInt() != importID) {
-            batch.endRow(); // not a row of this import
-            continue;
+    // The row being written, for the line of its failure.
+    struct {
+        bool writing = false;
+        int accountID = 0;
+        int number = 0;
+        QString resourceCode, userCode;
+    } current;
+    const auto protocolLine = [](int id, const QString& text, int number, const QString& resourceCode,
+                                  const QString& userCode) {
+        return QStringLiteral("ID: ") + QString::number(id) + QStringLiteral(" - ") + text.trimmed()
+            + QStringLiteral(" (№") + QString::number(number) + QStringLiteral("; код ресурса: ") + resourceCode
+            + QStringLiteral("; код пользователя: ") + userCode + u')';
+    };
+
+    vt::WriteBatch::RowHooks hooks;
+    hooks.opened = [&reads] { reads.Drop(); };
+    hooks.again = [&done](qsizetype first) { done.removeIf([first](const auto& d) { return d.value() >= first; }); };
+    hooks.failed = [&](qsizetype) -> vt::WriteBatch::Told {
+        if (!current.writing)
+            throw; // a read that fails: the run ends, the rows before it stay
+        // The row is taken back whole and left as it was; what it wrote is gone: read anew.
+        reads.Drop();
+        QString error;
+        try {
+            throw;
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
         }
-        const int state = value(2).toInt();
-        const int resourceID = value(3).toInt();
-        const int rowLevelID = value(4).toInt();
-        const int number = value(5).toInt();
-        const QString userCode = text(value(9));
-        // The window is told when its bar moves by a percent: a row costs less than a repaint.
-        const int percent = int((i + 1) * 100 / checkedRowIDs.size());
-        if (percent != shownPercent) {
-            shownPercent = percent;
-            progress.SetProgress(QStringLiteral("Парольные данные №") + QString::number(number), double(i + 1));
-        }
+        return [&protocol,
+                   failed = protocolLine(current.accountID, QStringLiteral("Ошибка импорта. ") + error, current.number,
+                       current.resourceCode, current.userCode)] { protocol.Add(failed); };
+    };
+    batch.runRows(
+        checkedRowIDs.size(),
+        [&](qsizetype i) -> vt::WriteBatch::Told {
+            current.writing = false;
+            const double now = vt::nowDayCount();
+            const int r = reads.Row(i);
+            const auto value = [&reads, r](int column) { return reads.Rows().at(r, column); };
+            if (r < 0 || value(1).toInt() != importID)
+                return {}; // not a row of this import
+            const int state = value(2).toInt();
+            const int resourceID = value(3).toInt();
+            const int rowLevelID = value(4).toInt();
+            const int number = value(5).toInt();
+            const QString userCode = text(value(9));
+            // The window is told when its bar moves by a percent: a row costs less than a repaint.
+            const int percent = int((i + 1) * 100 / checkedRowIDs.size());
+            if (percent != shownPercent) {
+                shownPercent = percent;
+                progress.SetProgress(QStringLiteral("Парольные данные №") + QString::number(number), double(i + 1));
+            }
 
-        const vt::Rows& resource = reads.Resource(resourceID);
-        const bool resourceFound = !resource.isEmpty();
-        const QString resourceCode = text(resource.value(0, 0));
-        const TSliceReads::TAccount found =
-            userCode.isEmpty() ? TSliceReads::TAccount() : reads.Account(resourceID, userCode);
-        int accountID = found.ID;
-        const int accountLevelID = found.AccessLevelID;
-        const int changeNumber = found.ChangeNumber;
-        const int accountState = found.AccountStateID;
+            const vt::Rows& resource = reads.Resource(resourceID);
+            const bool resourceFound = !resource.isEmpty();
+            const QString resourceCode = text(resource.value(0, 0));
+            const TSliceReads::TAccount found =
+                userCode.isEmpty() ? TSliceReads::TAccount() : reads.Account(resourceID, userCode);
+            int accountID = found.ID;
+            const int accountLevelID = found.AccessLevelID;
+            const int changeNumber = found.ChangeNumber;
+            const int accountState = found.AccountStateID;
 
-        const double begin = Dates.SetBeginDate ? std::floor(Dates.BeginDate) : hasBegin ? day(value(12)) : 0;
-        double end = 0;
-        if (Dates.SetEndDate)
-            end = Dates.EndDateByValue ? std::floor(Dates.EndDate)
-                : IsValidDate(begin)
-                ? CalcPassEndDate(resource.value(0, 1).toInt(), resource.value(0, 2).toInt() != 0, begin)
-                : 0;
-        else if (hasEnd)
-            end = day(value(13));
+            const double begin = Dates.SetBeginDate ? std::floor(Dates.BeginDate) : hasBegin ? day(value(12)) : 0;
+            double end = 0;
+            if (Dates.SetEndDate)
+                end = Dates.EndDateByValue ? std::floor(Dates.EndDate)
+                    : IsValidDate(begin)
+                    ? CalcPassEndDate(resource.value(0, 1).toInt(), resource.value(0, 2).toInt() != 0, begin)
+                    : 0;
+            else if (hasEnd)
+                end = day(value(13));
 
-        const bool applicable = Options.Synchronize
-            ? state == isReadySync || state == isReadySyncNew || (state == isToDelete && Options.DeleteAccounts)
-            : state == isReadyImport;
-        if (!applicable || (accountID > 0 && done.contains(accountID)) || value(6).toInt() != 0) {
-            batch.endRow([this] { ++IgnoredCount; });
-            continue;
-        }
+            const bool applicable = Options.Synchronize
+                ? state == isReadySync || state == isReadySyncNew || (state == isToDelete && Options.DeleteAccounts)
+                : state == isReadyImport;
+            if (!applicable || (accountID > 0 && done.contains(accountID)) || value(6).toInt() != 0)
+                return [this] { ++IgnoredCount; };
 
-        // The password as it is to be stored: in the current form; none when the file had none,
-        // so that an empty value never blanks the account's password.
-        const QString plain = hasPassword ? DecodePassword(raw(value(10))) : QString();
-        const QString stored = plain.isEmpty() ? QString() : EncodePassword(plain);
-        // A value longer than the column it goes to is never cut: the row fails instead.
-        QString tooLong;
-        if (state != isToDelete) {
-            const auto check = [&](TTableEdit& t, const char* field, const QString& value) {
-                const TTableEditField* f = t.FieldByName(QString::fromLatin1(field));
-                if (f->Size > 0 && value.size() > f->Size)
-                    tooLong += QStringLiteral("Значение поля \"") + f->Caption + QStringLiteral("\" длиннее ")
-                        + QString::number(f->Size) + QStringLiteral(" символов. ");
-            };
-            check(account.t, "UserCode", userCode);
-            if (hasPassword)
-                check(account.t, "Password", stored);
-            if (hasDescription)
-                check(account.t, "PassDescription", text(value(11)));
-            if (hasLevel && rowLevelID == 0)
-                check(level.t, "Name", text(value(8)));
-        }
+            // The password as it is to be stored: in the current form; none when the file had none,
+            // so that an empty value never blanks the account's password.
+            const QString plain = hasPassword ? DecodePassword(raw(value(10))) : QString();
+            const QString stored = plain.isEmpty() ? QString() : EncodePassword(plain);
+            // A value longer than the column it goes to is never cut: the row fails instead.
+            QString tooLong;
+            if (state != isToDelete) {
+                const auto check = [&](TTableEdit& t, const char* field, const QString& value) {
+                    const TTableEditField* f = t.FieldByName(QString::fromLatin1(field));
+                    if (f->Size > 0 && value.size() > f->Size)
+                        tooLong += QStringLiteral("Значение поля \"") + f->Caption + QStringLiteral("\" длиннее ")
+                            + QString::number(f->Size) + QStringLiteral(" символов. ");
+                };
+                check(account.t, "UserCode", userCode);
+                if (hasPassword)
+                    check(account.t, "Password", stored);
+                if (hasDescription)
+                    check(account.t, "PassDescription", text(value(11)));
+                if (hasLevel && rowLevelID == 0)
+                    check(level.t, "Name", text(value(8)));
+            }
 
-        const auto protocolLine = [&](int id, const QString& text) {
-            return QStringLiteral("ID: ") + QString::number(id) + QStringLiteral(" - ") + text.trimmed()
-                + QStringLiteral(" (№") + QString::number(number) + QStringLiteral("; код ресурса: ") + resourceCode
-                + QStringLiteral("; код пользователя: ") + userCode + u')';
-        };
-        QString line;
-        bool written = false;
-        int created = 0, changed = 0, deleted = 0;
-        if (userCode.isEmpty() || !resourceFound || begin <= 0 || (end != 0 && begin > end) || !tooLong.isEmpty()) {
-            line = QStringLiteral("Ошибка импорта. ");
-            if (begin <= 0)
-                line += QStringLiteral("Нет даты начала периода. ");
-            if (begin > 0 && end != 0 && begin > end)
-                line += QStringLiteral("Периода задан неверно (начало: ") + dateText(begin)
-                    + QStringLiteral("; конец: ") + dateText(end) + QStringLiteral("). ");
-            if (!resourceFound)
-                line += QStringLiteral("Ресурс не найден. ");
-            if (userCode.isEmpty())
-                line += QStringLiteral("Нет кода пользователя. ");
-            line += tooLong;
-        } else if ((accountID > 0 && accountState == 10) || (accountID == 0 && Options.CreateAccounts)) {
-            try {
+            QString line;
+            bool written = false;
+            int created = 0, changed = 0, deleted = 0;
+            if (userCode.isEmpty() || !resourceFound || begin <= 0 || (end != 0 && begin > end) || !tooLong.isEmpty()) {
+                line = QStringLiteral("Ошибка импорта. ");
+                if (begin <= 0)
+                    line += QStringLiteral("Нет даты начала периода. ");
+                if (begin > 0 && end != 0 && begin > end)
+                    line += QStringLiteral("Периода задан неверно (начало: ") + dateText(begin)
+                        + QStringLiteral("; конец: ") + dateText(end) + QStringLiteral("). ");
+                if (!resourceFound)
+                    line += QStringLiteral("Ресурс не найден. ");
+                if (userCode.isEmpty())
+                    line += QStringLiteral("Нет кода пользователя. ");
+                line += tooLong;
+            } else if ((accountID > 0 && accountState == 10) || (accountID == 0 && Options.CreateAccounts)) {
+                current = {true, found.ID, number, resourceCode, userCode};
                 if (state == isToDelete) {
                     if (accountID == 0) {
                         line = QStringLiteral("Учетная запись не найдена. ");
@@ -462,34 +484,28 @@ void TPassImportApply::Run(TProtocol& protocol, const TStopFlag&, TRunProgress& 
                                                 : QStringLiteral("Импорт выполнен. "))
                         + line;
                 }
-            } catch (const std::exception& e) {
-                // The row is taken back whole and left as it was.
-                const QString failed =
-                    protocolLine(found.ID, QStringLiteral("Ошибка импорта. ") + QString::fromUtf8(e.what()));
-                batch.failRow([&protocol, failed] { protocol.Add(failed); });
-                reads.Drop(); // what the row wrote is gone: read anew
-                continue;
+                current.writing = false;
+            } else if (accountID > 0 && accountState == 20) {
+                line = QStringLiteral("Учетная запись заблокирована. ");
+            } else if (accountID > 0) {
+                line = QStringLiteral("Ошибка состояния учетной записи. ");
+            } else {
+                line = QStringLiteral("Учетная запись не найдена. ");
             }
-        } else if (accountID > 0 && accountState == 20) {
-            line = QStringLiteral("Учетная запись заблокирована. ");
-        } else if (accountID > 0) {
-            line = QStringLiteral("Ошибка состояния учетной записи. ");
-        } else {
-            line = QStringLiteral("Учетная запись не найдена. ");
-        }
-        if (written)
-            done.insert(accountID);
-        batch.endRow([this, &protocol, entry = protocolLine(accountID, line), written, created, changed, deleted] {
-            protocol.Add(entry);
-            if (written) {
-                ++ImportedCount;
-                CreatedCount += created;
-                ChangedCount += changed;
-                DeletedCount += deleted;
-            }
-        });
-    }
-    batch.commit();
+            if (written)
+                done.insert(accountID, i);
+            return [this, &protocol, entry = protocolLine(accountID, line, number, resourceCode, userCode), written,
+                       created, changed, deleted] {
+                protocol.Add(entry);
+                if (written) {
+                    ++ImportedCount;
+                    CreatedCount += created;
+                    ChangedCount += changed;
+                    DeletedCount += deleted;
+                }
+            };
+        },
+        hooks);
 
     protocol.Add({QString(),
         QStringLiteral("Всего импортировано паролей: ") + QString::number(ImportedCount) + QStringLiteral(" из ")

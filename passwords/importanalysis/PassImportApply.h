@@ -9,8 +9,8 @@
 //       wizard.Execute(run, {"Импорт паролей", 100, {}, Param.Common.PathLog, TPassImportApply::LogNameTemplate});
 //   // or headless: run.ImportPasswords(importID, checkedRowIDs) does both and saves the log.
 //
-// The rows are committed in batches (vt::WriteBatch), each row a savepoint of its own: its account,
-// access level, history row and state together or not at all. An account is read under the write
+// The rows are committed in batches (vt::WriteBatch::runRows): a row's account, access level,
+// history row and state together or not at all. An account is read under the write
 // lock of the batch that writes it, so two imports at once both count their change. The protocol
 // tells only of committed rows.
 #include "data/params/Params.h"

@@ -12,6 +12,7 @@
 #include "foundation/protocol/WizardRun.h"
 #include "foundation/sql/RSql.h"
 #include "foundation/tablemodel/RDB.h"
+#include "platform/database/SliceReads.h"
 #include "platform/database/WriteBatch.h"
 #include "platform/dates/DayCount.h"
 
@@ -231,54 +232,56 @@ void TRecodePassRun::RunGroup(int group, const TStopFlag& stop)
     TIntValues ids;
     table.SelectIDs(QString(), ids);
     m_total[group] = int(ids.size());
-    // Rows are committed in batches, each row a savepoint of its own: an account's new value and
-    // its history row are written together or not at all. A row is read inside its batch, under
-    // the write lock, so that a password changed meanwhile by another program is never
-    // overwritten with the old one; its protocol line waits for the batch's commit.
-    vt::WriteBatch batch(*m_dm.Connection());
-    for (int id : ids) {
-        if (stop.Requested())
-            break;
-        batch.beginRow();
-        try {
-            const TRowOutcome outcome = RecodeRow(group, g, table, id);
-            batch.endRow([this, group, outcome] {
-                m_protocol->Add(outcome.Line);
-                if (outcome.Counted)
-                    ++m_rewritten[group];
-            });
-        } catch (...) {
-            batch.failRow();
-            batch.commit(); // the rows before the failing one stay rewritten, and are told
-            throw;
-        }
-        if (OnRow)
-            OnRow();
-    }
-    batch.commit();
-}
-
-TRecodePassRun::TRowOutcome TRecodePassRun::RecodeRow(int group, const TGroup& g, TTableEdit& table, int id)
-{
-    const QString head = QStringLiteral(" ID: ") + QString::number(id) + QStringLiteral(" --- ");
-    // Only the columns the row is rewritten from: a run reads every row of its table.
+    // Only the columns the rows are rewritten from, a slice of rows at a time.
     QString columns = u'[' + table.KeyField + u']';
     for (const TColumn& c : g.columns)
         columns += QStringLiteral(", [") + QString::fromLatin1(c.name) + u']';
     if (group == rpgAccount)
         columns += QStringLiteral(", [AccountStateID], [ChangeNumber]");
-    table.ClearValues();
-    if (!table.LoadFieldsByID(columns, id))
+    vt::SliceReads reads(*m_dm.Connection(),
+        QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM [") + table.TableName + QStringLiteral("] WHERE [")
+            + table.KeyField + QStringLiteral("] IN "),
+        ids);
+    // Rows are committed in batches, an account's new value and its history row together or not
+    // at all (vt::WriteBatch::runRows). A row is read inside its batch, under the write lock, so
+    // that a password changed meanwhile by another program is never overwritten with the old one;
+    // its protocol line waits for the batch's commit. A failing row ends the run: the rows before
+    // it stay rewritten, and are told.
+    vt::WriteBatch batch(*m_dm.Connection());
+    vt::WriteBatch::RowHooks hooks;
+    hooks.stop = [&stop] { return stop.Requested(); };
+    hooks.opened = [&reads] { reads.drop(); };
+    batch.runRows(
+        ids.size(),
+        [&](qsizetype i) -> vt::WriteBatch::Told {
+            const TRowOutcome outcome = RecodeRow(group, g, table, ids[i], reads.rows(), reads.row(i));
+            if (OnRow)
+                OnRow();
+            return [this, group, outcome] {
+                m_protocol->Add(outcome.Line);
+                if (outcome.Counted)
+                    ++m_rewritten[group];
+            };
+        },
+        hooks);
+}
+
+TRecodePassRun::TRowOutcome TRecodePassRun::RecodeRow(
+    int group, const TGroup& g, TTableEdit& table, int id, const vt::Rows& rows, int row)
+{
+    const QString head = QStringLiteral(" ID: ") + QString::number(id) + QStringLiteral(" --- ");
+    if (row < 0)
         return {QStringLiteral("[ ! ]") + head + QStringLiteral("Запись не найдена"), false};
-    table.SetAssigned(false);
+    table.ClearValues(); // nothing set: the update writes only the columns set below
     QStringList problems;
     bool anyWritten = false;
     bool allUnchanged = true;
-    for (const TColumn& c : g.columns) {
-        TTableEditField* field = table.FieldByName(QString::fromLatin1(c.name));
-        const TRecodedValue r = RecodeStoredValue(field->Value.toString(), group == rpgUser, field->Size);
+    for (int c = 0; c < g.columns.size(); ++c) {
+        const TColumn& column = g.columns[c];
+        TTableEditField* field = table.FieldByName(QString::fromLatin1(column.name));
+        const TRecodedValue r = RecodeStoredValue(rows.at(row, 1 + c).toString(), group == rpgUser, field->Size);
         if (!r.Ok) {
-            problems << text(c.caption) + QStringLiteral(" не преобразован: ") + r.Problem;
+            problems << text(column.caption) + QStringLiteral(" не преобразован: ") + r.Problem;
             continue;
         }
         allUnchanged = allUnchanged && r.Unchanged;
@@ -293,8 +296,10 @@ TRecodePassRun::TRowOutcome TRecodePassRun::RecodeRow(int group, const TGroup& g
             m_now = vt::nowDayCount();
         }
         table.UpdateRow(id);
-        if (group == rpgAccount)
-            AddHistory(table, id);
+        if (group == rpgAccount) {
+            const int state = 1 + int(g.columns.size());
+            AddHistory(id, rows.at(row, state).toInt(), rows.at(row, state + 1).toInt());
+        }
     }
     if (!problems.isEmpty())
         return {QStringLiteral("[ ! ]") + head + problems.join(QStringLiteral("; ")), false};
@@ -305,13 +310,13 @@ TRecodePassRun::TRowOutcome TRecodePassRun::RecodeRow(int group, const TGroup& g
         true};
 }
 
-void TRecodePassRun::AddHistory(TTableEdit& account, int id)
+void TRecodePassRun::AddHistory(int id, int accountState, int changeNumber)
 {
     TTableEdit& history = Model(tAccountHistory);
     history.SetDefaults();
     setValue(history, "AccountID", id);
-    setValue(history, "AccountStateID", account.FieldByName(QStringLiteral("AccountStateID"))->Value);
-    setValue(history, "ChangeNumber", account.FieldByName(QStringLiteral("ChangeNumber"))->Value);
+    setValue(history, "AccountStateID", accountState);
+    setValue(history, "ChangeNumber", changeNumber);
     setValue(
         history, "Description", QStringLiteral("Преобразование пароля ver.") + QString::number(CurrentPassVersion));
     setValue(history, "_UserCode", UserCode);

@@ -25,6 +25,10 @@
 #include <map>
 #include <memory>
 
+namespace vt {
+class Rows;
+}
+
 class TDM;
 class TProtocol;
 class TStopFlag;
@@ -92,8 +96,9 @@ private:
         bool Counted = false;
     };
     void RunGroup(int group, const TStopFlag& stop);
-    TRowOutcome RecodeRow(int group, const TGroup& g, TTableEdit& table, int id);
-    void AddHistory(TTableEdit& table, int id);
+    // The row of id, as read into rows (row -1: no such row).
+    TRowOutcome RecodeRow(int group, const TGroup& g, TTableEdit& table, int id, const vt::Rows& rows, int row);
+    void AddHistory(int id, int accountState, int changeNumber);
 
     TDM& m_dm;
     TProtocol* m_protocol = nullptr;

@@ -83,6 +83,52 @@ void WriteBatch::commit()
             f();
 }
 
+void WriteBatch::runRows(qsizetype count, const std::function<Told(qsizetype)>& row, const RowHooks& hooks)
+{
+    qsizetype first = 0; // the open batch's first row
+    qsizetype guardedTo = -1; // rows up to this one are done in savepoints of their own
+    for (qsizetype i = 0; i < count; ++i) {
+        if (hooks.stop && hooks.stop())
+            break;
+        const bool guarded = i <= guardedTo;
+        if (!m_open)
+            first = i;
+        const bool opening = !m_open;
+        beginRow(guarded ? Writes::Several : Writes::One);
+        if (opening && hooks.opened)
+            hooks.opened();
+        Told told;
+        try {
+            told = row(i);
+        } catch (...) {
+            if (!guarded) {
+                // The failing row may have written part of itself: the batch goes back whole and
+                // its rows are done again, each taken back alone if it fails.
+                lose();
+                if (hooks.again)
+                    hooks.again(first);
+                guardedTo = i;
+                i = first - 1;
+                continue;
+            }
+            failRow();
+            if (!hooks.failed) {
+                commit();
+                throw;
+            }
+            try {
+                m_told.back() = hooks.failed(i);
+            } catch (...) {
+                commit(); // the rows before the failing one stay, and are told
+                throw;
+            }
+            continue;
+        }
+        endRow(std::move(told));
+    }
+    commit();
+}
+
 void WriteBatch::lose()
 {
     m_told.clear();

@@ -1,6 +1,6 @@
 // Batches of rows: committed by count and by age, a failed row taken back alone, what the rows
 // tell done only after their commit, an open batch committed at the end, a failed commit telling
-// nothing.
+// nothing; rows of several statements run without savepoints and done again when one fails.
 #include "platform/database/Database.h"
 #include "platform/database/WriteBatch.h"
 
@@ -170,6 +170,106 @@ private slots:
         batch.commit();
         QCOMPARE(committed(), 1);
         QCOMPARE(told, QStringList{"2"});
+    }
+
+    // Rows of several statements: no savepoint while they go well. When one fails at its second
+    // statement, its batch is done again from its first row in savepoints, so the failing row is
+    // taken back whole, the rows around it stay, each row tells once and in its turn, and the rows
+    // after it go without savepoints again.
+    void runRowsDoesAFailedBatchAgain_data()
+    {
+        QTest::addColumn<int>("maxRows");
+        QTest::addColumn<qsizetype>("again"); // the first row done again
+        QTest::addColumn<int>("savepoints");
+        QTest::newRow("one batch") << 10 << qsizetype(0) << 4;
+        QTest::newRow("second batch") << 3 << qsizetype(3) << 1;
+    }
+    void runRowsDoesAFailedBatchAgain()
+    {
+        QFETCH(int, maxRows);
+        QFETCH(qsizetype, again);
+        QFETCH(int, savepoints);
+        const QStringList values{"v", "v", "v", "twice", "v", "v"};
+        int savepointsSeen = 0;
+        m_db->setTrace([&](const QString& sql) { savepointsSeen += sql.startsWith(QStringLiteral("SAVEPOINT")); });
+        QStringList told, done; // done: the rows as they were done, again included
+        QList<qsizetype> agains;
+        int opened = 0;
+        WriteBatch batch(*m_db, maxRows, 1000000);
+        WriteBatch::RowHooks hooks;
+        hooks.opened = [&] { ++opened; };
+        hooks.again = [&](qsizetype first) { agains << first; };
+        hooks.failed = [&](qsizetype i) -> WriteBatch::Told {
+            return [&told, i] { told << QStringLiteral("failed %1").arg(i + 1); };
+        };
+        batch.runRows(
+            values.size(),
+            [&](qsizetype i) -> WriteBatch::Told {
+                const int id = int(i) + 1;
+                done << QString::number(id);
+                m_db->exec(QStringLiteral("INSERT INTO t (id, v) VALUES (?, 'one')"), {id});
+                m_db->exec(QStringLiteral("INSERT INTO t (id, v) VALUES (?, ?)"),
+                    {id + 1000, values[i] == "twice" ? "bad" : "two"});
+                return [&told, id] { told << QString::number(id); };
+            },
+            hooks);
+        m_db->setTrace({});
+        QCOMPARE(m_db->transLevel(), 0);
+        QCOMPARE(
+            m_other->scalar(QStringLiteral("SELECT group_concat(id) FROM (SELECT id FROM t ORDER BY id)")).toString(),
+            QStringLiteral("1,2,3,5,6,1001,1002,1003,1005,1006"));
+        QCOMPARE(told, (QStringList{"1", "2", "3", "failed 4", "5", "6"}));
+        QCOMPARE(agains, QList<qsizetype>{again});
+        QCOMPARE(savepointsSeen, savepoints); // the rows done again, up to the failing one
+        QStringList expectedDone{"1", "2", "3", "4"};
+        for (qsizetype i = again; i < 4; ++i)
+            expectedDone << QString::number(i + 1);
+        expectedDone << "5"
+                     << "6";
+        QCOMPARE(done, expectedDone);
+        QCOMPARE(opened, maxRows == 10 ? 2 : 3);
+    }
+
+    // A failure the run cannot go on from: the rows before it are committed and told, nothing
+    // after it is done, and the error reaches the caller. A stop ends the run the same way,
+    // without an error.
+    void runRowsEndedByAFailureOrAStop_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("failure") << true;
+        QTest::newRow("stop") << false;
+    }
+    void runRowsEndedByAFailureOrAStop()
+    {
+        QFETCH(bool, fails);
+        QStringList told;
+        WriteBatch batch(*m_db, 10, 1000000);
+        WriteBatch::RowHooks hooks;
+        int rowsDone = 0;
+        if (!fails)
+            hooks.stop = [&] { return rowsDone == 2; };
+        const auto run = [&] {
+            batch.runRows(
+                4,
+                [&](qsizetype i) -> WriteBatch::Told {
+                    const int id = int(i) + 1;
+                    m_db->exec(QStringLiteral("INSERT INTO t (id, v) VALUES (?, 'one')"), {id});
+                    m_db->exec(
+                        QStringLiteral("INSERT INTO t (id, v) VALUES (?, ?)"), {id + 1000, id == 3 ? "bad" : "two"});
+                    ++rowsDone;
+                    return [&told, id] { told << QString::number(id); };
+                },
+                hooks);
+        };
+        if (fails)
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, run());
+        else
+            run();
+        QCOMPARE(m_db->transLevel(), 0);
+        QCOMPARE(
+            m_other->scalar(QStringLiteral("SELECT group_concat(id) FROM (SELECT id FROM t ORDER BY id)")).toString(),
+            QStringLiteral("1,2,1001,1002"));
+        QCOMPARE(told, (QStringList{"1", "2"}));
     }
 
     // Inside an outer transaction of the caller's, the batches are its savepoints.
