@@ -45,7 +45,18 @@ struct Model {
         t.ClearValues();
         t.SetDefaults();
     }
-    void set(const char* field, const QVariant& v) { t.FieldByName(QString::fromLatin1(field))->SetValue(v); }
+    // Looked up once by the name's text: a run sets the same fields for every row.
+    TTableEditField* field(const char* name)
+    {
+        TTableEditField*& f = m_fields[name];
+        if (!f)
+            f = t.FieldByName(QString::fromLatin1(name));
+        return f;
+    }
+    void set(const char* name, const QVariant& v) { field(name)->SetValue(v); }
+
+private:
+    QHash<const char*, TTableEditField*> m_fields;
 };
 
 // The checked rows, their resources and their accounts, read a slice at a time inside the batch
