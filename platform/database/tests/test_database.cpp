@@ -4,9 +4,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTest>
+
+#include <thread>
 
 using namespace vt;
 using namespace vt::testing;
@@ -108,7 +111,6 @@ private slots:
         if (odbc)
             QSKIP("file kind only");
         auto db = fresh();
-        QCOMPARE(db->scalar("PRAGMA busy_timeout;").toInt(), 5000);
         QCOMPARE(db->scalar("PRAGMA journal_mode;").toString(), QStringLiteral("delete"));
     }
 
@@ -191,6 +193,51 @@ private slots:
         QVERIFY(paused);
         QVERIFY(held.elapsed() >= LockTurns::kHoldMs + LockTurns::kPauseMs);
         QVERIFY(!backToBack.AfterCommit());
+    }
+
+    // A connection waits for another one's lock while that one holds it, then writes; it gives up
+    // 5 s after each wait began with the driver's cause, and writes again once the lock is free.
+    void waitsForALockUpToFiveSeconds()
+    {
+        QFETCH_GLOBAL(bool, odbc);
+        if (odbc)
+            QSKIP("file kind only");
+        const QString path = newPath();
+        auto waiter = makeDatabase(false, path, QString::fromUtf8(kSchema));
+        QElapsedTimer waited;
+        {
+            QSemaphore holding;
+            std::jthread holder([&] {
+                auto db = Database::openFile(path);
+                db->beginTrans();
+                holding.release();
+                QThread::msleep(2000);
+                db->rollbackTrans();
+            });
+            holding.acquire();
+            waited.start();
+            waiter->beginTrans();
+        }
+        QVERIFY2(waited.elapsed() >= 1000, qPrintable(QString::number(waited.elapsed())));
+        waiter->exec("INSERT INTO tLog (Text) VALUES ('after the wait');");
+        waiter->commitTrans();
+
+        auto holder = Database::openFile(path);
+        holder->beginTrans();
+        QString error;
+        waited.restart();
+        try {
+            waiter->beginTrans();
+        } catch (const DatabaseError& e) {
+            error = e.text();
+        }
+        const qint64 gaveUpAfter = waited.elapsed();
+        QCOMPARE(error, QStringLiteral("database is locked"));
+        QVERIFY2(gaveUpAfter >= 4500 && gaveUpAfter < 30000, qPrintable(QString::number(gaveUpAfter)));
+        QCOMPARE(waiter->transLevel(), 0);
+        holder->rollbackTrans();
+        waiter->exec("INSERT INTO tLog (Text) VALUES ('after the lock');");
+        QCOMPARE(holder->scalar("SELECT Count(*) FROM tLog;").toInt(), 2);
     }
 
     void rowsAndValues()
