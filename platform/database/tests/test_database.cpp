@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QTest>
 
+#include <atomic>
 #include <thread>
 
 using namespace vt;
@@ -238,6 +239,54 @@ private slots:
         holder->rollbackTrans();
         waiter->exec("INSERT INTO tLog (Text) VALUES ('after the lock');");
         QCOMPARE(holder->scalar("SELECT Count(*) FROM tLog;").toInt(), 2);
+    }
+
+    // While a connection commits back to back, another one that wants to write gets its turn at
+    // the first one's pauses, each time within its 5 s.
+    void writerGetsInBetweenBackToBackCommits()
+    {
+        QFETCH_GLOBAL(bool, odbc);
+        if (odbc)
+            QSKIP("file kind only");
+        const QString path = newPath();
+        auto other = makeDatabase(false, path, QString::fromUtf8(kSchema));
+        std::atomic<int> committed = 0;
+        QString runError;
+        {
+            std::jthread run([&](std::stop_token stop) {
+                try {
+                    auto db = Database::openFile(path);
+                    while (!stop.stop_requested()) {
+                        db->beginTrans();
+                        db->exec("INSERT INTO tLog (Text) VALUES ('run');");
+                        db->commitTrans();
+                        ++committed;
+                    }
+                } catch (const DatabaseError& e) {
+                    runError = e.text();
+                }
+            });
+            QStringList failed;
+            for (int i = 0; i < 4; ++i) {
+                // Each write comes in the middle of a stretch of back-to-back commits.
+                const int before = committed;
+                QElapsedTimer started;
+                started.start();
+                while (committed < before + 20 && started.elapsed() < 60000)
+                    QThread::msleep(5);
+                try {
+                    other->beginTrans();
+                    other->exec("INSERT INTO tLog (Text) VALUES ('other');");
+                    other->commitTrans();
+                } catch (const DatabaseError& e) {
+                    failed << e.text();
+                }
+            }
+            QCOMPARE(failed, QStringList());
+        }
+        QCOMPARE(runError, QString());
+        QCOMPARE(other->scalar("SELECT Count(*) FROM tLog WHERE Text='other';").toInt(), 4);
+        QCOMPARE(other->scalar("SELECT Count(*) FROM tLog WHERE Text='run';").toInt(), committed.load());
     }
 
     void rowsAndValues()
