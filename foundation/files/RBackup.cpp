@@ -52,8 +52,8 @@ bool backupSqliteFile(const QString& source, const QString& target)
     bool ok = sqlite3_open_v2(QFile::encodeName(source).constData(), &from, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
         && sqlite3_open_v2(QFile::encodeName(target).constData(), &to, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
     if (ok) {
-        // A writer in the middle of its commit holds the file for a moment; wait as the program's
-        // own connections do.
+        // A writer in the middle of its commit holds the file for a moment; wait up to 5 s, as the
+        // program's own connections do.
         sqlite3_busy_timeout(from, 5000);
         sqlite3_busy_timeout(to, 5000);
         sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");

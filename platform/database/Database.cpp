@@ -112,7 +112,7 @@ void Database::openSqlite(const QString& path, bool create)
     const QString uri = QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(file, "/"))
         + (create ? QStringLiteral("?mode=rwc") : QStringLiteral("?mode=rw"));
     m_db.setDatabaseName(uri);
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
     if (!m_db.open()) {
         const QString text = errorText(m_db.lastError());
         close();
@@ -126,6 +126,7 @@ void Database::openSqlite(const QString& path, bool create)
             fail(QStringLiteral("Драйвер SQLite не дал дескриптор соединения"));
         if (registerSqliteExtension(handle) != SQLITE_OK)
             fail(QString::fromUtf8(sqlite3_errmsg(handle)));
+        m_busyWait.install(handle);
         m_sqlite = handle;
         // Probe: a file that is no database fails here, not at the first real statement.
         query(QStringLiteral("SELECT count(*) FROM sqlite_master;"));
@@ -197,6 +198,9 @@ void Database::close()
     }
     m_cursors.clear();
     m_statements->clear();
+    // A handle Qt fails to close (a statement still out) must not call back into this object.
+    if (m_sqlite)
+        BusyWait::remove(m_sqlite);
     m_sqlite = nullptr;
     if (m_connectionName.isEmpty())
         return;
@@ -409,7 +413,7 @@ int Database::beginTrans()
     requireOpen();
     if (m_level == 0) {
         if (m_kind == Kind::SqliteFile) {
-            // IMMEDIATE takes the write lock now, inside the busy timeout, instead of failing
+            // IMMEDIATE takes the write lock now, inside the busy wait, instead of failing
             // at the first write when another program holds a read lock.
             exec(QStringLiteral("BEGIN IMMEDIATE;"));
         } else if (!m_db.transaction()) {

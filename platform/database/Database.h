@@ -1,8 +1,9 @@
 #pragma once
 // One database connection over Qt SQL, of one of two kinds:
 //   - a SQLite database file: opened read-write, never created (Database::createFile makes a new
-//     one explicitly), busy timeout 5 s, rollback journal, our extension (collation RUSSIAN,
-//     UCase/LCase/Len, Jet's LIKE) registered on the connection;
+//     one explicitly), waiting up to 5 s for another connection's lock (BusyWait.h), rollback
+//     journal, our extension (collation RUSSIAN, UCase/LCase/Len, Jet's LIKE) registered on the
+//     connection;
 //   - an ODBC data source (unixODBC): a DSN name or a whole connection string. A SQLite file
 //     behind the SQLite ODBC driver needs "LoadExt=" + vt::sqliteExtensionPath().
 // Every failure throws vt::DatabaseError with the driver's text. Nested beginTrans() levels are
@@ -14,6 +15,7 @@
 //   db->commitTrans();
 //   vt::Rows rows = db->query("SELECT [UserID], [FIO] FROM [tUser];");
 //   QVariant n = db->scalar("SELECT Count(*) FROM [tUser];");
+#include "platform/database/BusyWait.h"
 #include "platform/database/Cursor.h"
 #include "platform/database/DatabaseError.h"
 #include "platform/database/LockTurns.h"
@@ -130,6 +132,7 @@ private:
     std::unique_ptr<QObject> m_idle; // context of the event-loop drain of cursors
     bool m_drainScheduled = false;
     LockTurns m_turns; // of the file's lock, for the other programs on it
+    BusyWait m_busyWait; // of m_sqlite, for the locks of the other programs
 };
 
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Runs one statement straight on the SQLite handle of a Qt SQLite connection: the same
-// connection, transaction and busy timeout, without Qt SQL's per-row cost.
+// connection, transaction and busy wait, without Qt SQL's per-row cost.
 #include "platform/database/Rows.h"
 
 #include <QList>

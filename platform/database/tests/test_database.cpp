@@ -4,9 +4,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTest>
+
+#include <atomic>
+#include <thread>
 
 using namespace vt;
 using namespace vt::testing;
@@ -108,7 +112,6 @@ private slots:
         if (odbc)
             QSKIP("file kind only");
         auto db = fresh();
-        QCOMPARE(db->scalar("PRAGMA busy_timeout;").toInt(), 5000);
         QCOMPARE(db->scalar("PRAGMA journal_mode;").toString(), QStringLiteral("delete"));
     }
 
@@ -191,6 +194,99 @@ private slots:
         QVERIFY(paused);
         QVERIFY(held.elapsed() >= LockTurns::kHoldMs + LockTurns::kPauseMs);
         QVERIFY(!backToBack.AfterCommit());
+    }
+
+    // A connection waits for another one's lock while that one holds it, then writes; it gives up
+    // 5 s after each wait began with the driver's cause, and writes again once the lock is free.
+    void waitsForALockUpToFiveSeconds()
+    {
+        QFETCH_GLOBAL(bool, odbc);
+        if (odbc)
+            QSKIP("file kind only");
+        const QString path = newPath();
+        auto waiter = makeDatabase(false, path, QString::fromUtf8(kSchema));
+        QElapsedTimer waited;
+        {
+            QSemaphore holding;
+            std::jthread holder([&] {
+                auto db = Database::openFile(path);
+                db->beginTrans();
+                holding.release();
+                QThread::msleep(2000);
+                db->rollbackTrans();
+            });
+            holding.acquire();
+            waited.start();
+            waiter->beginTrans();
+        }
+        QVERIFY2(waited.elapsed() >= 1000, qPrintable(QString::number(waited.elapsed())));
+        waiter->exec("INSERT INTO tLog (Text) VALUES ('after the wait');");
+        waiter->commitTrans();
+
+        auto holder = Database::openFile(path);
+        holder->beginTrans();
+        QString error;
+        waited.restart();
+        try {
+            waiter->beginTrans();
+        } catch (const DatabaseError& e) {
+            error = e.text();
+        }
+        const qint64 gaveUpAfter = waited.elapsed();
+        QCOMPARE(error, QStringLiteral("database is locked"));
+        QVERIFY2(gaveUpAfter >= 4500 && gaveUpAfter < 30000, qPrintable(QString::number(gaveUpAfter)));
+        QCOMPARE(waiter->transLevel(), 0);
+        holder->rollbackTrans();
+        waiter->exec("INSERT INTO tLog (Text) VALUES ('after the lock');");
+        QCOMPARE(holder->scalar("SELECT Count(*) FROM tLog;").toInt(), 2);
+    }
+
+    // While a connection commits back to back, another one that wants to write gets its turn at
+    // the first one's pauses, each time within its 5 s.
+    void writerGetsInBetweenBackToBackCommits()
+    {
+        QFETCH_GLOBAL(bool, odbc);
+        if (odbc)
+            QSKIP("file kind only");
+        const QString path = newPath();
+        auto other = makeDatabase(false, path, QString::fromUtf8(kSchema));
+        std::atomic<int> committed = 0;
+        QString runError;
+        {
+            std::jthread run([&](std::stop_token stop) {
+                try {
+                    auto db = Database::openFile(path);
+                    while (!stop.stop_requested()) {
+                        db->beginTrans();
+                        db->exec("INSERT INTO tLog (Text) VALUES ('run');");
+                        db->commitTrans();
+                        ++committed;
+                    }
+                } catch (const DatabaseError& e) {
+                    runError = e.text();
+                }
+            });
+            QStringList failed;
+            for (int i = 0; i < 4; ++i) {
+                // Each write comes in the middle of a stretch of back-to-back commits.
+                const int before = committed;
+                QElapsedTimer started;
+                started.start();
+                while (committed < before + 20 && started.elapsed() < 60000)
+                    QThread::msleep(5);
+                try {
+                    other->beginTrans();
+                    other->exec("INSERT INTO tLog (Text) VALUES ('other');");
+                    other->commitTrans();
+                } catch (const DatabaseError& e) {
+                    failed << e.text();
+                }
+            }
+            QCOMPARE(failed, QStringList());
+        }
+        QCOMPARE(runError, QString());
+        QCOMPARE(other->scalar("SELECT Count(*) FROM tLog WHERE Text='other';").toInt(), 4);
+        QCOMPARE(other->scalar("SELECT Count(*) FROM tLog WHERE Text='run';").toInt(), committed.load());
     }
 
     void rowsAndValues()
