@@ -286,9 +286,9 @@ private:
     void WalkDirectJoins(const QString& condition, const TIntValues* ids, Walk walk);
 
     // A run writes the same fields row after row: the text of its bound UPDATE or INSERT is
-    // kept with the fields, table and key it was made for, and made again only when they differ.
+    // kept with the names, table and key it was made of, and made again only when they differ.
     struct KeptText {
-        std::vector<int> fields;
+        QStringList names;
         QString table;
         QString key;
         QString sql;
@@ -298,7 +298,6 @@ private:
     // The kept text for the fields that take part now, their values appended to values (and,
     // given shownValues, written out there); empty when no field takes part.
     const QString& BoundText(KeptText& kept, bool insert, QVariantList& values, QString* shownValues);
-    void FieldsChanged();
 
     QString KeyCondition(int id) const;
     // The statements bind the values they write and the key they pick, so that one kept
@@ -324,5 +323,5 @@ private:
     QStringList m_mappedFields;
     KeptText m_keptUpdate;
     KeptText m_keptInsert;
-    std::vector<int> m_writing; // the fields BoundText found taking part
+    std::vector<const TTableEditField*> m_writing; // the fields BoundText found taking part
 };

@@ -52,7 +52,6 @@ int TTableEdit::AddField(const QString& name, const QString& caption, TTableEdit
     field->Name = name;
     field->Caption = caption;
     m_fields.push_back(std::move(field));
-    FieldsChanged();
     return int(m_fields.size()) - 1;
 }
 
@@ -163,7 +162,6 @@ void TTableEdit::Assign(const TTableEdit& other)
         copy->Table = this;
         m_fields.push_back(std::move(copy));
     }
-    FieldsChanged();
     for (const auto& j : other.m_joins)
         m_joins.push_back(std::make_unique<TTableEditJoin>(*j));
     for (const auto& c : other.m_checks)
@@ -175,7 +173,6 @@ void TTableEdit::Assign(const TTableEdit& other)
 void TTableEdit::Clear()
 {
     m_fields.clear();
-    FieldsChanged();
     m_joins.clear();
     m_checks.clear();
     m_uniques.clear();
@@ -185,13 +182,6 @@ void TTableEdit::Clear()
     ClearError();
     MessageText.clear();
     ShowMessages = true;
-}
-
-// Kept texts name the fields by position: a definition built again makes them anew.
-void TTableEdit::FieldsChanged()
-{
-    m_keptUpdate = KeptText();
-    m_keptInsert = KeptText();
 }
 
 TTableEditField* TTableEdit::FieldByName(const QString& name) const

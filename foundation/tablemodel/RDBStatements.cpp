@@ -107,46 +107,42 @@ const QString& TTableEdit::BoundText(KeptText& kept, bool insert, QVariantList& 
 {
     static const QString none;
     m_writing.clear();
-    values.reserve(qsizetype(kept.fields.size()) + 1);
-    for (size_t i = 0; i < m_fields.size(); ++i) {
-        const TTableEditField& f = *m_fields[i];
-        if (!Writes(f, insert))
+    values.reserve(kept.names.size() + 1);
+    for (const auto& f : m_fields) {
+        if (!Writes(*f, insert))
             continue;
-        requireWhole(f);
-        m_writing.push_back(int(i));
-        values.append(f.ValueBound());
+        requireWhole(*f);
+        m_writing.push_back(f.get());
+        values.append(f->ValueBound());
         if (shownValues)
-            *shownValues += f.ValueSQL() + QStringLiteral(", ");
+            *shownValues += f->ValueSQL() + QStringLiteral(", ");
     }
     if (m_writing.empty())
         return none;
     if (shownValues)
         shownValues->chop(2);
-    if (m_writing == kept.fields && kept.table == TableName && kept.key == KeyField)
+    bool same = qsizetype(m_writing.size()) == kept.names.size() && kept.table == TableName && kept.key == KeyField;
+    for (size_t i = 0; same && i < m_writing.size(); ++i)
+        same = kept.names[qsizetype(i)] == m_writing[i]->Name;
+    if (same)
         return kept.sql;
-    QString sql;
-    if (insert) {
-        sql = QStringLiteral("INSERT INTO ") + bracket(TableName) + QStringLiteral(" (");
-        for (int i : m_writing)
-            sql += bracket(m_fields[size_t(i)]->Name) + QStringLiteral(", ");
-        sql.chop(2);
-        sql += QStringLiteral(") VALUES (");
-        kept.headSize = sql.size();
-        for (size_t i = 0; i < m_writing.size(); ++i)
-            sql += QStringLiteral("?, ");
-        sql.chop(2);
-        sql += QStringLiteral(");");
-    } else {
-        sql = QStringLiteral("UPDATE ") + bracket(TableName) + QStringLiteral(" SET ");
-        for (int i : m_writing)
-            sql += bracket(m_fields[size_t(i)]->Name) + QStringLiteral("=?, ");
-        sql.chop(2);
-        sql += QStringLiteral(" WHERE ") + bracket(KeyField) + QStringLiteral("=?;");
-    }
-    kept.fields = m_writing;
+    kept.names.clear();
+    for (const TTableEditField* f : m_writing)
+        kept.names.append(f->Name);
     kept.table = TableName;
     kept.key = KeyField;
-    kept.sql = sql;
+    if (insert) {
+        kept.sql = QStringLiteral("INSERT INTO ") + bracket(TableName) + QStringLiteral(" (")
+            + bracket(kept.names.join(QStringLiteral("], ["))) + QStringLiteral(") VALUES (");
+        kept.headSize = kept.sql.size();
+        for (qsizetype i = 0; i < kept.names.size(); ++i)
+            kept.sql += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+        kept.sql += QStringLiteral(");");
+    } else {
+        kept.sql = QStringLiteral("UPDATE ") + bracket(TableName) + QStringLiteral(" SET ") + u'['
+            + kept.names.join(QStringLiteral("]=?, [")) + QStringLiteral("]=? WHERE ") + bracket(KeyField)
+            + QStringLiteral("=?;");
+    }
     return kept.sql;
 }
 
