@@ -3,6 +3,8 @@
 #include "foundation/core/RStrUtils.h"
 #include "platform/dates/DayCount.h"
 
+#include <algorithm>
+
 
 namespace {
 
@@ -294,7 +296,13 @@ void TTableEdit::DeleteWhere(const QString& condition)
     ExecDelete(TableName, condition);
 }
 
-bool TTableEdit::SaveImages(int id) { return SaveImagesWhere(KeyCondition(id)); }
+bool TTableEdit::SaveImages(int id)
+{
+    // Most tables have no picture: a run's rows make no condition text for one.
+    const bool any = std::any_of(
+        m_fields.begin(), m_fields.end(), [](const auto& f) { return f->FieldType == teftImage && f->Assigned; });
+    return any ? SaveImagesWhere(KeyCondition(id)) : IsConnected();
+}
 
 bool TTableEdit::SaveImagesWhere(const QString& condition)
 {
