@@ -45,8 +45,11 @@ bool SameText1251(const QString& a, const QString& b)
 {
     if (a.size() != b.size())
         return false;
+    // Names are mostly asked for as they are written: the case is mapped only where they differ.
+    const QChar* p = a.constData();
+    const QChar* q = b.constData();
     for (qsizetype i = 0; i < a.size(); ++i)
-        if (vt::upCase1251(a[i]) != vt::upCase1251(b[i]))
+        if (p[i] != q[i] && vt::upCase1251(p[i]) != vt::upCase1251(q[i]))
             return false;
     return true;
 }

@@ -285,13 +285,26 @@ private:
     void WalkJoin(TTableEditJoin* join, const TIntValues& parents, Walk walk, WalkState& state);
     void WalkDirectJoins(const QString& condition, const TIntValues* ids, Walk walk);
 
+    // A run writes the same fields row after row: the text of its bound UPDATE or INSERT is
+    // kept with the names, table and key it was made of, and made again only when they differ.
+    struct KeptText {
+        QStringList names;
+        QString table;
+        QString key;
+        QString sql;
+        qsizetype headSize = 0; // of an insert: its text up to the value list
+    };
+    static bool Writes(const TTableEditField& f, bool insert);
+    // The kept text for the fields that take part now, their values appended to values (and,
+    // given shownValues, written out there); empty when no field takes part.
+    const QString& BoundText(KeptText& kept, bool insert, QVariantList& values, QString* shownValues);
+
     QString KeyCondition(int id) const;
     // The statements bind the values they write and the key they pick, so that one kept
     // statement serves a whole run; traces and messages show them written out.
     vt::BoundStatement KeyConditionBound(int id) const;
-    // withShown false: shown holds the text with its marks.
-    vt::BoundStatement InsertStatement(bool withShown = true) const;
-    vt::BoundStatement SetList(bool withShown = true) const;
+    vt::BoundStatement InsertStatement() const;
+    vt::BoundStatement SetList() const;
     void WriteSet(const QString& tableName, const vt::BoundStatement& condition);
     bool StartRead(const vt::BoundStatement& statement);
     void RunRead(const QString& sql);
@@ -308,4 +321,7 @@ private:
     QVector<int> m_columnOfField; // per field: its column in the result, or -1
     QStringList m_mappedColumns; // the result columns and the field names m_columnOfField is for
     QStringList m_mappedFields;
+    KeptText m_keptUpdate;
+    KeptText m_keptInsert;
+    std::vector<const TTableEditField*> m_writing; // the fields BoundText found taking part
 };

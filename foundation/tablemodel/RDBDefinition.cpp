@@ -199,9 +199,11 @@ TTableEditUnique* TTableEdit::GetUnique(int index) const { return itemAt(m_uniqu
 
 int TTableEdit::IndexOfField(const QString& name) const
 {
-    for (size_t i = 0; i < m_fields.size(); ++i)
-        if (SameText1251(m_fields[i]->Name, name))
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        const QString& n = m_fields[i]->Name;
+        if (n.size() == name.size() && SameText1251(n, name))
             return int(i);
+    }
     return -1;
 }
 

@@ -3,6 +3,8 @@
 #include "foundation/core/RStrUtils.h"
 #include "platform/dates/DayCount.h"
 
+#include <algorithm>
+
 
 namespace {
 
@@ -54,18 +56,24 @@ void requireWhole(const TTableEditField& f)
 }
 }
 
-vt::BoundStatement TTableEdit::InsertStatement(bool withShown) const
+bool TTableEdit::Writes(const TTableEditField& f, bool insert)
+{
+    if (f.FieldType == teftKey || f.FieldType == teftImage)
+        return false;
+    return insert ? f.HasValue() : f.Assigned && f.Editable && !VarIsEmptyOrNull(f.Value);
+}
+
+vt::BoundStatement TTableEdit::InsertStatement() const
 {
     QString columns, marks, values;
     QVariantList bound;
     for (const auto& f : m_fields) {
-        if (f->FieldType == teftKey || f->FieldType == teftImage || !f->HasValue())
+        if (!Writes(*f, true))
             continue;
         requireWhole(*f);
         columns += bracket(f->Name) + QStringLiteral(", ");
         marks += QStringLiteral("?, ");
-        if (withShown)
-            values += f->ValueSQL() + QStringLiteral(", ");
+        values += f->ValueSQL() + QStringLiteral(", ");
         bound.append(f->ValueBound());
     }
     if (columns.isEmpty())
@@ -75,31 +83,69 @@ vt::BoundStatement TTableEdit::InsertStatement(bool withShown) const
     values.chop(2);
     const QString head = QStringLiteral("INSERT INTO ") + bracket(TableName) + QStringLiteral(" (") + columns
         + QStringLiteral(") VALUES (");
-    const QString sql = head + marks + QStringLiteral(");");
-    return {sql, bound, withShown ? head + values + QStringLiteral(");") : sql};
+    return {head + marks + QStringLiteral(");"), bound, head + values + QStringLiteral(");")};
 }
 
 QString TTableEdit::InsertSQL() const { return InsertStatement().shown; }
 
-vt::BoundStatement TTableEdit::SetList(bool withShown) const
+vt::BoundStatement TTableEdit::SetList() const
 {
     vt::BoundStatement set;
     for (const auto& f : m_fields) {
-        if (f->FieldType == teftKey || f->FieldType == teftImage || !f->Assigned || !f->Editable
-            || VarIsEmptyOrNull(f->Value))
+        if (!Writes(*f, false))
             continue;
         requireWhole(*f);
         const QString name = bracket(f->Name) + u'=';
         set.sql += name + QStringLiteral("?, ");
-        if (withShown)
-            set.shown += name + f->ValueSQL() + QStringLiteral(", ");
+        set.shown += name + f->ValueSQL() + QStringLiteral(", ");
         set.values.append(f->ValueBound());
     }
     set.sql.chop(2);
     set.shown.chop(2);
-    if (!withShown)
-        set.shown = set.sql;
     return set;
+}
+
+const QString& TTableEdit::BoundText(KeptText& kept, bool insert, QVariantList& values, QString* shownValues)
+{
+    static const QString none;
+    m_writing.clear();
+    values.reserve(kept.names.size() + 1);
+    for (const auto& f : m_fields) {
+        if (!Writes(*f, insert))
+            continue;
+        requireWhole(*f);
+        m_writing.push_back(f.get());
+        values.append(f->ValueBound());
+        if (shownValues)
+            *shownValues += f->ValueSQL() + QStringLiteral(", ");
+    }
+    if (m_writing.empty())
+        return none;
+    if (shownValues)
+        shownValues->chop(2);
+    bool same = qsizetype(m_writing.size()) == kept.names.size() && kept.table == TableName && kept.key == KeyField;
+    for (size_t i = 0; same && i < m_writing.size(); ++i)
+        same = kept.names[qsizetype(i)] == m_writing[i]->Name;
+    if (same)
+        return kept.sql;
+    kept.names.clear();
+    for (const TTableEditField* f : m_writing)
+        kept.names.append(f->Name);
+    kept.table = TableName;
+    kept.key = KeyField;
+    if (insert) {
+        kept.sql = QStringLiteral("INSERT INTO ") + bracket(TableName) + QStringLiteral(" (")
+            + bracket(kept.names.join(QStringLiteral("], ["))) + QStringLiteral(") VALUES (");
+        kept.headSize = kept.sql.size();
+        for (qsizetype i = 0; i < kept.names.size(); ++i)
+            kept.sql += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+        kept.sql += QStringLiteral(");");
+    } else {
+        kept.sql = QStringLiteral("UPDATE ") + bracket(TableName) + QStringLiteral(" SET ") + u'['
+            + kept.names.join(QStringLiteral("]=?, [")) + QStringLiteral("]=? WHERE ") + bracket(KeyField)
+            + QStringLiteral("=?;");
+    }
+    return kept.sql;
 }
 
 QString TTableEdit::SetListSQL() const { return SetList().shown; }
@@ -122,7 +168,15 @@ int TTableEdit::Insert()
 {
     if (!IsConnected())
         return 0;
-    const vt::BoundStatement insert = InsertStatement();
+    vt::BoundStatement insert;
+    if (m_connection->kind() == vt::Database::Kind::SqliteFile) {
+        QString values;
+        insert.sql = BoundText(m_keptInsert, true, insert.values, &values);
+        if (!insert.sql.isEmpty())
+            insert.shown = QStringView(insert.sql).left(m_keptInsert.headSize) + values + QStringLiteral(");");
+    } else {
+        insert = InsertStatement();
+    }
     if (insert.sql.isEmpty())
         return 0;
     m_connection->exec(insert);
@@ -142,7 +196,13 @@ void TTableEdit::InsertRow()
 {
     if (!IsConnected())
         return;
-    const vt::BoundStatement insert = InsertStatement(m_connection->kind() != vt::Database::Kind::SqliteFile);
+    vt::BoundStatement insert;
+    if (m_connection->kind() == vt::Database::Kind::SqliteFile) {
+        insert.sql = BoundText(m_keptInsert, true, insert.values, nullptr);
+        insert.shown = insert.sql;
+    } else {
+        insert = InsertStatement();
+    }
     if (!insert.sql.isEmpty())
         m_connection->exec(insert);
 }
@@ -155,12 +215,13 @@ void TTableEdit::UpdateRow(int id)
         Update(id);
         return;
     }
-    const vt::BoundStatement set = SetList(false);
-    if (set.sql.isEmpty())
+    vt::BoundStatement update;
+    update.sql = BoundText(m_keptUpdate, false, update.values, nullptr);
+    if (update.sql.isEmpty())
         return;
-    const QString sql = QStringLiteral("UPDATE ") + bracket(TableName) + QStringLiteral(" SET ") + set.sql
-        + QStringLiteral(" WHERE ") + bracket(KeyField) + QStringLiteral("=?;");
-    m_connection->exec(vt::BoundStatement{sql, set.values + QVariantList{id}, sql});
+    update.values.append(id);
+    update.shown = update.sql;
+    m_connection->exec(update);
     SaveImages(id);
 }
 
@@ -235,7 +296,13 @@ void TTableEdit::DeleteWhere(const QString& condition)
     ExecDelete(TableName, condition);
 }
 
-bool TTableEdit::SaveImages(int id) { return SaveImagesWhere(KeyCondition(id)); }
+bool TTableEdit::SaveImages(int id)
+{
+    // Most tables have no picture: a run's rows make no condition text for one.
+    const bool any = std::any_of(
+        m_fields.begin(), m_fields.end(), [](const auto& f) { return f->FieldType == teftImage && f->Assigned; });
+    return any ? SaveImagesWhere(KeyCondition(id)) : IsConnected();
+}
 
 bool TTableEdit::SaveImagesWhere(const QString& condition)
 {

@@ -49,6 +49,10 @@ private slots:
         QVERIFY(SameText1251("FieldName", "FIELDNAME"));
         QVERIFY(!SameText1251(QString::fromUtf8("Ёж"), QString::fromUtf8("Еж")));
         QVERIFY(!SameText1251("ab", "abc"));
+        QVERIFY(!SameText1251("FieldName", "FieldNamf")); // alike up to the last letter
+        QVERIFY(!SameText1251("FieldName", "fIELDNAMF"));
+        QVERIFY(SameText1251(QString::fromUtf8("ПарольЁ"), QString::fromUtf8("ПАРольё")));
+        QVERIFY(!SameText1251("Pass", QString::fromUtf8("Рass"))); // a Cyrillic Р
     }
 
     void blankAndCuts()

@@ -5,6 +5,23 @@
 
 #include <QTest>
 
+namespace {
+
+// The rows a plain query reads, each one's values joined by "|" (NULL for a Null).
+QStringList readRows(vt::Database& db, const QString& sql)
+{
+    const vt::Rows rows = db.query(sql);
+    QStringList out;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        QStringList cells;
+        for (const QVariant& v : rows.row(r))
+            cells.append(v.isNull() ? QStringLiteral("NULL") : v.toString());
+        out.append(cells.join(u'|'));
+    }
+    return out;
+}
+
+} // namespace
 
 class TestTableEditDb : public QObject {
     Q_OBJECT
@@ -57,6 +74,133 @@ private slots:
         QCOMPARE(d->take(), QStringList{"UPDATE [tEmployer] SET [FIO]='Петров' WHERE [EmployerID]=1;"});
         e.ExecUpdate("tEmployer", "", "[StateID]=20");
         QCOMPARE(d->take(), QStringList{"UPDATE [tEmployer] SET [StateID]=20;"});
+    }
+
+    // Rows written one after another, as a run writes them: each text names the fields that row
+    // writes, whether they are those of the row before or not.
+    void rowUpdates()
+    {
+        QFETCH_GLOBAL(bool, odbc);
+        auto d = fixture::openDb();
+        for (int i = 1; i <= 5; ++i)
+            d->db->exec(QStringLiteral("INSERT INTO tDep (DepID, DivisionID, Name, Code) VALUES (%1, 1, 'Отдел %1', "
+                                       "'К%1');")
+                            .arg(i));
+        TTableEdit dep;
+        fixture::defineDep(dep);
+        dep.SetConnection(d->db.get());
+        const QVariant null(QMetaType::fromType<QString>());
+        struct Step {
+            int id;
+            QList<std::pair<const char*, QVariant>> values;
+            const char* locked;
+            QString marks; // on a SQLite file
+            QString written; // on ODBC
+            QString row; // DivisionID|Name|Code after the write
+        };
+        const QList<Step> steps{
+            {1, {{"Name", "Кадры"}, {"Code", "ОК"}}, nullptr, "UPDATE [tDep] SET [Name]=?, [Code]=? WHERE [DepID]=?;",
+                "UPDATE [tDep] SET [Name]='Кадры', [Code]='ОК' WHERE [DepID]=1;", "1|Кадры|ОК"},
+            {2, {{"Name", "O'Brien"}, {"Code", "Б"}}, nullptr, "UPDATE [tDep] SET [Name]=?, [Code]=? WHERE [DepID]=?;",
+                "UPDATE [tDep] SET [Name]='O''Brien', [Code]='Б' WHERE [DepID]=2;", "1|O'Brien|Б"},
+            {3, {{"DivisionID", 7}, {"Code", "К"}}, nullptr,
+                "UPDATE [tDep] SET [DivisionID]=?, [Code]=? WHERE [DepID]=?;",
+                "UPDATE [tDep] SET [DivisionID]=7, [Code]='К' WHERE [DepID]=3;", "7|Отдел 3|К"},
+            {4, {{"Name", "Склад"}, {"Code", null}}, nullptr, "UPDATE [tDep] SET [Name]=? WHERE [DepID]=?;",
+                "UPDATE [tDep] SET [Name]='Склад' WHERE [DepID]=4;", "1|Склад|К4"},
+            {5, {{"DivisionID", 9}, {"Name", "Охрана"}}, "DivisionID", "UPDATE [tDep] SET [Name]=? WHERE [DepID]=?;",
+                "UPDATE [tDep] SET [Name]='Охрана' WHERE [DepID]=5;", "1|Охрана|К5"},
+            {3, {{"Name", "Снова"}, {"Code", "С"}}, nullptr, "UPDATE [tDep] SET [Name]=?, [Code]=? WHERE [DepID]=?;",
+                "UPDATE [tDep] SET [Name]='Снова', [Code]='С' WHERE [DepID]=3;", "7|Снова|С"},
+        };
+        for (const Step& step : steps) {
+            dep.SetAssigned(false);
+            for (const auto& [name, value] : step.values)
+                dep.FieldByName(name)->SetValue(value);
+            if (step.locked)
+                dep.FieldByName(step.locked)->Editable = false;
+            d->take();
+            dep.UpdateRow(step.id);
+            QCOMPARE(d->take(), QStringList{odbc ? step.written : step.marks});
+            QCOMPARE(readRows(*d->db, "SELECT DivisionID, Name, Code FROM tDep WHERE DepID=" + IntToSQL(step.id)),
+                QStringList{step.row});
+            if (step.locked)
+                dep.FieldByName(step.locked)->Editable = true;
+        }
+        QCOMPARE(readRows(*d->db, "SELECT Name FROM tDep ORDER BY DepID;"),
+            (QStringList{"Кадры", "O'Brien", "Снова", "Склад", "Охрана"}));
+
+        // A value too long for its column is refused with the same fields as the row before.
+        dep.FieldByName("Code")->Whole = true;
+        dep.SetAssigned(false);
+        dep.FieldByName("Name")->SetValue("Длинный");
+        dep.FieldByName("Code")->SetValue(QString(101, u'я'));
+        d->take();
+        QVERIFY_THROWS_EXCEPTION(Exception, dep.UpdateRow(1));
+        QVERIFY(d->take().isEmpty());
+        QCOMPARE(readRows(*d->db, "SELECT Name, Code FROM tDep WHERE DepID=1;"), QStringList{"Кадры|ОК"});
+    }
+
+    // Row inserts after the definition grew, was assigned from another one, or names another table.
+    void rowInsertsFollowTheDefinition()
+    {
+        QFETCH_GLOBAL(bool, odbc);
+        auto d = fixture::openDb();
+        d->db->exec("CREATE TABLE tDepCopy (DepID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT, Code TEXT);");
+        TTableEdit dep;
+        dep.CreateFor("tDep", "Отделы", "DepID");
+        dep.AddField("Name", "Наименование", teftString, 100);
+        dep.SetConnection(d->db.get());
+        const auto sent = [&](const QString& marks, const QString& written) {
+            d->take();
+            dep.InsertRow();
+            QCOMPARE(d->take(), QStringList{odbc ? written : marks});
+        };
+
+        dep.FieldByName("Name")->SetValue("Первый");
+        sent("INSERT INTO [tDep] ([Name]) VALUES (?);", "INSERT INTO [tDep] ([Name]) VALUES ('Первый');");
+        dep.AddField("Code", "Код", teftString, 100);
+        dep.FieldByName("Name")->SetValue("Второй");
+        dep.FieldByName("Code")->SetValue("К2");
+        sent("INSERT INTO [tDep] ([Name], [Code]) VALUES (?, ?);",
+            "INSERT INTO [tDep] ([Name], [Code]) VALUES ('Второй', 'К2');");
+
+        // The same table and positions, the columns the other way round.
+        TTableEdit other;
+        other.CreateFor("tDep", "Отделы", "DepID");
+        other.AddField("Code", "Код", teftString, 100);
+        other.AddField("Name", "Наименование", teftString, 100);
+        other.FieldByName("Code")->SetValue("К3");
+        other.FieldByName("Name")->SetValue("Третий");
+        dep.Assign(other);
+        dep.SetConnection(d->db.get());
+        sent("INSERT INTO [tDep] ([Code], [Name]) VALUES (?, ?);",
+            "INSERT INTO [tDep] ([Code], [Name]) VALUES ('К3', 'Третий');");
+        QCOMPARE(readRows(*d->db, "SELECT DepID, Name, Code FROM tDep ORDER BY DepID;"),
+            (QStringList{"1|Первый|NULL", "2|Второй|К2", "3|Третий|К3"}));
+
+        dep.TableName = "tDepCopy";
+        sent("INSERT INTO [tDepCopy] ([Code], [Name]) VALUES (?, ?);",
+            "INSERT INTO [tDepCopy] ([Code], [Name]) VALUES ('К3', 'Третий');");
+        // An update between two inserts of one model leaves the insert's text as it was.
+        dep.SetAssigned(false);
+        dep.FieldByName("Name")->SetValue("Четвертый");
+        d->take();
+        dep.UpdateRow(1);
+        QCOMPARE(d->take(),
+            QStringList{odbc ? "UPDATE [tDepCopy] SET [Name]='Четвертый' WHERE [DepID]=1;"
+                             : "UPDATE [tDepCopy] SET [Name]=? WHERE [DepID]=?;"});
+        sent("INSERT INTO [tDepCopy] ([Code], [Name]) VALUES (?, ?);",
+            "INSERT INTO [tDepCopy] ([Code], [Name]) VALUES ('К3', 'Четвертый');");
+        // Insert shows its values written out whatever text it binds.
+        dep.FieldByName("Code")->SetValue("К5");
+        d->take();
+        QCOMPARE(dep.Insert(), 3);
+        QCOMPARE(
+            d->take().value(0), QStringLiteral("INSERT INTO [tDepCopy] ([Code], [Name]) VALUES ('К5', 'Четвертый');"));
+        QCOMPARE(readRows(*d->db, "SELECT DepID, Name, Code FROM tDepCopy ORDER BY DepID;"),
+            (QStringList{"1|Четвертый|К3", "2|Четвертый|К3", "3|Четвертый|К5"}));
+        QCOMPARE(d->count("SELECT Count(*) FROM tDep;"), 3);
     }
 
     // A definition cleared and made again reads its columns afresh, also from the same statement.

@@ -31,6 +31,35 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(Exception, t.SetLookup("StateID", teltList, "10;Работает;x;Уволен"));
     }
 
+    void fieldNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("index");
+        QTest::newRow("as written") << "TabNum" << 1;
+        QTest::newRow("Latin case") << "TABnum" << 1;
+        QTest::newRow("Cyrillic case") << "пАРОЛЬ" << 3;
+        QTest::newRow("ё for Ё") << "ёмкость" << 4;
+        QTest::newRow("Е is not Ё") << "Емкость" << -1;
+        QTest::newRow("alike but the last letter") << "TabNuz" << -1;
+        QTest::newRow("a shorter name") << "Tab" << -1;
+        QTest::newRow("a longer name") << "TabNumber" << -1;
+        QTest::newRow("a Cyrillic lookalike") << "ТabNum" << -1;
+        QTest::newRow("empty") << "" << -1;
+    }
+    void fieldNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, index);
+        TTableEdit t;
+        t.CreateFor("tX", "", "ID");
+        t.AddField("TabNum", "", teftString, 10);
+        t.AddField("TabNup", "", teftString, 10);
+        t.AddField("Пароль", "", teftString, 10);
+        t.AddField("Ёмкость", "", teftInteger, 0);
+        QCOMPARE(t.IndexOfField(name), index);
+        QCOMPARE(t.FindField(name), index < 0 ? nullptr : t.GetField(index));
+    }
+
     void joinSpecs_data()
     {
         QTest::addColumn<QString>("spec");
