@@ -174,25 +174,19 @@ bool runSqliteStatement(
 bool runSqliteStatement(sqlite3* db, SqliteStatementCache& cache, const QString& sql, const QVariantList& params,
     Rows* rows, int* changes, QString* error)
 {
-    // The text in UTF-8 once: the key among the kept statements, and what is prepared.
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt* st = cache.take(db, text, params, error);
+    sqlite3_stmt* st = cache.take(db, sql, params, error);
     if (!st)
         return false;
     const bool ok = stepAll(db, st, rows, changes, error);
-    cache.give(text, st);
+    cache.give(sql, st);
     return ok;
 }
 
+// Kept by the text itself: comparing it costs less than turning it into UTF-8 at every run.
 sqlite3_stmt* SqliteStatementCache::take(sqlite3* db, const QString& sql, const QVariantList& params, QString* error)
 {
-    return take(db, sql.toUtf8(), params, error);
-}
-
-sqlite3_stmt* SqliteStatementCache::take(sqlite3* db, const QByteArray& text, const QVariantList& params, QString* error)
-{
     for (qsizetype i = m_kept.size() - 1; i >= 0; --i) {
-        if (m_kept[i].first != text)
+        if (m_kept[i].first != sql)
             continue;
         sqlite3_stmt* st = m_kept.takeAt(i).second;
         if (bindAll(st, params) == SQLITE_OK)
@@ -201,18 +195,16 @@ sqlite3_stmt* SqliteStatementCache::take(sqlite3* db, const QByteArray& text, co
         sqlite3_finalize(st);
         return nullptr;
     }
-    return prepareUtf8(db, text, params, error);
+    return prepareUtf8(db, sql.toUtf8(), params, error);
 }
 
-void SqliteStatementCache::give(const QString& sql, sqlite3_stmt* statement) { give(sql.toUtf8(), statement); }
-
-void SqliteStatementCache::give(const QByteArray& text, sqlite3_stmt* statement)
+void SqliteStatementCache::give(const QString& sql, sqlite3_stmt* statement)
 {
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
     if (m_kept.size() >= Capacity)
         sqlite3_finalize(m_kept.takeFirst().second);
-    m_kept.append({text, statement});
+    m_kept.append({sql, statement});
 }
 
 void SqliteStatementCache::clear()

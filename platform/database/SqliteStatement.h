@@ -36,15 +36,13 @@ public:
     ~SqliteStatementCache() { clear(); }
     // A statement of that text with the values bound, from the cache or newly prepared.
     sqlite3_stmt* take(sqlite3* db, const QString& sql, const QVariantList& params, QString* error);
-    sqlite3_stmt* take(sqlite3* db, const QByteArray& utf8, const QVariantList& params, QString* error);
     // Back after its run: reset and kept, or finalized when the cache is full.
     void give(const QString& sql, sqlite3_stmt* statement);
-    void give(const QByteArray& utf8, sqlite3_stmt* statement);
     void clear();
 
 private:
     static constexpr int Capacity = 64;
-    QList<QPair<QByteArray, sqlite3_stmt*>> m_kept; // most recently given last
+    QList<QPair<QString, sqlite3_stmt*>> m_kept; // most recently given last
 };
 
 // runSqliteStatement with the statements kept in cache.
