@@ -242,14 +242,13 @@ private slots:
     }
 
     // While a connection commits back to back, another one that wants to write gets its turn at
-    // the first one's pauses, each time within its 5 s.
+    // the first one's pauses, each time within its 5 s: one of ours, or the ODBC driver's, which
+    // waits in its own way.
     void writerGetsInBetweenBackToBackCommits()
     {
         QFETCH_GLOBAL(bool, odbc);
-        if (odbc)
-            QSKIP("file kind only");
         const QString path = newPath();
-        auto other = makeDatabase(false, path, QString::fromUtf8(kSchema));
+        auto other = makeDatabase(odbc, path, QString::fromUtf8(kSchema));
         std::atomic<int> committed = 0;
         QString runError;
         {
