@@ -7,8 +7,9 @@
 // pause between them, the connection pauses once for 25 ms. With twice as many busy threads as
 // cores, one millisecond's sleep in a thousand overran by some 10 ms and the worst by 21 ms, so a
 // waiter tries at least once in the pause, and one that still misses it has two more turns
-// within its 5 s. The pause costs under 2 % of the run's time. Programs that poll more coarsely
-// (SQLite's own busy timeout tries every 100 ms once it has waited a while) may miss it.
+// within its 5 s; the SQLite ODBC driver's wait gets in too (test_database). The pause costs under
+// 2 % of the run's time. Programs that poll more coarsely (SQLite's own busy timeout tries every
+// 100 ms once it has waited a while) may miss it.
 #include <QElapsedTimer>
 
 namespace vt {
