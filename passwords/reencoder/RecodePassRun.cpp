@@ -254,7 +254,8 @@ void TRecodePassRun::RunGroup(int group, const TStopFlag& stop)
     batch.runRows(
         ids.size(),
         [&](qsizetype i) -> vt::WriteBatch::Told {
-            const TRowOutcome outcome = RecodeRow(group, g, table, ids[i], reads.rows(), reads.row(i));
+            const int row = reads.row(i); // reads the row's slice when it is not read yet
+            const TRowOutcome outcome = RecodeRow(group, g, table, ids[i], reads.rows(), row);
             if (OnRow)
                 OnRow();
             return [this, group, outcome] {

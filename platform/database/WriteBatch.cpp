@@ -91,9 +91,9 @@ void WriteBatch::runRows(qsizetype count, const std::function<Told(qsizetype)>& 
         if (hooks.stop && hooks.stop())
             break;
         const bool guarded = i <= guardedTo;
-        if (!m_open)
-            first = i;
         const bool opening = !m_open;
+        if (opening)
+            first = i;
         beginRow(guarded ? Writes::Several : Writes::One);
         if (opening && hooks.opened)
             hooks.opened();
@@ -112,11 +112,9 @@ void WriteBatch::runRows(qsizetype count, const std::function<Told(qsizetype)>& 
                 continue;
             }
             failRow();
-            if (!hooks.failed) {
-                commit();
-                throw;
-            }
             try {
+                if (!hooks.failed)
+                    throw;
                 m_told.back() = hooks.failed(i);
             } catch (...) {
                 commit(); // the rows before the failing one stay, and are told
