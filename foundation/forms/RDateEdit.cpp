@@ -1,28 +1,99 @@
 #include "foundation/forms/RDateEdit.h"
 
+#include "foundation/message/RMessage.h"
 #include "platform/dates/DayCount.h"
 
+#include <QCalendarWidget>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QStyle>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+
 namespace {
-// The edit's minimum stands for "no date" and shows as a blank.
-const QDateTime kEmpty(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
+const QString kFormat = QStringLiteral("dd.MM.yyyy");
+const QString kMask = QStringLiteral("99.99.9999;");
+
+// The places of the digits in "dd.mm.yyyy".
+bool isDigitPlace(int i) { return i != 2 && i != 5; }
 }
 
-TRDateEdit::TRDateEdit(QWidget* parent) : QDateTimeEdit(parent)
+TRDateEdit::TRDateEdit(QWidget* parent) : QLineEdit(parent), m_button(new QToolButton(this))
 {
-    // The edit holds calendar fields, never an instant: in UTC no value passes through the
-    // local clock, which would read the system's time zone for every date shown or typed.
-    setTimeSpec(Qt::UTC);
-    setCalendarPopup(true);
-    setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    setMinimumDateTime(kEmpty);
-    setSpecialValueText(QStringLiteral(" "));
-    setDateTime(kEmpty);
-    connect(this, &QDateTimeEdit::dateTimeChanged, this, &TRDateEdit::changed);
+    setInputMask(kMask + u' ');
+    m_button->setObjectName(QStringLiteral("btnCalendar"));
+    m_button->setArrowType(Qt::DownArrow);
+    m_button->setFocusPolicy(Qt::NoFocus);
+    m_button->setCursor(Qt::ArrowCursor);
+    m_button->setAutoRaise(true);
+    setTextMargins(0, 0, ButtonWidth(), 0);
+    connect(m_button, &QToolButton::clicked, this, &TRDateEdit::ShowCalendar);
+    connect(this, &QLineEdit::textChanged, this, &TRDateEdit::TextChanged);
+    setCursorPosition(0);
 }
 
-bool TRDateEdit::IsEmpty() const { return dateTime() <= kEmpty; }
+int TRDateEdit::ButtonWidth() const { return fontMetrics().height() + 6; }
 
-double TRDateEdit::Date() const { return IsEmpty() ? 0.0 : vt::toDayCount(dateTime()); }
+QSize TRDateEdit::minimumSizeHint() const
+{
+    // The whole date and the button, however narrow the layout.
+    QSize s = QLineEdit::minimumSizeHint();
+    const int text =
+        fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) + 2 * fontMetrics().averageCharWidth();
+    s.setWidth(std::max(
+        s.width(), text + ButtonWidth() + 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this)));
+    return s;
+}
+
+QSize TRDateEdit::sizeHint() const
+{
+    QSize s = QLineEdit::sizeHint();
+    s.setWidth(std::max(minimumSizeHint().width(), s.width() / 2 + ButtonWidth()));
+    return s;
+}
+
+void TRDateEdit::resizeEvent(QResizeEvent* e)
+{
+    QLineEdit::resizeEvent(e);
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    m_button->setGeometry(width() - frame - ButtonWidth(), frame, ButtonWidth(), height() - 2 * frame);
+}
+
+QDate TRDateEdit::TypedDate() const
+{
+    const QString shown = displayText();
+    if (shown.size() != kFormat.size())
+        return {};
+    for (int i = 0; i < shown.size(); ++i)
+        if (isDigitPlace(i) && !shown.at(i).isDigit())
+            return {};
+    const QDate date(shown.mid(6, 4).toInt(), shown.mid(3, 2).toInt(), shown.left(2).toInt());
+    // Day 0 stands for "no date"; a million days is past what a stored date may be.
+    if (!date.isValid() || vt::toDayCount(date) <= 0 || vt::toDayCount(date) >= 1000000)
+        return {};
+    return date;
+}
+
+bool TRDateEdit::IsEmpty() const
+{
+    const QString shown = displayText();
+    for (int i = 0; i < shown.size(); ++i)
+        if (isDigitPlace(i) && shown.at(i).isDigit())
+            return false;
+    return true;
+}
+
+bool TRDateEdit::IsValid() const { return IsEmpty() || TypedDate().isValid(); }
+
+double TRDateEdit::Date() const
+{
+    const QDate date = TypedDate();
+    return date.isValid() ? vt::toDayCount(date) + m_time : 0.0;
+}
 
 void TRDateEdit::SetDate(double dayCount)
 {
@@ -30,16 +101,114 @@ void TRDateEdit::SetDate(double dayCount)
         Clear();
         return;
     }
-    setDateTime(QDateTime(vt::dateFromDayCount(dayCount), vt::timeFromDayCount(dayCount), Qt::UTC));
+    m_time = dayCount - std::floor(dayCount);
+    setText(vt::dateFromDayCount(dayCount).toString(kFormat));
+    TextChanged();
 }
 
-void TRDateEdit::Clear() { setDateTime(kEmpty); }
+void TRDateEdit::Clear()
+{
+    m_time = 0;
+    clear();
+    setCursorPosition(0);
+    TextChanged();
+}
 
 void TRDateEdit::SetBlankChar(QChar blank)
 {
-    QString text = displayFormat();
-    for (QChar& c : text)
-        if (c.isLetter())
-            c = blank;
-    setSpecialValueText(text);
+    const QString shown = text();
+    setInputMask(kMask + blank);
+    setText(shown);
+}
+
+void TRDateEdit::TextChanged()
+{
+    if (IsEmpty())
+        m_time = 0;
+    const double value = Date();
+    if (value == m_value)
+        return;
+    m_value = value;
+    emit changed();
+}
+
+bool TRDateEdit::CheckDate()
+{
+    if (IsValid())
+        return true;
+    setFocus(Qt::OtherFocusReason);
+    ShowMessageEx(QStringLiteral("Некорректный ввод даты"),
+        QStringLiteral("Значение \"") + displayText()
+            + QStringLiteral("\" не является датой.\rВведите дату в виде ДД.ММ.ГГГГ или очистите поле."),
+        mkError, mbsOK);
+    return false;
+}
+
+void TRDateEdit::focusInEvent(QFocusEvent* e)
+{
+    QLineEdit::focusInEvent(e);
+    // An empty box is typed from its first place; a date reached with Tab is typed over.
+    if (IsEmpty())
+        setCursorPosition(0);
+    else if (e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason
+        || e->reason() == Qt::ShortcutFocusReason)
+        selectAll();
+}
+
+void TRDateEdit::mousePressEvent(QMouseEvent* e)
+{
+    QLineEdit::mousePressEvent(e);
+    if (IsEmpty() && !hasSelectedText())
+        setCursorPosition(0);
+}
+
+void TRDateEdit::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Down && (e->modifiers() & Qt::AltModifier)) {
+        ShowCalendar();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void TRDateEdit::ShowCalendar()
+{
+    if (isReadOnly() || !isEnabled())
+        return;
+    if (!m_calendar) {
+        m_calendar = new QCalendarWidget(this);
+        m_calendar->setObjectName(QStringLiteral("calDate"));
+        m_calendar->setWindowFlags(Qt::Popup);
+        m_calendar->setGridVisible(true);
+        connect(m_calendar, &QCalendarWidget::clicked, this, &TRDateEdit::Pick);
+        connect(m_calendar, &QCalendarWidget::activated, this, &TRDateEdit::Pick);
+    }
+    m_calendar->setWindowTitle(DialogTitle);
+    const QDate typed = TypedDate();
+    const QDate shown = typed.isValid() ? typed : QDate::currentDate();
+    m_calendar->setSelectedDate(shown);
+    m_calendar->setCurrentPage(shown.year(), shown.month());
+    m_calendar->adjustSize();
+    QPoint at = mapToGlobal(QPoint(0, height()));
+    if (const QScreen* screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        if (at.y() + m_calendar->height() > area.bottom())
+            at.setY(mapToGlobal(QPoint(0, 0)).y() - m_calendar->height());
+        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - m_calendar->width())));
+    }
+    m_calendar->move(at);
+    m_calendar->show();
+    m_calendar->setFocus(Qt::PopupFocusReason);
+}
+
+void TRDateEdit::Pick(const QDate& date)
+{
+    m_calendar->hide();
+    setFocus(Qt::PopupFocusReason);
+    if (!date.isValid() || vt::toDayCount(date) <= 0 || vt::toDayCount(date) >= 1000000)
+        return;
+    if (IsEmpty())
+        m_time = 0;
+    setText(date.toString(kFormat));
+    TextChanged();
 }

@@ -3,17 +3,20 @@
 #include "foundation/core/RColors.h"
 #include "foundation/forms/RDateEdit.h"
 #include "foundation/forms/RLookupCombo.h"
+#include "foundation/forms/RShownSize.h"
 #include "foundation/messagedialog/RHandleException.h"
 #include "foundation/message/RMessage.h"
 #include "foundation/controls/RDBControls.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSlider>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -680,13 +683,28 @@ bool TRFormEditRec::DoDelete()
 
 void TRFormEditRec::FinishWith(int result) { done(result); }
 
+bool TRFormEditRec::CheckDates()
+{
+    for (const TBinding& b : std::as_const(m_bindings))
+        if (b.Kind == TBoundKind::DateEdit && b.Widget->isEnabled()) {
+            auto* date = static_cast<TRDateEdit*>(b.Widget);
+            if (!date->IsValid()) {
+                FocusControl(date);
+                return date->CheckDate();
+            }
+        }
+    return true;
+}
+
 void TRFormEditRec::Execute()
 {
     const TRecordAction action = RecordAction;
     if (action == raAdd || action == raEdit || action == raMultiEdit || action == raCopy) {
+        if (!CheckDates())
+            return;
         if (!m_table->CheckValues() || (OnCheck && !OnCheck())) {
             FocusField(m_table->ErrorField);
-            FillMarkerVisible = true;
+            // The markers follow the setting alone: a refused save does not switch them on.
             UpdateFillMarkers();
             return;
         }
@@ -789,6 +807,13 @@ void TRFormEditRec::showEvent(QShowEvent* e)
         btnClose->setFocus();
     UpdateFillMarkers();
     UpdateFieldLabels();
+    HoldShownSize(this);
+}
+
+void TRFormEditRec::hideEvent(QHideEvent* e)
+{
+    ReleaseShownSize(this);
+    TRBaseFormEditRec::hideEvent(e);
 }
 
 QWidget* TRFormEditRec::BoundAncestor(QObject* object) const
@@ -801,6 +826,9 @@ QWidget* TRFormEditRec::BoundAncestor(QObject* object) const
 
 bool TRFormEditRec::AnyListDropped() const
 {
+    // A menu, a calendar or a list open over the form takes the keys itself.
+    if (QApplication::activePopupWidget())
+        return true;
     for (const QComboBox* combo : findChildren<QComboBox*>())
         if (combo->view() && combo->view()->isVisible())
             return true;
@@ -820,13 +848,17 @@ bool TRFormEditRec::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return TRBaseFormEditRec::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
+    if (AnyListDropped())
+        return false;
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if (enter && (key->modifiers() & Qt::ControlModifier)) {
         Execute();
         return true;
     }
-    if (AnyListDropped())
-        return false;
+    // A half-typed or impossible date keeps the focus where it is.
+    const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+    if (auto* date = qobject_cast<TRDateEdit*>(watched); date && (enter || tab) && !date->CheckDate())
+        return true;
     if (enter) {
         QWidget* bound = BoundAncestor(watched);
         if (bound && BoundKindOf(bound) != TBoundKind::Memo) {

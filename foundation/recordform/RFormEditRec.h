@@ -79,6 +79,7 @@ protected:
     virtual bool DoDelete();
 
     void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -97,6 +98,8 @@ private:
     TTableEditField* SplitFieldOf(const QWidget* component) const;
     QWidget* BoundAncestor(QObject* object) const;
     bool AnyListDropped() const;
+    // False, with the refusal shown, while a date box holds a text that is no date.
+    bool CheckDates();
     bool Write(const QString& failureText, const std::function<bool()>& body);
     void FinishWith(int result);
 

@@ -258,7 +258,8 @@ bool TRViewConditionPanel::Validate()
     }
     double fraction = 0;
     if (FieldType == tvftDateTime && !ui->chbxCurrentDateTime->isChecked()) {
-        if (ui->edtValueDateTimeDate->IsEmpty()) {
+        // Empty, half-typed or impossible: no date to compare with.
+        if (ui->edtValueDateTimeDate->Date() <= 0) {
             warn(badInput(QStringLiteral("Дата")), ui->edtValueDateTimeDate);
             return false;
         }
@@ -267,7 +268,7 @@ bool TRViewConditionPanel::Validate()
             return false;
         }
     }
-    if (FieldType == tvftDate && !ui->chbxCurrentDate->isChecked() && ui->edtValueDate->IsEmpty()) {
+    if (FieldType == tvftDate && !ui->chbxCurrentDate->isChecked() && ui->edtValueDate->Date() <= 0) {
         warn(badInput(QStringLiteral("Дата")), ui->edtValueDate);
         return false;
     }

@@ -1,11 +1,14 @@
 #include "foundation/wizard/TfWizard.h"
 
 #include "foundation/forms/RForms.h"
+#include "foundation/forms/RShownSize.h"
 #include "foundation/message/RMessage.h"
 #include "foundation/progress/RProgress.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHideEvent>
+#include <QShowEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -308,6 +311,18 @@ void TfWizard::reject()
     if (m_running)
         return;
     QDialog::reject();
+}
+
+void TfWizard::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    HoldShownSize(this);
+}
+
+void TfWizard::hideEvent(QHideEvent* event)
+{
+    ReleaseShownSize(this);
+    QDialog::hideEvent(event);
 }
 
 void TfWizard::closeEvent(QCloseEvent* event)

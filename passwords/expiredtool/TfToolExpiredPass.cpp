@@ -102,6 +102,8 @@ void TfToolExpiredPass::UpdateEnabled()
 
 void TfToolExpiredPass::Apply()
 {
+    if (rbtnExpiredOver->isChecked() && (!edtExpiredBeginDate->CheckDate() || !edtExpiredEndDate->CheckDate()))
+        return;
     if (rbtnExpiredOver->isChecked() && (edtExpiredBeginDate->IsEmpty() || edtExpiredEndDate->IsEmpty())) {
         ShowMessageBox(QStringLiteral("Укажите обе даты периода"), mkWarning, mbsOK);
         return;

@@ -4,7 +4,13 @@
 #include "foundation/forms/RMenus.h"
 #include "foundation/forms/RSplitter.h"
 
+#include "platform/dates/DayCount.h"
+
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QToolButton>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QTest>
@@ -176,6 +182,113 @@ private slots:
         edit.SetDate(given);
         QTEST(edit.Date(), "held");
         QCOMPARE(edit.IsEmpty(), edit.Date() == 0.0);
+    }
+
+    // What a user types, key by key, into the date box: the dots stand in place, a date is
+    // typed from empty or over one, and a half-typed or impossible date is kept as typed but
+    // gives no date.
+    void dateEditTyping_data()
+    {
+        QTest::addColumn<double>("start"); // 0: empty
+        QTest::addColumn<QString>("before"); // "tab": focus by Tab, "all": Ctrl+A, "": none
+        QTest::addColumn<QString>("keys"); // "<del>" presses Delete
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QDate>("held"); // null: no date
+        QTest::addColumn<bool>("valid");
+        const QDate ides(1990, 3, 15);
+        const double date = 40000; // 05.07.2009
+        QTest::newRow("from empty") << 0.0 << "" << "15031990" << "15.03.1990" << ides << true;
+        QTest::newRow("from empty reached by Tab") << 0.0 << "tab" << "15031990" << "15.03.1990" << ides << true;
+        QTest::newRow("select all of an empty box") << 0.0 << "all" << "15031990" << "15.03.1990" << ides << true;
+        QTest::newRow("over a date reached by Tab") << date << "tab" << "15031990" << "15.03.1990" << ides << true;
+        QTest::newRow("over a selected date") << date << "all" << "15031990" << "15.03.1990" << ides << true;
+        QTest::newRow("impossible") << 0.0 << "" << "31021990" << "31.02.1990" << QDate() << false;
+        QTest::newRow("half-typed") << date << "all" << "1503" << "15.03.____" << QDate() << false;
+        QTest::newRow("before day one") << 0.0 << "" << "01011800" << "01.01.1800" << QDate() << false;
+        QTest::newRow("cleared") << date << "all" << "<del>" << "__.__.____" << QDate() << true;
+    }
+    void dateEditTyping()
+    {
+        QFETCH(double, start);
+        QFETCH(QString, before);
+        QFETCH(QString, keys);
+        QFETCH(QDate, held);
+        QWidget window;
+        QLineEdit first(&window);
+        TRDateEdit edit(&window);
+        edit.move(0, 40);
+        edit.SetBlankChar(u'_');
+        edit.SetDate(start);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        if (before == QLatin1String("tab")) {
+            first.setFocus();
+            QTest::keyClick(&first, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), &edit);
+        } else {
+            edit.setFocus();
+            if (before == QLatin1String("all"))
+                QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+        }
+        QSignalSpy changes(&edit, &TRDateEdit::changed);
+        if (keys == QLatin1String("<del>"))
+            QTest::keyClick(&edit, Qt::Key_Delete);
+        else
+            QTest::keyClicks(&edit, keys);
+        QTEST(edit.displayText(), "shown");
+        QCOMPARE(edit.Date(), held.isValid() ? vt::toDayCount(held) : 0.0);
+        QTEST(edit.IsValid(), "valid");
+        QCOMPARE(edit.IsEmpty(), keys == QLatin1String("<del>"));
+        // For each value the date takes (no date while typed over), never for each key.
+        QVERIFY2(changes.count() <= 2, qPrintable(QString::number(changes.count())));
+        QCOMPARE(changes.isEmpty(), edit.Date() == start);
+    }
+
+    // A date box that holds no date opens its calendar at today; one with a date, at that date;
+    // a day chosen there is the box's date, and Esc closes the calendar only.
+    void dateEditCalendar_data()
+    {
+        QTest::addColumn<double>("start");
+        QTest::newRow("empty") << 0.0;
+        QTest::newRow("a date") << 40000.0;
+        QTest::newRow("impossible typed") << -1.0;
+    }
+    void dateEditCalendar()
+    {
+        QFETCH(double, start);
+        QWidget window;
+        TRDateEdit edit(&window);
+        edit.SetDate(start);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (start < 0) {
+            edit.setFocus();
+            QTest::keyClicks(&edit, QStringLiteral("31021990"));
+        }
+        const QDate opened = start > 0 ? vt::dateFromDayCount(start) : QDate::currentDate();
+        QTest::mouseClick(edit.CalendarButton(), Qt::LeftButton);
+        QCalendarWidget* calendar = edit.Calendar();
+        QVERIFY(calendar);
+        QTRY_VERIFY_WITH_TIMEOUT(calendar->isVisible(), 10000);
+        QCOMPARE(calendar->selectedDate(), opened);
+        QCOMPARE(calendar->yearShown(), opened.year());
+        QCOMPARE(calendar->monthShown(), opened.month());
+        // The keys go to the calendar's days.
+        QWidget* days = calendar->focusProxy() ? calendar->focusProxy() : calendar;
+        QTest::keyClick(days, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!calendar->isVisible(), 10000);
+        QVERIFY(window.isVisible());
+        QCOMPARE(edit.Date(), start > 0 ? start : 0.0);
+
+        // The next day chosen with the keys and Enter.
+        QTest::mouseClick(edit.CalendarButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(calendar->isVisible(), 10000);
+        QTest::keyClick(days, Qt::Key_Right);
+        QTest::keyClick(days, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!calendar->isVisible(), 10000);
+        QCOMPARE(edit.displayText(), opened.addDays(1).toString(QStringLiteral("dd.MM.yyyy")));
+        QCOMPARE(edit.Date(), vt::toDayCount(opened.addDays(1)));
     }
 
     void lookupComboKeys()

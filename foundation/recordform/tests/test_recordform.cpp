@@ -245,18 +245,25 @@ private slots:
     {
         QTest::addColumn<QString>("shortName");
         QTest::addColumn<QString>("boxMain");
+        QTest::addColumn<bool>("setting"); // "Отображать маркер обязательного заполнения поля"
         QTest::addColumn<bool>("markers");
         QTest::newRow("required value") << "  "
-                                        << "Ошибка ввода в поле \"Краткое наименование\"" << true;
+                                        << "Ошибка ввода в поле \"Краткое наименование\"" << true << true;
+        QTest::newRow("required value, markers off") << "  "
+                                                     << "Ошибка ввода в поле \"Краткое наименование\"" << false
+                                                     << false;
         QTest::newRow("not unique") << "Инженер"
-                                    << "Ошибка уникальности значения поля \"Краткое наименование\"" << false;
+                                    << "Ошибка уникальности значения поля \"Краткое наименование\"" << false << false;
     }
     void rulesStopBeforeWriting()
     {
         QFETCH(QString, shortName);
+        QFETCH(bool, setting);
         posts::Database data;
         TTableEdit model;
         posts::definePost(model, data.db.get());
+        const TFormEditRecDefaults kept = FormEditRecDefaults;
+        FormEditRecDefaults.FillMarkerVisible = setting;
         PostForm form;
         Refreshes refreshes;
         form.OnRefreshTable = refreshes.event();
@@ -274,6 +281,7 @@ private slots:
         QCOMPARE(data.count(), 3);
         QCOMPARE(form.focusWidget(), form.edtShortName);
         QTEST(form.lbShortNameFill->isVisible(), "markers");
+        FormEditRecDefaults = kept;
         QVERIFY(refreshes.calls.isEmpty());
     }
 

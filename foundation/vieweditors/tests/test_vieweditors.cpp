@@ -12,6 +12,8 @@
 #include "foundation/vieweditors/TfTableFilterFieldEditRec.h"
 #include "foundation/vieweditors/TfTableSavedListEdit.h"
 #include "platform/database/Database.h"
+#include "platform/dates/DayCount.h"
+#include "foundation/forms/RDateEdit.h"
 #include "ui_TRViewConditionPanel.h"
 #include "ui_TfTableColorSchemeFieldEditRec.h"
 #include "ui_TfTableFieldEdit.h"
@@ -451,6 +453,10 @@ private slots:
                                             << "Необходимо заполнить поле \"Подстрока\"";
         QTest::newRow("date empty") << "EndDate" << int(tvftDate) << int(tvctLess) << "<clear>"
                                     << "Неверный ввод в поле \"Дата\"";
+        QTest::newRow("date impossible") << "EndDate" << int(tvftDate) << int(tvctLess) << "31021990"
+                                         << "Неверный ввод в поле \"Дата\"";
+        QTest::newRow("date half-typed") << "EndDate" << int(tvftDate) << int(tvctLess) << "1503"
+                                         << "Неверный ввод в поле \"Дата\"";
         QTest::newRow("time bad") << "BeginDate" << int(tvftDateTime) << int(tvctLess) << "25:99"
                                   << "Неверный ввод в поле \"Время\"";
     }
@@ -479,8 +485,13 @@ private slots:
             }
             break;
         case tvftDate:
-            if (value == "<clear>")
+            if (value == "<clear>") {
                 p->edtValueDate->Clear();
+            } else {
+                p->edtValueDate->setFocus();
+                QTest::keyClick(p->edtValueDate, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(p->edtValueDate, value);
+            }
             break;
         case tvftDateTime:
             p->edtValueDateTimeTime->setText(value);
@@ -498,6 +509,47 @@ private slots:
         QCOMPARE(messages.count(), 1);
         QCOMPARE(messages.last().mainText, message);
         QCOMPARE(form->result(), int(QDialog::Rejected));
+        form->hide();
+    }
+
+    // The date of a condition typed key by key, over the date the editor offers or into the box
+    // emptied first, is the value the condition keeps.
+    void typedDate_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("emptied");
+        QTest::newRow("date, over today") << "EndDate" << int(tvftDate) << false;
+        QTest::newRow("date, into an empty box") << "EndDate" << int(tvftDate) << true;
+        QTest::newRow("date and time, into an empty box") << "BeginDate" << int(tvftDateTime) << true;
+    }
+    void typedDate()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, type);
+        QFETCH(bool, emptied);
+        TMessageScript messages;
+        TfTableFilterFieldEditRec* form = EnsureTableFilterFieldEditRecForm();
+        form->View = accounts();
+        form->SetField(condition(field, TTableViewFieldType(type), tvctEqual, {}));
+        form->PrepareAdd();
+        form->show();
+        Ui::TRViewConditionPanel* p = form->ui->pnlCondition->ui.get();
+        TRDateEdit* edit = type == tvftDate ? p->edtValueDate : p->edtValueDateTimeDate;
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        if (emptied) {
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QVERIFY(edit->IsEmpty());
+            edit->setCursorPosition(0);
+        }
+        QTest::keyClicks(edit, QStringLiteral("15031990"));
+        if (type == tvftDateTime)
+            p->edtValueDateTimeTime->setText(QStringLiteral("00:00"));
+        form->ui->btnOK->click();
+        QCOMPARE(messages.count(), 0);
+        QCOMPARE(form->result(), int(QDialog::Accepted));
+        QCOMPARE(form->Condition->FirstValue().toDouble(), vt::toDayCount(QDate(1990, 3, 15)));
         form->hide();
     }
 

@@ -180,6 +180,13 @@ private slots:
                                                << "Некорректный ввод даты" << 1 << "edtDocDate";
         QTest::newRow("cleared generation date") << "begin"
                                                  << "Некорректный ввод даты" << 2 << "edtBeginDate";
+        QTest::newRow("impossible document date typed") << "docdate typed"
+                                                        << "Некорректный ввод даты" << 1 << "edtDocDate";
+        QTest::newRow("half-typed generation date") << "begin typed"
+                                                    << "Некорректный ввод даты" << 2 << "edtBeginDate";
+        QTest::newRow("end typed before generation")
+            << "end typed"
+            << "Дата окончания периода действия пароля не должна быть меньше даты генерации" << 2 << "edtEndDate";
         QTest::newRow("end before generation")
             << "end"
             << "Дата окончания периода действия пароля не должна быть меньше даты генерации" << 2 << "edtEndDate";
@@ -208,6 +215,25 @@ private slots:
         if (change == "end") {
             form->chbxEndDate->setChecked(true);
             form->edtEndDate->SetDate(today() - 1);
+        }
+        // Typed key by key over the date the wizard shows.
+        const auto typeDate = [form](int page, TRDateEdit* edit, const QString& keys) {
+            form->ShowPage(page);
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edit, keys);
+            form->ShowPage(2);
+        };
+        if (change == "docdate typed") {
+            form->chbxBuiltDoc->setChecked(true);
+            typeDate(1, form->edtDocDate, QStringLiteral("31021990"));
+        }
+        if (change == "begin typed")
+            typeDate(2, form->edtBeginDate, QStringLiteral("1503"));
+        if (change == "end typed") {
+            form->chbxEndDate->click();
+            typeDate(2, form->edtEndDate, vt::dateFromDayCount(today() - 1).toString(QStringLiteral("ddMMyyyy")));
+            QCOMPARE(form->edtEndDate->Date(), today() - 1);
         }
         if (change == "set") {
             form->rbtnPassSet->setChecked(true);

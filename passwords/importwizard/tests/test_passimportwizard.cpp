@@ -284,7 +284,8 @@ private slots:
         w.show();
         const QList<QWidget*> frames = {w.frImport, w.frImportPass};
         // Captions leave out the import named above the rows: the sample holds one.
-        const QList<QWidget*> skipped = {w.frImport, w.frImportPass, w.lbImportInfo};
+        // A date box and its calendar button are one control.
+        const QList<QWidget*> skipped = {w.frImport, w.frImportPass, w.lbImportInfo, w.edtBeginDate, w.edtEndDate};
         const QStringList tabs[] = {
             {"edtResource", "sbtnResource", "edtAccessLevel", "edtImportSchemePass", "sbtnImportSchemePass",
                 "edtFileName", "sbtnFileName", "btnLoadFromFile", "frImport"},
@@ -367,6 +368,42 @@ private slots:
         // The mode's two buttons exclude each other, apart from the end date's.
         w.rbtnSynchronize->click();
         QVERIFY(!w.rbtnImportData->isChecked() && w.rbtnEndDateByValue->isChecked());
+    }
+
+    // Opened by the menu's command, the wizard keeps its height while "Предупреждения" is
+    // opened and closed again.
+    void warningsKeepTheWindowHeight()
+    {
+        dmtest::Fixture f;
+        QVERIFY(f.connectFile(f.make(QStringLiteral("vortelin.db"))));
+        InitTables(f.dm.Connection());
+        RegisterPassImportWizard();
+        QList<int> heights;
+        QTimer::singleShot(0, this, [&] {
+            auto* w = qobject_cast<TfPassImportMaster*>(QApplication::activeModalWidget());
+            if (!w)
+                return;
+            const auto laidOut = [w, &heights] {
+                for (int i = 0; i < 5; ++i)
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                QTest::qWait(0);
+                heights << w->height();
+            };
+            w->ShowPage(1);
+            laidOut();
+            w->btnWarnings->click();
+            QVERIFY(w->mWarnings->isVisible());
+            laidOut();
+            w->btnWarnings->click();
+            laidOut();
+            w->btnClose->click();
+        });
+        QVERIFY(RunCommand(QStringLiteral("PassImportMaster")));
+        FreeForms();
+        Commands().Unregister(QStringLiteral("PassImportMaster"));
+        QCOMPARE(heights.size(), 3);
+        QCOMPARE(heights.at(1), heights.at(0));
+        QCOMPARE(heights.at(2), heights.at(0));
     }
 
     // The menu's command opens the wizard on the shipped database; loading a file of 2,000 lines

@@ -7,6 +7,7 @@
 #include "shell/organisation/TfDivisionEditRec.h"
 
 #include "foundation/forms/RDateEdit.h"
+#include "platform/dates/DayCount.h"
 #include "foundation/forms/RLookupCombo.h"
 
 #include <QAction>
@@ -176,12 +177,12 @@ private slots:
         QString before, after;
         runEmployer(f, raEdit, 105, [&](TfEmployerEditRec* e) {
             auto* edit = child<TRDateEdit>(e, "edtBirthDate");
-            before = edit->text();
+            before = edit->displayText();
             if (entered.isValid())
-                edit->setDate(entered);
+                edit->SetDate(vt::toDayCount(entered));
             else
                 child<QPushButton>(e, "btnBirthDateClear")->click();
-            after = edit->text();
+            after = edit->displayText();
             e->btnExecute->click();
             e->btnClose->click();
         });
@@ -190,6 +191,86 @@ private slots:
         const QVariant value = f.scalar(QStringLiteral("SELECT BirthDate FROM tEmployer WHERE EmployerID=105"));
         QVERIFY(!value.isNull());
         QTEST(value.toDouble(), "held");
+    }
+
+    // The birth date typed key by key in the form opened from the employee list, as the menu
+    // opens it: into an empty box, over a date, cleared; a half-typed or impossible date is
+    // refused with the focus kept in the box, whether the user leaves it or saves.
+    void birthDateTyped_data()
+    {
+        QTest::addColumn<QString>("stored"); // SQL value before the edit
+        QTest::addColumn<bool>("selectAll"); // Ctrl+A before typing
+        QTest::addColumn<QString>("keys"); // "<del>" presses Delete
+        QTest::addColumn<int>("leave"); // the key the user leaves the box with; 0: clicks "Изменить"
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("held"); // the row afterwards; a cleared date is day 0
+        const QString old = QString::number(QDate(1899, 12, 30).daysTo(QDate(1980, 3, 5)));
+        const QString ides = QString::number(QDate(1899, 12, 30).daysTo(QDate(1990, 3, 15)));
+        QTest::newRow("into an empty date") << "NULL" << false << "15031990" << 0 << "15.03.1990" << false << ides;
+        QTest::newRow("Ctrl+A on an empty date") << "NULL" << true << "15031990" << 0 << "15.03.1990" << false << ides;
+        QTest::newRow("over a date") << old << true << "15031990" << 0 << "15.03.1990" << false << ides;
+        QTest::newRow("left with Enter") << "NULL" << false << "15031990" << int(Qt::Key_Return) << "15.03.1990" << false
+                                         << ides;
+        QTest::newRow("cleared") << old << true << "<del>" << 0 << "__.__.____" << false << "0";
+        QTest::newRow("impossible") << old << true << "31021990" << 0 << "31.02.1990" << true << old;
+        QTest::newRow("impossible, left with Tab")
+            << "NULL" << false << "31021990" << int(Qt::Key_Tab) << "31.02.1990" << true << "NULL";
+        QTest::newRow("half-typed, left with Enter")
+            << old << true << "1503" << int(Qt::Key_Return) << "15.03.____" << true << old;
+    }
+    void birthDateTyped()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, selectAll);
+        QFETCH(QString, keys);
+        QFETCH(int, leave);
+        QFETCH(bool, refused);
+        Fixture f;
+        f.db().execScript(QStringLiteral("UPDATE tEmployer SET BirthDate=%1 WHERE EmployerID=105").arg(stored));
+        QString shown;
+        QWidget* focused = nullptr;
+        TRDateEdit* edit = nullptr;
+        bool stayedOpen = false;
+        f.handlers[QStringLiteral("fEmployerEdit")] = [&](QDialog* d) {
+            auto* w = static_cast<TfDirectoryEdit*>(d);
+            w->Frame->grdData->LocateID(105);
+            QCOMPARE(w->Frame->CurrentID(), 105);
+            w->Frame->Edit();
+        };
+        f.handlers[QStringLiteral("fEmployerEditRec")] = [&](QDialog* d) {
+            auto* e = static_cast<TfEmployerEditRec*>(d);
+            edit = child<TRDateEdit>(e, "edtBirthDate");
+            edit->setFocus();
+            if (selectAll)
+                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            if (keys == QLatin1String("<del>"))
+                QTest::keyClick(edit, Qt::Key_Delete);
+            else
+                QTest::keyClicks(edit, keys);
+            shown = edit->displayText();
+            if (leave)
+                QTest::keyClick(edit, Qt::Key(leave));
+            if (!refused || !leave)
+                e->btnExecute->click();
+            focused = e->focusWidget();
+            stayedOpen = e->isVisible();
+            if (stayedOpen)
+                e->btnClose->click();
+        };
+        QVERIFY(RunCommand(QStringLiteral("EmployerEdit")));
+        QTEST(shown, "shown");
+        QCOMPARE(f.messages.count(), refused ? 1 : 0);
+        if (refused) {
+            QCOMPARE(f.messages.last().mainText, QStringLiteral("Некорректный ввод даты"));
+            QVERIFY2(f.messages.last().detailText.contains(shown), qPrintable(f.messages.last().detailText));
+            QCOMPARE(focused, edit);
+            QVERIFY(stayedOpen);
+        } else {
+            QVERIFY(!stayedOpen);
+        }
+        const QVariant held = f.scalar(QStringLiteral("SELECT BirthDate FROM tEmployer WHERE EmployerID=105"));
+        QTEST(held.isNull() ? QStringLiteral("NULL") : QString::number(held.toDouble()), "held");
     }
 
     void tabNumberUniqueness_data()

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -380,6 +381,65 @@ private slots:
             d->btnClose->click();
         });
         QCOMPARE(shown, (QStringList{"20/К", "Отдел кадров", "<нет>", "<нет>"}));
+    }
+
+    // A department's form opened from the divisions window, as the menu opens it, filled as a
+    // user fills it: a long note typed, a save refused for want of the name, a name with a long
+    // full name chosen with the keys. The window keeps the size it opened with, and the
+    // required-field markers show only while the setting says so.
+    void departmentFormWhileFilled_data()
+    {
+        QTest::addColumn<bool>("markers");
+        QTest::newRow("markers off") << false;
+        QTest::newRow("markers on") << true;
+    }
+    void departmentFormWhileFilled()
+    {
+        QFETCH(bool, markers);
+        Fixture f;
+        f.db().exec(QStringLiteral("INSERT INTO tDepName (DepNameID, ShortName, FullName, Code) VALUES (199, 'ЯЯ', "
+                                   "'Управление по взаимодействию с территориальными подразделениями и филиалами "
+                                   "организации в части обеспечения информационной безопасности', '99')"));
+        const bool kept = FormEditRecDefaults.FillMarkerVisible;
+        FormEditRecDefaults.FillMarkerVisible = markers;
+        QSize opened, refused, filled;
+        bool markerShown = !markers;
+        QString fullName;
+        f.handlers[QStringLiteral("fDivisionEdit")] = [&](QDialog* d) {
+            auto* w = static_cast<TfDirectoryEdit*>(d);
+            w->Frame->grdData->LocateID(102);
+            QTRY_VERIFY_WITH_TIMEOUT(w->ChildFrame->WherePart().contains(QStringLiteral("102")), 5000);
+            w->ChildFrame->Add();
+        };
+        f.handlers[QStringLiteral("fDepEditRec")] = [&](QDialog* d) {
+            auto* dep = static_cast<TfDepEditRec*>(d);
+            const auto laidOut = [dep] {
+                for (int i = 0; i < 5; ++i)
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                QTest::qWait(0);
+                return dep->size();
+            };
+            opened = laidOut();
+            auto* note = child<QPlainTextEdit>(dep, "edtDescription");
+            note->setFocus();
+            QTest::keyClicks(note, QStringLiteral("a long note ").repeated(20));
+            dep->btnExecute->click();
+            markerShown = child<QLabel>(dep, "lbDepNameIDFill")->isVisible();
+            refused = laidOut();
+            auto* name = child<TRLookupCombo>(dep, "edtDepNameID");
+            name->setFocus();
+            QTest::keyClick(name, Qt::Key_End); // "ЯЯ" stands last
+            fullName = child<QLabel>(dep, "lbDepNameFullName")->text();
+            filled = laidOut();
+            dep->btnClose->click();
+        };
+        QVERIFY(RunCommand(QStringLiteral("DivisionEdit")));
+        FormEditRecDefaults.FillMarkerVisible = kept;
+        QCOMPARE(f.messages.count(), 1); // the refusal
+        QCOMPARE(markerShown, markers);
+        QVERIFY2(fullName.startsWith(QStringLiteral("Управление по взаимодействию")), qPrintable(fullName));
+        QCOMPARE(refused, opened);
+        QCOMPARE(filled, opened);
     }
 
     // The divisions window: the departments follow the division chosen above them, and a

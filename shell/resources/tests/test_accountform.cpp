@@ -349,7 +349,7 @@ private slots:
             ui.edtEndDate->SetDate(end);
         else
             ui.btnEndDateClear->click();
-        QCOMPARE(ui.edtEndDate->text(),
+        QCOMPARE(ui.edtEndDate->displayText(),
             end > 0 ? QDate(1899, 12, 30).addDays(qint64(end)).toString("dd.MM.yyyy") : QStringLiteral("__.__.____"));
         form.Execute();
         QCOMPARE(messages.count(), saved ? 0 : 1);

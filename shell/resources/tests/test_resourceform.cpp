@@ -39,6 +39,103 @@ private slots:
     }
     void cleanup() { m_f.reset(); }
 
+    // A new resource's form (from "Ресурсы/Уровни доступа", "+") keeps the size it opened with
+    // while long texts are typed and a save is refused with the markers shown.
+    void formKeepsItsSizeWhileFilled()
+    {
+        const bool kept = FormEditRecDefaults.FillMarkerVisible;
+        FormEditRecDefaults.FillMarkerVisible = true;
+        QList<QSize> sizes;
+        bool markerShown = false;
+        m_f->handlers.insert(QStringLiteral("fResourceEdit"),
+            [](QDialog* d) { static_cast<TfDirectoryEdit*>(d)->Frame->Buttons[tvacAdd]->click(); });
+        m_f->handlers.insert(QStringLiteral("fResourceEditRec"), [&](QDialog* d) {
+            auto* resource = static_cast<TfResourceEditRec*>(d);
+            Ui::TfResourceEditRec& r = resource->ui();
+            const auto laidOut = [&] {
+                for (int i = 0; i < 5; ++i)
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                QTest::qWait(0);
+                sizes << resource->size();
+            };
+            laidOut();
+            r.edtCode->setFocus();
+            QTest::keyClicks(r.edtCode, QStringLiteral("CODE").repeated(12));
+            laidOut();
+            resource->btnExecute->click(); // refused: no name
+            markerShown = r.lbNameFill->isVisible();
+            laidOut();
+            r.edtName->setFocus();
+            QTest::keyClicks(r.edtName, QStringLiteral("Automated system ").repeated(8));
+            r.edtServerName->setFocus();
+            QTest::keyClicks(r.edtServerName, QStringLiteral("server-name-").repeated(8));
+            laidOut();
+            resource->btnClose->click();
+        });
+        QVERIFY(RunCommand(QStringLiteral("ResourceEdit")));
+        FormEditRecDefaults.FillMarkerVisible = kept;
+        QVERIFY(markerShown);
+        QCOMPARE(sizes.size(), 4);
+        for (const QSize& s : sizes)
+            QCOMPARE(s, sizes.first());
+    }
+
+    // Esc in a new resource's form (from "Ресурсы/Уровни доступа", "+") while the template
+    // menu and its "Ф.И.О." submenu are open: each Esc closes one menu and the form stays with
+    // what was typed; only with no menu open does Esc close the form.
+    void escClosesTheOpenMenuFirst()
+    {
+        bool shownAfterFirst = false, menuAfterFirst = false, submenuAfterFirst = true;
+        bool shownAfterSecond = false, menuAfterSecond = true, shownAfterThird = true;
+        QString typed;
+        int result = -1;
+        m_f->handlers.insert(QStringLiteral("fResourceEdit"),
+            [](QDialog* d) { static_cast<TfDirectoryEdit*>(d)->Frame->Buttons[tvacAdd]->click(); });
+        m_f->handlers.insert(QStringLiteral("fResourceEditRec"), [&](QDialog* d) {
+            auto* resource = static_cast<TfResourceEditRec*>(d);
+            Ui::TfResourceEditRec& r = resource->ui();
+            r.edtCode->setFocus();
+            QTest::keyClicks(r.edtCode, QStringLiteral("CRM"));
+            QMenu* templates = r.sbtnUserCodeTemplateMenu->menu();
+            QAction* fio = templates->actions().value(5);
+            QVERIFY(fio && fio->menu());
+            // The menu runs its own loop until it closes: the keys are pressed from inside it.
+            QTimer::singleShot(0, resource, [&] {
+                if (!QTest::qWaitFor([&] { return templates->isVisible(); }, 10000))
+                    return;
+                templates->setActiveAction(fio);
+                QTest::keyClick(templates, Qt::Key_Right);
+                if (!QTest::qWaitFor([&] { return fio->menu()->isVisible(); }, 10000))
+                    return;
+                QTest::keyClick(fio->menu(), Qt::Key_Escape);
+                QTest::qWait(0);
+                shownAfterFirst = resource->isVisible();
+                menuAfterFirst = templates->isVisible();
+                submenuAfterFirst = fio->menu()->isVisible();
+                QTest::keyClick(templates, Qt::Key_Escape);
+                QTest::qWait(0);
+                menuAfterSecond = templates->isVisible();
+                shownAfterSecond = resource->isVisible();
+            });
+            r.sbtnUserCodeTemplateMenu->showMenu();
+            typed = r.edtCode->text();
+            QTest::keyClick(r.edtCode, Qt::Key_Escape);
+            shownAfterThird = resource->isVisible();
+            result = resource->result();
+        });
+        QVERIFY(RunCommand(QStringLiteral("ResourceEdit")));
+        QVERIFY(shownAfterFirst);
+        QVERIFY(menuAfterFirst);
+        QVERIFY(!submenuAfterFirst);
+        QVERIFY(!menuAfterSecond);
+        QVERIFY(shownAfterSecond);
+        QCOMPARE(typed, QStringLiteral("CRM"));
+        QVERIFY(!shownAfterThird);
+        QCOMPARE(result, int(QDialog::Rejected));
+        QCOMPARE(m_f->messages.count(), 0);
+        QCOMPARE(m_f->count(QStringLiteral("tResource"), QStringLiteral("Code='CRM'")), 0);
+    }
+
     // A resource with a generator and two access levels, an account for an employee, its
     // password set and then generated: what the tables hold afterwards.
     void resourceLevelsAndAccountEndToEnd()
