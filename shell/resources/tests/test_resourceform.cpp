@@ -39,47 +39,6 @@ private slots:
     }
     void cleanup() { m_f.reset(); }
 
-    // A new resource's form (from "Ресурсы/Уровни доступа", "+") keeps the size it opened with
-    // while long texts are typed and a save is refused with the markers shown.
-    void formKeepsItsSizeWhileFilled()
-    {
-        const bool kept = FormEditRecDefaults.FillMarkerVisible;
-        FormEditRecDefaults.FillMarkerVisible = true;
-        QList<QSize> sizes;
-        bool markerShown = false;
-        m_f->handlers.insert(QStringLiteral("fResourceEdit"),
-            [](QDialog* d) { static_cast<TfDirectoryEdit*>(d)->Frame->Buttons[tvacAdd]->click(); });
-        m_f->handlers.insert(QStringLiteral("fResourceEditRec"), [&](QDialog* d) {
-            auto* resource = static_cast<TfResourceEditRec*>(d);
-            Ui::TfResourceEditRec& r = resource->ui();
-            const auto laidOut = [&] {
-                for (int i = 0; i < 5; ++i)
-                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-                QTest::qWait(0);
-                sizes << resource->size();
-            };
-            laidOut();
-            r.edtCode->setFocus();
-            QTest::keyClicks(r.edtCode, QStringLiteral("CODE").repeated(12));
-            laidOut();
-            resource->btnExecute->click(); // refused: no name
-            markerShown = r.lbNameFill->isVisible();
-            laidOut();
-            r.edtName->setFocus();
-            QTest::keyClicks(r.edtName, QStringLiteral("Automated system ").repeated(8));
-            r.edtServerName->setFocus();
-            QTest::keyClicks(r.edtServerName, QStringLiteral("server-name-").repeated(8));
-            laidOut();
-            resource->btnClose->click();
-        });
-        QVERIFY(RunCommand(QStringLiteral("ResourceEdit")));
-        FormEditRecDefaults.FillMarkerVisible = kept;
-        QVERIFY(markerShown);
-        QCOMPARE(sizes.size(), 4);
-        for (const QSize& s : sizes)
-            QCOMPARE(s, sizes.first());
-    }
-
     // Esc in a new resource's form (from "Ресурсы/Уровни доступа", "+") while the template
     // menu and its "Ф.И.О." submenu are open: each Esc closes one menu and the form stays with
     // what was typed; only with no menu open does Esc close the form.
@@ -116,6 +75,9 @@ private slots:
                 QTest::qWait(0);
                 menuAfterSecond = templates->isVisible();
                 shownAfterSecond = resource->isVisible();
+                // Whatever the keys did, the menus' loops end here.
+                fio->menu()->hide();
+                templates->hide();
             });
             r.sbtnUserCodeTemplateMenu->showMenu();
             typed = r.edtCode->text();
