@@ -197,15 +197,33 @@ private slots:
         QTest::addColumn<bool>("valid");
         const QDate ides(1990, 3, 15);
         const double date = 40000; // 05.07.2009
-        QTest::newRow("from empty") << 0.0 << "" << "15031990" << "15.03.1990" << ides << true;
-        QTest::newRow("from empty reached by Tab") << 0.0 << "tab" << "15031990" << "15.03.1990" << ides << true;
-        QTest::newRow("select all of an empty box") << 0.0 << "all" << "15031990" << "15.03.1990" << ides << true;
-        QTest::newRow("over a date reached by Tab") << date << "tab" << "15031990" << "15.03.1990" << ides << true;
-        QTest::newRow("over a selected date") << date << "all" << "15031990" << "15.03.1990" << ides << true;
-        QTest::newRow("impossible") << 0.0 << "" << "31021990" << "31.02.1990" << QDate() << false;
-        QTest::newRow("half-typed") << date << "all" << "1503" << "15.03.____" << QDate() << false;
-        QTest::newRow("before day one") << 0.0 << "" << "01011800" << "01.01.1800" << QDate() << false;
-        QTest::newRow("cleared") << date << "all" << "<del>" << "__.__.____" << QDate() << true;
+        QTest::newRow("from empty") << 0.0 << ""
+                                    << "15031990"
+                                    << "15.03.1990" << ides << true;
+        QTest::newRow("from empty reached by Tab") << 0.0 << "tab"
+                                                   << "15031990"
+                                                   << "15.03.1990" << ides << true;
+        QTest::newRow("select all of an empty box") << 0.0 << "all"
+                                                    << "15031990"
+                                                    << "15.03.1990" << ides << true;
+        QTest::newRow("over a date reached by Tab") << date << "tab"
+                                                    << "15031990"
+                                                    << "15.03.1990" << ides << true;
+        QTest::newRow("over a selected date") << date << "all"
+                                              << "15031990"
+                                              << "15.03.1990" << ides << true;
+        QTest::newRow("impossible") << 0.0 << ""
+                                    << "31021990"
+                                    << "31.02.1990" << QDate() << false;
+        QTest::newRow("half-typed") << date << "all"
+                                    << "1503"
+                                    << "15.03.____" << QDate() << false;
+        QTest::newRow("before day one") << 0.0 << ""
+                                        << "01011800"
+                                        << "01.01.1800" << QDate() << false;
+        QTest::newRow("cleared") << date << "all"
+                                 << "<del>"
+                                 << "__.__.____" << QDate() << true;
     }
     void dateEditTyping()
     {

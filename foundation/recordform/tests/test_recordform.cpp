@@ -249,9 +249,9 @@ private slots:
         QTest::addColumn<bool>("markers");
         QTest::newRow("required value") << "  "
                                         << "Ошибка ввода в поле \"Краткое наименование\"" << true << true;
-        QTest::newRow("required value, markers off") << "  "
-                                                     << "Ошибка ввода в поле \"Краткое наименование\"" << false
-                                                     << false;
+        QTest::newRow("required value, markers off")
+            << "  "
+            << "Ошибка ввода в поле \"Краткое наименование\"" << false << false;
         QTest::newRow("not unique") << "Инженер"
                                     << "Ошибка уникальности значения поля \"Краткое наименование\"" << false << false;
     }

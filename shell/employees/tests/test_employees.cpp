@@ -210,8 +210,8 @@ private slots:
         QTest::newRow("into an empty date") << "NULL" << false << "15031990" << 0 << "15.03.1990" << false << ides;
         QTest::newRow("Ctrl+A on an empty date") << "NULL" << true << "15031990" << 0 << "15.03.1990" << false << ides;
         QTest::newRow("over a date") << old << true << "15031990" << 0 << "15.03.1990" << false << ides;
-        QTest::newRow("left with Enter") << "NULL" << false << "15031990" << int(Qt::Key_Return) << "15.03.1990" << false
-                                         << ides;
+        QTest::newRow("left with Enter") << "NULL" << false << "15031990" << int(Qt::Key_Return) << "15.03.1990"
+                                         << false << ides;
         QTest::newRow("cleared") << old << true << "<del>" << 0 << "__.__.____" << false << "0";
         QTest::newRow("impossible") << old << true << "31021990" << 0 << "31.02.1990" << true << old;
         QTest::newRow("impossible, left with Tab")
