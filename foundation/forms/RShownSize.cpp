@@ -1,6 +1,7 @@
 #include "foundation/forms/RShownSize.h"
 
 #include <QLayout>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
@@ -10,12 +11,22 @@ const char* const kHeld = "shownSizeHeld";
 
 void HoldShownSize(QWidget* window)
 {
-    QLayout* layout = window ? window->layout() : nullptr;
-    // A layout of a fixed or other chosen constraint keeps it.
-    if (!layout || layout->sizeConstraint() != QLayout::SetDefaultConstraint)
+    if (!window || !window->layout())
         return;
-    layout->setSizeConstraint(QLayout::SetNoConstraint);
-    window->setProperty(kHeld, true);
+    // Held once the showing is over: what the form sets up while it is being shown still makes
+    // room for itself.
+    QMetaObject::invokeMethod(
+        window,
+        [guard = QPointer<QWidget>(window)] {
+            QLayout* layout = guard && guard->isVisible() ? guard->layout() : nullptr;
+            // A layout of a fixed or other chosen constraint keeps it.
+            if (!layout || layout->sizeConstraint() != QLayout::SetDefaultConstraint)
+                return;
+            layout->activate();
+            layout->setSizeConstraint(QLayout::SetNoConstraint);
+            guard->setProperty(kHeld, true);
+        },
+        Qt::QueuedConnection);
 }
 
 void ReleaseShownSize(QWidget* window)
