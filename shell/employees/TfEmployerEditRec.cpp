@@ -239,10 +239,13 @@ void TfEmployerEditRec::openLists()
 
 void TfEmployerEditRec::closeLists()
 {
+    // The employee's own lists (the division's departments and keys) are emptied. The lists of
+    // all divisions, posts and statuses are read again at every opening, which keeps the rows
+    // that did not change: emptying them (thousands of divisions) only cost each save and the
+    // next opening their rebuilding.
     // Emptying the lists is no change of the record.
     ChangeEventsEnabled = false;
-    for (TRLookupCombo* list :
-        {m_ui->edtDivisionID, m_ui->edtPostID, m_ui->edtEmployerStatusID, m_ui->edtDepID, m_ui->edtKeyJoin})
+    for (TRLookupCombo* list : {m_ui->edtDepID, m_ui->edtKeyJoin})
         list->Clear();
     ChangeEventsEnabled = true;
 }
