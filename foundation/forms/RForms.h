@@ -61,6 +61,8 @@ public:
     // Inside the edit's write transaction, before the row is written: what the row's new values
     // derive from its stored ones is read here, where no other program can change it meanwhile.
     TSimpleEvent OnBeforeEdit;
+    // Inside each record's write transaction of a multi-record edit, after its row is written.
+    std::function<void(int id)> OnMultiEdit;
     TExecuteEvent OnBeforeExecute;
     TSimpleEvent OnAfterExecute;
 };

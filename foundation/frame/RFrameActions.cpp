@@ -174,6 +174,7 @@ void TRFrameEditTable::MultiEdit(TRFormEditRec* form, const TIntValues& ids)
 {
     TfMultiEditRec* multi = EnsureMultiEditRecForm();
     multi->TableEdit = &form->TableEdit();
+    multi->OnRecordWritten = form->OnMultiEdit;
     multi->Prepare(ids);
     ExecModal(multi);
     RefreshTable(0, 0);

@@ -348,7 +348,13 @@ bool TfMultiEditRec::ProcessRecord(int id, QString& line)
     if (outcome == Passed || outcome == Warned) {
         QString failure;
         if (inTransaction(
-                t, [&] { t.Update(id); }, failure)) {
+                t,
+                [&] {
+                    t.Update(id);
+                    if (OnRecordWritten)
+                        OnRecordWritten(id);
+                },
+                failure)) {
             line += QStringLiteral("Запись изменена");
             if (outcome == Warned) {
                 line += QStringLiteral(" с предупреждениями: ") + warnings;

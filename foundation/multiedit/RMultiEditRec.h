@@ -13,6 +13,8 @@
 #include <QDialog>
 #include <QHash>
 
+#include <functional>
+
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
@@ -87,6 +89,8 @@ class TfMultiEditRec : public TfMultiActionRec {
 public:
     explicit TfMultiEditRec(QWidget* parent = nullptr);
     bool AllFieldsEditable = true;
+    // The record form's consequences of a record's change, in the record's transaction.
+    std::function<void(int id)> OnRecordWritten;
     void Prepare(const TIntValues& ids);
 
 protected:

@@ -62,7 +62,7 @@ void TCommandRegistry::Unregister(const QString& name)
         emit Changed(name);
 }
 
-bool TCommandRegistry::Run(const QString& name) const
+bool TCommandRegistry::Run(const QString& name)
 {
     const auto found = m_commands.constFind(name);
     if (found == m_commands.constEnd() || !*found)
@@ -70,6 +70,7 @@ bool TCommandRegistry::Run(const QString& name) const
     // A copy: the command may register others while it runs.
     const TCommand command = *found;
     command();
+    emit Ran(name);
     return true;
 }
 

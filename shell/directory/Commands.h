@@ -38,7 +38,7 @@ public:
     void Unregister(const QString& name);
     bool Has(const QString& name) const { return m_commands.contains(name); }
     // Runs the command; false when none is registered under that name.
-    bool Run(const QString& name) const;
+    bool Run(const QString& name);
 
     void RegisterRecordForm(const QString& directory, TRecordFormProvider provider);
     bool HasRecordForm(const QString& directory) const { return m_forms.contains(directory); }
@@ -47,6 +47,8 @@ public:
 
 signals:
     void Changed(const QString& name);
+    // A command has run: the window it opened is closed again.
+    void Ran(const QString& name);
 
 private:
     QHash<QString, TCommand> m_commands;

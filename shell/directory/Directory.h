@@ -9,6 +9,8 @@
 //   d.FindView = "PostFind"; d.FindTag = 5; d.FindCaption = "\"Должности\": выбор/поиск";
 //   RegisterDirectory(d);     // also registers the command "PostEdit"
 //   RegisterRecordForm("Post", [] { return EnsureForm<TfPostEditRec>(); });
+#include "foundation/views/ViewTypes.h"
+
 #include <QString>
 
 #include <functional>
@@ -33,6 +35,9 @@ struct TDirectoryDef {
     // The pick form has EmployerID too: above 0 (and no division given) it lists that employee's
     // rows only; either restriction fixes its field in a row added here.
     bool EmployerRestricted = false;
+    // How a filter condition of the list window's and the pick form's frames is written for a
+    // column of their own (tab numbers padded, say); none: as the column's type has it.
+    TTableFilterFieldGetSQLEvent FilterFieldGetSQL;
     // Behaviour a list window has of its own, set once it is made.
     std::function<void(TfDirectoryEdit&)> SetupEdit;
     // Runs after the list window closed.

@@ -27,6 +27,8 @@ TfDirectoryEdit::TfDirectoryEdit(const TDirectoryDef& def, QWidget* parent) : QD
 
     Frame = new TRFrameEditTable(this);
     Frame->setObjectName(QStringLiteral("fr") + def.Name);
+    // Before the view is set: the frame hands it to the view then.
+    Frame->OnFilterFieldGetSQL = def.FilterFieldGetSQL;
     if (def.ChildTable.isEmpty()) {
         layout->addWidget(Frame, 1);
         WireDirectoryFrame(Frame, def.Name, def.Table, def.EditView);

@@ -41,6 +41,7 @@ TfDirectoryFind::TfDirectoryFind(const TDirectoryDef& def, QWidget* parent)
     frFind->setObjectName(QStringLiteral("frFind"));
     frFind->SetFrameEditTableType(frtFind);
     frFind->grdData->MultiSelect = false;
+    frFind->OnFilterFieldGetSQL = def.FilterFieldGetSQL;
     layout->addWidget(frFind, 1);
 
     const TDialogButtons buttons = AddDialogButtons(*this, *layout, true);

@@ -60,11 +60,11 @@ void RegisterEmployeeDirectory()
     d.FindTag = 3;
     d.FindCaption = QStringLiteral("\"Сотрудники\": выбор/поиск");
     d.DivisionRestricted = true;
+    d.FilterFieldGetSQL = TabNumFilterValue;
     d.SetupEdit = [](TfDirectoryEdit& window) {
         TRFrameEditTable* frame = window.Frame;
         frame->SetButtonActions({tvacRefresh, tvacAdd, tvacEdit, tvacCopy, tvacDelete, tvacUnload, tvacExecuteAction,
             tvacField, tvacSort, tvacFilter, tvacColorScheme});
-        frame->OnFilterFieldGetSQL = TabNumFilterValue;
         auto* menu = new QMenu(&window);
         menu->setObjectName(QStringLiteral("pmExecuteEmployer"));
         // The wizards open preset to the current employee once they are registered.

@@ -40,6 +40,15 @@ void WriteEmployerHistory(TTableEdit& employer, int employerID, int stateID, con
     history.Insert();
 }
 
+void ClearForeignDep(TTableEdit& employer, int employerID)
+{
+    employer.ExecUpdate(QStringLiteral("tEmployer"),
+        QStringLiteral("(EmployerID=") + IntToSQL(employerID)
+            + QStringLiteral(") AND (COALESCE(DepID, 0)<>0) AND NOT EXISTS (SELECT 1 FROM tDep WHERE "
+                             "tDep.DepID=tEmployer.DepID AND tDep.DivisionID=tEmployer.DivisionID)"),
+        QStringLiteral("DepID=0"));
+}
+
 TKeyCounts CountEmployerKeys(TTableEdit& employer, int employerID, int divisionID)
 {
     TKeyCounts c;

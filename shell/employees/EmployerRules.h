@@ -12,6 +12,10 @@ QString MakeShortFIO(const QString& fam, const QString& name, const QString& otc
 // One history row of an employee, stamped with the user and the time.
 void WriteEmployerHistory(TTableEdit& employer, int employerID, int stateID, const QString& description);
 
+// An employee's department that is not one of the employee's division is cleared: a transfer
+// leaves the old division's department behind.
+void ClearForeignDep(TTableEdit& employer, int employerID);
+
 struct TKeyCounts {
     int Total = 0; // the employee's keys
     int Other = 0; // of them, those of another division

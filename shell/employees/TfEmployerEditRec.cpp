@@ -168,6 +168,7 @@ TfEmployerEditRec::TfEmployerEditRec(QWidget* parent)
             TableEdit().FieldByName(QStringLiteral("DivisionID"))->Assigned = true;
         else if (fieldName == QLatin1String("DivisionID")) {
             RefreshDepList();
+            dropForeignDep();
             if (keysTabVisible())
                 RefreshKeyList();
         } else if (fieldName == QLatin1String("Fam") || fieldName == QLatin1String("Name")
@@ -186,8 +187,13 @@ TfEmployerEditRec::TfEmployerEditRec(QWidget* parent)
             copy ? QStringLiteral("Копирование сотрудника") : QStringLiteral("Создание сотрудника"));
         if (copy && chkCopyAccounts->isChecked() && previousRecID > 0)
             CopyEmployerAccounts(TableEdit(), previousRecID, newRecID);
+        ClearForeignDep(TableEdit(), newRecID);
     };
     OnEdit = [this] { writeAfterEdit(); };
+    OnMultiEdit = [this](int id) {
+        if (TableEdit().FieldByName(QStringLiteral("DivisionID"))->Assigned)
+            ClearForeignDep(TableEdit(), id);
+    };
 
     connect(m_ui->sbtnCalcFIO, &QPushButton::clicked, this, &TfEmployerEditRec::MakeShortFIO);
     connect(m_ui->btnDivisionIDTree, &QPushButton::clicked, this, &TfEmployerEditRec::pickDivision);
@@ -233,10 +239,13 @@ void TfEmployerEditRec::openLists()
 
 void TfEmployerEditRec::closeLists()
 {
+    // The employee's own lists (the division's departments and keys) are emptied. The lists of
+    // all divisions, posts and statuses are read again at every opening, which keeps the rows
+    // that did not change: emptying them (thousands of divisions) only cost each save and the
+    // next opening their rebuilding.
     // Emptying the lists is no change of the record.
     ChangeEventsEnabled = false;
-    for (TRLookupCombo* list :
-        {m_ui->edtDivisionID, m_ui->edtPostID, m_ui->edtEmployerStatusID, m_ui->edtDepID, m_ui->edtKeyJoin})
+    for (TRLookupCombo* list : {m_ui->edtDepID, m_ui->edtKeyJoin})
         list->Clear();
     ChangeEventsEnabled = true;
 }
@@ -285,6 +294,13 @@ void TfEmployerEditRec::RefreshDepList()
     ChangeEventsEnabled = events;
 }
 
+void TfEmployerEditRec::dropForeignDep()
+{
+    // The list holds the division's departments only: one it cannot show is of another division.
+    if (fieldInt("DepID") > 0 && m_ui->edtDepID->KeyValue().isEmpty())
+        SetComponentValue(m_ui->edtDepID, 0, false);
+}
+
 void TfEmployerEditRec::pickDivision()
 {
     TfDivisionTree* tree = EnsureDivisionTreeForm();
@@ -295,6 +311,9 @@ void TfEmployerEditRec::pickDivision()
         m_ui->edtDivisionID->FillFromSQL(*db, DivisionListSQL);
     SetComponentValue(m_ui->edtDivisionID, tree->SelectedID, false);
     RefreshDepList();
+    dropForeignDep();
+    if (keysTabVisible())
+        RefreshKeyList();
     m_ui->edtDivisionID->setFocus();
 }
 
@@ -341,6 +360,9 @@ bool TfEmployerEditRec::askAboutKeys()
 
 void TfEmployerEditRec::writeAfterEdit()
 {
+    if (TableEdit().FieldByName(QStringLiteral("DivisionID"))->Assigned
+        || TableEdit().FieldByName(QStringLiteral("DepID"))->Assigned)
+        ClearForeignDep(TableEdit(), RecordID);
     if (TableEdit().FieldByName(QStringLiteral("EmployerStateID"))->Assigned)
         WriteEmployerHistory(TableEdit(), RecordID, fieldInt("EmployerStateID"), QStringLiteral("Изменение состояния"));
     for (const TKeyChange& change : m_keyChanges)

@@ -58,6 +58,8 @@ private:
     void writeAfterEdit();
     int fieldInt(const char* name) const;
     bool keysTabVisible() const;
+    // After the division changed: a department of another division is cleared.
+    void dropForeignDep();
     void pickDivision();
     void pickDep();
 

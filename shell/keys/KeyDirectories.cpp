@@ -32,7 +32,7 @@ void RegisterKeyDirectories()
     key.FindCaption = QStringLiteral("\"Электронные ключи\": выбор/поиск");
     key.DivisionRestricted = true;
     key.EmployerRestricted = true;
-    key.SetupEdit = [](TfDirectoryEdit& window) { window.Frame->OnFilterFieldGetSQL = TabNumFilterValue; };
+    key.FilterFieldGetSQL = TabNumFilterValue;
     RegisterDirectory(key);
     RegisterRecordForm(QStringLiteral("Key"), [] { return EnsureForm<TfKeyEditRec>(); });
 }

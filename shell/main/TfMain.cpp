@@ -81,6 +81,15 @@ QString plainCaption(const QAction* action)
     return text.remove(u'&').trimmed();
 }
 
+// The wizards that write accounts, whichever record they were opened on.
+bool writesAccounts(const QString& command)
+{
+    for (const char* wizard : {"PassGeneratorMaster", "BuiltDocMaster", "PassImportMaster"})
+        if (command.startsWith(QLatin1String(wizard)))
+            return true;
+    return false;
+}
+
 } // namespace
 
 template <class F> void TfMain::step(F&& f)
@@ -281,6 +290,11 @@ void TfMain::registerCommands()
         ShowDirectoryEdit(QStringLiteral("Division"));
         if (trvControlTree->isEnabled())
             RefreshControlTree(1, 0);
+    });
+    // Once such a wizard closes, the tables show what it wrote (the accounts' dates, say).
+    connect(&Commands(), &TCommandRegistry::Ran, this, [this](const QString& name) {
+        if (writesAccounts(name) && frEmployer->TableView())
+            step([this] { frEmployer->RefreshTable(0, 0); });
     });
     if (m_loginSource->HasConnectionDialog())
         own(QStringLiteral("ConnectionEdit"), [this] {

@@ -75,11 +75,11 @@ void RegisterResourceDirectories()
     account.EditView = QStringLiteral("AccountEdit");
     account.EditTag = 2;
     account.EditCaption = QStringLiteral("\"Учетные записи\": редактирование");
+    account.FilterFieldGetSQL = TabNumFilterValue;
     account.SetupEdit = [](TfDirectoryEdit& window) {
         TRFrameEditTable* frame = window.Frame;
         frame->SetButtonActions({tvacRefresh, tvacAdd, tvacEdit, tvacCopy, tvacDelete, tvacUnload, tvacExecuteAction,
             tvacField, tvacSort, tvacFilter, tvacColorScheme});
-        frame->OnFilterFieldGetSQL = TabNumFilterValue;
         auto* menu = new QMenu(&window);
         menu->setObjectName(QStringLiteral("pmExecuteAccount"));
         // The wizards open preset to the current account once they are registered.

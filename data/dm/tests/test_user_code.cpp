@@ -5,6 +5,8 @@
 #include "data/dm/UserCode.h"
 #include "foundation/message/RMessage.h"
 
+#include <QRegularExpression>
+
 using namespace dmtest;
 
 namespace {
@@ -110,6 +112,43 @@ private slots:
         QCOMPARE(script.count(), 2);
         QCOMPARE(script.last().text,
             QStringLiteral("Невозможно сгенерировать код пользователя.\nШаблон кода пользователя пуст."));
+    }
+
+    // "Получить значение" on every employee of the filled sample, for each of its resources and
+    // access levels that has a template: the code is made, and no tag of the template is left in
+    // it as its own name (a tag the builder does not know stays as text).
+    void sampleTemplatesUseKnownTags()
+    {
+        Fixture f;
+        QVERIFY(f.connectFile(f.make(QStringLiteral("sample.db"), {}, vt::DatabaseKind::Sample)));
+        vt::Database& db = *f.dm.Connection();
+        TMessageScript script;
+        const vt::Rows targets = db.query(QStringLiteral(
+            "SELECT ResourceID, 0, UserCodeTemplate, '' FROM tResource UNION ALL "
+            "SELECT l.ResourceID, l.AccessLevelID, r.UserCodeTemplate, l.UserCodeTemplate FROM tAccessLevel l "
+            "JOIN tResource r ON r.ResourceID=l.ResourceID"));
+        const vt::Rows employees = db.query(QStringLiteral("SELECT EmployerID FROM tEmployer"));
+        static const QRegularExpression tag(QStringLiteral("<([^<>:]*)[^<>]*>"));
+        int made = 0;
+        for (int t = 0; t < targets.rowCount(); ++t) {
+            const QString templates = targets.value(t, 2).toString() + targets.value(t, 3).toString();
+            if (templates.trimmed().isEmpty())
+                continue;
+            QStringList tags;
+            for (auto m = tag.globalMatch(templates); m.hasNext();)
+                tags << m.next().captured(1);
+            QVERIFY2(!tags.isEmpty(), qPrintable(templates));
+            for (int e = 0; e < employees.rowCount(); ++e) {
+                const QString code = f.dm.GenerateUserCode(
+                    employees.value(e, 0).toInt(), targets.value(t, 0).toInt(), targets.value(t, 1).toInt(), 0);
+                QVERIFY2(!code.isEmpty(), qPrintable(templates));
+                for (const QString& name : std::as_const(tags))
+                    QVERIFY2(!code.contains(name), qPrintable(templates + QStringLiteral(" gives ") + code));
+                ++made;
+            }
+        }
+        QVERIFY(made > 0);
+        QCOMPARE(script.count(), 0);
     }
 
     void organisationRequisites()

@@ -2,13 +2,16 @@
 
 #include "shell/directory/Commands.h"
 #include "shell/directory/TfDirectoryEdit.h"
+#include "shell/directory/TfDirectoryFind.h"
 #include "shell/employees/EmployerRules.h"
 #include "shell/employees/TfEmployerEditRec.h"
 #include "shell/organisation/TfDivisionEditRec.h"
+#include "shell/organisation/TfDivisionTree.h"
 
 #include "foundation/forms/RDateEdit.h"
 #include "platform/dates/DayCount.h"
 #include "foundation/forms/RLookupCombo.h"
+#include "foundation/multiedit/RMultiEditRec.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -17,6 +20,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 using dirtest::child;
 using dirtest::Fixture;
@@ -66,6 +72,53 @@ void addMovingEmployee(Fixture& f)
         "INSERT INTO tKey (KeyID, KeyStateID, DivisionID, EmployerID, SerialNumber, IsMain) VALUES "
         "(901, 120, 901, 901, 'A-1', 1), (902, 120, 901, 901, 'A-2', 0), (903, 110, 902, 0, 'B-1', 1);"
         "INSERT INTO tAccount (AccountID, EmployerID, KeyID, UserCode) VALUES (901, 901, 901, 'kotov');"));
+}
+// The sample with a division the user added: Восточный with its department ИТ, and an employee
+// there. Sample employees besides: 103 in Южный → Бухгалтерия, 102 in Северный → ИТ.
+void addEastDivision(Fixture& f)
+{
+    f.db().execScript(QStringLiteral(
+        "INSERT INTO tDivision (DivisionID, UpDivisionID, DivisionTypeID, Code, ShortName, FullName) VALUES "
+        "(105, 101, 10, '05', 'Восточный', 'Восточный филиал');"
+        "INSERT INTO tDep (DepID, DivisionID, DepNameID, Priority) VALUES (105, 105, 103, 1);"
+        "INSERT INTO tEmployer (EmployerID, DivisionID, DepID, PostID, EmployerStateID, TabNum, Fam, Name, Otch, FIO) "
+        "VALUES (106, 105, 105, 101, 10, '00000106', 'Лебедев', 'Игорь', 'Павлович', 'Лебедев И.П.');"));
+}
+
+// The employee list window opened as the main menu opens it; act runs in it, then it is closed.
+void inEmployeeList(Fixture& f, const std::function<void(TfDirectoryEdit*)>& act)
+{
+    f.handlers[QStringLiteral("fEmployerEdit")] = [act](QDialog* d) {
+        auto* window = static_cast<TfDirectoryEdit*>(d);
+        act(window);
+        window->btnClose->click();
+    };
+    QVERIFY(RunCommand(QStringLiteral("EmployerEdit")));
+}
+
+// The rows of the list with these identifiers selected, as ctrl-clicks select them.
+void selectRows(TRFrameEditTable* frame, const QList<int>& ids)
+{
+    frame->grdData->LocateID(ids.first());
+    const QVector<int> all = frame->grdData->GetAllIDs();
+    for (int id : ids.mid(1))
+        frame->grdData->MoveTo(int(all.indexOf(id)), Qt::ControlModifier);
+}
+
+QStringList tabNumbers(const TRFrameEditTable* frame)
+{
+    QStringList out;
+    for (int i = 0; i < frame->grdData->RecordCount(); ++i)
+        out << frame->grdData->GetCellText(i, QStringLiteral("TabNum"));
+    return out;
+}
+
+// Typed key by key into the quick filter (on its first field, the tab number), then Enter.
+void typeQuickFilter(TRFrameEditTable* frame, const QString& text)
+{
+    frame->edtQFilterString->setFocus();
+    QTest::keyClicks(frame->edtQFilterString, text);
+    QTest::keyClick(frame->edtQFilterString, Qt::Key_Return);
 }
 } // namespace
 
@@ -536,6 +589,140 @@ private slots:
         QCOMPARE(
             f.scalar(QStringLiteral("SELECT KeyID FROM tAccount WHERE AccountID=901")).toInt(), confirmed ? 0 : 901);
         QCOMPARE(f.count(QStringLiteral("tKey"), QStringLiteral("KeyID=902 AND EmployerID=901")), 1);
+    }
+
+    // An employee of Восточный → ИТ moved to Северный from the list window: the department of
+    // the old division is cleared as the division changes, and the row holds no department of
+    // another division, whichever way the division was chosen. The multi-record edit clears only
+    // the departments that are not of the new division.
+    void transferDropsTheOldDivisionsDepartment_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("division chosen in its list by key") << "keys";
+        QTest::newRow("division chosen in the tree") << "tree";
+        QTest::newRow("multi-record edit") << "multi";
+    }
+    void transferDropsTheOldDivisionsDepartment()
+    {
+        QFETCH(QString, way);
+        Fixture f;
+        addEastDivision(f);
+        f.messages.answer(mrYes); // the transfer
+        const bool multi = way == QLatin1String("multi");
+        QString depShown = QStringLiteral("?");
+        f.handlers[QStringLiteral("fEmployerEditRec")] = [&](QDialog* d) {
+            auto* e = static_cast<TfEmployerEditRec*>(d);
+            auto* division = child<TRLookupCombo>(e, "edtDivisionID");
+            if (way == QLatin1String("tree")) {
+                f.handlers[QStringLiteral("fDivisionTree")] = [](QDialog* t) {
+                    auto* tree = static_cast<TfDivisionTree*>(t);
+                    for (QTreeWidgetItemIterator it(tree->trvTree); *it; ++it)
+                        if ((*it)->text(0).contains(QStringLiteral("Северный"))) {
+                            tree->trvTree->scrollToItem(*it);
+                            QTest::mouseClick(tree->trvTree->viewport(), Qt::LeftButton, {},
+                                tree->trvTree->visualItemRect(*it).center());
+                        }
+                    tree->btnOK->click();
+                };
+                QTest::mouseClick(child<QAbstractButton>(e, "btnDivisionIDTree"), Qt::LeftButton);
+            } else {
+                // Down through the list (Восточный, Северный, ...) from where it stands.
+                division->setFocus();
+                for (int i = 0; i < division->count() && division->currentText() != QStringLiteral("Северный"); ++i)
+                    QTest::keyClick(division, Qt::Key_Down);
+            }
+            QCOMPARE(division->currentText(), QStringLiteral("Северный"));
+            depShown = child<TRLookupCombo>(e, "edtDepID")->currentText();
+            QTest::mouseClick(e->btnExecute, Qt::LeftButton);
+        };
+        f.handlers[QStringLiteral("fMultiEditRec")] = [](QDialog* d) {
+            auto* m = static_cast<TfMultiEditRec*>(d);
+            m->chbxBackupDatabase->setChecked(false);
+            m->SaveProtocol = false;
+            QTest::mouseClick(m->btnExecute, Qt::LeftButton);
+        };
+        inEmployeeList(f, [&](TfDirectoryEdit* w) {
+            if (multi)
+                selectRows(w->Frame, {106, 103, 102});
+            else
+                w->Frame->grdData->LocateID(106);
+            QTest::mouseClick(w->Frame->Buttons[tvacEdit], Qt::LeftButton);
+        });
+        QCOMPARE(depShown, QString());
+        QCOMPARE(f.messages.count(), multi ? 0 : 1);
+        const auto row = [&](int id) {
+            const vt::Rows r = f.db().query(
+                QStringLiteral("SELECT DivisionID, COALESCE(DepID, 0) FROM tEmployer WHERE EmployerID=%1").arg(id));
+            return r.value(0, 0).toString() + u'/' + r.value(0, 1).toString();
+        };
+        QCOMPARE(row(106), QStringLiteral("102/0"));
+        if (multi) {
+            QCOMPARE(row(103), QStringLiteral("102/0"));
+            QCOMPARE(row(102), QStringLiteral("102/102")); // ИТ of Северный itself
+        }
+        QCOMPARE(f.count(QStringLiteral("tEmployer e"),
+                     QStringLiteral("COALESCE(e.DepID, 0)<>0 AND NOT EXISTS (SELECT 1 FROM tDep d WHERE "
+                                    "d.DepID=e.DepID AND d.DivisionID=e.DivisionID)")),
+            0);
+    }
+
+    // The quick filter on "Табельный номер" of the list window and of the pick form (opened from
+    // a division's responsible person, as the division window offers it): the typed number padded
+    // and compared whole.
+    void quickFilterOnTheTabNumber_data()
+    {
+        QTest::addColumn<bool>("pick");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("listed");
+        for (bool pick : {false, true}) {
+            const char* window = pick ? "pick form" : "list window";
+            QTest::addRow("%s, short number", window) << pick << "12" << QStringList{"00000012"};
+            QTest::addRow("%s, padded by hand", window) << pick << "00034" << QStringList{"00000034"};
+            QTest::addRow("%s, zeros only", window) << pick << "000" << QStringList{};
+            QTest::addRow("%s, no such number", window) << pick << "1" << QStringList{};
+        }
+    }
+    void quickFilterOnTheTabNumber()
+    {
+        QFETCH(bool, pick);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, listed);
+        Fixture f;
+        QStringList shown = {QStringLiteral("?")};
+        const auto filterIn = [&](TRFrameEditTable* frame) {
+            QCOMPARE(frame->lbQFilter->text(), QStringLiteral("Табельный номер"));
+            QCOMPARE(frame->grdData->RecordCount(), f.count(QStringLiteral("tEmployer")));
+            typeQuickFilter(frame, typed);
+            QTRY_COMPARE_WITH_TIMEOUT(frame->grdData->RecordCount(), int(listed.size()), 10000);
+            shown = tabNumbers(frame);
+        };
+        if (!pick) {
+            inEmployeeList(f, [&](TfDirectoryEdit* w) { filterIn(w->Frame); });
+        } else {
+            f.handlers[QStringLiteral("fEmployerFind")] = [&](QDialog* d) {
+                filterIn(static_cast<TfDirectoryFind*>(d)->frFind);
+                static_cast<TfDirectoryFind*>(d)->btnClose->click();
+            };
+            f.handlers[QStringLiteral("fPersonEditRec")] = [](QDialog* d) {
+                QTest::mouseClick(child<QAbstractButton>(d, "btnFIOTable"), Qt::LeftButton);
+                static_cast<TRFormEditRec*>(d)->btnClose->click();
+            };
+            f.handlers[QStringLiteral("fDivisionEditRec")] = [](QDialog* d) {
+                auto* e = static_cast<TfDivisionEditRec*>(d);
+                e->PageControl->setCurrentWidget(e->tbshPerson);
+                QTest::mouseClick(e->frPerson->Buttons[tvacAdd], Qt::LeftButton);
+                e->btnClose->click();
+            };
+            f.handlers[QStringLiteral("fDivisionEdit")] = [](QDialog* d) {
+                auto* w = static_cast<TfDirectoryEdit*>(d);
+                w->Frame->grdData->LocateID(102);
+                QTest::mouseClick(w->Frame->Buttons[tvacEdit], Qt::LeftButton);
+                w->btnClose->click();
+            };
+            QVERIFY(RunCommand(QStringLiteral("DivisionEdit")));
+            QVERIFY(f.shown.contains(QStringLiteral("fEmployerFind")));
+        }
+        QCOMPARE(shown, listed);
     }
 
     // From the employee list window's execute menu: every number padded, the progress shown.

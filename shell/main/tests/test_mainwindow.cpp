@@ -8,6 +8,7 @@
 #include "shell/settings/TfParamCommon.h"
 #include "platform/database/Database.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
 #include "platform/registry/Registry.h"
@@ -15,6 +16,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
 #include <QTreeWidgetItemIterator>
@@ -367,6 +369,56 @@ private slots:
         QCOMPARE(a->isEnabled(), enabled);
         // A disabled item tells in the status bar that its window is not there yet.
         QCOMPARE(a->statusTip().endsWith(NotAvailableText), !enabled);
+    }
+
+    // Passwords generated for an account the table shows, from its execute menu: once the wizard
+    // is closed, the account's row shows the new period without "Обновить".
+    void accountRowsShowWhatTheWizardWrote()
+    {
+        MainFixture f;
+        const QString logs = f.dir.filePath(QStringLiteral("Логи"));
+        MainFixture::storeSettings([&](TParam& p) { p.Common.PathLog = logs; });
+        QVERIFY(f.start());
+        TControlTreeView* tree = f.window->trvControlTree;
+        tree->SelectNode(tree->FindNode(102, nkDivision));
+        TRFrameEditTable* accounts = f.window->frAccount;
+        QTRY_VERIFY_WITH_TIMEOUT(f.window->frEmployer->grdData->RecordCount() > 0, 10000);
+        f.window->frEmployer->grdData->LocateID(101);
+        QTRY_VERIFY_WITH_TIMEOUT(accounts->grdData->GetAllIDs().contains(10001), 10000);
+        accounts->grdData->LocateID(10001);
+        const auto shownBegin = [accounts] {
+            return accounts->grdData->GetCellText(
+                int(accounts->grdData->GetAllIDs().indexOf(10001)), QStringLiteral("BeginDate"));
+        };
+        QCOMPARE(shownBegin(), QStringLiteral("01.01.2011"));
+        bool generated = false;
+        SetModalRunner([&](QDialog* d) {
+            if (d->objectName() != QLatin1String("fPassGeneratorMaster"))
+                return int(QDialog::Rejected);
+            d->show();
+            auto* next = d->findChild<QPushButton*>(QStringLiteral("btnNext"));
+            QTest::mouseClick(next, Qt::LeftButton);
+            QTest::mouseClick(next, Qt::LeftButton);
+            d->findChild<QCheckBox*>(QStringLiteral("chbxBackupDatabase"))->setChecked(false);
+            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("btnGenerate")), Qt::LeftButton);
+            generated = true;
+            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("btnClose")), Qt::LeftButton);
+            d->hide();
+            return int(QDialog::Rejected);
+        });
+        QAction* generate = nullptr;
+        for (QAction* a : f.window->pmExecuteAccount->actions())
+            if (a->text() == QStringLiteral("Генерация паролей"))
+                generate = a;
+        QVERIFY(generate);
+        generate->trigger();
+        SetModalRunner({});
+        QVERIFY(generated);
+        QCOMPARE(f.script.count(), 0);
+        const double begin =
+            DM->Connection()->scalar(QStringLiteral("SELECT BeginDate FROM tAccount WHERE AccountID=10001")).toDouble();
+        QCOMPARE(begin, double(QDate(1899, 12, 30).daysTo(QDate::currentDate())));
+        QCOMPARE(shownBegin(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
     }
 
     // The settings dialog's OK reaches the open window at once: the account table, the tree
