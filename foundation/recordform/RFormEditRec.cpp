@@ -704,7 +704,9 @@ void TRFormEditRec::Execute()
             return;
         if (!m_table->CheckValues() || (OnCheck && !OnCheck())) {
             FocusField(m_table->ErrorField);
-            // The markers follow the setting alone: a refused save does not switch them on.
+            // A refused save shows what is required, whatever the setting; the next opening takes
+            // the setting again.
+            FillMarkerVisible = true;
             UpdateFillMarkers();
             return;
         }

@@ -385,8 +385,9 @@ private slots:
 
     // A department's form opened from the divisions window, as the menu opens it, filled as a
     // user fills it: a long note typed, a save refused for want of the name, a name with a long
-    // full name chosen with the keys. The window keeps the size it opened with, and the
-    // required-field markers show only while the setting says so.
+    // full name chosen with the keys. The window keeps the size it opened with; the
+    // required-field markers show from the start only while the setting says so, and after a
+    // refused save whatever it says.
     void departmentFormWhileFilled_data()
     {
         QTest::addColumn<bool>("markers");
@@ -403,7 +404,7 @@ private slots:
         const bool kept = FormEditRecDefaults.FillMarkerVisible;
         FormEditRecDefaults.FillMarkerVisible = markers;
         QSize opened, refused, filled;
-        bool markerShown = !markers;
+        bool markerOpened = !markers, markerShown = false;
         QString fullName;
         f.handlers[QStringLiteral("fDivisionEdit")] = [&](QDialog* d) {
             auto* w = static_cast<TfDirectoryEdit*>(d);
@@ -420,6 +421,7 @@ private slots:
                 return dep->size();
             };
             opened = laidOut();
+            markerOpened = child<QLabel>(dep, "lbDepNameIDFill")->isVisible();
             auto* note = child<QPlainTextEdit>(dep, "edtDescription");
             note->setFocus();
             QTest::keyClicks(note, QStringLiteral("a long note ").repeated(20));
@@ -436,7 +438,8 @@ private slots:
         QVERIFY(RunCommand(QStringLiteral("DivisionEdit")));
         FormEditRecDefaults.FillMarkerVisible = kept;
         QCOMPARE(f.messages.count(), 1); // the refusal
-        QCOMPARE(markerShown, markers);
+        QCOMPARE(markerOpened, markers);
+        QVERIFY(markerShown);
         QVERIFY2(fullName.startsWith(QStringLiteral("Управление по взаимодействию")), qPrintable(fullName));
         QCOMPARE(refused, opened);
         QCOMPARE(filled, opened);
