@@ -80,7 +80,8 @@ class TestPassGenerationProcesses : public QObject {
 private slots:
     void secondAdministratorWorksDuringALongRun()
     {
-        constexpr int kAccounts = 4000;
+        // Enough for a run of several seconds, its accounts committed a batch at a time.
+        constexpr int kAccounts = 60000;
         Fixture f;
         f.db().execScript(accountsSql(kAccounts));
         // The second administrator's program has its own connection, made at its start.
