@@ -1,6 +1,5 @@
 #include "bench/common/BareGeneration.h"
 
-#include "data/passgen/PassGenerator.h"
 #include "data/passgen/StoredPassword.h"
 
 #include <cmath>
@@ -18,16 +17,12 @@ sqlite3_stmt* prepare(sqlite3* db, const char* sql)
 }
 
 TBareGeneration::TBareGeneration(sqlite3* db, const QVector<int>& accountIDs, double now)
-    : TBareRows<TBareAccount>(db), m_now(now)
+    : TBareRows<int>(db), m_accounts(accountIDs), m_now(now)
 {
-    TPassData generator;
-    generator.PassGeneratorTypeID = 20;
-    generator.PasswordLengthFrom = generator.PasswordLengthTo = 8;
-    generator.RandomLetters = 100;
-    generator.RandomLatin = 100;
-    m_accounts.reserve(accountIDs.size());
-    for (int id : accountIDs)
-        m_accounts.append({id, EncodePassword(GeneratePassword(generator)).toUtf8()});
+    m_generator.PassGeneratorTypeID = 20;
+    m_generator.PasswordLengthFrom = m_generator.PasswordLengthTo = 8;
+    m_generator.RandomLetters = 100;
+    m_generator.RandomLatin = 100;
     m_read = prepare(db,
         "SELECT a.EmployerID, a.ResourceID, a.AccessLevelID, a.Password, a.ChangeNumber, a.LockGen, e.TabNum, e.FIO, "
         "r.Name, l.Name FROM tAccount a LEFT JOIN tEmployer e ON e.EmployerID = a.EmployerID "
@@ -44,9 +39,9 @@ TBareGeneration::~TBareGeneration()
     sqlite3_finalize(m_update);
 }
 
-bool TBareGeneration::Write(const TBareAccount& account)
+bool TBareGeneration::Write(const int& accountID)
 {
-    sqlite3_bind_int(m_read, 1, account.id);
+    sqlite3_bind_int(m_read, 1, accountID);
     const bool found = sqlite3_step(m_read) == SQLITE_ROW;
     const int changeNumber = found ? sqlite3_column_int(m_read, 4) : 0;
     // The texts are taken as the run takes them for its line.
@@ -56,12 +51,13 @@ bool TBareGeneration::Write(const TBareAccount& account)
     if (!found)
         return false;
     const double day = std::floor(m_now);
-    sqlite3_bind_text(m_update, 1, account.password.constData(), int(account.password.size()), SQLITE_STATIC);
+    const QByteArray password = EncodePassword(GeneratePassword(m_generator)).toUtf8();
+    sqlite3_bind_text(m_update, 1, password.constData(), int(password.size()), SQLITE_STATIC);
     sqlite3_bind_double(m_update, 2, day);
     sqlite3_bind_double(m_update, 3, day + 90);
     sqlite3_bind_int(m_update, 4, changeNumber + 1);
     sqlite3_bind_double(m_update, 5, m_now);
-    sqlite3_bind_int(m_update, 6, account.id);
+    sqlite3_bind_int(m_update, 6, accountID);
     const int rc = sqlite3_step(m_update);
     sqlite3_reset(m_update);
     if (rc != SQLITE_DONE)

@@ -2,7 +2,8 @@
 // database (no documents, no backup), as the wizard runs it: the checks, the accounts committed
 // a batch at a time through the data module, the protocol and its log file; beside the same
 // reads and UPDATEs done bare on SQLite on a copy of the file in batched transactions
-// (BareGeneration.h), the two taking turns a hundredth of the accounts at a time.
+// (BareGeneration.h), the two taking turns a hundredth of the accounts at a time, and the same
+// log written in one block and flushed to the disk.
 // Exit code 1 when the run takes more than twice the bare work or writes other rows than it should.
 //   bench_issuance [FOLDER] [--scale F] [--count N]      FOLDER defaults to a temporary folder
 #include "bench/common/BareGeneration.h"
@@ -19,6 +20,7 @@
 #include "testsupport/Generator.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -26,6 +28,8 @@
 #include <sqlite3.h>
 
 #include <cmath>
+
+#include <unistd.h>
 
 namespace {
 
@@ -119,11 +123,22 @@ int main(int argc, char** argv)
         run.Run(protocol, TStopFlag(), progress);
         log = SaveProtocolLog(Param.Common.PathLog, QStringLiteral("PG_<Дата/Время>"), protocol.Lines());
         turns.Finish();
+        // The bare writes the same log the fastest correct way: one block, then to the disk.
+        QElapsedTimer bareLog;
+        bareLog.start();
+        QFile same(folder + QStringLiteral("/bench_issuance_bare.log"));
+        const QByteArray bytes = (protocol.Lines().join(u'\n') + u'\n').toUtf8();
+        if (!same.open(QIODevice::WriteOnly) || same.write(bytes) != bytes.size() || !same.flush()
+            || ::fsync(same.handle()) != 0)
+            return 1;
+        same.close();
+        bareSeconds += bareLog.nsecsElapsed() / 1e9;
+        same.remove();
         written = run.Count;
         lines = protocol.Lines().size();
         bareWritten = bare.Rows();
         runSeconds = turns.RunSeconds();
-        bareSeconds = turns.BareSeconds();
+        bareSeconds += turns.BareSeconds();
     }
     sqlite3_close(raw);
     DoneTables();

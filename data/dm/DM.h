@@ -18,6 +18,7 @@
 #include "foundation/tablemodel/TableEditCopies.h"
 #include "platform/database/Database.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -125,6 +126,9 @@ private:
         QString PassTemplate;
         double BeginDate = 0;
         double EndDate = 0;
+        // The end dates a resource's period gives from BeginDate, by the period's kind: the same
+        // for every account of a run.
+        mutable QHash<int, double> PeriodEnds;
     };
     // What became of one account, for its status.
     struct TPassOutcome {

@@ -106,25 +106,25 @@ TPassData TDM::LoadPassGenerator(int passGeneratorID)
 
 bool TDM::GenerateAccountPassword(int accountID, double beginDate, double endDate, QString& logLine)
 {
-    return ChangeAccountPassword({PassAction::Generate, QString(), beginDate, endDate}, accountID, logLine);
+    return ChangeAccountPassword({PassAction::Generate, QString(), beginDate, endDate, {}}, accountID, logLine);
 }
 
 bool TDM::ModifyAccountPassword(
     int accountID, const QString& passTemplate, double beginDate, double endDate, QString& logLine)
 {
-    return ChangeAccountPassword({PassAction::Modify, passTemplate, beginDate, endDate}, accountID, logLine);
+    return ChangeAccountPassword({PassAction::Modify, passTemplate, beginDate, endDate, {}}, accountID, logLine);
 }
 
 void TDM::GenerateAccountPasswords(
     const TIntValues& accountIDs, double beginDate, double endDate, const TPassRunHooks& hooks)
 {
-    ChangeAccountPasswords({PassAction::Generate, QString(), beginDate, endDate}, accountIDs, hooks);
+    ChangeAccountPasswords({PassAction::Generate, QString(), beginDate, endDate, {}}, accountIDs, hooks);
 }
 
 void TDM::ModifyAccountPasswords(const TIntValues& accountIDs, const QString& passTemplate, double beginDate,
     double endDate, const TPassRunHooks& hooks)
 {
-    ChangeAccountPasswords({PassAction::Modify, passTemplate, beginDate, endDate}, accountIDs, hooks);
+    ChangeAccountPasswords({PassAction::Modify, passTemplate, beginDate, endDate, {}}, accountIDs, hooks);
 }
 
 bool TDM::ChangeAccountPassword(const TPassRequest& request, int accountID, QString& logLine)
@@ -303,9 +303,15 @@ TDM::TPassOutcome TDM::WritePassword(const TPassRequest& request, int accountID)
     if (outcome.Blank || outcome.TooLong)
         return outcome;
 
-    const double end = isValidEndDate(request.EndDate)
-        ? request.EndDate
-        : CalcPassEndDate(res.periodTypeID, res.periodByEndMonth, request.BeginDate);
+    double end = request.EndDate;
+    if (!isValidEndDate(end)) {
+        const int period = res.periodTypeID * 2 + (res.periodByEndMonth ? 1 : 0);
+        auto known = request.PeriodEnds.constFind(period);
+        if (known == request.PeriodEnds.constEnd())
+            known = request.PeriodEnds.insert(
+                period, CalcPassEndDate(res.periodTypeID, res.periodByEndMonth, request.BeginDate));
+        end = *known;
+    }
     const int changeNumber = value(account, "ChangeNumber").toInt() + 1;
     account.SetAssigned(false);
     set(account, "Password", stored);
@@ -317,7 +323,7 @@ TDM::TPassOutcome TDM::WritePassword(const TPassRequest& request, int accountID)
     set(account, "ChangeNumber", changeNumber);
     set(account, "_UserCode", Param.User.Code);
     set(account, "_UserDateTime", vt::nowDayCount());
-    account.Update(accountID);
+    account.UpdateRow(accountID); // the bound statement kept for the run: no text made per account
     outcome.Written = true;
     return outcome;
 }
