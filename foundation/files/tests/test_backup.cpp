@@ -141,7 +141,10 @@ private slots:
     void archiveIsOwnerOnlyWhileWritten()
     {
         writeFile(
-            m_dir.filePath("7z"), "#!/bin/sh\necho zip > \"$6\"\nstat -c %a \"$6\" > mode.txt\nexit 0\n", kExecutable);
+            m_dir.filePath("7z"),
+            // The archive is the argument before the file's name, the last one.
+            "#!/bin/sh\nfor a; do z=$f; f=$a; done\necho zip > \"$z\"\nstat -c %a \"$z\" > mode.txt\nexit 0\n",
+            kExecutable);
         writeFile(m_dir.filePath("d.db"), "data");
         QVERIFY2(CompressFile(m_dir.filePath("d.db"), false), qPrintable(LastCompressError));
         QCOMPARE(readFile(m_dir.filePath("mode.txt")).trimmed(), QByteArray("600"));
