@@ -20,6 +20,7 @@ public:
     void SetProgress(const QString&, double position) override
     {
         m_out.write(QByteArray::number(qRound64(position * m_total / 100.0)) + '\n');
+        m_out.flush(); // a pipe's buffer would hold a run's few lines back until its end
     }
     void SetInfo(const QString&) override { }
 

@@ -1,9 +1,11 @@
-// bench_dm: password generation for 10,000 accounts through the data module, each account in
-// its own transaction, beside the same UPDATE statements sent straight to SQLite, each in a
-// transaction of its own too. Run twice: in FOLDER (a disk, where each commit's flush hides
-// much) and in a folder on tmpfs (/dev/shm), where the module's own work shows.
+// bench_dm: password generation for 10,000 accounts through the data module, committed a batch
+// at a time as the generation run does, beside the same reads and UPDATEs done bare on SQLite in
+// batched transactions (BareGeneration.h), the two taking turns a hundredth of the accounts at a
+// time. Run twice: in FOLDER (a disk, where each commit's flush weighs) and in a folder on tmpfs
+// (/dev/shm), where the module's own work shows. Exit code 1 over twice the bare work.
 //   bench_dm [FOLDER] [--scale F] [--count N] [--tmpfs DIR]   FOLDER: a temporary folder by default
 #include "bench/common/BareGeneration.h"
+#include "bench/common/BareTurns.h"
 #include "bench/common/BenchCommon.h"
 #include "bench/common/BenchOptions.h"
 #include "testsupport/Generator.h"
@@ -29,13 +31,14 @@
 
 namespace {
 
-constexpr double kLimit = 1.5;
+constexpr double kLimit = 2.0;
 
 struct Result {
     qsizetype accounts = 0;
     int written = 0;
     double moduleSeconds = 0;
     double rawSeconds = 0;
+    int bareWritten = 0;
     QString firstFailure;
 };
 
@@ -63,37 +66,30 @@ bool runIn(const QString& generated, const QString& folder, int count, Result& r
     const TIntValues ids = vt::bench::generatableAccounts(*dm.Connection(), count);
     const double begin = vt::nowDayCount();
 
-    // Bare SQLite on a copy: the UPDATE of each account with a password made beforehand.
+    // Bare SQLite on a copy, taking turns with the module.
     sqlite3* raw = nullptr;
     if (sqlite3_open_v2(rawDb.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return false;
     sqlite3_exec(raw, "PRAGMA journal_mode=DELETE;", nullptr, nullptr, nullptr);
-    const QList<QByteArray> statements = vt::bench::bareGenerationStatements(ids, begin);
-
-    // The two runs alternate in blocks, so that a disk that slows down or speeds up meanwhile
-    // weighs on both alike.
-    constexpr int Block = 250;
-    QString log;
-    QElapsedTimer timer;
     result = Result();
     result.accounts = ids.size();
-    for (qsizetype from = 0; from < ids.size(); from += Block) {
-        const qsizetype to = std::min<qsizetype>(from + Block, ids.size());
-        timer.start();
-        for (qsizetype k = from; k < to; ++k) { // load, generate, write in its own transaction, log line
-            if (dm.GenerateAccountPassword(ids[k], begin, 0, log))
+    {
+        vt::bench::TBareGeneration bare(raw, ids, begin);
+        vt::bench::TTurns turns(bare, std::max<int>(int(ids.size()) / 100, 1));
+        TDM::TPassRunHooks hooks;
+        hooks.Progress = [&turns](qsizetype done) { turns.At(int(done)); };
+        hooks.Told = [&](qsizetype, bool written, const QString& line) {
+            if (written)
                 ++result.written;
             else if (result.firstFailure.isEmpty())
-                result.firstFailure = log;
-        }
-        result.moduleSeconds += timer.nsecsElapsed() / 1e9;
-        timer.start();
-        for (qsizetype k = from; k < to; ++k) {
-            sqlite3_exec(raw, "BEGIN;", nullptr, nullptr, nullptr);
-            sqlite3_exec(raw, statements[k].constData(), nullptr, nullptr, nullptr);
-            sqlite3_exec(raw, "COMMIT;", nullptr, nullptr, nullptr);
-        }
-        result.rawSeconds += timer.nsecsElapsed() / 1e9;
+                result.firstFailure = line;
+        };
+        turns.Start();
+        dm.GenerateAccountPasswords(ids, begin, 0, hooks);
+        turns.Finish();
+        result.moduleSeconds = turns.RunSeconds();
+        result.rawSeconds = turns.BareSeconds();
+        result.bareWritten = bare.Rows();
     }
     sqlite3_close(raw);
     DoneTables();
@@ -110,15 +106,15 @@ bool report(QTextStream& out, const QString& where, const Result& r)
     const auto perAccount = [&](double seconds) {
         return QString::number(seconds * 1e6 / std::max<qsizetype>(r.accounts, 1), 'f', 1);
     };
-    out << where << ": accounts " << r.accounts << ", written " << r.written << "\n";
+    out << where << ": accounts " << r.accounts << ", written " << r.written << " (bare " << r.bareWritten << ")\n";
     if (!r.firstFailure.isEmpty())
         out << "  first not written: " << r.firstFailure << "\n";
-    out << "  data module: " << QString::number(r.moduleSeconds, 'f', 3) << " s (" << perAccount(r.moduleSeconds)
+    out << "  data module:   " << QString::number(r.moduleSeconds, 'f', 3) << " s (" << perAccount(r.moduleSeconds)
         << " us/account)\n";
-    out << "  bare SQLite: " << QString::number(r.rawSeconds, 'f', 3) << " s (" << perAccount(r.rawSeconds)
+    out << "  bare, batched: " << QString::number(r.rawSeconds, 'f', 3) << " s (" << perAccount(r.rawSeconds)
         << " us/account)\n";
     out << "  ratio " << QString::number(ratio, 'f', 2) << " (limit " << QString::number(kLimit, 'f', 2) << ")\n";
-    return r.written == r.accounts && ratio <= kLimit;
+    return r.written == r.accounts && r.bareWritten == r.accounts && ratio <= kLimit;
 }
 
 } // namespace

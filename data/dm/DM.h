@@ -18,6 +18,7 @@
 #include "foundation/tablemodel/TableEditCopies.h"
 #include "platform/database/Database.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -78,6 +79,20 @@ public:
     bool GenerateAccountPassword(int accountID, double beginDate, double endDate, QString& logLine);
     bool ModifyAccountPassword(
         int accountID, const QString& passTemplate, double beginDate, double endDate, QString& logLine);
+    // The same operations over many accounts, committed a batch at a time (vt::WriteBatch): an
+    // account is written whole or not at all, one whose write fails is taken back alone and its
+    // line says why, and the run goes on. Stop is read before each account; Told(i, written, line)
+    // runs for the i-th account, in order, once its write is committed (or known to have failed),
+    // so that nothing is told of a write that a failure or a kill took back. Accounts after a stop
+    // are never told.
+    struct TPassRunHooks {
+        std::function<bool()> Stop;
+        std::function<void(qsizetype done)> Progress; // after each account's work, inside its batch
+        std::function<void(qsizetype i, bool written, const QString& logLine)> Told;
+    };
+    void GenerateAccountPasswords(const TIntValues& accountIDs, double beginDate, double endDate, const TPassRunHooks& hooks);
+    void ModifyAccountPasswords(const TIntValues& accountIDs, const QString& passTemplate, double beginDate,
+        double endDate, const TPassRunHooks& hooks);
     TPassData LoadPassGenerator(int passGeneratorID);
     // fieldList: ";"-separated vAccountExport columns in output order; protocol may be nullptr.
     // Each account that has a value holding the separator or a line break gets a warning line
@@ -106,8 +121,33 @@ private:
     void RequireConnection() const;
     // Both password operations: load, make the password, write in one transaction, log line.
     enum class PassAction { Generate, Modify };
-    bool ChangeAccountPassword(PassAction action, int accountID, const QString& passTemplate, double beginDate,
-        double endDate, QString& logLine);
+    struct TPassRequest {
+        PassAction Action = PassAction::Generate;
+        QString PassTemplate;
+        double BeginDate = 0;
+        double EndDate = 0;
+        // The end dates a resource's period gives from BeginDate, by the period's kind: the same
+        // for every account of a run.
+        mutable QHash<int, double> PeriodEnds;
+    };
+    // What became of one account, for its status.
+    struct TPassOutcome {
+        bool AccountLocked = false;
+        bool ResourceLocked = false;
+        bool Blank = false;
+        bool TooLong = false;
+        bool Written = false;
+        QString Failure;
+    };
+    bool ChangeAccountPassword(const TPassRequest& request, int accountID, QString& logLine);
+    void ChangeAccountPasswords(const TPassRequest& request, const TIntValues& accountIDs, const TPassRunHooks& hooks);
+    // The steps of one account, inside the caller's transaction; a database error goes on.
+    TPassOutcome WritePassword(const TPassRequest& request, int accountID);
+    bool LoadPassAccount(int accountID);
+    TPassResource PassResource(int resourceID);
+    const TPassData& PassGenerator(int passGeneratorID);
+    // The account row's log line, with the status the outcome gives.
+    QString PassLogLine(PassAction action, int accountID, const TPassOutcome& outcome);
 
     std::unique_ptr<vt::Database> m_connection;
     TTableEditCopies m_models;

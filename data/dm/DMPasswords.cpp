@@ -9,6 +9,7 @@
 #include "foundation/sql/RSql.h"
 #include "foundation/sql/RVariant.h"
 #include "foundation/tablemodel/RDB.h"
+#include "platform/database/WriteBatch.h"
 #include "platform/dates/DayCount.h"
 #include "platform/text/Cp1251.h"
 
@@ -105,32 +106,34 @@ TPassData TDM::LoadPassGenerator(int passGeneratorID)
 
 bool TDM::GenerateAccountPassword(int accountID, double beginDate, double endDate, QString& logLine)
 {
-    return ChangeAccountPassword(PassAction::Generate, accountID, QString(), beginDate, endDate, logLine);
+    return ChangeAccountPassword({PassAction::Generate, QString(), beginDate, endDate, {}}, accountID, logLine);
 }
 
 bool TDM::ModifyAccountPassword(
     int accountID, const QString& passTemplate, double beginDate, double endDate, QString& logLine)
 {
-    return ChangeAccountPassword(PassAction::Modify, accountID, passTemplate, beginDate, endDate, logLine);
+    return ChangeAccountPassword({PassAction::Modify, passTemplate, beginDate, endDate, {}}, accountID, logLine);
 }
 
-bool TDM::ChangeAccountPassword(
-    PassAction action, int accountID, const QString& passTemplate, double beginDate, double endDate, QString& logLine)
+void TDM::GenerateAccountPasswords(
+    const TIntValues& accountIDs, double beginDate, double endDate, const TPassRunHooks& hooks)
+{
+    ChangeAccountPasswords({PassAction::Generate, QString(), beginDate, endDate, {}}, accountIDs, hooks);
+}
+
+void TDM::ModifyAccountPasswords(const TIntValues& accountIDs, const QString& passTemplate, double beginDate,
+    double endDate, const TPassRunHooks& hooks)
+{
+    ChangeAccountPasswords({PassAction::Modify, passTemplate, beginDate, endDate, {}}, accountIDs, hooks);
+}
+
+bool TDM::ChangeAccountPassword(const TPassRequest& request, int accountID, QString& logLine)
 {
     RequireConnection();
     TTableEdit& account = Model(tAccount);
-    TTableEdit& resource = Model(tResource);
     account.ClearValues(); // no texts of an account loaded before
-    bool found = false;
-    bool accountLocked = false;
-    bool resourceLocked = false;
-    bool written = false;
-    bool blank = false;
-    bool tooLong = false;
-    QString failure;
+    TPassOutcome outcome;
     try {
-        // The row is read inside the write transaction: two administrators changing one account
-        // at once each count their own change, and neither overwrites the other unseen.
         // Kept reads serve only an outermost transaction: a rollback of an outer one would
         // take back writes that the marks do not see.
         const bool outermost = account.BeginTrans() == 1;
@@ -139,83 +142,12 @@ bool TDM::ChangeAccountPassword(
         else
             m_passReads.forget();
         try {
-            // Only the columns the operation reads: the row is loaded once per account of a run.
-            found = account.LoadFieldsByID(
-                QStringLiteral(
-                    "[AccountID], [EmployerID], [ResourceID], [AccessLevelID], [Password], [ChangeNumber], [LockGen]"),
-                accountID);
-            if (!found)
-                account.ClearValues();
-            for (const char* f : {"EmployerID", "ResourceID", "AccessLevelID"})
-                refreshDisplay(account, f, m_passReads);
-            TPassResource res;
-            if (found) {
-                const int resourceID = value(account, "ResourceID").toInt();
-                const auto known = m_passReads.resources.constFind(resourceID);
-                if (known != m_passReads.resources.constEnd()) {
-                    res = *known;
-                } else {
-                    res.found = resource.LoadFieldsByID(
-                        QStringLiteral(
-                            "[ResourceID], [PassGeneratorID], [PeriodTypeID], [PeriodByEndMonth], [LockGen]"),
-                        resourceID);
-                    if (res.found) {
-                        res.passGeneratorID = value(resource, "PassGeneratorID").toInt();
-                        res.periodTypeID = value(resource, "PeriodTypeID").toInt();
-                        res.periodByEndMonth = value(resource, "PeriodByEndMonth").toInt() != 0;
-                        res.locked = value(resource, "LockGen").toInt() != 0;
-                    }
-                    m_passReads.resources.insert(resourceID, res);
-                }
-            }
-            accountLocked = found && value(account, "LockGen").toInt() != 0;
-            resourceLocked = res.locked;
-            if (found && !accountLocked && !resourceLocked) {
-                QString password;
-                QString phrase;
-                bool phraseMethod = false;
-                if (action == PassAction::Generate) {
-                    const int generatorID = res.found ? res.passGeneratorID : 0;
-                    auto known = m_passReads.generators.constFind(generatorID);
-                    if (known == m_passReads.generators.constEnd())
-                        known = m_passReads.generators.insert(generatorID, LoadPassGenerator(generatorID));
-                    const TPassData& generator = *known;
-                    password = GeneratePassword(generator);
-                    phraseMethod = generator.PassGeneratorTypeID == pgtPhrase;
-                    phrase = PhraseWords();
-                } else {
-                    password = ModifyPassword(passTemplate, DecodePassword(value(account, "Password").toString()));
-                }
-                // An empty result would blank the account's password: never written.
-                blank = IsBlank(password);
-                const QString stored = EncodePassword(password);
-                TTableEditField* storedField = account.FieldByName(QStringLiteral("Password"));
-                tooLong = !blank && storedField->Size > 0 && stored.size() > storedField->Size;
-                if (!blank && !tooLong) {
-                    const double end = isValidEndDate(endDate)
-                        ? endDate
-                        : CalcPassEndDate(res.periodTypeID, res.periodByEndMonth, beginDate);
-                    const int changeNumber = value(account, "ChangeNumber").toInt() + 1;
-                    account.SetAssigned(false);
-                    set(account, "Password", stored);
-                    set(account, "PassVersion", CurrentPassVersion);
-                    if (phraseMethod)
-                        set(account, "PassDescription", phrase);
-                    set(account, "BeginDate", beginDate);
-                    set(account, "EndDate", end);
-                    set(account, "ChangeNumber", changeNumber);
-                    set(account, "_UserCode", Param.User.Code);
-                    set(account, "_UserDateTime", vt::nowDayCount());
-                    account.Update(accountID);
-                    written = true;
-                }
-            }
+            outcome = WritePassword(request, accountID);
             account.CommitTrans();
             if (outermost)
                 m_passReads.settle(*m_connection);
         } catch (...) {
             m_passReads.forget();
-            written = false;
             try {
                 account.RollbackTrans();
             } catch (...) {
@@ -223,38 +155,208 @@ bool TDM::ChangeAccountPassword(
             throw;
         }
     } catch (const std::exception& e) {
-        // Rolled back; the status names the cause (a lock held too long among them) and the
-        // run goes on with the next account.
-        failure = QString::fromUtf8(e.what());
+        // Rolled back; the status names the cause (a lock held too long among them).
+        outcome = {};
+        outcome.Failure = QString::fromUtf8(e.what());
     }
+    logLine = PassLogLine(request.Action, accountID, outcome);
+    return outcome.Written;
+}
 
+void TDM::ChangeAccountPasswords(const TPassRequest& request, const TIntValues& accountIDs, const TPassRunHooks& hooks)
+{
+    RequireConnection();
+    TTableEdit& account = Model(tAccount);
+    const qsizetype count = accountIDs.size();
+    qsizetype next = 0; // the first account not told yet
+    qsizetype reached = -1; // the last account whose work began
+    const auto tell = [&](qsizetype i, bool written, const QString& line) {
+        next = i + 1;
+        if (hooks.Told)
+            hooks.Told(i, written, line);
+    };
+    const auto failedLine = [&](qsizetype i, const std::exception& e) {
+        TPassOutcome failed;
+        failed.Failure = QString::fromUtf8(e.what());
+        return PassLogLine(request.Action, accountIDs[i], failed);
+    };
+
+    vt::WriteBatch batch(*m_connection);
+    // What is kept of resources, generators and names holds while no other program committed:
+    // checked as each batch takes the write lock, and marked again after the batch's own commit.
+    batch.afterCommit = [this] { m_passReads.settle(*m_connection); };
+    vt::WriteBatch::RowHooks rowHooks;
+    rowHooks.stop = hooks.Stop;
+    rowHooks.opened = [this] { m_passReads.check(*m_connection); };
+    while (next < count) {
+        const qsizetype from = next;
+        rowHooks.failed = [&, from](qsizetype k) -> vt::WriteBatch::Told {
+            // The account was taken back alone; its line says why, in its turn.
+            m_passReads.forget();
+            QString line;
+            try {
+                throw;
+            } catch (const std::exception& e) {
+                line = failedLine(from + k, e);
+            }
+            return [&tell, i = from + k, line] { tell(i, false, line); };
+        };
+        try {
+            batch.runRows(
+                count - from,
+                [&, from](qsizetype k) -> vt::WriteBatch::Told {
+                    const qsizetype i = from + k;
+                    reached = std::max(reached, i);
+                    const TPassOutcome outcome = WritePassword(request, accountIDs[i]);
+                    const QString line = PassLogLine(request.Action, accountIDs[i], outcome);
+                    if (hooks.Progress)
+                        hooks.Progress(i + 1);
+                    return [&tell, i, written = outcome.Written, line] { tell(i, written, line); };
+                },
+                rowHooks);
+            return; // all done, or stopped with what was done committed and told
+        } catch (const std::exception& e) {
+            // The batch could not be opened or committed (a lock held too long, a full disk): its
+            // accounts are not written, each is told so with the cause, and the run goes on.
+            m_passReads.forget();
+            const qsizetype last = std::max(next, reached);
+            for (qsizetype i = next; i <= last && i < count; ++i) {
+                account.ClearValues();
+                tell(i, false, failedLine(i, e));
+            }
+        }
+    }
+}
+
+bool TDM::LoadPassAccount(int accountID)
+{
+    TTableEdit& account = Model(tAccount);
+    account.ClearValues(); // no texts of an account loaded before
+    // Only the columns the operation reads: the row is loaded once per account of a run.
+    const bool found = account.LoadFieldsByID(
+        QStringLiteral("[AccountID], [EmployerID], [ResourceID], [AccessLevelID], [Password], [ChangeNumber], [LockGen]"),
+        accountID);
+    if (!found)
+        account.ClearValues();
+    for (const char* f : {"EmployerID", "ResourceID", "AccessLevelID"})
+        refreshDisplay(account, f, m_passReads);
+    return found;
+}
+
+TPassResource TDM::PassResource(int resourceID)
+{
+    const auto known = m_passReads.resources.constFind(resourceID);
+    if (known != m_passReads.resources.constEnd())
+        return *known;
+    TTableEdit& resource = Model(tResource);
+    TPassResource res;
+    res.found = resource.LoadFieldsByID(
+        QStringLiteral("[ResourceID], [PassGeneratorID], [PeriodTypeID], [PeriodByEndMonth], [LockGen]"), resourceID);
+    if (res.found) {
+        res.passGeneratorID = value(resource, "PassGeneratorID").toInt();
+        res.periodTypeID = value(resource, "PeriodTypeID").toInt();
+        res.periodByEndMonth = value(resource, "PeriodByEndMonth").toInt() != 0;
+        res.locked = value(resource, "LockGen").toInt() != 0;
+    }
+    m_passReads.resources.insert(resourceID, res);
+    return res;
+}
+
+const TPassData& TDM::PassGenerator(int passGeneratorID)
+{
+    auto known = m_passReads.generators.constFind(passGeneratorID);
+    if (known == m_passReads.generators.constEnd())
+        known = m_passReads.generators.insert(passGeneratorID, LoadPassGenerator(passGeneratorID));
+    return *known;
+}
+
+TDM::TPassOutcome TDM::WritePassword(const TPassRequest& request, int accountID)
+{
+    TTableEdit& account = Model(tAccount);
+    TPassOutcome outcome;
+    // The row is read inside the write transaction: two administrators changing one account at
+    // once each count their own change, and neither overwrites the other unseen.
+    if (!LoadPassAccount(accountID))
+        return outcome;
+    const TPassResource res = PassResource(value(account, "ResourceID").toInt());
+    outcome.AccountLocked = value(account, "LockGen").toInt() != 0;
+    outcome.ResourceLocked = res.locked;
+    if (outcome.AccountLocked || outcome.ResourceLocked)
+        return outcome;
+
+    QString password;
+    QString phrase;
+    bool phraseMethod = false;
+    if (request.Action == PassAction::Generate) {
+        const TPassData& generator = PassGenerator(res.found ? res.passGeneratorID : 0);
+        password = GeneratePassword(generator);
+        phraseMethod = generator.PassGeneratorTypeID == pgtPhrase;
+        phrase = PhraseWords();
+    } else {
+        password = ModifyPassword(request.PassTemplate, DecodePassword(value(account, "Password").toString()));
+    }
+    // An empty result would blank the account's password: never written.
+    outcome.Blank = IsBlank(password);
+    const QString stored = EncodePassword(password);
+    const TTableEditField* storedField = account.FieldByName(QStringLiteral("Password"));
+    outcome.TooLong = !outcome.Blank && storedField->Size > 0 && stored.size() > storedField->Size;
+    if (outcome.Blank || outcome.TooLong)
+        return outcome;
+
+    double end = request.EndDate;
+    if (!isValidEndDate(end)) {
+        const int period = res.periodTypeID * 2 + (res.periodByEndMonth ? 1 : 0);
+        auto known = request.PeriodEnds.constFind(period);
+        if (known == request.PeriodEnds.constEnd())
+            known = request.PeriodEnds.insert(
+                period, CalcPassEndDate(res.periodTypeID, res.periodByEndMonth, request.BeginDate));
+        end = *known;
+    }
+    const int changeNumber = value(account, "ChangeNumber").toInt() + 1;
+    account.SetAssigned(false);
+    set(account, "Password", stored);
+    set(account, "PassVersion", CurrentPassVersion);
+    if (phraseMethod)
+        set(account, "PassDescription", phrase);
+    set(account, "BeginDate", request.BeginDate);
+    set(account, "EndDate", end);
+    set(account, "ChangeNumber", changeNumber);
+    set(account, "_UserCode", Param.User.Code);
+    set(account, "_UserDateTime", vt::nowDayCount());
+    account.UpdateRow(accountID); // the bound statement kept for the run: no text made per account
+    outcome.Written = true;
+    return outcome;
+}
+
+QString TDM::PassLogLine(PassAction action, int accountID, const TPassOutcome& outcome)
+{
+    const bool generate = action == PassAction::Generate;
     QString status;
-    if (!failure.isEmpty())
-        status = QStringLiteral("Ошибка изменения учетной записи: ") + failure;
-    else if (accountLocked)
+    if (!outcome.Failure.isEmpty())
+        status = QStringLiteral("Ошибка изменения учетной записи: ") + outcome.Failure;
+    else if (outcome.AccountLocked)
         status = QStringLiteral("Генерация пароля запрещена (по учетной записи)");
-    else if (resourceLocked)
+    else if (outcome.ResourceLocked)
         status = QStringLiteral("Генерация пароля запрещена (по ресурсу)");
-    else if (blank)
-        status = action == PassAction::Generate
-            ? QStringLiteral("Пароль пустой: недостаточно данных для генерации")
-            : QStringLiteral("Пароль пустой: шаблон модификации не дал ни одного символа");
-    else if (tooLong)
+    else if (outcome.Blank)
+        status = generate ? QStringLiteral("Пароль пустой: недостаточно данных для генерации")
+                          : QStringLiteral("Пароль пустой: шаблон модификации не дал ни одного символа");
+    else if (outcome.TooLong)
         status = QStringLiteral("Пароль слишком длинный: он не помещается в базе данных целиком и не сохранен");
-    else if (written)
-        status = action == PassAction::Generate ? QStringLiteral("Пароль сгенерирован")
-                                                : QStringLiteral("Пароль установлен");
+    else if (outcome.Written)
+        status = generate ? QStringLiteral("Пароль сгенерирован") : QStringLiteral("Пароль установлен");
     else
         status = QStringLiteral("Ошибка изменения учетной записи");
 
+    TTableEdit& account = Model(tAccount);
     const auto display = [&](const char* f) { return account.FieldByName(QString::fromLatin1(f))->DisplayValue(); };
-    logLine = QStringLiteral("ID: ") + QString::number(accountID) + QStringLiteral(" - ") + status
+    QString line = QStringLiteral("ID: ") + QString::number(accountID) + QStringLiteral(" - ") + status
         + QStringLiteral(" (сотрудник: ") + display("EmployerID") + QStringLiteral("; ресурс: ") + display("ResourceID")
         + QStringLiteral(", ") + display("AccessLevelID");
-    if (written)
-        logLine += QStringLiteral("; № итерации: ") + QString::number(value(account, "ChangeNumber").toInt());
-    logLine += QStringLiteral(")");
-    return written;
+    if (outcome.Written)
+        line += QStringLiteral("; № итерации: ") + QString::number(value(account, "ChangeNumber").toInt());
+    line += QStringLiteral(")");
+    return line;
 }
 
 bool TDM::ExportPasswords(const QString& fieldList, const TIntValues& accountIDs, const QString& fileName,

@@ -7,6 +7,7 @@
 #include "platform/dates/DayCount.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 const QString BackupDataSourceError = QStringLiteral(
@@ -20,7 +21,8 @@ QString BackupPattern(const QString& pathDatabase, const QString& mask)
     return folder + mask;
 }
 
-TDatabaseBackup BackupDatabase(const TParamMSAccess& connection, const QString& backupPattern, bool compress)
+TDatabaseBackup BackupDatabase(const TParamMSAccess& connection, const QString& backupPattern, bool compress,
+    const std::function<bool()>& keepGoing)
 {
     TDatabaseBackup result;
     if (connection.ConnectionType == ctODBC) {
@@ -45,11 +47,31 @@ TDatabaseBackup BackupDatabase(const TParamMSAccess& connection, const QString& 
         result.Error = LastBackupError;
         return result;
     }
+    // A stop once asked for holds for the rest of the backup.
+    bool stopped = false;
+    const auto goOn = [&] {
+        stopped = stopped || (keepGoing && !keepGoing());
+        return !stopped;
+    };
+    const auto stop = [&] {
+        QFile::remove(LastBackupFileName);
+        TDatabaseBackup none;
+        none.Stopped = true;
+        return none;
+    };
+    if (!goOn())
+        return stop();
     result.Made = true;
     result.FileName = LastBackupFileName;
     if (!compress)
         return result;
-    if (CompressFile(LastBackupFileName, true)) {
+    const bool compressed = CompressFile(LastBackupFileName, true, goOn);
+    if (stopped) {
+        if (compressed)
+            QFile::remove(LastCompressedFileName);
+        return stop();
+    }
+    if (compressed) {
         result.Compressed = true;
         result.FileName = LastCompressedFileName;
         // The archive is there; a copy that could not be deleted is named, not hidden.

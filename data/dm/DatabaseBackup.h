@@ -8,12 +8,15 @@
 
 #include <QString>
 
+#include <functional>
+
 struct TDatabaseBackup {
     bool Made = false; // a copy (or its archive) is in the archive folder
     bool Compressed = false; // the copy was compressed and the uncompressed one deleted
     QString FileName; // the copy made, or its archive when compressed
     QString Error; // why no copy was made
     QString CompressError; // why a made copy was not compressed
+    bool Stopped = false; // the caller's keepGoing ended it: no copy is left
 };
 
 // The text given when the database is reached through a data source and has no file to copy.
@@ -22,7 +25,10 @@ extern const QString BackupDataSourceError;
 // Copies the database that the connection settings name (its name templates expanded now) to a
 // unique file of backupPattern (folder and name template, without extension) and, with compress,
 // replaces the copy by its ".zip" archive. A data-source connection is refused: it has no file.
-TDatabaseBackup BackupDatabase(const TParamMSAccess& connection, const QString& backupPattern, bool compress);
+// keepGoing, when given, is asked after the copy and several times a second while it is
+// compressed; false ends the backup and deletes what it made.
+TDatabaseBackup BackupDatabase(const TParamMSAccess& connection, const QString& backupPattern, bool compress,
+    const std::function<bool()>& keepGoing = {});
 
 // The backup pattern of the settings: the archive folder with a trailing separator and the mask.
 QString BackupPattern(const QString& pathDatabase, const QString& mask);

@@ -98,7 +98,7 @@ bool BackupDatabaseFile(const QString& databasePath, const QString& backupPatter
     return true;
 }
 
-bool CompressFile(const QString& fileName, bool deleteSource)
+bool CompressFile(const QString& fileName, bool deleteSource, const std::function<bool()>& keepGoing)
 {
     LastCompressError.clear();
     LastCompressedFileName.clear();
@@ -121,7 +121,7 @@ bool CompressFile(const QString& fileName, bool deleteSource)
         return fail(LastCompressError, QStringLiteral("Ошибка сжатия файла"));
 
     const vt::ArchiverRun run =
-        vt::Archiver::run(archiver, vt::Archiver::zipArguments(partName, source.fileName()), folder);
+        vt::Archiver::run(archiver, vt::Archiver::zipArguments(partName, source.fileName()), folder, -1, keepGoing);
     if (!run.started)
         return fail(LastCompressError, QStringLiteral("Процесс сжатия не был инициализирован"));
     if (!run.succeeded() || !QFileInfo(part).isFile()) {

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // ---- dates and spreadsheet helpers
 QString DateToLongText(double date);
 bool IsValidDate(double dateTime);
@@ -52,4 +54,6 @@ extern QString LastCompressError;
 extern QString LastCompressedFileName;
 
 bool BackupDatabaseFile(const QString& databasePath, const QString& backupPattern);
-bool CompressFile(const QString& fileName, bool deleteSource);
+// keepGoing, when given, is asked several times a second while the archiver runs; false ends it
+// and leaves neither archive nor part of one (the source stays).
+bool CompressFile(const QString& fileName, bool deleteSource, const std::function<bool()>& keepGoing = {});

@@ -153,12 +153,26 @@ bool TPassGenerationRun::Check()
     return true;
 }
 
-bool TPassGenerationRun::MakeBackup()
+bool TPassGenerationRun::MakeBackup(const TStopFlag& stop, TRunProgress& progress)
 {
     m_backupLines.clear();
+    const QString doing = QStringLiteral("Резервное копирование базы данных");
+    progress.SetInfo(doing);
+    // The window stays live while the copy is compressed, and its stop button ends the run.
+    QElapsedTimer shown;
+    shown.start();
+    const auto keepGoing = [&] {
+        if (shown.hasExpired(100)) {
+            progress.SetInfo(doing);
+            shown.start();
+        }
+        return !stop.Requested();
+    };
     const bool compress = Param.Common.CompressDataAfterArchive;
     const TDatabaseBackup b =
-        BackupDatabase(Param.MSAccess, BackupPattern(Param.Common.PathDatabase, BackupFileMask), compress);
+        BackupDatabase(Param.MSAccess, BackupPattern(Param.Common.PathDatabase, BackupFileMask), compress, keepGoing);
+    if (b.Stopped)
+        return false;
     if (!b.Made) {
         // A data source has no file to copy: it is refused like a failed copy, never reported as made.
         if (ShowMessageEx(QStringLiteral("Резервная копия базы данных не создана"),
@@ -193,10 +207,6 @@ bool TPassGenerationRun::Prepare()
             return false;
     }
     m_employerIDs = employersOf(AccountIDs);
-    if (!DocumentsOnly && Backup && !MakeBackup()) {
-        StopAt = TPassRunStop::Backup;
-        return false;
-    }
     return true;
 }
 
@@ -210,6 +220,13 @@ void TPassGenerationRun::Run(TProtocol& protocol, const TStopFlag& stop, TRunPro
         RunDocuments(protocol, progress);
         return;
     }
+    // The backup is the run's first step, under the progress window: a refusal or a stop there
+    // ends the run before any account is touched, with the protocol as it was and no log.
+    if (Backup && !MakeBackup(stop, progress)) {
+        StopAt = TPassRunStop::Backup;
+        throw TPassRunNotStarted();
+    }
+    protocol.Clear();
     RunPasswords(protocol, stop, progress);
     if (BuildDocs && !Templates.isEmpty())
         RunDocuments(protocol, progress);
@@ -231,23 +248,39 @@ void TPassGenerationRun::RunPasswords(TProtocol& protocol, const TStopFlag& stop
     timer.start();
     const int total = int(AccountIDs.size());
     const double end = UseEndDate ? EndDate : 0;
+    // The window is told when its bar moves by a percent, or a fifth of a second has gone by: an
+    // account costs less than a repaint, and the stop button still answers at once.
+    int shownPercent = -1;
+    QElapsedTimer shown;
+    shown.start();
+    TDM::TPassRunHooks hooks;
+    hooks.Stop = [&stop] { return stop.Requested(); };
+    hooks.Progress = [&](qsizetype done) {
+        const int percent = int(done * 100 / total);
+        if (percent == shownPercent && !shown.hasExpired(200) && done < total)
+            return;
+        shownPercent = percent;
+        shown.start();
+        progress.SetProgress(QStringLiteral("Генерация паролей. Обработано ") + QString::number(done)
+                + QStringLiteral(" из ") + QString::number(total),
+            done * 100.0 / total);
+    };
+    // Told only once the account's batch is committed.
     int n = 0;
-    for (; n < total && !stop.Requested(); ++n) {
-        const int id = AccountIDs[n];
-        QString line;
-        const bool written = generate ? DM->GenerateAccountPassword(id, BeginDate, end, line)
-                                      : DM->ModifyAccountPassword(id, PassTemplate, BeginDate, end, line);
+    hooks.Told = [&](qsizetype i, bool written, const QString& line) {
+        n = int(i) + 1;
         if (written) {
             ++Count;
         } else {
-            Unchanged.append(id);
+            Unchanged.append(AccountIDs[i]);
             m_unchangedLines.append(line);
         }
         protocol.Add(line);
-        progress.SetProgress(QStringLiteral("Генерация паролей. Обработано ") + QString::number(n + 1)
-                + QStringLiteral(" из ") + QString::number(total),
-            (n + 1) * 100.0 / total);
-    }
+    };
+    if (generate)
+        DM->GenerateAccountPasswords(AccountIDs, BeginDate, end, hooks);
+    else
+        DM->ModifyAccountPasswords(AccountIDs, PassTemplate, BeginDate, end, hooks);
     for (int i = n; i < total; ++i) {
         Unchanged.append(AccountIDs[i]);
         m_unchangedLines.append(QStringLiteral("ID: ") + QString::number(AccountIDs[i])
@@ -333,10 +366,12 @@ bool TPassGenerationRun::Headless(TRunProgress* progress, const TStopFlag* stop)
     LogFileName.clear();
     if (!Prepare())
         return false;
-    if (!DocumentsOnly)
-        Protocol.Clear();
     p.Start(ProgressCaption(), 100);
-    Run(Protocol, s, p);
+    try {
+        Run(Protocol, s, p);
+    } catch (const TPassRunNotStarted&) {
+        return false;
+    }
     p.SetInfo(QStringLiteral("Создание лог-файла"));
     QString error;
     LogFileName = SaveProtocolLog(Param.Common.PathLog, LogName(), Protocol.Lines(), &error);

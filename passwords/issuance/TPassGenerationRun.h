@@ -1,14 +1,16 @@
 #pragma once
 // TPassGenerationRun: the work of the password-generation wizard, without its window. Prepare
-// checks what the window hands over and backs the database up; Run gives every checked account
-// a new password through the data module (one transaction per account) and builds the checked
-// templates' documents; the window's Execute saves the protocol as the log; OpenDocumentFiles
-// opens the new documents.
+// checks what the window hands over; Run backs the database up, gives every checked account a
+// new password through the data module (committed a batch of accounts at a time) and builds the
+// checked templates' documents; the window's Execute saves the protocol as the log;
+// OpenDocumentFiles opens the new documents. A backup refused or stopped ends Run with
+// TPassRunNotStarted: no account touched, the protocol as it was, no log.
 //
 //   TPassGenerationRun run;
 //   run.AccountIDs = checkedIDs;  run.BeginDate = today;  run.Templates = checkedTemplates;
-//   if (!run.Prepare()) { focus(run.StopAt); return; }   // a check or the user ended it
-//   wizard.Execute(run, {run.ProgressCaption(), 100, {}, Param.Common.PathLog, run.LogName(), !run.DocumentsOnly});
+//   if (!run.Prepare()) { focus(run.StopAt); return; }   // a check ended it
+//   try { wizard.Execute(run, {run.ProgressCaption(), 100, {}, Param.Common.PathLog, run.LogName(), false}); }
+//   catch (const TPassRunNotStarted&) { return; }
 //   if (run.OpenAfterRun()) run.OpenDocumentFiles(run.NewDocuments());
 //
 // GeneratePasswords and BuildDocuments do all of it headless (silent progress). Messages go
@@ -24,6 +26,9 @@ enum class TPassGenerationMode { Generate, Set };
 
 // Where a run that did not start stopped: the control the window shows and focuses.
 enum class TPassRunStop { None, Accounts, DocDate, BeginDate, EndDate, ResourceFilter, Template, Backup };
+
+// What Run throws when the backup was refused or stopped.
+struct TPassRunNotStarted { };
 
 class TPassGenerationRun : public TWizardRun {
 public:
@@ -49,7 +54,7 @@ public:
     TIntValues Unchanged; // checked accounts the last run did not write, in grid order
     int FirstDoc = 0, LastDoc = 0; // tDoc keys of the first and last new document; 0 when none
 
-    // Checks (with their messages) and the backup; false when the run must not start.
+    // Checks (with their messages); false when the run must not start.
     bool Prepare();
     void Run(TProtocol& protocol, const TStopFlag& stop, TRunProgress& progress) override;
     // The name template of the run's log: "PG_<Дата/Время>", or "DOC_<Дата/Время>" for documents only.
@@ -78,7 +83,7 @@ public:
 private:
     bool Check();
     bool CheckDocuments();
-    bool MakeBackup();
+    bool MakeBackup(const TStopFlag& stop, TRunProgress& progress);
     void RunPasswords(TProtocol& protocol, const TStopFlag& stop, TRunProgress& progress);
     void RunDocuments(TProtocol& protocol, TRunProgress& progress);
     bool Headless(TRunProgress* progress, const TStopFlag* stop);

@@ -1,6 +1,7 @@
 #include "platform/archiver/Archiver.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -23,12 +24,12 @@ QString Archiver::find(const QString& programDir)
 QStringList Archiver::zipArguments(const QString& archive, const QString& file)
 {
     // "--" ends the switches, so a name starting with "-" stays a name.
-    return {QStringLiteral("a"), QStringLiteral("-tzip"), QStringLiteral("-y"), QStringLiteral("-bd"),
-        QStringLiteral("--"), archive, file};
+    return {QStringLiteral("a"), QStringLiteral("-tzip"), QStringLiteral("-mx=1"), QStringLiteral("-y"),
+        QStringLiteral("-bd"), QStringLiteral("--"), archive, file};
 }
 
-ArchiverRun Archiver::run(
-    const QString& program, const QStringList& arguments, const QString& workingDir, int timeoutMs)
+ArchiverRun Archiver::run(const QString& program, const QStringList& arguments, const QString& workingDir,
+    int timeoutMs, const std::function<bool()>& keepGoing)
 {
     ArchiverRun result;
     QProcess p;
@@ -44,10 +45,22 @@ ArchiverRun Archiver::run(
     if (!p.waitForStarted())
         return result;
     result.started = true;
-    if (!p.waitForFinished(timeoutMs)) {
+    // Waited for in short steps when the caller may end it, else at once up to the limit.
+    const int step = keepGoing ? 50 : timeoutMs;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (p.waitForFinished(step) || p.state() == QProcess::NotRunning)
+            break;
+        const bool overdue = timeoutMs >= 0 && waited.elapsed() >= timeoutMs;
+        if (keepGoing && !keepGoing())
+            result.stopped = true;
+        else if (!overdue)
+            continue;
         p.kill();
         p.waitForFinished();
         result.crashed = true;
+        break;
     }
     result.output = QString::fromLocal8Bit(p.readAll());
     if (p.exitStatus() == QProcess::CrashExit)

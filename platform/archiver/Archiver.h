@@ -4,11 +4,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace vt {
 
 struct ArchiverRun {
     bool started = false;
     bool crashed = false;
+    bool stopped = false; // ended by the caller's keepGoing
     int exitCode = -1;
     QString output; // standard output and error, for diagnostics
 
@@ -21,11 +24,13 @@ public:
 
     // The full name of the archiver, or empty when it is in neither place.
     static QString find(const QString& programDir);
-    // Arguments that put one file into a new zip archive.
+    // Arguments that put one file into a new zip archive, at the fastest level: a database copy
+    // shrinks nearly as much as at the default level in a fifth of the time.
     static QStringList zipArguments(const QString& archive, const QString& file);
-    // Runs the archiver in workingDir and waits for it to end (no limit with -1).
-    static ArchiverRun run(
-        const QString& program, const QStringList& arguments, const QString& workingDir, int timeoutMs = -1);
+    // Runs the archiver in workingDir and waits for it to end (no limit with -1). keepGoing, when
+    // given, is asked several times a second while it runs; false kills it (stopped).
+    static ArchiverRun run(const QString& program, const QStringList& arguments, const QString& workingDir,
+        int timeoutMs = -1, const std::function<bool()>& keepGoing = {});
 };
 
 } // namespace vt

@@ -78,6 +78,8 @@ void WriteBatch::commit()
     m_open = false;
     std::vector<std::function<void()>> told;
     told.swap(m_told);
+    if (afterCommit)
+        afterCommit();
     for (const auto& f : told)
         if (f)
             f();

@@ -72,6 +72,8 @@ public:
 
     // Runs inside each batch just before its commit (a run's running totals written with it).
     std::function<void()> beforeCommit;
+    // Runs after each batch's commit, before what its rows told.
+    std::function<void()> afterCommit;
 
     struct RowHooks {
         // Before each row: true ends the run there, with what is done committed.

@@ -141,7 +141,10 @@ private slots:
     void archiveIsOwnerOnlyWhileWritten()
     {
         writeFile(
-            m_dir.filePath("7z"), "#!/bin/sh\necho zip > \"$6\"\nstat -c %a \"$6\" > mode.txt\nexit 0\n", kExecutable);
+            m_dir.filePath("7z"),
+            // The archive is the argument before the file's name, the last one.
+            "#!/bin/sh\nfor a; do z=$f; f=$a; done\necho zip > \"$z\"\nstat -c %a \"$z\" > mode.txt\nexit 0\n",
+            kExecutable);
         writeFile(m_dir.filePath("d.db"), "data");
         QVERIFY2(CompressFile(m_dir.filePath("d.db"), false), qPrintable(LastCompressError));
         QCOMPARE(readFile(m_dir.filePath("mode.txt")).trimmed(), QByteArray("600"));
@@ -290,8 +293,11 @@ private slots:
     void failedRunIsNotHiddenByAZip_data()
     {
         QTest::addColumn<QByteArray>("script");
-        QTest::newRow("exit 2 with archive") << QByteArray("#!/bin/sh\necho broken > \"$6\"\nexit 2\n");
-        QTest::newRow("warning exit 1") << QByteArray("#!/bin/sh\necho partial > \"$6\"\nexit 1\n");
+        // The archive is the argument before the file's name, the last one.
+        QTest::newRow("exit 2 with archive")
+            << QByteArray("#!/bin/sh\nfor a; do z=$f; f=$a; done\necho broken > \"$z\"\nexit 2\n");
+        QTest::newRow("warning exit 1")
+            << QByteArray("#!/bin/sh\nfor a; do z=$f; f=$a; done\necho partial > \"$z\"\nexit 1\n");
         QTest::newRow("exit 0 without archive") << QByteArray("#!/bin/sh\nexit 0\n");
         QTest::newRow("killed") << QByteArray("#!/bin/sh\nkill -9 $$\n");
     }

@@ -429,6 +429,69 @@ private slots:
         QCOMPARE(script.count(), 0);
     }
 
+    // Opened from the menu with the backup on (the default): the progress window is up and says
+    // that the database is being backed up while the archiver runs, and its stop button ends the
+    // run there, with no account written, no copy left and no log saved.
+    void backupUnderTheProgressWindow()
+    {
+        Fixture f;
+        const QString args = f.hangingArchiver();
+        Param.Common.CompressDataAfterArchive = true;
+        const QString before = f.accountRows();
+        TFrameDataSource source;
+        source.Connection = f.dm.Connection();
+        SetDirectoryDataSource(&source);
+        RegisterPassGeneratorMaster();
+        struct Cleanup {
+            ~Cleanup()
+            {
+                Commands().Unregister("PassGeneratorMaster");
+                FreeForms();
+                SetDirectoryDataSource(nullptr);
+            }
+        } cleanup;
+        TMessageScript script;
+        bool seen = false, visible = false, backupChecked = false;
+        QString info;
+        QElapsedTimer elapsed;
+        QTimer watch;
+        watch.setInterval(10);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (seen || !QFile::exists(args))
+                return;
+            seen = true;
+            TfProgress* p = fProgress();
+            visible = p->isVisible();
+            info = p->InfoText();
+            QTest::mouseClick(p->sbtnStop, Qt::LeftButton);
+        });
+        QTimer::singleShot(0, this, [&] {
+            auto* form = qobject_cast<TfPassGeneratorMaster*>(QApplication::activeModalWidget());
+            if (!form)
+                return;
+            form->frFilter->EnableFilter(fkAll, true);
+            form->frData->grdData->CheckAll();
+            form->ShowPage(2);
+            backupChecked = form->chbxBackupDatabase->isChecked();
+            watch.start();
+            elapsed.start();
+            QTest::mouseClick(form->btnGenerate, Qt::LeftButton);
+            watch.stop();
+            form->btnClose->click();
+        });
+        QVERIFY(RunCommand("PassGeneratorMaster"));
+        QVERIFY(backupChecked);
+        QVERIFY2(seen, "the archiver never ran");
+        QVERIFY2(elapsed.elapsed() < 20000, "the archiver was waited for, not ended");
+        QVERIFY(visible);
+        QCOMPARE(info, QStringLiteral("Резервное копирование базы данных"));
+        QCOMPARE(f.accountRows(), before);
+        QCOMPARE(f.files("Логи"), QStringList());
+        QCOMPARE(QDir(Param.Common.PathDatabase).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(!fProgress()->isVisible());
+        QCOMPARE(script.count(), 0);
+    }
+
     void commandOpensTheWizard()
     {
         Fixture f;

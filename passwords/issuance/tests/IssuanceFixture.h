@@ -122,6 +122,26 @@ struct Fixture {
         store->templates[path] = sheet;
     }
 
+    // A 7z in the program folder, found before the installed one: it writes its arguments, one a
+    // line, to the file returned, and then runs until it is ended.
+    QString hangingArchiver()
+    {
+        const QString args = dir.filePath(QStringLiteral("archiver-args.txt"));
+        QFile script(dir.filePath(QStringLiteral("7z")));
+        script.open(QIODevice::WriteOnly);
+        script.write(("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + args.toUtf8() + "'\nexec sleep 30\n"));
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return args;
+    }
+    // Every account row as text, to compare before and after a run.
+    QString accountRows()
+    {
+        return scalar("SELECT group_concat(AccountID || ':' || Password || ':' || ChangeNumber, ' ') FROM "
+                      "(SELECT * FROM tAccount ORDER BY AccountID)")
+            .toString();
+    }
+
     // A run over the accounts with the backup off and today as the generation date.
     TPassGenerationRun run(const TIntValues& ids)
     {

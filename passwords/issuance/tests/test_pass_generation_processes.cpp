@@ -80,7 +80,8 @@ class TestPassGenerationProcesses : public QObject {
 private slots:
     void secondAdministratorWorksDuringALongRun()
     {
-        constexpr int kAccounts = 4000;
+        // Enough for a run of several seconds, its accounts committed a batch at a time.
+        constexpr int kAccounts = 60000;
         Fixture f;
         f.db().execScript(accountsSql(kAccounts));
         // The second administrator's program has its own connection, made at its start.
@@ -143,6 +144,47 @@ private slots:
                      .toInt(),
             kAccounts);
         DoneTables();
+    }
+
+    // A run killed midway loses at most its open batch: the accounts the file holds as changed
+    // are the run's first ones, each whole, and no fewer than it had got to less one batch.
+    void killedRunKeepsWholeAccounts()
+    {
+        constexpr int kAccounts = 60000;
+        constexpr int kBatchRows = 500;
+        Fixture f;
+        f.db().execScript(accountsSql(kAccounts));
+        DoneTables();
+        f.dm.Disconnect();
+
+        auto child = vttest::StartChild({QStringLiteral("generate"), f.file, QString::number(kAccounts)});
+        QVERIFY(child->waitForStarted(60000));
+        const int reached = vttest::WaitForCount(*child, kAccounts / 4, 120000);
+        QVERIFY2(child->state() == QProcess::Running, "the run ended before it was killed");
+        child->kill();
+        QVERIFY(child->waitForFinished(60000));
+
+        // The journal the kill left is rolled back as the file is opened.
+        const auto db = vt::Database::openFile(f.file);
+        const vt::Rows rows = db->query(
+            QStringLiteral("SELECT AccountID, ChangeNumber, Password, BeginDate FROM tAccount WHERE AccountID >= %1 "
+                           "ORDER BY AccountID")
+                .arg(kFirstAccount));
+        QCOMPARE(rows.rowCount(), kAccounts);
+        int written = 0;
+        QStringList broken;
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const int i = rows.value(r, 0).toInt() - kFirstAccount;
+            const bool changed = rows.value(r, 1).toInt() == 2;
+            const bool newPassword = rows.value(r, 2).toString() != QStringLiteral("old%1").arg(i);
+            const bool dated = rows.value(r, 3).toDouble() == 40909;
+            if (changed != newPassword || changed != dated || (changed && written != r))
+                broken << QString::number(kFirstAccount + i);
+            written += changed ? 1 : 0;
+        }
+        QCOMPARE(broken.mid(0, 5).join(u' '), QString());
+        QVERIFY2(written >= reached - kBatchRows && written < kAccounts,
+            qPrintable(QStringLiteral("%1 written, %2 reached").arg(written).arg(reached)));
     }
 };
 

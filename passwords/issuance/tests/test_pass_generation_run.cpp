@@ -312,6 +312,134 @@ private slots:
             QCOMPARE(int(run.StopAt), int(TPassRunStop::Backup));
     }
 
+    // A stop during the backup ends the run before any account is touched: neither the copy nor
+    // a part of its archive is left, the protocol stays as it was and no log is saved.
+    void stopDuringTheBackup_data()
+    {
+        QTest::addColumn<bool>("compress");
+        QTest::newRow("while the copy is compressed") << true;
+        QTest::newRow("once the copy is made") << false;
+    }
+    void stopDuringTheBackup()
+    {
+        QFETCH(bool, compress);
+        Fixture f;
+        const QString args = f.hangingArchiver();
+        Param.Common.CompressDataAfterArchive = compress;
+        const QString before = f.accountRows();
+        TPassGenerationRun run = f.run({10001, 20001});
+        run.Backup = true;
+        run.Protocol.Add(QStringLiteral("протокол прошлого запуска"));
+        RecordingProgress progress;
+        TStopFlag stop;
+        stop.SetSource([&] { return !compress || QFile::exists(args); });
+        TMessageScript script;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QVERIFY(!run.GeneratePasswords(&progress, &stop));
+        QVERIFY2(elapsed.elapsed() < 20000, "the archiver was waited for, not ended");
+        QCOMPARE(int(run.StopAt), int(TPassRunStop::Backup));
+        QCOMPARE(f.accountRows(), before);
+        QCOMPARE(run.Protocol.Lines(), QStringList{QStringLiteral("протокол прошлого запуска")});
+        QCOMPARE(f.files("Логи"), QStringList());
+        QCOMPARE(QDir(Param.Common.PathDatabase).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(progress.captions.value(0), QStringLiteral("Генерация паролей"));
+        QCOMPARE(progress.infos.value(0), QStringLiteral("Резервное копирование базы данных"));
+        QCOMPARE(script.count(), 0);
+        // At the archiver's fastest level.
+        if (compress)
+            QVERIFY2(textOfFile(args).split(u'\n').contains("-mx=1"), qPrintable(textOfFile(args)));
+    }
+
+    // The accounts are committed together: one whose write fails is taken back alone and told,
+    // and the rest are written, each with its line, in grid order.
+    void accountsCommittedTogether_data()
+    {
+        QTest::addColumn<int>("failing"); // 0: none
+        QTest::newRow("all written") << 0;
+        QTest::newRow("the first refused") << 20001;
+        QTest::newRow("one in the middle refused") << 20005;
+        QTest::newRow("the last refused") << 20010;
+    }
+    void accountsCommittedTogether()
+    {
+        QFETCH(int, failing);
+        Fixture f;
+        if (failing)
+            f.db().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON tAccount WHEN NEW.AccountID=%1 "
+                                       "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                            .arg(failing));
+        TIntValues ids;
+        for (int id = 20001; id <= 20010; ++id)
+            ids.append(id);
+        TPassGenerationRun run = f.run(ids);
+        int commits = 0;
+        f.db().setTrace([&](const QString& sql) { commits += sql.startsWith(QStringLiteral("COMMIT")) ? 1 : 0; });
+        TMessageScript script;
+        QVERIFY(run.GeneratePasswords());
+        f.db().setTrace({});
+        QCOMPARE(commits, 1);
+        QCOMPARE(script.count(), 0);
+        QCOMPARE(run.Count, failing ? 9 : 10);
+        QCOMPARE(run.Unchanged, failing ? TIntValues{failing} : TIntValues());
+        QStringList told;
+        for (const QString& line : run.Protocol.Lines())
+            if (line.startsWith(QStringLiteral("ID: ")))
+                told << line.section(u' ', 1, 1) + u' ' + line.section(u' ', 3, 3);
+        QStringList expected;
+        for (int id : ids)
+            expected << QString::number(id) + (id == failing ? QStringLiteral(" Ошибка") : QStringLiteral(" Пароль"));
+        QCOMPARE(told, expected);
+        for (int id : ids) {
+            QCOMPARE(f.changeNumber(id), id == failing ? 1 : 2);
+            QCOMPARE(f.password(id) == QStringLiteral("old") + QString::number(id - 20000), id == failing);
+        }
+        if (failing) {
+            const QString prefix = QStringLiteral("ID: %1 - Ошибка изменения учетной записи: refused (сотрудник: ").arg(failing);
+            QVERIFY(std::any_of(run.Protocol.Lines().cbegin(), run.Protocol.Lines().cend(),
+                [&](const QString& line) { return line.startsWith(prefix); }));
+        }
+        QVERIFY(run.Protocol.Lines().contains(QStringLiteral("Всего сгенерировано паролей: %1 из 10").arg(run.Count)));
+    }
+
+    // A batch whose commit fails is taken back whole: the protocol names as generated exactly the
+    // accounts that the database holds as changed, and the run ends with its totals and log.
+    void failedCommitTellsOnlyWhatIsKept()
+    {
+        Fixture f;
+        // A constraint checked only at the commit: the account 20005 leaves a row without its parent.
+        f.db().execScript(QStringLiteral(
+            "PRAGMA foreign_keys=ON;"
+            "CREATE TABLE tGuardParent (ID INTEGER PRIMARY KEY);"
+            "CREATE TABLE tGuard (ParentID INTEGER REFERENCES tGuardParent(ID) DEFERRABLE INITIALLY DEFERRED);"
+            "CREATE TRIGGER orphan AFTER UPDATE ON tAccount WHEN NEW.AccountID=20005 "
+            "BEGIN INSERT INTO tGuard VALUES (1); END;"));
+        TIntValues ids;
+        for (int id = 20001; id <= 20010; ++id)
+            ids.append(id);
+        TPassGenerationRun run = f.run(ids);
+        TMessageScript script;
+        QVERIFY(run.GeneratePasswords());
+        f.db().exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+        QCOMPARE(f.db().transLevel(), 0);
+        QCOMPARE(f.scalar("SELECT COUNT(*) FROM tGuard").toInt(), 0);
+        int generated = 0;
+        for (int id : ids) {
+            const bool changed = f.changeNumber(id) == 2;
+            const QString head = QStringLiteral("ID: %1 - ").arg(id);
+            const auto line = std::find_if(run.Protocol.Lines().cbegin(), run.Protocol.Lines().cend(),
+                [&](const QString& l) { return l.startsWith(head); });
+            QVERIFY2(line != run.Protocol.Lines().cend(), qPrintable(head));
+            QCOMPARE(line->startsWith(head + QStringLiteral("Пароль сгенерирован")), changed);
+            QCOMPARE(run.Unchanged.contains(id), !changed);
+            generated += changed ? 1 : 0;
+        }
+        QVERIFY(f.changeNumber(20005) == 1);
+        QCOMPARE(run.Count, generated);
+        QVERIFY(run.Protocol.Lines().contains(QStringLiteral("Всего сгенерировано паролей: %1 из 10").arg(generated)));
+        QCOMPARE(f.files("Логи").size(), 1);
+    }
+
     // The stop button pressed after three of ten accounts: three written, documents for all ten.
     void stopAfterThree()
     {
@@ -343,6 +471,12 @@ private slots:
         QVERIFY(run.Protocol.Lines().contains("Всего сгенерировано паролей: 3 из 10"));
         QCOMPARE(f.changeNumber(20003), 2);
         QCOMPARE(f.changeNumber(20004), 1);
+        // Committed: another connection sees the three.
+        QCOMPARE(f.db().transLevel(), 0);
+        QCOMPARE(vt::Database::openFile(f.file)
+                     ->scalar("SELECT COUNT(*) FROM tAccount WHERE AccountID BETWEEN 20001 AND 20010 AND ChangeNumber=2")
+                     .toInt(),
+            3);
         // Ten account cards, and the seven untouched accounts named before them.
         QCOMPARE(f.scalar("SELECT COUNT(*) FROM tDoc WHERE DocID>=" + QString::number(run.FirstDoc)).toInt(), 10);
         const int warning = int(run.Protocol.Lines().indexOf(

@@ -1,5 +1,6 @@
 #include "platform/archiver/Archiver.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,6 +68,24 @@ private slots:
         const auto hung = Archiver::run("/bin/sh", {"-c", "sleep 10"}, QDir::tempPath(), 100);
         QVERIFY(hung.crashed);
         QVERIFY(!hung.succeeded());
+    }
+
+    // Asked while the archiver runs, the caller ends it at once instead of waiting for its end.
+    void endedByTheCaller()
+    {
+        int asked = 0;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const auto run = Archiver::run("/bin/sh", {"-c", "exec sleep 30"}, QDir::tempPath(), -1, [&] { return ++asked < 3; });
+        QVERIFY(run.started);
+        QVERIFY(run.stopped);
+        QVERIFY(!run.succeeded());
+        QCOMPARE(asked, 3);
+        QVERIFY2(elapsed.elapsed() < 20000, "waited for the archiver's end");
+        // Asked, but never ending it: the run goes to its end.
+        const auto done = Archiver::run("/bin/sh", {"-c", "sleep 0.3; exit 0"}, QDir::tempPath(), -1, [] { return true; });
+        QVERIFY(done.succeeded());
+        QVERIFY(!done.stopped);
     }
 };
 
