@@ -16,13 +16,16 @@ class Database;
 // A typed ODBC connection string rather than a file name.
 bool IsDataSourceText(const QString& text);
 
+// An Access file (.mdb or .accdb), read through mdbtools.
+bool IsAccessFileName(const QString& file);
+
 // One connection of the transfer (source or destination) over the database layer.
 class TTransferDb {
 public:
     TTransferDb();
     ~TTransferDb();
 
-    // Opens a SQLite file, an Access .mdb (read into a temporary SQLite copy) or an ODBC
+    // Opens a SQLite file, an Access .mdb or .accdb (read into a temporary SQLite copy) or an ODBC
     // connection string ("DSN=..." or "DRIVER=...").
     // Throws vt::DatabaseError on failure.
     void open(const QString& file, const QString& password);
@@ -33,6 +36,9 @@ public:
     void exec(const QString& sql);
     // Sees every statement text before it runs (benchmarks, diagnostics).
     void setTrace(std::function<void(const QString&)> trace);
+
+    // The open connection itself, for writes committed in batches (vt::WriteBatch).
+    vt::Database& database();
 
     void beginTrans();
     void commitTrans();
@@ -45,6 +51,8 @@ public:
     // First row's Field as an integer, 0 when there is no row.
     int getID(const QString& table, const QString& field, const QString& condition);
     int recCount(const QString& table);
+    // Whether the database holds a table or view of that name, compared without regard to case.
+    bool hasTable(const QString& name) const;
     // First row's Field; a Null value or no row gives an invalid QVariant.
     QVariant getValue(const QString& table, const QString& field, const QString& condition);
 

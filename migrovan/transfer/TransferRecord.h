@@ -14,6 +14,7 @@ struct TTransfer::Record {
     QStringList Steps;
     char Mark = 0; // '>' inserted, '=' present, 'E' critical
     bool DataError = false;
+    bool WriteFailed = false; // its insert was refused: nothing of it is in the batch
 
     QVariant value(const QString& column) const
     {
