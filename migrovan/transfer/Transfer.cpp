@@ -40,8 +40,8 @@ QString TTransfer::Record::markText() const
 QString TTransfer::Record::detail(bool trailingSpace) const
 {
     QString text;
-    for (const QString& s : Steps)
-        text += s + QStringLiteral("; ");
+    for (const auto& [number, name] : Steps)
+        text += QStringLiteral("#%1-%2; ").arg(number).arg(QString::fromUtf8(name));
     return text + (trailingSpace ? QStringLiteral("#0; ") : QStringLiteral("#0;"));
 }
 
@@ -248,7 +248,7 @@ void TTransfer::copyStage(int stage, const QString& sql, const QStringList& colu
             lines << r.markText() + r.Text + r.Messages;
             const char mark = r.Mark;
             const bool dataError = r.DataError;
-            auto told = [this, lines, mark, dataError, &inserted, &critical, &data] {
+            auto told = [this, lines = std::move(lines), mark, dataError, &inserted, &critical, &data] {
                 for (const QString& line : lines)
                     add(line);
                 if (mark == 'E')
@@ -299,7 +299,8 @@ void TTransfer::copyStage(int stage, const QString& sql, const QStringList& colu
 bool TTransfer::insert(Record& r, const QString& table, const TSQLParams& params)
 {
     try {
-        Dest.exec(InsertSQL(table, params));
+        // A file needs the text written out only for a trace; ODBC runs that text.
+        Dest.exec(BoundInsert(table, params, !Dest.keepsStatements() || Dest.traced()));
     } catch (const std::exception& e) {
         r.critical(QStringLiteral(" Ошибка добавления записи: ") + ErrorText(e) + QLatin1Char('.'));
         r.WriteFailed = true;

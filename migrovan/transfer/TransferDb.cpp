@@ -58,10 +58,13 @@ void TTransferDb::open(const QString& file, const QString& password)
 void TTransferDb::close()
 {
     Db.reset();
+    Traced = false;
     TempFolder.reset();
 }
 
 bool TTransferDb::connected() const { return Db && Db->isOpen(); }
+
+bool TTransferDb::keepsStatements() const { return connected() && Db->kind() == vt::Database::Kind::SqliteFile; }
 
 vt::Rows TTransferDb::query(const QString& sql)
 {
@@ -77,8 +80,16 @@ void TTransferDb::exec(const QString& sql)
     Db->exec(sql);
 }
 
+void TTransferDb::exec(const vt::BoundStatement& statement)
+{
+    if (!connected())
+        throw vt::DatabaseError(QStringLiteral("База данных не подключена"), statement.shown);
+    Db->exec(statement);
+}
+
 void TTransferDb::setTrace(std::function<void(const QString&)> trace)
 {
+    Traced = Db && trace;
     if (Db)
         Db->setTrace(std::move(trace));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/database/Database.h"
 #include "platform/database/Rows.h"
 
 #include <QString>
@@ -31,11 +32,15 @@ public:
     void open(const QString& file, const QString& password);
     void close();
     bool connected() const;
+    // Statements are kept and run with bound values (a SQLite file, not ODBC).
+    bool keepsStatements() const;
 
     vt::Rows query(const QString& sql);
     void exec(const QString& sql);
+    void exec(const vt::BoundStatement& statement);
     // Sees every statement text before it runs (benchmarks, diagnostics).
     void setTrace(std::function<void(const QString&)> trace);
+    bool traced() const { return Traced; }
 
     // The open connection itself, for writes committed in batches (vt::WriteBatch).
     vt::Database& database();
@@ -59,4 +64,5 @@ public:
 private:
     std::unique_ptr<vt::Database> Db;
     std::unique_ptr<QTemporaryDir> TempFolder; // holds the SQLite copy of an Access source
+    bool Traced = false;
 };
