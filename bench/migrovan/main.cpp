@@ -1,13 +1,16 @@
-// bench_migrovan: a replace run of the transfer from a generated Zandor database (10,000
-// employees and 30,000 accounts unless told otherwise) beside the bare INSERT statements the run
-// made, sent straight to SQLite one by one as the run sends them. Exit code 1 above twice the bare time.
-// Both sides run with SQLite's synchronous=OFF unless --durable is given: with a sync per
-// statement the disk's flush time hides what the transfer itself costs.
-//   bench_migrovan [FOLDER] [--employees N] [--accounts N] [--durable]   FOLDER defaults to a temporary folder
-#include "bench/common/BenchCommon.h"
+// bench_migrovan: a replace run of the transfer from a generated Zandor database (12,000
+// employees and 31,279 accounts unless told otherwise) beside the fastest correct way to write the
+// same rows: one prepared statement per table with bound values, committed in transactions of 500
+// rows. Both sides keep SQLite's synchronous setting as the program runs (durable), on the same
+// disk. The two take turns for a few rounds and the best time of each counts, so that a disk or a
+// machine that is busy meanwhile weighs on both alike. Exit code 1 above twice the baseline's time,
+// or when the run did not complete every stage.
+//   bench_migrovan [FOLDER] [--employees N] [--accounts N] [--rounds N]   FOLDER defaults to a temporary folder
+#include "bench/common/BareBatch.h"
 #include "testsupport/Generator.h"
 #include "data/schema/SchemaBuilder.h"
 #include "migrovan/transfer/Transfer.h"
+#include "platform/database/Database.h"
 #include "platform/sqlite/SqliteExtension.h"
 
 #include <QCoreApplication>
@@ -20,101 +23,199 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+const char* const Tables[] = {"tDivision", "tPost", "tEmployer", "tResource", "tAccessLevel", "tAccessLevelName",
+    "tAccount"};
+
+struct TableRows {
+    QByteArray Insert; // INSERT INTO t VALUES (?, ...)
+    QVector<QVariantList> Rows;
+};
+
+void bind(sqlite3_stmt* st, int i, const QVariant& v)
+{
+    if (v.isNull()) {
+        sqlite3_bind_null(st, i);
+    } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+        sqlite3_bind_int64(st, i, v.toLongLong());
+    } else if (v.typeId() == QMetaType::Double) {
+        sqlite3_bind_double(st, i, v.toDouble());
+    } else {
+        const QByteArray text = v.toString().toUtf8();
+        sqlite3_bind_text(st, i, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    }
+}
+
+bool exec(sqlite3* db, const QByteArray& sql) { return sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+// The rows the run left in the seven tables, in the order it wrote them.
+QVector<TableRows> readRows(const QString& path)
+{
+    QVector<TableRows> tables;
+    auto db = vt::Database::openFile(path);
+    for (const char* table : Tables) {
+        const vt::Rows rows = db->query(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QString::fromLatin1(table)));
+        TableRows t;
+        QStringList marks;
+        for (int c = 0; c < rows.columnCount(); ++c)
+            marks << QStringLiteral("?");
+        t.Insert = QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(QString::fromLatin1(table), marks.join(u',')).toUtf8();
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            QVariantList row;
+            for (int c = 0; c < rows.columnCount(); ++c)
+                row << rows.at(r, c);
+            t.Rows << row;
+        }
+        tables << t;
+    }
+    return tables;
+}
+
+// The same rows written bare into an emptied copy of the destination; seconds, or -1 on a failure.
+double bareInserts(const QString& path, const QVector<TableRows>& tables)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+        || vt::registerSqliteExtension(db) != SQLITE_OK || !exec(db, "PRAGMA journal_mode=DELETE")) {
+        sqlite3_close(db);
+        return -1;
+    }
+    bool ok = exec(db, "BEGIN");
+    for (const char* table : Tables)
+        ok = ok && exec(db, QByteArray("DELETE FROM ") + table);
+    ok = ok && exec(db, "COMMIT");
+    QElapsedTimer timer;
+    timer.start();
+    {
+        vt::bench::BareBatch batch(db);
+        for (const TableRows& t : tables) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, t.Insert.constData(), -1, &st, nullptr) != SQLITE_OK) {
+                ok = false;
+                break;
+            }
+            for (const QVariantList& row : t.Rows) {
+                batch.begin();
+                for (int c = 0; c < row.size(); ++c)
+                    bind(st, c + 1, row.at(c));
+                ok = ok && sqlite3_step(st) == SQLITE_DONE;
+                sqlite3_reset(st);
+                batch.row();
+            }
+            sqlite3_finalize(st);
+        }
+    }
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    sqlite3_close(db);
+    return ok ? seconds : -1;
+}
+
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QString folder;
-    int employees = 10000;
-    int accounts = 30000;
-    bool durable = false;
+    int employees = 12000;
+    int accounts = 31279;
+    int rounds = 3;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--employees") && i + 1 < args.size())
             employees = args[++i].toInt();
         else if (args[i] == QLatin1String("--accounts") && i + 1 < args.size())
             accounts = args[++i].toInt();
-        else if (args[i] == QLatin1String("--durable"))
-            durable = true;
+        else if (args[i] == QLatin1String("--rounds") && i + 1 < args.size())
+            rounds = std::max(1, args[++i].toInt());
         else
             folder = args[i];
     }
     QTemporaryDir temp;
     folder = QFileInfo(folder.isEmpty() ? temp.path() : folder).absoluteFilePath();
     const QString sourceDb = folder + QStringLiteral("/bench_migrovan_zandor.db");
+    const QString freshDb = folder + QStringLiteral("/bench_migrovan_fresh.db");
     const QString destDb = folder + QStringLiteral("/bench_migrovan_dest.db");
     const QString bareDb = folder + QStringLiteral("/bench_migrovan_bare.db");
-    for (const QString& f : {sourceDb, destDb, bareDb})
+    for (const QString& f : {sourceDb, freshDb, destDb, bareDb})
         QFile::remove(f);
+    out << "source: " << employees << " employees, " << accounts << " accounts; synchronous as the program runs; "
+        << rounds << " rounds\n"
+        << "making the source and destination databases ..." << Qt::endl;
     try {
         vt::generateZandorDatabase(sourceDb, employees, accounts);
-        vt::makeFixtureDatabase(vt::DatabaseKind::Scheme1V10, destDb);
+        vt::makeFixtureDatabase(vt::DatabaseKind::Scheme1V10, freshDb);
     } catch (const std::exception& e) {
         QTextStream(stderr) << "bench_migrovan: " << e.what() << "\n";
         return 1;
     }
-    QFile::copy(destDb, bareDb);
 
-    QList<QByteArray> inserts;
-    double transferSeconds = 0;
-    QStringList protocol;
-    {
-        TTransferDb source;
-        TTransferDb dest;
-        source.open(sourceDb, QString());
-        dest.open(destDb, QString());
-        if (!durable)
-            dest.exec(QStringLiteral("PRAGMA synchronous=OFF"));
-        dest.setTrace([&](const QString& sql) {
-            if (sql.startsWith(QLatin1String("INSERT INTO ")))
-                inserts << sql.toUtf8();
-        });
-        TTransfer transfer(source, dest);
-        TTransferOptions options;
-        options.Mode = tmReplace;
-        options.TabNumMaxLength = 5;
-        options.SourceFile = sourceDb;
-        options.DestFile = destDb;
-        vt::bench::warmFileCache(sourceDb);
-        QElapsedTimer timer;
-        timer.start();
-        transfer.run(options);
-        transferSeconds = timer.nsecsElapsed() / 1e9;
-        protocol = transfer.protocol();
+    double bestRun = std::numeric_limits<double>::max();
+    double bestBare = std::numeric_limits<double>::max();
+    QStringList totals;
+    QVector<TableRows> rows;
+    qsizetype rowCount = 0;
+    bool complete = true;
+    for (int round = 1; round <= rounds && complete; ++round) {
+        QFile::remove(destDb);
+        QFile::copy(freshDb, destDb);
+        out << "round " << round << ": transfer ..." << Qt::flush;
+        double runSeconds = 0;
+        try {
+            TTransferDb source;
+            TTransferDb dest;
+            source.open(sourceDb, QString());
+            dest.open(destDb, QString());
+            TTransfer transfer(source, dest);
+            TTransferOptions options;
+            options.Mode = tmReplace;
+            options.TabNumMaxLength = 5;
+            options.SourceFile = sourceDb;
+            options.DestFile = destDb;
+            QElapsedTimer timer;
+            timer.start();
+            transfer.run(options);
+            runSeconds = timer.nsecsElapsed() / 1e9;
+            totals = transfer.protocol().filter(QRegularExpression(QStringLiteral("^Всего перенесено")));
+            complete = totals.size() == 7 && !transfer.errorFlag();
+        } catch (const std::exception& e) {
+            out << " " << ErrorText(e) << "\n";
+            complete = false;
+        }
+        if (!complete)
+            break;
+        if (rows.isEmpty()) {
+            rows = readRows(destDb);
+            QFile::remove(bareDb);
+            QFile::copy(freshDb, bareDb);
+            for (const TableRows& t : std::as_const(rows))
+                rowCount += t.Rows.size();
+        }
+        out << " " << QString::number(runSeconds, 'f', 3) << " s; batched inserts ..." << Qt::flush;
+        const double bareSeconds = bareInserts(bareDb, rows);
+        if (bareSeconds < 0) {
+            out << " failed\n";
+            complete = false;
+            break;
+        }
+        out << " " << QString::number(bareSeconds, 'f', 3) << " s" << Qt::endl;
+        bestRun = std::min(bestRun, runSeconds);
+        bestBare = std::min(bestBare, bareSeconds);
     }
-
-    // The same statements on a copy emptied beforehand, each in its own implicit transaction.
-    sqlite3* bare = nullptr;
-    if (sqlite3_open_v2(bareDb.toUtf8().constData(), &bare, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
-        || vt::registerSqliteExtension(bare) != SQLITE_OK)
-        return 1;
-    sqlite3_exec(bare, "PRAGMA journal_mode=DELETE;", nullptr, nullptr, nullptr);
-    if (!durable)
-        sqlite3_exec(bare, "PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
-    for (const char* table :
-        {"tDivision", "tPost", "tEmployer", "tResource", "tAccessLevel", "tAccessLevelName", "tAccount"})
-        sqlite3_exec(bare, (QByteArray("DELETE FROM ") + table).constData(), nullptr, nullptr, nullptr);
-    int failed = 0;
-    QElapsedTimer timer;
-    timer.start();
-    for (const QByteArray& sql : std::as_const(inserts))
-        if (sqlite3_exec(bare, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            ++failed;
-    const double bareSeconds = timer.nsecsElapsed() / 1e9;
-    sqlite3_close(bare);
-
-    const QStringList totals = protocol.filter(QRegularExpression(QStringLiteral("^Всего перенесено")));
-    out << "source: " << employees << " employees, " << accounts
-        << " accounts; synchronous=" << (durable ? "FULL" : "OFF") << "\n";
-    for (const QString& line : totals)
-        out << "  " << line << "\n";
-    out << "transfer:     " << QString::number(transferSeconds, 'f', 3) << " s\n";
-    out << "bare inserts: " << QString::number(bareSeconds, 'f', 3) << " s (" << inserts.size() << " statements"
-        << (failed ? QStringLiteral(", %1 failed").arg(failed) : QString()) << ")\n";
-    const double ratio = transferSeconds / std::max(bareSeconds, 1e-9);
-    out << "ratio " << QString::number(ratio, 'f', 2) << " (limit 2.00)\n";
-    const bool complete = totals.size() == 7 && failed == 0;
-    if (!complete)
+    if (!complete) {
         out << "the run did not complete every stage\n";
-    return complete && ratio <= 2.0 ? 0 : 1;
+        return 1;
+    }
+    for (const QString& line : std::as_const(totals))
+        out << "  " << line << "\n";
+    out << "transfer:         " << QString::number(bestRun, 'f', 3) << " s (best of " << rounds << ")\n";
+    out << "batched inserts:  " << QString::number(bestBare, 'f', 3) << " s (" << rowCount
+        << " rows, 500 a transaction, best of " << rounds << ")\n";
+    const double ratio = bestRun / std::max(bestBare, 1e-9);
+    out << "ratio " << QString::number(ratio, 'f', 2) << " (limit 2.00)\n";
+    return ratio <= 2.0 ? 0 : 1;
 }

@@ -35,19 +35,38 @@ bool openChecked(vt::Database& db, const TParamMSAccess& settings)
         else
             db.open(vt::Database::Kind::SqliteFile, path);
         bool info = false;
-        for (const QString& t : db.tableNames())
+        bool param = false;
+        for (const QString& t : db.tableNames()) {
             info = info || SameText1251(t, QStringLiteral("tInfo"));
-        const QVariant version = db.scalar(info ? QStringLiteral("SELECT Version FROM tInfo WHERE ID=0")
-                                                : QStringLiteral("SELECT ParamValue FROM tParam WHERE ParamID=")
-                    + QuotedSQL(QStringLiteral("Version")));
-        const QString found = variantText(version);
+            param = param || SameText1251(t, QStringLiteral("tParam"));
+        }
+        const QString versionSQL = info ? QStringLiteral("SELECT Version FROM tInfo WHERE ID=0")
+                                        : QStringLiteral("SELECT ParamValue FROM tParam WHERE ParamID=")
+                + QuotedSQL(QStringLiteral("Version"));
+        const auto wrongVersion = [&](const QString& found, const QString& cause) {
+            db.close();
+            ShowMessageEx(QStringLiteral("Ошибка версии базы данных"),
+                QStringLiteral("Требуется БД версии ") + DBVersion + QStringLiteral("; обнаружена БД версии ") + found
+                    + QStringLiteral(".\nБаза данных не подключена.")
+                    + (cause.isEmpty() ? QString() : QStringLiteral("\n\nОшибка: ") + cause),
+                mkError, mbsOK);
+        };
+        // A data source that opens but holds no system database is a database of the wrong kind,
+        // not a missing data source; the driver's words are only its detail.
+        if (!info && !param && settings.ConnectionType == ctODBC) {
+            QString cause;
+            try {
+                db.scalar(versionSQL);
+            } catch (const vt::DatabaseError& e) {
+                cause = e.text();
+            }
+            wrongVersion(QString(), cause);
+            return false;
+        }
+        const QString found = variantText(db.scalar(versionSQL));
         if (found == DBVersion)
             return true;
-        db.close();
-        ShowMessageEx(QStringLiteral("Ошибка версии базы данных"),
-            QStringLiteral("Требуется БД версии ") + DBVersion + QStringLiteral("; обнаружена БД версии ") + found
-                + QStringLiteral(".\nБаза данных не подключена."),
-            mkError, mbsOK);
+        wrongVersion(found, QString());
     } catch (const vt::DatabaseError& e) {
         db.close();
         const QString cause = QStringLiteral("\n\nОшибка: ") + e.text();

@@ -3,7 +3,9 @@
 #include "TransferRecord.h"
 #include "TransferTables.h"
 
+#include "foundation/sql/RSql.h"
 #include "platform/database/DatabaseError.h"
+#include "platform/database/WriteBatch.h"
 #include "platform/dates/DayCount.h"
 
 #include <QDir>
@@ -38,8 +40,8 @@ QString TTransfer::Record::markText() const
 QString TTransfer::Record::detail(bool trailingSpace) const
 {
     QString text;
-    for (const QString& s : Steps)
-        text += s + QStringLiteral("; ");
+    for (const auto& [number, name] : Steps)
+        text += QStringLiteral("#%1-%2; ").arg(number).arg(QString::fromUtf8(name));
     return text + (trailingSpace ? QStringLiteral("#0; ") : QStringLiteral("#0;"));
 }
 
@@ -222,6 +224,9 @@ void TTransfer::copyStage(int stage, const QString& sql, const QStringList& colu
     int inserted = 0;
     int critical = 0;
     int data = 0;
+    // Records are written in batches; what a record tells (its lines, its counts) is done once its
+    // batch is committed, so the protocol and the totals name only what the database holds.
+    vt::WriteBatch batch(Dest.database());
     try {
         const vt::Rows rows = Source.query(sql);
         // A column the source lacks would read as empty values on every record.
@@ -235,20 +240,33 @@ void TTransfer::copyStage(int stage, const QString& sql, const QStringList& colu
             r.Rows = &rows;
             r.Row = i;
             r.N = i + 1;
+            batch.beginRow(vt::WriteBatch::Writes::One);
             step(r);
+            QStringList lines;
             if (Options.LogDetails)
-                add(r.detail(trailingSpace));
-            add(r.markText() + r.Text + r.Messages);
-            if (r.Mark == 'E')
-                ++critical;
-            else if (r.DataError)
-                ++data;
-            if (r.Mark == '>')
-                ++inserted;
+                lines << r.detail(trailingSpace);
+            lines << r.markText() + r.Text + r.Messages;
+            const char mark = r.Mark;
+            const bool dataError = r.DataError;
+            auto told = [this, lines = std::move(lines), mark, dataError, &inserted, &critical, &data] {
+                for (const QString& line : lines)
+                    add(line);
+                if (mark == 'E')
+                    ++critical;
+                else if (dataError)
+                    ++data;
+                if (mark == '>')
+                    ++inserted;
+            };
+            if (r.WriteFailed)
+                batch.failRow(std::move(told));
+            else
+                batch.endRow(std::move(told));
             r.Rows = nullptr;
             if (OnRecord)
                 OnRecord();
         }
+        batch.commit();
         add(QString());
         TotalsLine[stage] = Lines.size();
         add(QStringLiteral("Всего перенесено ") + QString::fromUtf8(Stages[stage].Noun) + QStringLiteral(": ")
@@ -259,9 +277,21 @@ void TTransfer::copyStage(int stage, const QString& sql, const QStringList& colu
                 .arg(critical)
                 .arg(data));
     } catch (const std::exception& e) {
+        // The records before the one that failed stay written, and are told before the error.
+        QString lost;
+        try {
+            if (batch.isOpen()) {
+                batch.failRow();
+                batch.commit();
+            }
+        } catch (const std::exception& c) {
+            lost = ErrorText(c);
+        }
         if (Options.LogDetails && r.Rows)
             add(r.detail(trailingSpace));
         add(QStringLiteral(">>> Ошибка переноса таблицы \"") + table + QStringLiteral("\": ") + ErrorText(e));
+        if (!lost.isEmpty() && lost != ErrorText(e))
+            add(QStringLiteral(">>> Ошибка переноса таблицы \"") + table + QStringLiteral("\": ") + lost);
         ErrorFlag = true;
     }
 }
@@ -269,9 +299,11 @@ void TTransfer::copyStage(int stage, const QString& sql, const QStringList& colu
 bool TTransfer::insert(Record& r, const QString& table, const TSQLParams& params)
 {
     try {
-        Dest.exec(InsertSQL(table, params));
+        // A file needs the text written out only for a trace; ODBC runs that text.
+        Dest.exec(BoundInsert(table, params, !Dest.keepsStatements() || Dest.traced()));
     } catch (const std::exception& e) {
         r.critical(QStringLiteral(" Ошибка добавления записи: ") + ErrorText(e) + QLatin1Char('.'));
+        r.WriteFailed = true;
         return false;
     }
     r.Mark = '>';
@@ -331,4 +363,21 @@ int TTransfer::destTabNumDigits(TTransferDb& dest)
     return dest.query(QStringLiteral("SELECT MAX(Len([TabNum])) AS MaxTabNum FROM tEmployer"))
         .value(0, QStringLiteral("MaxTabNum"))
         .toInt();
+}
+
+TTransfer::TDestVersion TTransfer::destVersion(TTransferDb& dest)
+{
+    const QString required = QStringLiteral("1.0");
+    if (dest.hasTable(QStringLiteral("tInfo"))) {
+        const QString text =
+            dest.getValue(QStringLiteral("tInfo"), QStringLiteral("Version"), QStringLiteral("ID=0")).toString();
+        return {text, text.isEmpty() || text == required};
+    }
+    if (dest.hasTable(QStringLiteral("tParam"))) {
+        const QString text = dest.getValue(QStringLiteral("tParam"), QStringLiteral("ParamValue"),
+                                     QStringLiteral("ParamID=") + QuotedSQL(QStringLiteral("Version")))
+                                 .toString();
+        return {text, text == required};
+    }
+    throw vt::DatabaseError(QStringLiteral("В базе данных нет таблиц tInfo и tParam"));
 }

@@ -54,6 +54,15 @@ public:
     static QVector<int> destCounts(TTransferDb& dest);
     static int sourceTabNumDigits(TTransferDb& source);
     static int destTabNumDigits(TTransferDb& dest);
+    // The destination's version where the database keeps it: tInfo of the older scheme, else the
+    // "Version" row of tParam. Accepted are "1.0" and a tInfo without one (no row, Null, empty);
+    // a tParam without one belongs to a newer scheme. Throws vt::DatabaseError for a database
+    // that keeps it in neither.
+    struct TDestVersion {
+        QString Text;
+        bool Accepted = false;
+    };
+    static TDestVersion destVersion(TTransferDb& dest);
 
 private:
     struct Record;

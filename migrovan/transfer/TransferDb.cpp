@@ -2,10 +2,13 @@
 
 #include "MdbCopy.h"
 
+#include "foundation/core/RStrUtils.h"
 #include "platform/database/Database.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 TTransferDb::TTransferDb() = default;
 TTransferDb::~TTransferDb() = default;
@@ -14,6 +17,15 @@ bool IsDataSourceText(const QString& text)
 {
     return text.startsWith(QLatin1String("DSN="), Qt::CaseInsensitive)
         || text.startsWith(QLatin1String("DRIVER="), Qt::CaseInsensitive);
+}
+
+bool IsAccessFileName(const QString& file)
+{
+    if (IsDataSourceText(file))
+        return false;
+    const QString suffix = QFileInfo(QDir::fromNativeSeparators(file)).suffix();
+    return suffix.compare(QLatin1String("mdb"), Qt::CaseInsensitive) == 0
+        || suffix.compare(QLatin1String("accdb"), Qt::CaseInsensitive) == 0;
 }
 
 void TTransferDb::open(const QString& file, const QString& password)
@@ -30,7 +42,7 @@ void TTransferDb::open(const QString& file, const QString& password)
         return;
     }
     const QString path = QDir::fromNativeSeparators(file);
-    if (QFileInfo(path).suffix().compare(QLatin1String("mdb"), Qt::CaseInsensitive) == 0) {
+    if (IsAccessFileName(path)) {
         auto folder = std::make_unique<QTemporaryDir>();
         if (!folder->isValid())
             throw vt::DatabaseError(QStringLiteral("Не удалось создать временную папку"));
@@ -46,10 +58,13 @@ void TTransferDb::open(const QString& file, const QString& password)
 void TTransferDb::close()
 {
     Db.reset();
+    Traced = false;
     TempFolder.reset();
 }
 
 bool TTransferDb::connected() const { return Db && Db->isOpen(); }
+
+bool TTransferDb::keepsStatements() const { return connected() && Db->kind() == vt::Database::Kind::SqliteFile; }
 
 vt::Rows TTransferDb::query(const QString& sql)
 {
@@ -65,10 +80,25 @@ void TTransferDb::exec(const QString& sql)
     Db->exec(sql);
 }
 
+void TTransferDb::exec(const vt::BoundStatement& statement)
+{
+    if (!connected())
+        throw vt::DatabaseError(QStringLiteral("База данных не подключена"), statement.shown);
+    Db->exec(statement);
+}
+
 void TTransferDb::setTrace(std::function<void(const QString&)> trace)
 {
+    Traced = Db && trace;
     if (Db)
         Db->setTrace(std::move(trace));
+}
+
+vt::Database& TTransferDb::database()
+{
+    if (!connected())
+        throw vt::DatabaseError(QStringLiteral("База данных не подключена"));
+    return *Db;
 }
 
 void TTransferDb::beginTrans()
@@ -103,6 +133,14 @@ int TTransferDb::getID(const QString& table, const QString& field, const QString
     const vt::Rows rows = query(
         QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + condition);
     return rows.isEmpty() ? 0 : rows.value(0, 0).toInt();
+}
+
+bool TTransferDb::hasTable(const QString& name) const
+{
+    if (!connected())
+        throw vt::DatabaseError(QStringLiteral("База данных не подключена"));
+    const QStringList names = Db->tableNames();
+    return std::any_of(names.cbegin(), names.cend(), [&](const QString& t) { return SameText1251(t, name); });
 }
 
 int TTransferDb::recCount(const QString& table)

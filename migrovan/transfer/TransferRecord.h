@@ -4,6 +4,10 @@
 
 #include "platform/database/DatabaseError.h"
 
+#include <QVarLengthArray>
+
+#include <utility>
+
 // The state of one copied record: its result mark, texts and the steps it reached.
 struct TTransfer::Record {
     const vt::Rows* Rows = nullptr;
@@ -11,9 +15,10 @@ struct TTransfer::Record {
     int N = 0;
     QString Text;
     QString Messages;
-    QStringList Steps;
+    QVarLengthArray<std::pair<int, const char*>, 16> Steps; // written out only for the detail line
     char Mark = 0; // '>' inserted, '=' present, 'E' critical
     bool DataError = false;
+    bool WriteFailed = false; // its insert was refused: nothing of it is in the batch
 
     QVariant value(const QString& column) const
     {
@@ -22,10 +27,7 @@ struct TTransfer::Record {
             throw vt::DatabaseError(QStringLiteral("Поле [%1] не найдено в таблице источника").arg(column));
         return Rows->at(Row, i);
     }
-    void step(int number, const char* name)
-    {
-        Steps << QStringLiteral("#%1-%2").arg(number).arg(QString::fromUtf8(name));
-    }
+    void step(int number, const char* name) { Steps.append({number, name}); }
     void critical(const QString& message)
     {
         Mark = 'E';

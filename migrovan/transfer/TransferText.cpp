@@ -64,18 +64,71 @@ QString BoolToSQLDigit(bool value) { return value ? QStringLiteral("1") : QStrin
 
 QString InsertSQL(const QString& table, const TSQLParams& params)
 {
+    // Written into one buffer: a record's insert is built once per record of a long run.
     QString names;
     QString values;
+    names.reserve(400);
+    values.reserve(400);
     for (const TSQLParam& p : params) {
         if (p.Name.isEmpty() || p.Value.isEmpty())
             continue;
-        names += QStringLiteral(" [") + p.Name + QStringLiteral("],");
-        values += QLatin1Char(' ') + p.Value + QLatin1Char(',');
+        names += QLatin1String(" [");
+        names += p.Name;
+        names += QLatin1String("],");
+        values += QLatin1Char(' ');
+        values += p.Value;
+        values += QLatin1Char(',');
     }
     names.chop(1);
     values.chop(1);
-    return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names + QStringLiteral(") VALUES (") + values
-        + QLatin1Char(')');
+    QString sql;
+    sql.reserve(names.size() + values.size() + table.size() + 24);
+    sql += QLatin1String("INSERT INTO ");
+    sql += table;
+    sql += QLatin1String(" (");
+    sql += names;
+    sql += QLatin1String(") VALUES (");
+    sql += values;
+    sql += QLatin1Char(')');
+    return sql;
 }
 
 QString TabNumText(qint64 tabNum, int width) { return IntToStrPad(tabNum, width, QLatin1Char('0')); }
+
+QVariant SQLLiteralValue(const QString& literal)
+{
+    if (literal.size() >= 2 && literal.startsWith(QLatin1Char('\'')) && literal.endsWith(QLatin1Char('\'')))
+        return QString(literal.mid(1, literal.size() - 2)).replace(QStringLiteral("''"), QStringLiteral("'"));
+    bool ok = false;
+    const qlonglong whole = literal.toLongLong(&ok);
+    if (ok)
+        return whole;
+    const double real = literal.toDouble(&ok);
+    if (ok)
+        return real;
+    return literal;
+}
+
+vt::BoundStatement BoundInsert(const QString& table, const TSQLParams& params, bool withText)
+{
+    vt::BoundStatement statement;
+    QString names;
+    QString marks;
+    names.reserve(400);
+    statement.values.reserve(params.size());
+    for (const TSQLParam& p : params) {
+        if (p.Name.isEmpty() || p.Value.isEmpty())
+            continue;
+        names += QLatin1String(" [");
+        names += p.Name;
+        names += QLatin1String("],");
+        marks += QLatin1String(" ?,");
+        statement.values << SQLLiteralValue(p.Value);
+    }
+    names.chop(1);
+    marks.chop(1);
+    statement.sql = QLatin1String("INSERT INTO ") + table + QLatin1String(" (") + names + QLatin1String(") VALUES (")
+        + marks + QLatin1Char(')');
+    statement.shown = withText ? InsertSQL(table, params) : statement.sql;
+    return statement;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/database/Database.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVector>
@@ -30,5 +32,12 @@ QString DateTimeToSQL(double dayCount);
 QString BoolToSQLDigit(bool value);
 // The INSERT text; pairs with an empty name or literal are left out.
 QString InsertSQL(const QString& table, const TSQLParams& params);
+// The value a literal of ours stands for, as SQLite would read it: a quoted text, a whole number
+// or a real one.
+QVariant SQLLiteralValue(const QString& literal);
+// The same INSERT with "?" in place of the literals and their values bound, so that one prepared
+// statement serves every record of a table. Its shown text, which runs where statements are not
+// kept (ODBC), is InsertSQL's when withText, else the "?" text.
+vt::BoundStatement BoundInsert(const QString& table, const TSQLParams& params, bool withText);
 // Personnel number padded with "0" to width (a longer number stays whole).
 QString TabNumText(qint64 tabNum, int width);

@@ -239,11 +239,18 @@ bool TfMain::openSide(Side& side)
     try {
         side.Db->open(side.File->text().trimmed(), side.Password->text());
         return true;
-    } catch (const std::exception&) {
-        if (!side.Password->text().trimmed().isEmpty())
+    } catch (const std::exception& e) {
+        const bool passwordTyped = !side.Password->text().trimmed().isEmpty();
+        const QString passwordHint = QStringLiteral("Возможно необходимо ввести пароль");
+        // mdbtools say why they could not read an Access file; that cause is the user's lead.
+        if (IsAccessFileName(side.File->text().trimmed()))
+            Ask::errorEx(side.ConnectErrorText,
+                (passwordTyped ? QString() : passwordHint + QStringLiteral("\n\n")) + QStringLiteral("Ошибка: ")
+                    + ErrorText(e));
+        else if (passwordTyped)
             Ask::error(side.ConnectErrorText);
         else
-            Ask::errorEx(side.ConnectErrorText, QStringLiteral("Возможно необходимо ввести пароль"));
+            Ask::errorEx(side.ConnectErrorText, passwordHint);
         side.Db->close();
         return false;
     }
@@ -261,19 +268,17 @@ void TfMain::ConnectDest()
 {
     if (!openSide(Dst))
         return;
-    QVariant version;
+    TTransfer::TDestVersion version;
     try {
-        version = Dest.getValue(QStringLiteral("tInfo"), QStringLiteral("Version"), QStringLiteral("ID=0"));
+        version = TTransfer::destVersion(Dest);
     } catch (const std::exception&) {
         Ask::errorEx(QStringLiteral("Ошибка чтения базы данных или неверный формат"), Dst.ReadErrorDetail);
         Dest.close();
         return;
     }
-    // No row, Null and an empty text all mean a database that stores no version: accepted as "1.0".
-    const QString versionText = version.toString();
-    if (!versionText.isEmpty() && versionText != QLatin1String("1.0")) {
+    if (!version.Accepted) {
         Ask::errorEx(QStringLiteral("Ошибка версии базы данных"),
-            QStringLiteral("Требуется БД версии 1.0; обнаружена БД версии ") + versionText
+            QStringLiteral("Требуется БД версии 1.0; обнаружена БД версии ") + version.Text
                 + QStringLiteral(".\nБаза данных не подключена."));
         Dest.close();
         return;

@@ -14,6 +14,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <sqlite3.h>
@@ -47,7 +48,46 @@ bool run(QSqlQuery& q, const QString& text, const QVariantList& params)
 
 QString savepointName(int level) { return QStringLiteral("vt_sp%1").arg(level); }
 
+// The attribute's value in a connection string ("A=1;B={x;y}"), or a null text when it is absent.
+QString attributeValue(const QString& connection, const QString& name)
+{
+    const QRegularExpression re(QStringLiteral("(?:^|;)\\s*") + QRegularExpression::escape(name)
+            + QStringLiteral("\\s*=\\s*(\\{[^}]*\\}|[^;]*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(connection);
+    return m.hasMatch() ? m.captured(1).trimmed() : QString();
+}
+
 } // namespace
+
+QString odbcConnectionText(const QString& dataSource)
+{
+    QString text = dataSource.trimmed();
+    // A bare name is a DSN; the driver manager gets it as "DSN=name" with the attributes below.
+    if (!text.contains(u'='))
+        text = QStringLiteral("DSN=") + text;
+    const auto add = [&text](const QString& attribute) {
+        if (!text.endsWith(u';'))
+            text += u';';
+        text += attribute;
+    };
+    // The SQLite ODBC driver waits for another program's lock as long as its Timeout says (100 s
+    // unless the data source says less): a file connection waits 5 s (BusyWait.h). Other drivers
+    // pass over attributes they do not know.
+    const QString timeout = attributeValue(text, QStringLiteral("Timeout"));
+    bool numeric = false;
+    const qlonglong ms = timeout.toLongLong(&numeric);
+    if (timeout.isNull())
+        add(QStringLiteral("Timeout=%1").arg(BusyWait::kLimitMs));
+    else if (!numeric || ms < 0 || ms > BusyWait::kLimitMs)
+        text.replace(QRegularExpression(QStringLiteral("((?:^|;)\\s*Timeout\\s*=\\s*)[^;]*"),
+                         QRegularExpression::CaseInsensitiveOption),
+            QStringLiteral("\\1%1").arg(BusyWait::kLimitMs));
+    // Opening never creates a database (as with a file): the driver would leave an empty file.
+    if (attributeValue(text, QStringLiteral("NoCreat")).isNull())
+        add(QStringLiteral("NoCreat=1"));
+    return text;
+}
 
 Database::Database() : m_statements(std::make_unique<SqliteStatementCache>()) { }
 
@@ -149,7 +189,13 @@ void Database::openOdbcSource(const QString& dataSource)
     m_dialect = SqlDialect(SqlDialect::Kind::Sqlite);
     m_connectionName = nextConnectionName();
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_connectionName);
-    m_db.setDatabaseName(dataSource);
+    QString connection = odbcConnectionText(dataSource);
+    // Qt's driver puts "DSN=" before a text that names no driver or server itself.
+    if (!connection.contains(QLatin1String("DRIVER="), Qt::CaseInsensitive)
+        && !connection.contains(QLatin1String("SERVER="), Qt::CaseInsensitive)
+        && connection.startsWith(QLatin1String("DSN="), Qt::CaseInsensitive))
+        connection = connection.mid(4);
+    m_db.setDatabaseName(connection);
     m_db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=5;SQL_ATTR_CONNECTION_TIMEOUT=5"));
     if (!m_db.open()) {
         const QString text = errorText(m_db.lastError());

@@ -49,6 +49,11 @@ struct BoundStatement {
     QString shown;
 };
 
+// The connection string an ODBC data source is opened with: the given one ("DSN=..." or
+// "DRIVER=...", a bare name being a DSN) with the SQLite ODBC driver's lock wait bounded as a
+// file connection's (Timeout, at most 5 s) and its creating of a missing file off (NoCreat=1).
+QString odbcConnectionText(const QString& dataSource);
+
 class Database {
 public:
     enum class Kind { SqliteFile, Odbc };

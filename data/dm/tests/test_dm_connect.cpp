@@ -195,6 +195,49 @@ private slots:
             QStringLiteral("Проверьте наличие источника данных NoSuchSource в ODBC\n\nОшибка: ")));
     }
 
+    // An ODBC data source that holds no system database is told as a database of the wrong kind,
+    // with the driver's words only as the detail; one whose file is missing is not created.
+    void odbcSourceWithoutSystemDatabase_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("mainText");
+        QTest::addColumn<QString>("detailStart");
+        const QString wrongKind =
+            QStringLiteral("Требуется БД версии 2.2; обнаружена БД версии .\nБаза данных не подключена.\n\nОшибка: ");
+        QTest::newRow("empty database") << "empty" << "Ошибка версии базы данных" << wrongKind;
+        QTest::newRow("another program's database") << "zandor" << "Ошибка версии базы данных" << wrongKind;
+        QTest::newRow("missing file") << "missing"
+                                      << "Ошибка при подключении"
+                                      << "Проверьте наличие источника данных DRIVER=";
+    }
+    void odbcSourceWithoutSystemDatabase()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, mainText);
+        QFETCH(QString, detailStart);
+        if (!QFile::exists(QString::fromLatin1(vt::testing::kOdbcDriver)))
+            QSKIP("SQLite ODBC driver not installed");
+        Fixture f;
+        const QString file = f.path(QStringLiteral("other.db"));
+        if (kind == QLatin1String("empty"))
+            vt::Database::createFile(file);
+        else if (kind == QLatin1String("zandor"))
+            f.make(QStringLiteral("other.db"), {}, vt::DatabaseKind::Zandor);
+        TParamMSAccess s;
+        s.ConnectionType = 0;
+        s.ODBCDataSource = QStringLiteral("DRIVER=%1;Database=%2;LoadExt=%3")
+                               .arg(QString::fromLatin1(vt::testing::kOdbcDriver), file, vt::sqliteExtensionPath());
+        TMessageScript script;
+        f.dm.Connect(s);
+        QVERIFY(!f.dm.IsConnected());
+        QCOMPARE(script.count(), 1);
+        QCOMPARE(script.last().kind, int(mkError));
+        QCOMPARE(script.last().mainText, mainText);
+        QVERIFY2(script.last().detailText.startsWith(detailStart), qPrintable(script.last().detailText));
+        QVERIFY2(script.last().detailText.size() > detailStart.size(), qPrintable(script.last().detailText));
+        QCOMPARE(QFile::exists(file), kind != QLatin1String("missing"));
+    }
+
     void helpers()
     {
         Fixture f;

@@ -60,8 +60,17 @@ private slots:
         }
     }
 
+    // Both Access formats go through mdbtools, whatever the case of the extension.
+    void accessSourceThroughTools_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("mdb") << QStringLiteral("zandor.MDB");
+        QTest::newRow("accdb") << QStringLiteral("zandor.accdb");
+        QTest::newRow("accdb, upper case") << QStringLiteral("ZANDOR.ACCDB");
+    }
     void accessSourceThroughTools()
     {
+        QFETCH(QString, name);
         tools = dir.filePath(QStringLiteral("tools"));
         QDir().mkpath(tools);
         writeFile(tools + "/mdb-tables",
@@ -82,7 +91,7 @@ private slots:
             "12345,\"Интернет\",\"Пользователь\",\"petrov\",\" a\"\"b \"\n");
         qputenv("PATH", tools.toLocal8Bit() + ':' + qgetenv("PATH"));
 
-        const QString mdb = dir.filePath(QStringLiteral("zandor.MDB"));
+        const QString mdb = dir.filePath(name);
         writeFile(mdb, "stand-in");
         TTransferDb source;
         source.open(mdb, QString());
@@ -135,14 +144,29 @@ private slots:
         QCOMPARE(rows.value(0, 1).toString(), QStringLiteral("Бухгалтерия"));
     }
 
+    // The real mdbtools refuse a damaged file, and their own words say why.
+    void damagedAccessFileRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("mdb") << QStringLiteral("damaged.mdb");
+        QTest::newRow("accdb") << QStringLiteral("damaged.accdb");
+    }
     void damagedAccessFileRefused()
     {
+        QFETCH(QString, name);
         if (QStandardPaths::findExecutable(QStringLiteral("mdb-tables")).isEmpty())
             QSKIP("mdbtools are not installed");
-        const QString mdb = dir.filePath(QStringLiteral("damaged.mdb"));
+        const QString mdb = dir.filePath(name);
         writeFile(mdb, QByteArray(4096, 'x'));
         TTransferDb source;
-        QVERIFY_THROWS_EXCEPTION(vt::DatabaseError, source.open(mdb, QString()));
+        QString error;
+        try {
+            source.open(mdb, QString());
+        } catch (const vt::DatabaseError& e) {
+            error = e.text();
+        }
+        const QString prefix = QStringLiteral("Файл не прочитан программой mdb-tables: ");
+        QVERIFY2(error.startsWith(prefix) && error.size() > prefix.size(), qPrintable(error));
         QVERIFY(!source.connected());
     }
 };

@@ -31,6 +31,7 @@ class TestTransfer : public QObject {
         TTransferDb dest;
         source.open(odbcSource ? vt::testing::odbcConnectionString(sourcePath()) : sourcePath(), QString());
         dest.open(destPath(), QString());
+        RunDest = &dest;
         TTransfer t(source, dest);
         if (onRecord)
             t.OnRecord = [&] { onRecord(t); };
@@ -45,10 +46,14 @@ class TestTransfer : public QObject {
         const QString logs = dir.filePath(QString::fromLatin1(QTest::currentTestFunction()));
         QDir().mkpath(logs);
         Saved = t.saveProtocol(logs);
+        RunDest = nullptr;
         return t.protocol();
     }
 
     QString Saved;
+    // The run's own destination connection while it runs: a change the hooks make through it
+    // goes in with the run's open batch instead of waiting for its lock.
+    TTransferDb* RunDest = nullptr;
 
     QVector<int> sourceCountsOf()
     {
@@ -321,7 +326,7 @@ private slots:
             if (!dropped
                 && t.protocol().contains(QStringLiteral("===== Этап 7. Перенос таблицы \"Наименования "
                                                         "уровней доступа\" ====="))) {
-                dest()->exec(QStringLiteral("DROP TABLE tAccessLevel"));
+                RunDest->exec(QStringLiteral("DROP TABLE tAccessLevel"));
                 dropped = true;
             }
         });
@@ -341,6 +346,64 @@ private slots:
         QVERIFY(p.filter(QStringLiteral("] Учетная запись ")).isEmpty());
         QVERIFY(p.contains(QStringLiteral("Процесс переноса завершился с ошибками")));
         QCOMPARE(dest()->scalar(QStringLiteral("SELECT COUNT(*) FROM tEmployer")).toInt(), 4);
+    }
+
+    // An error outside a record in the middle of a batch ends the stage; the records before it stay
+    // written and are told, each line with its row in the table.
+    void stageErrorKeepsTheRecordsBefore()
+    {
+        bool dropped = false;
+        int employeesSeen = 0;
+        const QStringList p = run(tmReplace, fixture::emptyDest, false, {}, [&](TTransfer& t) {
+            // After the third employee (42, the first one written) the posts go: the fourth one's
+            // post ("Уборщик") has not been looked up yet.
+            if (!dropped && !t.protocol().filter(QStringLiteral("===== Этап 4.")).isEmpty()
+                && ++employeesSeen == 3) {
+                RunDest->exec(QStringLiteral("DROP TABLE tPost"));
+                dropped = true;
+            }
+        });
+        QVERIFY(dropped);
+        const QStringList employees = p.filter(QStringLiteral("] Сотрудник "));
+        QCOMPARE(employees.size(), 3);
+        QCOMPARE(employees.last(), QStringLiteral("[ > ] Сотрудник 3: [0042, Иванов И.И.] ----- Перенос выполнен."));
+        const int error = p.indexOf(QRegularExpression(
+            QStringLiteral("^>>> Ошибка переноса таблицы \"Сотрудники\": .*no such table: tPost")));
+        QVERIFY2(error > p.indexOf(employees.last()), qPrintable(p.join('\n')));
+        QVERIFY(p.filter(QStringLiteral("Всего перенесено сотрудников")).isEmpty());
+        QCOMPARE(column(QStringLiteral("SELECT TabNum, FIO FROM tEmployer")), QStringList{"0042|Иванов И.И."});
+        QVERIFY(p.contains(QStringLiteral("Процесс переноса завершился с ошибками")));
+    }
+
+    // A batch whose commit fails is lost whole: none of its records is told, counted or kept,
+    // and its stage ends with the cause. Another program reading the file keeps the commit out.
+    void failedCommitTellsNothing()
+    {
+        std::unique_ptr<vt::Database> reader;
+        bool released = false;
+        const QStringList p = run(tmReplace, fixture::emptyDest, false, {}, [&](TTransfer& t) {
+            const QStringList& lines = t.protocol();
+            if (!reader && !lines.filter(QStringLiteral("===== Этап 4.")).isEmpty()) {
+                reader = vt::Database::openFile(destPath());
+                reader->exec(QStringLiteral("BEGIN"));
+                reader->query(QStringLiteral("SELECT COUNT(*) FROM tEmployer"));
+            } else if (reader && !released
+                && !lines.filter(QStringLiteral(">>> Ошибка переноса таблицы \"Сотрудники\"")).isEmpty()) {
+                reader->exec(QStringLiteral("ROLLBACK"));
+                released = true;
+            }
+        });
+        QVERIFY(released);
+        QVERIFY2(p.contains(QStringLiteral(">>> Ошибка переноса таблицы \"Сотрудники\": database is locked")),
+            qPrintable(p.join('\n')));
+        // The sixth employee came after the reader: its batch could not be committed.
+        QVERIFY(p.filter(QStringLiteral("] Сотрудник 6:")).isEmpty());
+        const int written = p.filter(QRegularExpression(QStringLiteral("^\\[ [>e] \\] Сотрудник "))).size();
+        QCOMPARE(dest()->scalar(QStringLiteral("SELECT COUNT(*) FROM tEmployer")).toInt(), written);
+        QVERIFY(p.filter(QStringLiteral("Всего перенесено сотрудников")).isEmpty());
+        // The stages after it write again once the reader is gone.
+        QVERIFY(p.contains(QStringLiteral("Всего перенесено ресурсов: 2 из 3")));
+        QCOMPARE(dest()->scalar(QStringLiteral("SELECT COUNT(*) FROM tResource")).toInt(), 2);
     }
 
     // A column the source lacks ends its stage before any record is written, whatever the

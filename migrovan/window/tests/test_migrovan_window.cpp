@@ -1,6 +1,7 @@
 #include "testsupport/FixtureDb.h"
 #include "migrovan/window/MainWindow.h"
 
+#include "data/schema/SchemaBuilder.h"
 #include "foundation/message/RMessage.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -116,6 +118,19 @@ private slots:
             << false << "v1.1"
             << "" << int(mkError) << "Ошибка версии базы данных"
             << "Требуется БД версии 1.0; обнаружена БД версии 1.1.\nБаза данных не подключена.";
+        // Databases of the newer scheme keep their version in tParam, as vt_makedb makes them.
+        QTest::newRow("dest shipped, version 2.2 in tParam")
+            << false << "made:shipped"
+            << "" << int(mkError) << "Ошибка версии базы данных"
+            << "Требуется БД версии 1.0; обнаружена БД версии 2.2.\nБаза данных не подключена.";
+        QTest::newRow("dest of scheme 2, version 2.1")
+            << false << "made:scheme2-2.1"
+            << "" << int(mkError) << "Ошибка версии базы данных"
+            << "Требуется БД версии 1.0; обнаружена БД версии 2.1.\nБаза данных не подключена.";
+        QTest::newRow("dest of scheme 2 without a version row")
+            << false << "made:scheme2-noversion"
+            << "" << int(mkError) << "Ошибка версии базы данных"
+            << "Требуется БД версии 1.0; обнаружена БД версии .\nБаза данных не подключена.";
         QTest::newRow("dest without tInfo") << false << "source"
                                             << "" << int(mkError) << "Ошибка чтения базы данных или неверный формат"
                                             << "Необходимо выбрать базу данных Vortelin";
@@ -138,6 +153,11 @@ private slots:
             file = dest();
         } else if (file == QLatin1String("source")) {
             file = source();
+        } else if (file.startsWith(QLatin1String("made:"))) {
+            const QString made = dir.filePath(file.mid(5) + QStringLiteral(".db"));
+            QFile::remove(made);
+            vt::makeFixtureDatabase(*vt::databaseKindFromName(file.mid(5)), made);
+            file = made;
         } else if (file.startsWith(QLatin1String("v"))) {
             auto db = vt::Database::openFile(dest());
             db->exec(QStringLiteral("UPDATE tInfo SET Version = '%1' WHERE ID = 0").arg(file.mid(1)));
@@ -169,6 +189,45 @@ private slots:
         QCOMPARE(script.last().mainText,
             sourceSide ? QStringLiteral("Необходимо выполнить подключение к источнику")
                        : QStringLiteral("Необходимо выполнить подключение к получателю"));
+    }
+
+    // An Access file that mdbtools cannot read: the box names their cause after the Part's advice.
+    void accessSourceRefusalNamesTheCause_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("detailStart");
+        QTest::newRow("accdb") << "damaged.accdb"
+                               << ""
+                               << "Возможно необходимо ввести пароль\n\nОшибка: Файл не прочитан программой mdb-tables: ";
+        QTest::newRow("mdb, password typed") << "damaged.mdb"
+                                             << "secret"
+                                             << "Ошибка: Файл не прочитан программой mdb-tables: ";
+    }
+    void accessSourceRefusalNamesTheCause()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        QFETCH(QString, detailStart);
+        if (QStandardPaths::findExecutable(QStringLiteral("mdb-tables")).isEmpty())
+            QSKIP("mdbtools are not installed");
+        const QString file = dir.filePath(name);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+        f.close();
+        TMessageScript script;
+        script.setDefaultAnswer(mrOk);
+        TfMain w;
+        prepare(w, file, QString());
+        QTest::keyClicks(child<QLineEdit>(w, "edtSourcePassword"), password);
+        QTest::keyClick(child<QLineEdit>(w, "edtSourcePassword"), Qt::Key_Return);
+        QCOMPARE(script.count(), 1);
+        QCOMPARE(script.last().kind, int(mkError));
+        QCOMPARE(script.last().mainText, QStringLiteral("Ошибка подключения к источнику"));
+        QVERIFY2(script.last().detailText.startsWith(detailStart), qPrintable(script.last().detailText));
+        QVERIFY2(script.last().detailText.size() > detailStart.size(), qPrintable(script.last().detailText));
+        QCOMPARE(child<QGroupBox>(w, "grbSource")->title(), QStringLiteral("Источник"));
     }
 
     void destVersionAccepted_data()

@@ -38,6 +38,7 @@ class TestDatabase : public QObject {
 
 private slots:
     void initTestCase_data() { addConnectionKinds(); }
+    void initTestCase() { writeDsn(); }
 
     void openingNeverCreates()
     {
@@ -286,6 +287,94 @@ private slots:
         QCOMPARE(runError, QString());
         QCOMPARE(other->scalar("SELECT Count(*) FROM tLog WHERE Text='other';").toInt(), 4);
         QCOMPARE(other->scalar("SELECT Count(*) FROM tLog WHERE Text='run';").toInt(), committed.load());
+    }
+
+    // A data source of this test's own on dsnPath() (unixODBC reads the user file named by ODBCINI,
+    // once), whose settings ask the driver to wait 100 s for a lock and to create a missing file.
+    QString dsnPath() const { return m_dir.filePath(QStringLiteral("dsn.db")); }
+    void writeDsn()
+    {
+        const QString ini = m_dir.filePath(QStringLiteral("odbc.ini"));
+        QFile f(ini);
+        if (!f.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(ini));
+        f.write(QStringLiteral("[VtLockTest]\nDriver=%1\nDatabase=%2\nLoadExt=%3\nTimeout=100000\nNoCreat=0\n")
+                    .arg(QString::fromLatin1(kOdbcDriver), dsnPath(), sqliteExtensionPath())
+                    .toUtf8());
+        f.close();
+        qputenv("ODBCINI", ini.toLocal8Bit());
+    }
+    // The file the source of that kind opens.
+    QString odbcFile(const QString& how)
+    {
+        if (how.startsWith(QLatin1String("dsn"))) {
+            QFile::remove(dsnPath());
+            return dsnPath();
+        }
+        return newPath();
+    }
+    QString odbcSource(const QString& how, const QString& file)
+    {
+        if (how == QLatin1String("dsn name"))
+            return QStringLiteral("VtLockTest");
+        if (how == QLatin1String("dsn"))
+            return QStringLiteral("DSN=VtLockTest");
+        const QString plain = QStringLiteral("DRIVER=%1;Database=%2;LoadExt=%3").arg(
+            QString::fromLatin1(kOdbcDriver), file, sqliteExtensionPath());
+        return how == QLatin1String("long timeout") ? plain + QStringLiteral(";Timeout=150000") : plain;
+    }
+    static void odbcSources()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("connection string without a timeout") << QStringLiteral("plain");
+        QTest::newRow("connection string with a long timeout") << QStringLiteral("long timeout");
+        QTest::newRow("data source by name") << QStringLiteral("dsn name");
+        QTest::newRow("DSN= connection string") << QStringLiteral("dsn");
+    }
+
+    // An ODBC connection waits for another program's lock no longer than a file connection does,
+    // whatever its data source asks of the driver, and gives up with the driver's cause.
+    void odbcWaitsForALockNoLongerThanAFile_data() { odbcSources(); }
+    void odbcWaitsForALockNoLongerThanAFile()
+    {
+        QFETCH_GLOBAL(bool, odbc);
+        if (!odbc)
+            QSKIP("ODBC kind only");
+        QFETCH(QString, how);
+        const QString path = odbcFile(how);
+        Database::createFile(path)->execScript(QString::fromUtf8(kSchema));
+        auto waiter = Database::openOdbc(odbcSource(how, path));
+        auto holder = Database::openFile(path);
+        holder->beginTrans();
+        holder->exec("INSERT INTO tLog (Text) VALUES ('holder');");
+        QString error;
+        QElapsedTimer waited;
+        waited.start();
+        try {
+            waiter->exec("INSERT INTO tLog (Text) VALUES ('waiter');");
+        } catch (const DatabaseError& e) {
+            error = e.text();
+        }
+        const qint64 gaveUpAfter = waited.elapsed();
+        QVERIFY2(error.contains(QStringLiteral("database is locked")), qPrintable(error));
+        QVERIFY2(gaveUpAfter >= 4000 && gaveUpAfter < 30000, qPrintable(QString::number(gaveUpAfter)));
+        holder->commitTrans();
+        waiter->exec("INSERT INTO tLog (Text) VALUES ('after the lock');");
+        QCOMPARE(holder->scalar("SELECT Count(*) FROM tLog;").toInt(), 2);
+    }
+
+    // A data source whose file is missing is refused and leaves no empty file behind, even where
+    // its settings would have the driver create one.
+    void odbcMissingFileIsNotCreated_data() { odbcSources(); }
+    void odbcMissingFileIsNotCreated()
+    {
+        QFETCH_GLOBAL(bool, odbc);
+        if (!odbc)
+            QSKIP("ODBC kind only");
+        QFETCH(QString, how);
+        const QString path = odbcFile(how);
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, Database::openOdbc(odbcSource(how, path)));
+        QVERIFY(!QFileInfo::exists(path));
     }
 
     void rowsAndValues()
