@@ -53,3 +53,10 @@ extern QString LastCompressedFileName;
 
 bool BackupDatabaseFile(const QString& databasePath, const QString& backupPattern);
 bool CompressFile(const QString& fileName, bool deleteSource);
+
+// ---- opening a file with the desktop's program
+// Opens the file as the shell's "open" verb does; where the desktop has no program for it, an
+// information box names the file.
+void OpenFileWithDesktop(const QString& fileName);
+// The box's main text for the file.
+QString OpenFileFailedText(const QString& fileName);
