@@ -12,19 +12,24 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QSplitter>
 #include <QStringList>
 #include <QStyle>
+#include <QStackedWidget>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QWidget>
@@ -238,6 +243,38 @@ inline void gridDateFaults(const TRDBDrawGrid* grid, QStringList& faults)
     }
 }
 
+// The painted grid's captions: a caption wraps at its blanks, but a word wider than its column
+// is cut with "…".
+inline void gridCaptionFaults(TRDBDrawGrid* grid, QStringList& faults)
+{
+    for (int i = 0; i < grid->FieldCount(); ++i) {
+        const int col = grid->FixedCols() + i;
+        const QString& caption = grid->Fields()[i].Caption;
+        if (caption.isEmpty() || grid->ColWidth(col) <= 0)
+            continue;
+        // The room the grid leaves the caption: two pixels left, three right, the marker's nine.
+        const int room = grid->ColWidth(col) - 5 - (grid->HeaderShowsMarker(col) ? 9 : 0);
+        bool fits = true;
+        grid->Metrics()->TitleWrappedHeight(caption, room, &fits);
+        if (!fits)
+            faults << describe(grid, caption)
+                    + QStringLiteral(" column caption is cut, the column is %1 px").arg(grid->ColWidth(col));
+    }
+}
+
+// An edit box the layout gives less room than it asks for shows only a part of its value; one
+// made narrow on purpose, or holding only a few characters, asks for less.
+inline void editFaults(const QLineEdit* e, QStringList& faults)
+{
+    if (qobject_cast<const QAbstractSpinBox*>(e->parentWidget()) || qobject_cast<const QComboBox*>(e->parentWidget()))
+        return;
+    const int x = e->fontMetrics().horizontalAdvance(u'x');
+    const int chars = qMin(17, e->maxLength());
+    const int need = qMin(e->sizeHint().width() - (17 - chars) * x, e->maximumWidth());
+    if (e->width() < need)
+        faults << describe(e, e->text()) + QStringLiteral(" edit box needs %1 px, has %2").arg(need).arg(e->width());
+}
+
 // Whether a child lies outside its parent: its whole rectangle, where the parent does not scroll it.
 inline void placeFaults(const QWidget* w, QStringList& faults)
 {
@@ -255,10 +292,63 @@ inline void placeFaults(const QWidget* w, QStringList& faults)
                       .arg(parent->height());
 }
 
+// What is wrong with the parts of the window within `part` that are shown now.
+inline void partFaults(QWidget* window, QWidget* part, QStringList& faults)
+{
+    for (QWidget* w : part->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || w->isWindow())
+            continue;
+        placeFaults(w, faults);
+        if (const auto* l = qobject_cast<const QLabel*>(w))
+            labelFaults(l, faults);
+        else if (const auto* b = qobject_cast<const QAbstractButton*>(w))
+            buttonFaults(b, faults);
+        else if (const auto* g = qobject_cast<const QGroupBox*>(w))
+            groupBoxFaults(g, faults);
+        else if (const auto* t = qobject_cast<const QTabBar*>(w))
+            tabBarFaults(t, faults);
+        else if (const auto* h = qobject_cast<const QHeaderView*>(w))
+            headerFaults(h, faults);
+        else if (const auto* e = qobject_cast<const QLineEdit*>(w))
+            editFaults(e, faults);
+        else if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w)) {
+            // A date or number box narrower than its least size cuts the value it shows.
+            if (spin->width() < spin->minimumSizeHint().width())
+                faults << describe(spin, spin->text())
+                        + QStringLiteral(" needs %1 px, has %2")
+                              .arg(spin->minimumSizeHint().width())
+                              .arg(spin->width());
+        } else if (const auto* s = qobject_cast<const QSlider*>(w)) {
+            const int length = s->orientation() == Qt::Horizontal ? s->width() : s->height();
+            if (length < SliderLength)
+                faults << describe(s, QString()) + QStringLiteral(" is %1 px long").arg(length);
+        }
+        if (const auto* v = qobject_cast<const QAbstractItemView*>(w))
+            dateCellFaults(v, faults);
+        else if (auto* g = qobject_cast<TRDBDrawGrid*>(w)) {
+            gridDateFaults(g, faults);
+            gridCaptionFaults(g, faults);
+        }
+    }
+}
+
+// Chooses the tabs that hold the widget, as far as the user can choose them.
+inline void showTabOf(QWidget* w)
+{
+    for (QWidget* page = w; page; page = page->parentWidget()) {
+        auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget());
+        auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+        const int i = tabs ? tabs->indexOf(page) : -1;
+        if (i >= 0 && tabs->tabBar()->isVisible() && tabs->isTabVisible(i) && tabs->isTabEnabled(i))
+            tabs->setCurrentIndex(i);
+    }
+}
+
 // Brings a shown window within the screen as the window manager would, and returns what is wrong
 // with it there: a window too large for the screen, texts cut, columns too narrow for their
-// captions or dates, date and number boxes too narrow for their value, sliders too short to use,
-// and parts lying outside the part that holds them.
+// captions or dates, date, number and edit boxes too narrow for their value, sliders too short to
+// use, and parts lying outside the part that holds them. Every tab the user can choose is looked
+// at in turn.
 inline QStringList dialogLayoutFaults(QWidget* window, QSize screen = SmallScreen)
 {
     QStringList faults;
@@ -282,37 +372,20 @@ inline QStringList dialogLayoutFaults(QWidget* window, QSize screen = SmallScree
         if (QLayout* l = window->layout())
             l->activate();
     }
-    for (const QWidget* w : window->findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(window) || w->isWindow())
+    partFaults(window, window, faults);
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+        if (!tabs->isVisibleTo(window) || !tabs->tabBar()->isVisibleTo(window))
             continue;
-        placeFaults(w, faults);
-        if (const auto* l = qobject_cast<const QLabel*>(w))
-            labelFaults(l, faults);
-        else if (const auto* b = qobject_cast<const QAbstractButton*>(w))
-            buttonFaults(b, faults);
-        else if (const auto* g = qobject_cast<const QGroupBox*>(w))
-            groupBoxFaults(g, faults);
-        else if (const auto* t = qobject_cast<const QTabBar*>(w))
-            tabBarFaults(t, faults);
-        else if (const auto* h = qobject_cast<const QHeaderView*>(w))
-            headerFaults(h, faults);
-        else if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w)) {
-            // A date or number box narrower than its least size cuts the value it shows.
-            if (spin->width() < spin->minimumSizeHint().width())
-                faults << describe(spin, spin->text())
-                        + QStringLiteral(" needs %1 px, has %2")
-                              .arg(spin->minimumSizeHint().width())
-                              .arg(spin->width());
-        } else if (const auto* s = qobject_cast<const QSlider*>(w)) {
-            const int length = s->orientation() == Qt::Horizontal ? s->width() : s->height();
-            if (length < SliderLength)
-                faults << describe(s, QString()) + QStringLiteral(" is %1 px long").arg(length);
-        }
-        if (const auto* v = qobject_cast<const QAbstractItemView*>(w))
-            dateCellFaults(v, faults);
-        else if (const auto* g = qobject_cast<const TRDBDrawGrid*>(w))
-            gridDateFaults(g, faults);
+        const int shown = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i)
+            if (i != shown && tabs->isTabEnabled(i) && tabs->isTabVisible(i)) {
+                tabs->setCurrentIndex(i);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                partFaults(window, tabs->widget(i), faults);
+            }
+        tabs->setCurrentIndex(shown);
     }
+    faults.removeDuplicates();
     for (QString& f : faults)
         f.prepend(title);
     return faults;

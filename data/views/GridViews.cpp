@@ -238,7 +238,7 @@ QString AccountEditLayout(bool full)
         QStringLiteral("AccountStateName 80; ResourceName 160; AccessLevelName 160; UserCode 120; Password (120); ");
     if (full)
         s += QStringLiteral("PassVersion (60); PassDescription (120); ");
-    s += QStringLiteral("BeginDate 80; EndDate 80; ChangeNumber 100; AuthenTypeName 100; EmployerTabNum 80; "
+    s += QStringLiteral("BeginDate 80; EndDate 80; ChangeNumber 100; AuthenTypeName 120; EmployerTabNum 80; "
                         "EmployerFIO 140; DivisionName (120); DepName (120); KeyTypeName 120; KeySerialNumber 120");
     if (full)
         s += QStringLiteral("; PrintInDoc (120); LockGen (120); AccessReason (160 L)");
@@ -272,7 +272,7 @@ QString ResourceLayout(const char* name, const char* period, const char* generat
 
 const QString kAccessLevelLayout =
     QStringLiteral(
-        "ResourceCode (100); ResourceName (160 L); Name 120; UserCodeTemplate 140 L; MergeUserCodeTemplate 80; "
+        "ResourceCode (100); ResourceName (160 L); Name 120; UserCodeTemplate 140 L; MergeUserCodeTemplate 100; "
         "Description (200 L)")
     + QLatin1String(kAudit3);
 const QString kDivisionLayout = QStringLiteral("CodeComplex 100; ShortName 120; FullName 160 L; Description (200 L)");
@@ -327,7 +327,7 @@ QVector<ViewDef> Definitions()
         {"ResourceFind", "vResource", "ResourceID", "Ресурсы", "Code;Name;PeriodTypeName", kResource,
             ResourceLayout("160 L", "100", "200 L"), ""},
         {"ResourceEditRecAccessLevel", "vAccessLevel", "AccessLevelID", "Уровни доступа", "", kAccessLevel,
-            QStringLiteral("Name 120; UserCodeTemplate 140 L; MergeUserCodeTemplate 80; Description (200 L); "
+            QStringLiteral("Name 120; UserCodeTemplate 140 L; MergeUserCodeTemplate 100; Description (200 L); "
                            "_UserCode:string (100); _UserDateTime (100)"),
             ""},
         {"AccessLevelEdit", "vAccessLevel", "AccessLevelID", "Уровни доступа", "Name", kAccessLevel, kAccessLevelLayout,
@@ -390,7 +390,7 @@ QVector<ViewDef> Definitions()
         {"ParamOrgPerson", "vPerson", "PersonID", "Ответственные лица", "ShortName", kOther,
             QStringLiteral("DataTemplate 80; FIO 120; Post 120; Description (160 L)"), ""},
         {"DocTemplateEdit", "vDocTemplate", "DocTemplateID", "Шаблоны документов", "Name", kDocTemplate,
-            QStringLiteral("Code 60; Name 200 L; NameDescription 160 L; DocTypeName (120); Priority 60; IsMain 80; "
+            QStringLiteral("Code 60; Name 200 L; NameDescription 160 L; DocTypeName (120); Priority 80; IsMain 80; "
                            "IncludeInList (80); LastNumber (80); LastNumberFull (120 L); LastDateTime (120 L); "
                            "FileTemplate 200 L; FileNameFormat (120 L); NumberFormat (120 L); MainDataType 120; "
                            "FileDataType (120); DocDataType (120); GroupDataType (120); SubGroupDataType (120); "

@@ -57,3 +57,10 @@ bool BackupDatabaseFile(const QString& databasePath, const QString& backupPatter
 // keepGoing, when given, is asked several times a second while the archiver runs; false ends it
 // and leaves neither archive nor part of one (the source stays).
 bool CompressFile(const QString& fileName, bool deleteSource, const std::function<bool()>& keepGoing = {});
+
+// ---- opening a file with the desktop's program
+// Opens the file as the shell's "open" verb does; where the desktop has no program for it, an
+// information box names the file.
+void OpenFileWithDesktop(const QString& fileName);
+// The box's main text for the file.
+QString OpenFileFailedText(const QString& fileName);

@@ -1,14 +1,14 @@
 #include "foundation/tableexport/TTableExport.h"
 
+#include "foundation/files/RUtils.h"
 #include "foundation/forms/RForms.h"
 #include "foundation/frame/RFrameEditTable.h"
 #include "foundation/message/RMessage.h"
 #include "foundation/progress/RProgress.h"
 
-#include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QUrl>
 
 TTableExportSettings TableExportSettings;
 
@@ -58,10 +58,31 @@ QVector<int> TableExportWidths(const TGridState& grid)
 
 namespace {
 
+// The folder of the last table saved in this run of the program.
+QString& lastFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// Where the save dialog starts: the folder last saved into, else the export folder (made when it
+// is not there yet).
+QString startFolder()
+{
+    if (!lastFolder().isEmpty() && QFileInfo(lastFolder()).isDir())
+        return lastFolder();
+    const QString folder = TableExportSettings.ExportFolder;
+    if (!folder.isEmpty() && (QFileInfo(folder).isDir() || ForceDirectoryPath(folder)))
+        return folder;
+    return QString();
+}
+
 // The chosen file and type; false when the dialog was cancelled.
 bool chooseFile(QWidget* parent, QString& fileName, int& type)
 {
     QFileDialog dialog(parent);
+    if (const QString folder = startFolder(); !folder.isEmpty())
+        dialog.setDirectory(folder);
     dialog.setObjectName(QStringLiteral("SaveDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -76,6 +97,7 @@ bool chooseFile(QWidget* parent, QString& fileName, int& type)
     if (type < tetExcel)
         type = tetExcel;
     fileName = TableExportFileName(dialog.selectedFiles().first(), type);
+    lastFolder() = QFileInfo(fileName).absolutePath();
     return true;
 }
 
@@ -84,7 +106,7 @@ void openFile(const QString& fileName)
     if (TableExportSettings.OpenFile)
         TableExportSettings.OpenFile(fileName);
     else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+        OpenFileWithDesktop(fileName);
 }
 
 } // namespace

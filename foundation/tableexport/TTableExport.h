@@ -26,6 +26,8 @@ struct TTableExportSettings {
     bool ViewFileAfterUnload = true;
     // How a made file is opened; empty: the desktop's handler of its type.
     std::function<void(const QString& fileName)> OpenFile;
+    // Where the save dialog starts until the user has saved a table: the export folder.
+    QString ExportFolder;
 };
 extern TTableExportSettings TableExportSettings;
 

@@ -2,16 +2,21 @@
 // text names only menu items the main window has, and every item of its main menu.
 #include "shell/main/TfMain.h"
 
+#include "shell/employees/TfEmployerEditRec.h"
+#include "shell/resources/TfAccountEditRec.h"
+
 #include "foundation/files/RUtils.h"
 #include "foundation/forms/RMenus.h"
 #include "foundation/message/RMessage.h"
 #include "platform/desktop/DesktopOpen.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTest>
 
 namespace {
@@ -84,6 +89,28 @@ QStringList menuBarPaths(const QList<QAction*>& actions, const QString& prefix =
     return paths;
 }
 
+QString manualHtml()
+{
+    QFile source(qEnvironmentVariable("VT_SOURCE_DIR") + QStringLiteral("/manual/manual.html"));
+    return source.open(QIODevice::ReadOnly) ? QString::fromUtf8(source.readAll()) : QString();
+}
+
+QString plainText(QString html)
+{
+    html.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    return simplified(html);
+}
+
+// The caption of the tab that holds the widget.
+QString tabOf(const QWidget* w)
+{
+    for (; w && w->parentWidget(); w = w->parentWidget())
+        if (auto* tabs = qobject_cast<const QTabWidget*>(w->parentWidget()->parentWidget()))
+            if (tabs->indexOf(const_cast<QWidget*>(w)) >= 0)
+                return tabs->tabText(tabs->indexOf(const_cast<QWidget*>(w)));
+    return {};
+}
+
 } // namespace
 
 class TestManual : public QObject {
@@ -153,6 +180,67 @@ private slots:
         }
     }
 
+    // A field is told of on the tab of the card the form shows it on, under the caption it has.
+    void cardFieldsOnTheirTabs_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("card"); // the paragraph that opens the card's list in the manual
+        QTest::addColumn<QString>("label");
+        QTest::newRow("employee's state") << "employee" << "Карточка сотрудника:" << "lbEmployerStateIDInfo";
+        QTest::newRow("employee's status") << "employee" << "Карточка сотрудника:" << "lbEmployerStatusIDInfo";
+        QTest::newRow("account's authenticator") << "account" << "Карточка учетной записи, вкладка «Основные»:"
+                                                 << "lbAuthenTypeIDInfo";
+    }
+    void cardFieldsOnTheirTabs()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, card);
+        QFETCH(QString, label);
+        std::unique_ptr<QWidget> w;
+        if (form == QLatin1String("employee"))
+            w = std::make_unique<TfEmployerEditRec>();
+        else
+            w = std::make_unique<TfAccountEditRec>();
+        const auto* l = w->findChild<QLabel*>(label);
+        QVERIFY2(l, qPrintable(label));
+        const QString caption = l->text().remove(u':').trimmed().toLower();
+        const QString tab = tabOf(l);
+        QVERIFY(!tab.isEmpty());
+
+        const QString html = manualHtml();
+        const qsizetype start = html.indexOf(QStringLiteral("<p>") + card + QStringLiteral("</p>"));
+        QVERIFY2(start >= 0, qPrintable(card));
+        const qsizetype end = html.indexOf(QStringLiteral("</ul>"), start);
+        QStringList items = html.mid(start, end - start).split(QStringLiteral("<li>"));
+        items.removeFirst();
+        // A card told of tab by tab, or one tab of it.
+        const QString tabMark = QStringLiteral("«") + tab + QStringLiteral("»");
+        const bool oneTab = card.contains(QStringLiteral("вкладка ") + tabMark);
+        QStringList onTab, elsewhere;
+        for (const QString& item : std::as_const(items)) {
+            const QString text = plainText(item);
+            if (oneTab || text.startsWith(tabMark))
+                onTab << text;
+            else if (text.startsWith(u'«'))
+                elsewhere << text;
+        }
+        QVERIFY2(!onTab.isEmpty(), qPrintable(tabMark));
+        QVERIFY2(onTab.join(u' ').toLower().contains(caption),
+            qPrintable(QStringLiteral("«%1» is not told of on %2: ").arg(caption, tabMark) + onTab.join(u' ')));
+        for (const QString& text : std::as_const(elsewhere))
+            QVERIFY2(!text.toLower().contains(caption),
+                qPrintable(QStringLiteral("«%1» is told of on another tab: ").arg(caption) + text));
+    }
+
+    // What comes back at the next start is what the program restores: the filter in use does not.
+    void filterInUseIsNotPromisedAfterRestart()
+    {
+        const QString text = plainText(manualHtml());
+        QVERIFY(!text.contains(QStringLiteral("Настройки столбцов, сортировок, фильтров и цветовых схем каждой таблицы "
+                                              "сохраняются и восстанавливаются при следующем запуске.")));
+        QVERIFY(text.contains(QStringLiteral("фильтр после запуска не действует")));
+    }
+
     void helpOpensTheManual()
     {
         SetProgramDir(binDir());
@@ -170,6 +258,23 @@ private slots:
         SetProgramDir({});
         QCOMPARE(script.count(), 0);
         QCOMPARE(opened, QStringList{manualPdf()});
+    }
+
+    // Where the desktop has no program for PDF files, the user learns which file did not open.
+    void helpNamesTheManualNothingOpens()
+    {
+        SetProgramDir(binDir());
+        SetDesktopOpener([](const QString&) { return false; });
+        TMessageScript script;
+        {
+            TfMain w;
+            w.FindAction(QStringLiteral("Справка ..."))->trigger();
+        }
+        SetDesktopOpener({});
+        SetProgramDir({});
+        QCOMPARE(script.count(), 1);
+        QCOMPARE(script.last().kind, int(mkInformation));
+        QCOMPARE(script.last().mainText, QStringLiteral("Не удалось открыть файл \"") + manualPdf() + u'"');
     }
 };
 

@@ -6,11 +6,11 @@
 #include "foundation/forms/EnsureForm.h"
 #include "foundation/forms/RForms.h"
 #include "foundation/frame/RFrameEditTable.h"
+#include "foundation/files/RUtils.h"
 #include "foundation/forms/RDateEdit.h"
 #include "foundation/message/RMessage.h"
 #include "passwords/filtercolumn/TFilterColumn.h"
 #include "platform/dates/DayCount.h"
-#include "platform/desktop/DesktopOpen.h"
 #include "shell/directory/Commands.h"
 #include "shell/directory/DirectoryFrame.h"
 
@@ -239,7 +239,7 @@ void TfPassExportMaster::ExportPasswords()
     m_lastFile = run.FileName;
     m_lastExported = run.Exported;
     if (chbxViewFile->isChecked() && !run.FileName.isEmpty() && QFileInfo::exists(run.FileName))
-        OpenWithDesktop(run.FileName);
+        OpenFileWithDesktop(run.FileName);
 }
 
 TfPassExportMaster* EnsurePassExportMasterForm()

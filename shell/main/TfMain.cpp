@@ -42,7 +42,6 @@
 #include "foundation/messagedialog/RHandleException.h"
 #include "foundation/multiedit/RMultiEditRec.h"
 #include "foundation/message/RMessage.h"
-#include "platform/desktop/DesktopOpen.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -383,7 +382,7 @@ void TfMain::helpClick()
 {
     const QString path = ProgramDir() + u'/' + HelpFileName;
     if (QFileInfo::exists(path))
-        OpenWithDesktop(path);
+        OpenFileWithDesktop(path);
     else
         ShowMessageBox(
             QStringLiteral("Файл справки \"") + HelpFileName + QStringLiteral("\" не найден"), mkInformation, mbsOK);

@@ -5,6 +5,7 @@
 
 #include "data/constants/Constants.h"
 #include "data/dm/DM.h"
+#include "data/dm/DMPath.h"
 #include "data/params/ParamStorage.h"
 #include "foundation/message/RMessage.h"
 #include "foundation/progress/RProgress.h"
@@ -29,6 +30,7 @@ int RunProgramBody()
     // The main window's creation has loaded the parameters.
     TableExportSettings.SaveDataTableFormat = Param.Common.SaveDataTableFormat;
     TableExportSettings.ViewFileAfterUnload = Param.Common.ViewFileAfterUnload;
+    TableExportSettings.ExportFolder = ExpandDatabasePath(Param.Common.PathExport);
     DM = new TDM;
     fProgress();
     main->show();

@@ -1,6 +1,7 @@
 #include "shell/settings/TfParamCommon.h"
 
 #include "data/constants/Constants.h"
+#include "data/dm/DMPath.h"
 #include "data/params/ParamStorage.h"
 #include "data/params/Params.h"
 #include "foundation/controls/RClipboard.h"
@@ -313,6 +314,7 @@ void TfParamCommon::ApplyParams(const TParam& param)
 {
     TableExportSettings.SaveDataTableFormat = param.Common.SaveDataTableFormat;
     TableExportSettings.ViewFileAfterUnload = param.Common.ViewFileAfterUnload;
+    TableExportSettings.ExportFolder = ExpandDatabasePath(param.Common.PathExport);
     const TParamColors& c = param.Colors;
     FormEditRecDefaults.FillMarkerVisible = param.Common.FillMarkerVisible;
     FormEditRecDefaults.FillMarkerColor = c.FillMarker;

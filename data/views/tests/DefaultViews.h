@@ -186,7 +186,7 @@ ResourceFind|vResource|ResourceID|Ресурсы|Code;Name;PeriodTypeName
 ResourceEditRecAccessLevel|vAccessLevel|AccessLevelID|Уровни доступа|
   Name|Наименование|string|120
   UserCodeTemplate|Шаблон кода пользователя|string|140 L
-  MergeUserCodeTemplate|Объединение шаблонов|boolean|80
+  MergeUserCodeTemplate|Объединение шаблонов|boolean|100
   Description|Примечание|string|200 L hidden
   _UserCode|Пользователь|string|100 hidden
   _UserDateTime|Дата изменения|datetime|100 hidden
@@ -195,7 +195,7 @@ AccessLevelEdit|vAccessLevel|AccessLevelID|Уровни доступа|Name
   ResourceName|Ресурс|string|160 L hidden
   Name|Наименование|string|120
   UserCodeTemplate|Шаблон кода пользователя|string|140 L
-  MergeUserCodeTemplate|Объединение шаблонов|boolean|80
+  MergeUserCodeTemplate|Объединение шаблонов|boolean|100
   Description|Примечание|string|200 L hidden
   _GroupIndex|Группа|list|60 hidden
   _UserCode|Пользователь|list|100 hidden
@@ -211,7 +211,7 @@ AccountEdit|vAccount|AccountID|Учетные записи|ResourceName;AccessLe
   BeginDate|Дата начала периода|date|80
   EndDate|Дата окончания периода|date|80
   ChangeNumber|Номер итерации|integer|100
-  AuthenTypeName|Аутентификатор|list|100
+  AuthenTypeName|Аутентификатор|list|120
   EmployerTabNum|Табельный номер|string|80
   EmployerFIO|Ф.И.О.|string|140
   DivisionName|Подразделение (по сотруднику)|string|120 hidden
@@ -389,7 +389,7 @@ DocTemplateEdit|vDocTemplate|DocTemplateID|Шаблоны документов|N
   Name|Наименование|string|200 L
   NameDescription|Дополнение к наименованию|string|160 L
   DocTypeName|Тип документа|string|120 hidden
-  Priority|Приоритет|integer|60
+  Priority|Приоритет|integer|80
   IsMain|Основной|boolean|80
   IncludeInList|Включить в списки|boolean|80 hidden
   LastNumber|№ п/п последнего документа|integer|80 hidden
@@ -479,7 +479,7 @@ BuiltDocMasterAccessLevel|vAccessLevel|AccessLevelID|Уровни доступа
   ResourceName|Ресурс|string|160 L hidden
   Name|Наименование|string|120
   UserCodeTemplate|Шаблон кода пользователя|string|140 L
-  MergeUserCodeTemplate|Объединение шаблонов|boolean|80
+  MergeUserCodeTemplate|Объединение шаблонов|boolean|100
   Description|Примечание|string|200 L hidden
   _GroupIndex|Группа|list|60 hidden
   _UserCode|Пользователь|list|100 hidden
@@ -521,7 +521,7 @@ ToolExpiredPass|vAccount|AccountID|Учетные записи|ResourceName;Acce
   BeginDate|Дата начала периода|date|80
   EndDate|Дата окончания периода|date|80
   ChangeNumber|Номер итерации|integer|100
-  AuthenTypeName|Аутентификатор|list|100
+  AuthenTypeName|Аутентификатор|list|120
   EmployerTabNum|Табельный номер|string|80
   EmployerFIO|Ф.И.О.|string|140
   DivisionName|Подразделение (по сотруднику)|string|120 hidden

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <QToolButton>
 
 Q_DECLARE_METATYPE(QList<int>)
@@ -86,6 +87,30 @@ private slots:
         QCOMPARE(ShowMessageBox("Вопрос", mkConfirmation, mbsYesNoCancel), mrNo);
         QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
         QCOMPARE(ShowMessageBox("Вопрос", mkConfirmation, mbsYesNo), 0);
+    }
+
+    // A fixed dialog: a title with the system menu and the close button, no minimise or maximise,
+    // and a size the user cannot change.
+    void fixedDialog()
+    {
+        QVERIFY(!TMessageScript::current());
+        Qt::WindowFlags flags;
+        QSize least, most;
+        QTimer::singleShot(0, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            QVERIFY(w);
+            flags = w->windowHandle()->flags();
+            least = w->minimumSize();
+            most = w->maximumSize();
+            w->close();
+        });
+        ShowMessageBox("Вопрос", mkConfirmation, mbsYesNo);
+        QVERIFY(flags & Qt::WindowTitleHint);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QVERIFY(!least.isEmpty());
+        QCOMPARE(least, most);
     }
 
     void captions_data()

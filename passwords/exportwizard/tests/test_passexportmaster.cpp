@@ -248,12 +248,19 @@ private slots:
     void exportFromWindow_data()
     {
         QTest::addColumn<bool>("view");
-        QTest::newRow("viewed") << true;
-        QTest::newRow("not viewed") << false;
+        QTest::addColumn<bool>("opens"); // the desktop has a program for the file
+        QTest::newRow("viewed") << true << true;
+        QTest::newRow("not viewed") << false << true;
+        QTest::newRow("viewed, no program for the file") << true << false;
     }
     void exportFromWindow()
     {
         QFETCH(bool, view);
+        QFETCH(bool, opens);
+        SetDesktopOpener([this, opens](const QString& f) {
+            m_opened << f;
+            return opens;
+        });
         TMessageScript boxes;
         TfPassExportMaster* w = show();
         w->edtSeparator->setCurrentIndex(1);
@@ -261,10 +268,17 @@ private slots:
         w->edtExportFileNamePrefix->setCurrentText(QStringLiteral("ACC_"));
         w->chbxViewFile->setChecked(view);
         QTest::mouseClick(w->btnExport, Qt::LeftButton);
-        QCOMPARE(boxes.count(), 0);
 
         const QStringList exported = filesIn(exportFolder());
         QCOMPARE(exported.size(), 1);
+        // Where nothing opens the file, the user is told which file it was.
+        if (view && !opens) {
+            QCOMPARE(boxes.count(), 1);
+            QCOMPARE(boxes.last().kind, int(mkInformation));
+            QCOMPARE(boxes.last().mainText, QStringLiteral("Не удалось открыть файл \"") + exported[0] + u'"');
+        } else {
+            QCOMPARE(boxes.count(), 0);
+        }
         QVERIFY(QFileInfo(exported[0]).fileName().startsWith(QLatin1String("ACC_")));
         QCOMPARE(readAll(exported[0]), QByteArray("ivanova;Qw7rty\r\npetrov;Pa55word\r\n"));
         QVERIFY(ownerOnly(exported[0]));

@@ -4,6 +4,7 @@
 #include "DirectoryFixture.h"
 
 #include "foundation/tableexport/TTableExport.h"
+#include "platform/desktop/DesktopOpen.h"
 #include "shell/directory/Commands.h"
 
 #include <QFileDialog>
@@ -30,8 +31,8 @@ void writeFile(const QString& path, const QByteArray& bytes)
 }
 
 // The posts' list window: once its rows are in, Ctrl+S in its grid; the save dialog picks file
-// and type.
-void exportPosts(Fixture& f, int rows, const QString& file, int type)
+// and type. The folder the dialog started in goes to startedIn.
+void exportPosts(Fixture& f, int rows, const QString& file, int type, QString* startedIn = nullptr)
 {
     f.handlers[QStringLiteral("fPostEdit")] = [&f, rows](QDialog* d) {
         auto* frame = child<TRFrameEditTable>(d, "frPost");
@@ -39,9 +40,11 @@ void exportPosts(Fixture& f, int rows, const QString& file, int type)
         QTRY_COMPARE_WITH_TIMEOUT(frame->grdData->RecordCount(), rows, 120000);
         QTest::keyClick(frame->grdData, Qt::Key_S, Qt::ControlModifier);
     };
-    f.handlers[QStringLiteral("SaveDialog")] = [file, type](QDialog* d) {
+    f.handlers[QStringLiteral("SaveDialog")] = [file, type, startedIn](QDialog* d) {
         auto* dialog = qobject_cast<QFileDialog*>(d);
         QVERIFY(dialog);
+        if (startedIn)
+            *startedIn = dialog->directory().absolutePath();
         dialog->selectNameFilter(TableExportFilters()[type - 1]);
         // Typed into the shown dialog's name box, as the user does.
         dialog->setDirectory(QFileInfo(file).path());
@@ -84,6 +87,46 @@ private slots:
         QCOMPARE(f.messages.last().kind, int(mkError));
         QCOMPARE(f.messages.last().mainText, QStringLiteral("Таблица не помещается в файл формата Excel"));
         QCOMPARE(readAll(file), QByteArray("the earlier export"));
+    }
+
+    // The save dialog starts in the export folder until the user has saved into another one.
+    void saveDialogStartsInTheFolderLastUsed()
+    {
+        Fixture f(vt::DatabaseKind::Shipped);
+        f.db().exec(QStringLiteral("INSERT INTO tPost (ShortName, FullName) VALUES ('Кассир', 'Старший кассир')"));
+        const QString exportFolder = f.dir.filePath(QStringLiteral("Архив/Экспорт"));
+        const QString other = f.dir.filePath(QStringLiteral("Отчеты"));
+        QVERIFY(QDir().mkpath(other));
+        TableExportSettings.ExportFolder = exportFolder;
+        const int rows = f.count(QStringLiteral("tPost"));
+        QString startedIn;
+        exportPosts(f, rows, other + QStringLiteral("/Должности.txt"), tetTextSpace, &startedIn);
+        QCOMPARE(startedIn, exportFolder);
+        QVERIFY(QFileInfo::exists(other + QStringLiteral("/Должности.txt")));
+        exportPosts(f, rows, other + QStringLiteral("/Должности 2.txt"), tetTextSpace, &startedIn);
+        QCOMPARE(startedIn, other);
+        TableExportSettings.ExportFolder.clear();
+    }
+
+    // Where the desktop has no program for the file, the user is told which file it was.
+    void fileNothingOpensIsNamed()
+    {
+        Fixture f(vt::DatabaseKind::Shipped);
+        f.db().exec(QStringLiteral("INSERT INTO tPost (ShortName, FullName) VALUES ('Кассир', 'Старший кассир')"));
+        const QString file = f.dir.filePath(QStringLiteral("Должности.txt"));
+        QStringList tried;
+        SetDesktopOpener([&tried](const QString& name) {
+            tried << name;
+            return false;
+        });
+        TableExportSettings.ViewFileAfterUnload = true;
+        exportPosts(f, f.count(QStringLiteral("tPost")), file, tetTextBar);
+        TableExportSettings.ViewFileAfterUnload = false;
+        SetDesktopOpener({});
+        QCOMPARE(tried, QStringList{file});
+        QCOMPARE(f.messages.count(), 1);
+        QCOMPARE(f.messages.last().kind, int(mkInformation));
+        QCOMPARE(f.messages.last().mainText, QStringLiteral("Не удалось открыть файл \"") + file + u'"');
     }
 
     void existingFileIsReplacedByTheExport()

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QTest>
 #include <QToolButton>
 
@@ -257,6 +258,20 @@ private slots:
         // placed by its laid-out size, not by the size a widget has before its layout runs
         QCOMPARE(form->size(), form->sizeHint());
         QCOMPARE(form->pos(), QPoint((screen.width() - form->width()) / 2, (screen.height() - form->height()) / 2));
+    }
+
+    // A fixed border: a title with the close button, no minimise or maximise, and a size the
+    // user cannot change.
+    void fixedBorder()
+    {
+        TfUserLogin* form = open();
+        const Qt::WindowFlags flags = form->windowHandle()->flags();
+        QVERIFY(flags & Qt::WindowTitleHint);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(form->minimumSize(), form->maximumSize());
+        QCOMPARE(form->minimumSize(), form->size());
     }
 
     void closingClosesTheList()

@@ -158,12 +158,14 @@ QStringList layoutFaults(QWidget* window)
     return faults;
 }
 
-// The add and edit forms of each frame the window shows, checked as the window is and closed again.
+// The add and edit forms of each frame the window holds (on whatever tab), checked as the window
+// is and closed again; so are the forms of the frames inside those forms.
 QStringList recordFormFaults(QWidget* window)
 {
     QStringList faults;
     for (TRFrameEditTable* frame : window->findChildren<TRFrameEditTable*>())
         for (const auto& [action, name] : {std::pair{tvacAdd, "добавление"}, std::pair{tvacEdit, "изменение"}}) {
+            vt::test::showTabOf(frame);
             QToolButton* button = frame->Buttons[action];
             if (!frame->isVisible() || !button || !button->isVisible() || !button->isEnabled())
                 continue;
@@ -173,9 +175,11 @@ QStringList recordFormFaults(QWidget* window)
                 QWidget* form = QApplication::activeModalWidget();
                 if (!form || form == window || !form->isVisible())
                     return;
-                for (const QString& fault : vt::test::dialogLayoutFaults(form))
-                    faults << frame->objectName() + QStringLiteral(" → ") + QString::fromUtf8(name)
-                            + QStringLiteral(": ") + fault;
+                // The form's own frames open forms of their own meanwhile.
+                closer.stop();
+                const QString path = frame->objectName() + QStringLiteral(" → ") + QString::fromUtf8(name);
+                for (const QString& fault : vt::test::dialogLayoutFaults(form) + recordFormFaults(form))
+                    faults << path + QStringLiteral(": ") + fault;
                 if (auto* d = qobject_cast<QDialog*>(form))
                     d->reject();
                 else
@@ -261,6 +265,8 @@ private slots:
                     QWidget* top = QApplication::activeModalWidget();
                     if (!top || !top->isVisible())
                         return;
+                    // The forms the window's frames open are checked by the walk itself.
+                    closer.stop();
                     opened << (top->objectName().isEmpty() ? top->windowTitle() : top->objectName());
                     for (const QString& fault : layoutFaults(top) + recordFormFaults(top))
                         failures << c.name + QStringLiteral(": ") + fault;
@@ -268,6 +274,7 @@ private slots:
                         d->reject();
                     else
                         top->close();
+                    closer.start();
                 });
                 closer.start();
                 const int boxes = script.count();
