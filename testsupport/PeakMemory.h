@@ -6,12 +6,16 @@
 //   peak.AddedKb();                    // the highest resident size since, less that at the start
 #include <QFile>
 
+#include <malloc.h>
+
 namespace vt {
 
 class TPeakMemory {
 public:
     TPeakMemory()
     {
+        // Freed memory the allocator still holds would take the work's first allocations unseen.
+        malloc_trim(0);
         // "5" resets the peak to the current size (Linux 4.0 and later).
         QFile refs(QStringLiteral("/proc/self/clear_refs"));
         if (refs.open(QIODevice::WriteOnly))

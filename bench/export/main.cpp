@@ -61,8 +61,8 @@ qsizetype bareExport(sqlite3* db, const TIntValues& ids, QChar separator, const 
     qsizetype lines = 0;
     QString line;
     while (sqlite3_step(st) == SQLITE_ROW) {
-        line = text(st, 0) + separator + text(st, 1) + separator + DecodePassword(text(st, 2)) + separator
-            + text(st, 3) + separator + text(st, 4) + QLatin1String("\r\n");
+        line = text(st, 0) + separator + text(st, 1) + separator + DecodePassword(text(st, 2)) + separator + text(st, 3)
+            + separator + text(st, 4) + QLatin1String("\r\n");
         file.write(vt::toCp1251(line));
         ++lines;
     }
@@ -129,7 +129,8 @@ TFigures measure(TExportWizard& wizard, TPassExport& run, sqlite3* raw, const QS
         f.run = std::min(f.run, vt::bench::best(1, [&] { wizard.Run(run); }));
         f.exported = run.Exported;
         const QChar separator = TPassExport::SeparatorChar(run.SeparatorIndex);
-        f.bare = std::min(f.bare, vt::bench::best(1, [&] { f.bareLines = bareExport(raw, run.AccountIDs, separator, bareFile); }));
+        f.bare = std::min(
+            f.bare, vt::bench::best(1, [&] { f.bareLines = bareExport(raw, run.AccountIDs, separator, bareFile); }));
         f.same = f.same && contents(run.FileName) == contents(bareFile);
         QFile::remove(run.FileName);
         out << "  round " << round + 1 << " of " << rounds << Qt::endl;

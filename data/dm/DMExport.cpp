@@ -57,7 +57,8 @@ QStringList splitFieldList(const QString& fieldList)
 struct TProtocolFields {
     explicit TProtocolFields(const TTableEdit& view)
         : id(view.FieldByName(QStringLiteral("AccountID"))), tabNum(view.FieldByName(QStringLiteral("EmployerTabNum"))),
-          fio(view.FieldByName(QStringLiteral("EmployerFIO"))), resource(view.FieldByName(QStringLiteral("ResourceName")))
+          fio(view.FieldByName(QStringLiteral("EmployerFIO"))),
+          resource(view.FieldByName(QStringLiteral("ResourceName")))
     {
     }
     QString Line() const
@@ -131,11 +132,11 @@ vt::BoundStatement sliceSelect(
     const QString head = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ");
     const QString viewName = u'[' + view.TableName + QStringLiteral("] AS [v]");
     if (db.dialect().kind() == vt::SqlDialect::Kind::Sqlite) {
-        const QString tail = QStringLiteral(") AS [c] CROSS JOIN ") + viewName
-            + QStringLiteral(" ON [v].[AccountID] = [c].[value];");
+        const QString tail =
+            QStringLiteral(") AS [c] CROSS JOIN ") + viewName + QStringLiteral(" ON [v].[AccountID] = [c].[value];");
         const QString list = u'[' + idTexts.join(u',') + u']';
-        return {head + QStringLiteral("json_each(?") + tail, {list}, head + QStringLiteral("json_each('") + list + u'\''
-                + tail};
+        return {head + QStringLiteral("json_each(?") + tail, {list},
+            head + QStringLiteral("json_each('") + list + u'\'' + tail};
     }
     const QString sql = head + viewName + QStringLiteral(" WHERE [v].[AccountID] IN (")
         + idTexts.join(QStringLiteral(", ")) + QStringLiteral(");");
@@ -229,8 +230,8 @@ bool TDM::ExportPasswords(const QString& fieldList, const TIntValues& accountIDs
         const TProtocolFields named(view);
         if (file.Open()) {
             const TIntValues order = readOrder(accountIDs);
-            const qsizetype slice = m_connection->dialect().kind() == vt::SqlDialect::Kind::Sqlite ? SliceSize
-                                                                                                   : OrderBatchSize;
+            const qsizetype slice =
+                m_connection->dialect().kind() == vt::SqlDialect::Kind::Sqlite ? SliceSize : OrderBatchSize;
             int done = 0;
             int shownPercent = -1;
             QStringList warnings;

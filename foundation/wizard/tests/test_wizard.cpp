@@ -165,7 +165,8 @@ private slots:
         QVERIFY(w.Execute(run, {"Экспорт паролей", 100, {}, {}, {}}));
         QVERIFY2(added > 1000, qPrintable(QString::number(added)));
         QVERIFY2(rowsDuringRun > 0 && rowsDuringRun < added, qPrintable(QString::number(rowsDuringRun)));
-        QVERIFY2(inserts.count() <= runMs / TProtocolView::ShowIntervalMs + 2, qPrintable(QString::number(inserts.count())));
+        QVERIFY2(
+            inserts.count() <= runMs / TProtocolView::ShowIntervalMs + 2, qPrintable(QString::number(inserts.count())));
         QCOMPARE(shown->rowCount(), added);
         QCOMPARE(shown->index(added - 1, 0).data().toString(), QString("ID: %1 - Пароль экспортирован").arg(added));
         // The last line is in view.
