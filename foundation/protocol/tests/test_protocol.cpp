@@ -144,7 +144,7 @@ private slots:
         const QByteArray saved = f.readAll();
         QCOMPARE(saved.size(), (lines.join('\n') + '\n').toUtf8().size());
         QCOMPARE(QString::fromUtf8(saved).split('\n').mid(0, lines.size()), lines);
-        // The text is some 23 MB as UTF-16 and 16 MB as UTF-8.
+        // Made into one text and encoded at once, it adds some 50 MB.
         QVERIFY2(addedKb >= 0 && addedKb < 8 * 1024, qPrintable(QString::number(addedKb)));
 
         const QString empty = SaveProtocolLog(dir.path(), "EMPTY_<Дата/Время>", {});
