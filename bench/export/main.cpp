@@ -147,7 +147,7 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     QStringList args = app.arguments().mid(1);
     const int count = vt::bench::countOption(args, QStringLiteral("--count"), 200000);
-    const int rounds = vt::bench::countOption(args, QStringLiteral("--rounds"), 5);
+    const int rounds = vt::bench::countOption(args, QStringLiteral("--rounds"), 7);
     for (const QString& option : {QStringLiteral("--count"), QStringLiteral("--rounds")})
         if (const qsizetype at = args.indexOf(option); at >= 0)
             args.remove(at, std::min<qsizetype>(2, args.size() - at));
