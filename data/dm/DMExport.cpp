@@ -143,9 +143,23 @@ vt::BoundStatement sliceSelect(
     return {sql, {}, sql};
 }
 
+qsizetype sliceSize(const vt::Database& db)
+{
+    return db.dialect().kind() == vt::SqlDialect::Kind::Sqlite ? SliceSize : OrderBatchSize;
+}
+
 std::unique_ptr<vt::Cursor> openSlice(vt::Database& db, const vt::BoundStatement& select)
 {
     return select.values.isEmpty() ? db.openCursor(select.sql) : db.openCursor(select);
+}
+
+// The fields read and their columns in the slice's rows, found by name.
+QList<TReadField> readColumns(const vt::Cursor& rows, const QList<TTableEditField*>& fields)
+{
+    QList<TReadField> columns;
+    for (TTableEditField* f : fields)
+        columns.append({f, rows.columnIndex(f->Name)});
+    return columns;
 }
 
 // The line of the current row (without its end) and the warnings it gives.
@@ -230,8 +244,7 @@ bool TDM::ExportPasswords(const QString& fieldList, const TIntValues& accountIDs
         const TProtocolFields named(view);
         if (file.Open()) {
             const TIntValues order = readOrder(accountIDs);
-            const qsizetype slice =
-                m_connection->dialect().kind() == vt::SqlDialect::Kind::Sqlite ? SliceSize : OrderBatchSize;
+            const qsizetype slice = sliceSize(*m_connection);
             int done = 0;
             int shownPercent = -1;
             QStringList warnings;
@@ -239,9 +252,7 @@ bool TDM::ExportPasswords(const QString& fieldList, const TIntValues& accountIDs
             for (qsizetype from = 0; written && from < order.size(); from += slice) {
                 const std::unique_ptr<vt::Cursor> rows =
                     openSlice(*m_connection, sliceSelect(*m_connection, view, read, order.mid(from, slice)));
-                QList<TReadField> columns;
-                for (TTableEditField* f : read)
-                    columns.append({f, rows->columnIndex(f->Name)});
+                const QList<TReadField> columns = readColumns(*rows, read);
                 while (written && rows->next()) {
                     for (const TReadField& c : columns)
                         c.field->ReadFrom(*rows, c.column);

@@ -101,7 +101,13 @@ TfWizard::TfWizard(const QString& caption, QWidget* parent) : QDialog(parent)
     UpdateStepButtons();
 }
 
-TfWizard::~TfWizard() { m_protocol.Changed = nullptr; }
+TfWizard::~TfWizard()
+{
+    m_protocol.Changed = nullptr;
+    // The view outlives the protocol's lines: its children go after the members.
+    if (mProtocol)
+        mProtocol->SetLines(nullptr);
+}
 
 int TfWizard::AddPage(QWidget* page, const QString& caption)
 {
