@@ -11,9 +11,7 @@
 #include <QShowEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -106,7 +104,13 @@ TfWizard::TfWizard(const QString& caption, QWidget* parent) : QDialog(parent)
     UpdateStepButtons();
 }
 
-TfWizard::~TfWizard() { m_protocol.Changed = nullptr; }
+TfWizard::~TfWizard()
+{
+    m_protocol.Changed = nullptr;
+    // The view outlives the protocol's lines: its children go after the members.
+    if (mProtocol)
+        mProtocol->SetLines(nullptr);
+}
 
 int TfWizard::AddPage(QWidget* page, const QString& caption)
 {
@@ -187,7 +191,7 @@ QWidget* TfWizard::MakeProtocolPanel(const QString& caption)
     auto* panel = new QWidget;
     auto* label = new QLabel(caption, panel);
     label->setObjectName(QStringLiteral("lbProtocol"));
-    auto* memo = new QPlainTextEdit(panel);
+    auto* memo = new TProtocolView(panel);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(label);
@@ -197,35 +201,24 @@ QWidget* TfWizard::MakeProtocolPanel(const QString& caption)
     return panel;
 }
 
-void TfWizard::SetProtocolMemo(QPlainTextEdit* memo)
+void TfWizard::SetProtocolMemo(TProtocolView* memo)
 {
     mProtocol = memo;
     memo->setObjectName(QStringLiteral("mProtocol"));
-    memo->setReadOnly(true);
-    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memo->setFont(QFont(QStringLiteral("Courier New")));
-    m_shownLines = 0;
-    memo->clear();
-    SyncProtocolMemo();
+    memo->SetLines(&m_protocol.Lines());
 }
 
 void TfWizard::SyncProtocolMemo()
 {
-    if (!mProtocol)
-        return;
-    const QStringList& lines = m_protocol.Lines();
-    if (lines.size() < m_shownLines) {
-        mProtocol->clear();
-        m_shownLines = 0;
-    }
-    if (lines.size() == m_shownLines)
-        return;
-    // One append per batch: a long protocol must not cost a repaint per line.
-    mProtocol->appendPlainText(lines.mid(m_shownLines).join(u'\n'));
-    m_shownLines = int(lines.size());
-    mProtocol->verticalScrollBar()->setValue(mProtocol->verticalScrollBar()->maximum());
+    if (mProtocol)
+        mProtocol->LinesChanged();
+}
+
+void TfWizard::ShowProtocolMemo()
+{
+    m_protocol.Notify();
+    if (mProtocol)
+        mProtocol->ShowPending();
 }
 
 void TfWizard::AddRunControl(QWidget* control) { m_runControls.append(control); }
@@ -277,14 +270,14 @@ bool TfWizard::Execute(TWizardRun& run, const TWizardRunSettings& settings)
     try {
         run.Run(m_protocol, m_stop, progress);
     } catch (...) {
-        m_protocol.Notify();
+        ShowProtocolMemo();
         m_stop.Reset();
         m_stop.SetSource(nullptr);
         SetRunning(false);
         progressWindow->Finish();
         throw;
     }
-    m_protocol.Notify();
+    ShowProtocolMemo();
     m_lastStopped = m_stop.Requested() || progress.StopSeen;
     m_stop.Reset();
     m_stop.SetSource(nullptr);

@@ -1,6 +1,6 @@
 #pragma once
 // The base of the wizards and tools: a header showing the current step's caption, a notebook
-// of pages stepped through with "< Назад" and "Далее >", "Закрыть", a protocol memo, and a run
+// of pages stepped through with "< Назад" and "Далее >", "Закрыть", a protocol view, and a run
 // driven with the progress window, its stop button and a log file saved from the protocol.
 //
 //   class TfPassExportMaster : public TfWizard, public Ui::TfPassExportMasterPages {
@@ -26,6 +26,7 @@
 // on to the caller (the application's exception handler); no log is saved then.
 #include "foundation/protocol/Protocol.h"
 #include "foundation/protocol/WizardRun.h"
+#include "foundation/wizard/ProtocolView.h"
 
 #include <QDialog>
 #include <QList>
@@ -34,7 +35,6 @@
 #include <QWidget>
 
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 
@@ -58,7 +58,7 @@ public:
     QPushButton* btnPrior;
     QPushButton* btnNext;
     QPushButton* btnClose;
-    QPlainTextEdit* mProtocol = nullptr;
+    TProtocolView* mProtocol = nullptr;
 
     // ---- pages
     // Adds a page with its caption ("  Шаг 1: ..."); returns its index.
@@ -84,10 +84,10 @@ public:
     bool GoPrior();
 
     // ---- protocol
-    // A caption label over a new read-only protocol memo (no wrap, both scroll bars), to place on a page.
+    // A caption label over a new protocol view, to place on a page.
     QWidget* MakeProtocolPanel(const QString& caption);
-    // Takes a memo made elsewhere (a .ui page) as the protocol memo and sets it up the same way.
-    void SetProtocolMemo(QPlainTextEdit* memo);
+    // Takes a view made elsewhere (a .ui page) as the protocol's view.
+    void SetProtocolMemo(TProtocolView* memo);
     TProtocol& Protocol() { return m_protocol; }
     void AddProtocolLine(const QString& line) { m_protocol.Add(line); }
 
@@ -126,11 +126,13 @@ protected:
 private:
     void AddPages(QWidget* root, const QStringList& captions);
     void UpdateStepButtons();
+    // The protocol changed: the view shows it in its own time.
     void SyncProtocolMemo();
+    // At a run's end: every line shown at once.
+    void ShowProtocolMemo();
     void SetRunning(bool running);
 
     TProtocol m_protocol;
-    int m_shownLines = 0;
     QList<QPointer<QWidget>> m_runControls;
     QList<QPair<QPointer<QWidget>, bool>> m_disabled;
     TStopFlag m_stop;

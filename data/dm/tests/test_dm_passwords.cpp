@@ -342,7 +342,8 @@ private slots:
             QStringLiteral("AccountID"), {1}, f.path(QStringLiteral("none/x.txt")), u';', nullptr));
     }
 
-    // Identifiers go in batches of 200; every account is written once, with progress to 100.
+    // The rows of many accounts come from one statement; every account is written once, with
+    // progress to 100.
     void exportManyAccounts()
     {
         Fixture f;
@@ -351,13 +352,45 @@ private slots:
         int last = 0;
         f.dm.OnProgress = [&](int percent, const QString&) { last = percent; };
         const QString file = f.path(QStringLiteral("many.txt"));
+        QStringList reads;
+        db.setTrace([&](const QString& sql) {
+            if (sql.contains(QLatin1String("vAccountExport")))
+                reads << sql;
+        });
         QVERIFY(f.dm.ExportPasswords(QStringLiteral("Password"), ids, file, u';', nullptr));
+        db.setTrace({});
+        QCOMPARE(reads.size(), 1);
         QFile in(file);
         QVERIFY(in.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = in.readAll().split('\n');
         QCOMPARE(lines.size(), 451);
         QCOMPARE(lines[449], QByteArray("p549\r"));
         QCOMPARE(last, 100);
+    }
+
+    // The file keeps the order of the reads in batches of 200 it was once made of: the batches in
+    // the given order, each by key; an account named twice in one batch is written once, a
+    // missing one not at all.
+    void exportKeepsTheOrderOfTheBatchReads()
+    {
+        Fixture f;
+        vt::Database& db = f.openWithTables(QString::fromUtf8(passwordsSql));
+        addAccounts(db, 550);
+        TIntValues ids;
+        for (int id = 549; id >= 100; --id)
+            ids << id;
+        ids << 999 << 549 << 120;
+        const QString file = f.path(QStringLiteral("order.txt"));
+        int written = -1;
+        QVERIFY(f.dm.ExportPasswords(QStringLiteral("Password"), ids, file, u';', nullptr, &written));
+        QByteArray expected;
+        for (const auto& [from, to] : {std::pair{350, 549}, {150, 349}, {100, 149}, {549, 549}})
+            for (int id = from; id <= to; ++id)
+                expected += "p" + QByteArray::number(id) + "\r\n";
+        QFile in(file);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QCOMPARE(in.readAll(), expected);
+        QCOMPARE(written, 451);
     }
 
     // A disk that fills midway: the export is false and counts only the lines the file holds.

@@ -98,7 +98,7 @@ private slots:
         QTRY_VERIFY(w->frFilter->geometry().right() < w->frData->geometry().left());
         QVERIFY(w->frData->width() > w->frFilter->width());
         QCOMPARE(w->mProtocol->parentWidget(), w->Page(2));
-        QVERIFY(w->mProtocol->isReadOnly());
+        QCOMPARE(w->mProtocol->editTriggers(), QAbstractItemView::NoEditTriggers);
         auto* caption = w->Page(2)->findChild<QLabel*>(QStringLiteral("lbProtocol"));
         QCOMPARE(caption->text(), QStringLiteral("Протокол формирования документов"));
         QCOMPARE(caption->buddy(), static_cast<QWidget*>(w->mProtocol));

@@ -2,6 +2,7 @@
 #include "foundation/files/RUtils.h"
 #include "foundation/protocol/Protocol.h"
 #include "testsupport/FullDisk.h"
+#include "testsupport/PeakMemory.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,6 +119,38 @@ private slots:
         name = SaveProtocolLog(folder, "PI_<Дата/Время>", lines, &error);
         QVERIFY2(!name.isEmpty(), qPrintable(error));
         QCOMPARE(QFileInfo(name).size(), qint64((lines.join('\n') + '\n').toUtf8().size()));
+    }
+
+    // An export's protocol of a hundred thousand lines is saved whole, without making it into one
+    // text a second time; an empty protocol is one line end.
+    void longLogHoldsEveryLineInBoundedMemory()
+    {
+        QTemporaryDir dir;
+        QStringList lines;
+        for (int i = 0; i < 100000; ++i)
+            lines << QString("ID: %1 - Пароль экспортирован (сотрудник: %2, Иванов Иван Иванович; ресурс: АБС)")
+                         .arg(i)
+                         .arg(i, 8, 10, QChar('0'));
+        qint64 addedKb = 0;
+        QString name;
+        {
+            const vt::TPeakMemory peak;
+            name = SaveProtocolLog(dir.path(), "EXPORT_<Дата/Время>", lines);
+            addedKb = peak.AddedKb();
+        }
+        QVERIFY(!name.isEmpty());
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray saved = f.readAll();
+        QCOMPARE(saved.size(), (lines.join('\n') + '\n').toUtf8().size());
+        QCOMPARE(QString::fromUtf8(saved).split('\n').mid(0, lines.size()), lines);
+        // Made into one text and encoded at once, it adds some 50 MB.
+        QVERIFY2(addedKb >= 0 && addedKb < 8 * 1024, qPrintable(QString::number(addedKb)));
+
+        const QString empty = SaveProtocolLog(dir.path(), "EMPTY_<Дата/Время>", {});
+        QFile e(empty);
+        QVERIFY(e.open(QIODevice::ReadOnly));
+        QCOMPARE(e.readAll(), QByteArray("\n"));
     }
 
     void defaultLogFolderLiesInTheProgramFolder()

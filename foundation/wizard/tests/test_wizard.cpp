@@ -2,14 +2,18 @@
 #include "foundation/progress/RProgress.h"
 #include "foundation/wizard/TfWizard.h"
 
+#include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -124,8 +128,8 @@ private slots:
         TTestWizard w;
         QVERIFY(w.mProtocol);
         QCOMPARE(w.mProtocol->objectName(), QString("mProtocol"));
-        QVERIFY(w.mProtocol->isReadOnly());
-        QCOMPARE(w.mProtocol->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(w.mProtocol->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QVERIFY(!w.mProtocol->wordWrap());
         QCOMPARE(w.mProtocol->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(w.mProtocol->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         w.AddProtocolLine("первая");
@@ -134,6 +138,74 @@ private slots:
         QCOMPARE(w.mProtocol->toPlainText(), QString("первая\nвторая, мимо протокола\nтретья"));
         w.Protocol().Clear();
         QCOMPARE(w.mProtocol->toPlainText(), QString());
+    }
+
+    // A run that adds lines as fast as it can: the window takes them a few times a second, and
+    // every line is there at the run's end.
+    void linesAreShownInBatchesWhileARunWorks()
+    {
+        TTestWizard w;
+        w.show();
+        w.ShowPage(2);
+        QAbstractItemModel* shown = w.mProtocol->model();
+        QSignalSpy inserts(shown, &QAbstractItemModel::rowsInserted);
+        int added = 0;
+        int rowsDuringRun = 0;
+        qint64 runMs = 0;
+        TWizardRunFunction run([&](TProtocol& protocol, const TStopFlag&, TRunProgress& progress) {
+            QElapsedTimer elapsed;
+            elapsed.start();
+            while (elapsed.elapsed() < 1000) {
+                protocol.Add(QString("ID: %1 - Пароль экспортирован").arg(++added));
+                progress.SetProgress(QString(), double(elapsed.elapsed()) / 10);
+            }
+            rowsDuringRun = shown->rowCount();
+            runMs = elapsed.elapsed();
+        });
+        QVERIFY(w.Execute(run, {"Экспорт паролей", 100, {}, {}, {}}));
+        QVERIFY2(added > 1000, qPrintable(QString::number(added)));
+        QVERIFY2(rowsDuringRun > 0 && rowsDuringRun < added, qPrintable(QString::number(rowsDuringRun)));
+        QVERIFY2(
+            inserts.count() <= runMs / TProtocolView::ShowIntervalMs + 2, qPrintable(QString::number(inserts.count())));
+        QCOMPARE(shown->rowCount(), added);
+        QCOMPARE(shown->index(added - 1, 0).data().toString(), QString("ID: %1 - Пароль экспортирован").arg(added));
+        // The last line is in view.
+        QVERIFY(w.mProtocol->viewport()->rect().intersects(w.mProtocol->visualRect(shown->index(added - 1, 0))));
+        // A cleared protocol leaves no row behind at once.
+        w.Protocol().Clear();
+        QCOMPARE(shown->rowCount(), 0);
+    }
+
+    // Lines picked with the mouse or all of them with Ctrl+A go to the clipboard with Ctrl+C,
+    // in protocol order; a line longer than the others is as wide as its text.
+    void shownLinesCanBeSelectedAndCopied()
+    {
+        TTestWizard w;
+        w.show();
+        w.ShowPage(2);
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QStringList lines = {"первая", "вторая", "третья, самая длинная строка протокола из всех", "четвертая"};
+        w.Protocol().Add(lines);
+        w.mProtocol->ShowPending();
+        TProtocolView* view = w.mProtocol;
+        QAbstractItemModel* shown = view->model();
+        const auto click = [&](int row, Qt::KeyboardModifiers modifiers) {
+            QTest::mouseClick(
+                view->viewport(), Qt::LeftButton, modifiers, view->visualRect(shown->index(row, 0)).center());
+        };
+        QApplication::clipboard()->clear();
+        click(3, Qt::NoModifier);
+        click(1, Qt::ShiftModifier);
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), lines.mid(1).join('\n'));
+        click(0, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), lines.join('\n'));
+        click(2, Qt::NoModifier);
+        QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), lines.join('\n'));
+        QVERIFY(view->visualRect(shown->index(0, 0)).width() >= view->fontMetrics().horizontalAdvance(lines[2]));
     }
 
     void controlsAreLockedWhileARunWorks()

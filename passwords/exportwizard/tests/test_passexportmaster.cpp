@@ -425,6 +425,43 @@ private slots:
         QVERIFY(seen);
         Commands().Unregister(QStringLiteral("PassExportMaster"));
     }
+
+    // Exported from the wizard the menu opens, with its default blank separator: every name
+    // holds one, so each account has a warning line. The protocol window draws every line
+    // once the export ends, the last in view, and the log holds the same lines.
+    void protocolWindowShowsEveryLine()
+    {
+        TMessageScript boxes;
+        RegisterPassExportMaster();
+        QStringList drawn;
+        QStringList protocol;
+        bool lastInView = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* w = qobject_cast<TfPassExportMaster*>(QApplication::activeModalWidget());
+            if (!w)
+                return;
+            w->frFilter->chbxFAll->setChecked(true);
+            choose(w, {"Ф.И.О.", "Пароль"}, {10001, 10003});
+            QTest::mouseClick(w->btnExport, Qt::LeftButton);
+            const QAbstractItemModel* rows = w->mProtocol->model();
+            for (int r = 0; r < rows->rowCount(); ++r)
+                drawn << rows->index(r, 0).data().toString();
+            protocol = w->Protocol().Lines();
+            lastInView = rows->rowCount() > 0
+                && w->mProtocol->viewport()->rect().intersects(
+                    w->mProtocol->visualRect(rows->index(rows->rowCount() - 1, 0)));
+            w->btnClose->click();
+        });
+        QVERIFY(RunCommand(QStringLiteral("PassExportMaster")));
+        Commands().Unregister(QStringLiteral("PassExportMaster"));
+        QCOMPARE(boxes.count(), 0);
+        QCOMPARE(drawn.filter(QStringLiteral("содержит символ-разделитель")).size(), 2);
+        QCOMPARE(drawn, protocol);
+        QVERIFY(lastInView);
+        const QStringList logs = filesIn(logFolder());
+        QCOMPARE(logs.size(), 1);
+        QCOMPARE(QString::fromUtf8(readAll(logs[0])), drawn.join(u'\n') + u'\n');
+    }
 };
 
 QTEST_MAIN(TestPassExportMaster)
