@@ -2,7 +2,7 @@
 // of one account in its own transaction, the statuses and log lines, the rollback of a failed
 // write, and the export file (Windows-1251, CR LF, owner only).
 #include "testsupport/FullDisk.h"
-#include "DMFixture.h"
+#include "testsupport/DMFixture.h"
 
 #include "data/constants/PassEndDate.h"
 #include "data/passgen/StoredPassword.h"
