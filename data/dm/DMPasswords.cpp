@@ -3,6 +3,7 @@
 #include "data/constants/CodeTables.h"
 #include "data/constants/PassEndDate.h"
 #include "data/dm/PassModify.h"
+#include "data/passgen/PassGenerator.h"
 #include "data/passgen/StoredPassword.h"
 #include "data/tables/uTableData.h"
 #include "foundation/core/RStrUtils.h"
@@ -52,49 +53,14 @@ void refreshDisplay(TTableEdit& t, const char* field, TPassReadMemo& memo)
 TPassData TDM::LoadPassGenerator(int passGeneratorID)
 {
     RequireConnection();
-    // The columns in the order of TPassData.
-    const QString select = QStringLiteral(
-        "SELECT PassGeneratorTypeID, PasswordLengthFrom, PasswordLengthTo, UserSet, NotRepeat, ExcludeSimilar, "
-        "RandomLetters, RandomDigits, RandomSpecial, RandomUpper, RandomLatin, Template, TemplateSet1, "
-        "TemplateSet2, "
-        "TemplateSet3, MergeUpperLower, MergeLatinKiril, PhraseWordCount, PhraseLetterCount, PhraseUpper, "
-        "MainDictionaryPath, VerbDictionaryPath FROM tPassGenerator WHERE PassGeneratorID=");
+    const QString select = QStringLiteral("SELECT ") + PassDataColumns().join(QStringLiteral(", "))
+        + QStringLiteral(" FROM tPassGenerator WHERE PassGeneratorID=");
     // Bound: a run reads it for every account, with one kept statement.
     const vt::Rows rows = m_connection->query(
         vt::BoundStatement{select + u'?', {QVariant(passGeneratorID)}, select + IntToSQL(passGeneratorID)});
-    TPassData d;
     if (rows.isEmpty())
-        return d;
-    int c = 0;
-    const auto i = [&] { return rows.value(0, c++).toInt(); };
-    const auto b = [&] { return rows.value(0, c++).toInt() != 0; };
-    const auto s = [&] {
-        const QVariant v = rows.value(0, c++);
-        return v.isNull() ? QString() : v.toString();
-    };
-    d.PassGeneratorTypeID = i();
-    d.PasswordLengthFrom = i();
-    d.PasswordLengthTo = i();
-    d.UserSet = s();
-    d.NotRepeat = b();
-    d.ExcludeSimilar = b();
-    d.RandomLetters = i();
-    d.RandomDigits = i();
-    d.RandomSpecial = i();
-    d.RandomUpper = i();
-    d.RandomLatin = i();
-    d.Template = s();
-    d.TemplateSet1 = s();
-    d.TemplateSet2 = s();
-    d.TemplateSet3 = s();
-    d.MergeUpperLower = b();
-    d.MergeLatinKiril = b();
-    d.PhraseWordCount = i();
-    d.PhraseLetterCount = i();
-    d.PhraseUpper = b();
-    d.MainDictionaryPath = s();
-    d.VerbDictionaryPath = s();
-    return d;
+        return {};
+    return PassDataFromRow([&rows](const QString& column) { return rows.value(0, column); });
 }
 
 bool TDM::GenerateAccountPassword(int accountID, double beginDate, double endDate, QString& logLine)

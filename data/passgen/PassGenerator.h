@@ -4,6 +4,10 @@
 #include "foundation/core/RTypes.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
 
 // The settings of one password generator, named as the columns of tPassGenerator.
 struct TPassData {
@@ -28,6 +32,13 @@ struct TPassData {
     QString MainDictionaryPath;
     QString VerbDictionaryPath;
 };
+
+// The columns of tPassGenerator that hold the settings, one for each member of TPassData.
+const QStringList& PassDataColumns();
+
+// The settings of a generator row, each read by its column name: value(name) gives the
+// column's value, a null one for NULL.
+TPassData PassDataFromRow(const std::function<QVariant(const QString& column)>& value);
 
 // An empty or short password for an unusable record; a dictionary that exists
 // but cannot be read throws Exception.

@@ -8,12 +8,9 @@
 
 void RegisterDocTemplateDirectory()
 {
-    TDirectoryDef def;
-    def.Name = QStringLiteral("DocTemplate");
-    def.Table = QStringLiteral("tDocTemplate");
-    def.EditView = QStringLiteral("DocTemplateEdit");
-    def.EditTag = 3;
-    def.EditCaption = QStringLiteral("\"Шаблоны документов\": редактирование");
+    TDirectoryDef def = StandardDirectory(
+        QStringLiteral("DocTemplate"), QStringLiteral("tDocTemplate"), QStringLiteral("Шаблоны документов"));
+    def.FindView.clear();
     RegisterDirectory(def);
     RegisterRecordForm(QStringLiteral("DocTemplate"), [] { return EnsureDocTemplateEditRecForm(); });
     RegisterCommand(QStringLiteral("DocDataEdit"), [] {

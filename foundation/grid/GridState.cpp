@@ -139,8 +139,8 @@ void TGridState::LoadData(int id)
                 if (idColumn >= 0) {
                     bool ok = false;
                     const qint64 x = ds.IntegerValue(idColumn, &ok);
-                    const int id = ok ? int(x) : ds.Value(idColumn).toString().trimmed().toInt(&ok);
-                    rec.ID = ok ? id : -1;
+                    const int recordID = ok ? int(x) : ds.Value(idColumn).toString().trimmed().toInt(&ok);
+                    rec.ID = ok ? recordID : -1;
                 }
                 cells.Start(n);
                 for (int c = 0; c < n; ++c) {

@@ -55,6 +55,19 @@ TSplitName SplitComponentName(const QString& name)
     return {rest.left(rest.size() - role.size()), role};
 }
 
+bool ExpectsField(TBoundKind kind, const TSplitName& split)
+{
+    switch (kind) {
+    case TBoundKind::Label:
+    case TBoundKind::Button:
+    case TBoundKind::GroupBox:
+    case TBoundKind::Other:
+        return !split.Role.isEmpty();
+    default:
+        return true;
+    }
+}
+
 TBoundKind BoundKindOf(const QWidget* c)
 {
     if (qobject_cast<const TRLookupCombo*>(c))

@@ -47,6 +47,11 @@ enum class TBoundKind {
 TBoundKind BoundKindOf(const QWidget* control);
 bool IsLabelKind(TBoundKind kind);
 
+// Whether a bound control must name a field: one that shows or reads a value, and a field's
+// caption, marker or companion button (a name with a role). A button, label or group box of the
+// form's own carries its tag only for the sheet it lies on.
+bool ExpectsField(TBoundKind kind, const TSplitName& split);
+
 // Shows a field's value in a control; a lookup combo or list combo that cannot show it sets the
 // field to 0. An image control shows picture, or emptyPicture when the field has no value.
 void ShowFieldValue(QWidget* control, TTableEditField& field, const QImage& picture, const QImage& emptyPicture);

@@ -170,15 +170,24 @@ QWidget* TRFormEditRec::FindComponent(const QString& name) const
     return nullptr;
 }
 
+// A control meant for a field that names none would be left out of every record unseen: a
+// renamed column or control is reported once for each table model assigned.
 void TRFormEditRec::BindFields() const
 {
     if (m_fieldsBound)
         return;
+    QStringList unbound;
     for (TBinding& b : m_bindings) {
         b.Field = m_table->FindField(b.FieldName);
         b.SplitField = m_table->FindField(b.Split.FieldName);
+        if (!b.Field && !b.SplitField && ExpectsField(b.Kind, b.Split) && !b.Widget->property("ownValue").toBool())
+            unbound << b.Widget->objectName();
     }
     m_fieldsBound = true;
+    if (!unbound.isEmpty() && m_table->FieldCount() > 0)
+        throw Exception(QStringLiteral("Элементы формы \"") + objectName()
+            + QStringLiteral("\" не связаны с полями таблицы \"") + m_table->Caption + QStringLiteral("\": ")
+            + unbound.join(QStringLiteral(", ")));
 }
 
 const TRFormEditRec::TBinding* TRFormEditRec::BindingOf(const QWidget* component) const

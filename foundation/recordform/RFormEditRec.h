@@ -67,7 +67,9 @@ public:
 
     // Binds the controls that carry a tag; runs by itself before the first preparation.
     // A control with the dynamic property "ownChangeHandler" keeps its own change (for a caption
-    // label: double-click) handler.
+    // label: double-click) handler. A control meant for a field that names none is an error once
+    // a table model is assigned, unless its dynamic property "ownValue" says the form itself
+    // keeps its value.
     void FormCreate();
     // The bound controls, in the order they were found.
     const QList<QWidget*>& BoundComponents() const { return m_bound; }

@@ -15,6 +15,7 @@
 
 namespace vt {
 class Database;
+class WriteBatch;
 }
 
 class TPassImportAnalysis {
@@ -41,5 +42,10 @@ public:
     int BlankUserCodeCount = 0; // accounts of the resource left out for their blank user code
 
 private:
+    // In synchronisation with deletion: a row for each account of the resource (of the import's
+    // access level, when it has one) that the file does not name.
+    void AddDeletionRows(vt::WriteBatch& batch, int importID, int resourceID, const QString& resourceName,
+        int importLevelID, const QSet<int>& found);
+
     vt::Database* m_db;
 };

@@ -7,6 +7,7 @@
 #include "foundation/files/RUtils.h"
 #include "foundation/message/RMessage.h"
 #include "foundation/sql/RSql.h"
+#include "passwords/importanalysis/ImportPassRow.h"
 #include "passwords/importanalysis/PassImportManage.h"
 #include "platform/database/Database.h"
 #include "platform/database/SliceReads.h"
@@ -22,8 +23,6 @@
 
 namespace {
 
-QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
-QString raw(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 double day(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
 QString dateText(double d)
@@ -72,13 +71,10 @@ public:
     };
 
     TSliceReads(vt::Database* db, const TIntValues& ids)
-        : m_db(db),
-          m_rows(*db,
-              QStringLiteral(
-                  "SELECT [ImportPassID], [ImportID], [ImportStateID], [ResourceID], [AccessLevelID], [Number], "
-                  "[ErrorCount], [WarningCount], [AccessLevel], [UserCode], [Password], [PassDescription], "
-                  "[BeginDate], [EndDate] FROM [tImportPass] WHERE [ImportPassID] IN "),
-              ids)
+        : m_db(db), m_rows(*db,
+                        QStringLiteral("SELECT ") + ImportPassColumns()
+                            + QStringLiteral(" FROM [tImportPass] WHERE [ImportPassID] IN "),
+                        ids)
     {
     }
 
@@ -88,17 +84,20 @@ public:
         m_accounts.clear();
         m_resources.clear();
     }
-    // The row of the i-th checked id in Rows(), or -1 when there is none.
-    int Row(qsizetype i)
+    // The row of the i-th checked id; false when there is none.
+    bool Row(qsizetype i, TImportPassRow& row)
     {
         if (!m_rows.holds(i)) {
             Drop();
             m_rows.read(i);
             ReadAccounts();
         }
-        return m_rows.row(i);
+        const int r = m_rows.row(i);
+        if (r < 0)
+            return false;
+        row = TImportPassReader(m_rows.rows()).Row(r);
+        return true;
     }
-    const vt::Rows& Rows() const { return m_rows.rows(); }
     const vt::Rows& Resource(int resourceID)
     {
         auto known = m_resources.constFind(resourceID);
@@ -123,12 +122,12 @@ public:
 private:
     void ReadAccounts()
     {
-        const vt::Rows& rows = m_rows.rows();
+        const TImportPassReader rows(m_rows.rows());
         QHash<int, QVariantList> codes; // the slice's user codes by resource, bound as values
-        for (int r = 0; r < rows.rowCount(); ++r) {
-            const QString code = text(rows.at(r, 9));
-            if (!code.isEmpty())
-                codes[rows.at(r, 3).toInt()].append(code);
+        for (int r = 0; r < rows.RowCount(); ++r) {
+            const TImportPassRow row = rows.Row(r);
+            if (!row.UserCode.isEmpty())
+                codes[row.ResourceID].append(row.UserCode);
         }
         // The column's collation compares the upper-cased forms, as UCase on both sides would, and
         // lets the resource's index find each code; the first account of a code counts.
@@ -138,12 +137,15 @@ private:
                                "[tAccount] WHERE [ResourceID]=? AND [UserCode] IN (")
                     + QStringList(c->size(), QStringLiteral("?")).join(u',') + QStringLiteral(") ORDER BY [AccountID]"),
                 QVariantList{c.key()} + *c);
+            const auto value = [&accounts](int r, const char* column) {
+                return accounts.value(r, QString::fromLatin1(column));
+            };
             for (int r = 0; r < accounts.rowCount(); ++r) {
-                const QPair<int, QString> key{c.key(), vt::upperCase1251(text(accounts.at(r, 4)))};
+                const QPair<int, QString> key{c.key(), vt::upperCase1251(TrimmedText(value(r, "UserCode")))};
                 if (!m_accounts.contains(key))
                     m_accounts.insert(key,
-                        {accounts.at(r, 0).toInt(), accounts.at(r, 1).toInt(), accounts.at(r, 2).toInt(),
-                            accounts.at(r, 3).toInt()});
+                        {value(r, "AccountID").toInt(), value(r, "AccessLevelID").toInt(),
+                            value(r, "ChangeNumber").toInt(), value(r, "AccountStateID").toInt()});
             }
         }
     }
@@ -154,6 +156,266 @@ private:
     QHash<int, vt::Rows> m_resources;
 };
 
+
+// What a checked row comes to before anything is written.
+struct TRowPlan {
+    TImportPassRow Row;
+    bool ResourceFound = false;
+    QString ResourceCode;
+    TSliceReads::TAccount Account; // ID 0: the resource has no account of the user code
+    double Begin = 0;
+    double End = 0;
+    QString Stored; // the password as it is to be stored; empty: none
+};
+
+// What writing a row did.
+struct TRowWrite {
+    QString Line;
+    bool Written = false;
+    int AccountID = 0; // the account written, deleted or created
+    int Created = 0, Changed = 0, Deleted = 0;
+};
+
+// The steps of applying one checked row, each a rule of its own.
+class TRowApplier {
+public:
+    TRowApplier(vt::Database* db, const TPassImportOptions& options, const TPassImportDates& dates,
+        const QSet<int>& kinds, const QString& userCode, TSliceReads& reads)
+        : m_db(db), m_options(options), m_dates(dates), m_hasLevel(kinds.contains(ivkAccessLevel)),
+          m_hasPassword(kinds.contains(ivkPassword)), m_hasDescription(kinds.contains(ivkPassDescription)),
+          m_hasBegin(kinds.contains(ivkBeginDate)), m_hasEnd(kinds.contains(ivkEndDate)), m_userCode(userCode),
+          m_reads(reads), m_account(tAccount, db), m_history(tAccountHistory, db), m_level(tAccessLevel, db)
+    {
+    }
+
+    // The row with its resource, account, dates and password as they are to be written.
+    TRowPlan Plan(const TImportPassRow& row) const
+    {
+        TRowPlan plan;
+        plan.Row = row;
+        const vt::Rows& resource = m_reads.Resource(row.ResourceID);
+        plan.ResourceFound = !resource.isEmpty();
+        plan.ResourceCode = TrimmedText(resource.value(0, QStringLiteral("Code")));
+        if (!row.UserCode.isEmpty())
+            plan.Account = m_reads.Account(row.ResourceID, row.UserCode);
+        plan.Begin = m_dates.SetBeginDate ? std::floor(m_dates.BeginDate) : m_hasBegin ? day(row.BeginDate) : 0;
+        if (m_dates.SetEndDate)
+            plan.End = m_dates.EndDateByValue ? std::floor(m_dates.EndDate)
+                : IsValidDate(plan.Begin) ? CalcPassEndDate(resource.value(0, QStringLiteral("PeriodTypeID")).toInt(),
+                      resource.value(0, QStringLiteral("PeriodByEndMonth")).toInt() != 0, plan.Begin)
+                                          : 0;
+        else if (m_hasEnd)
+            plan.End = day(row.EndDate);
+        return plan;
+    }
+
+    // The password as it is to be stored, in the current form; none when the file had none, so
+    // that an empty value never blanks the account's password. Made for an applicable row only.
+    void EncodePassword(TRowPlan& plan) const
+    {
+        const QString plain = m_hasPassword ? DecodePassword(plan.Row.Password) : QString();
+        plan.Stored = plain.isEmpty() ? QString() : ::EncodePassword(plain);
+    }
+
+    // Whether the mode applies rows of the row's state.
+    bool Applicable(int state) const
+    {
+        return m_options.Synchronize
+            ? state == isReadySync || state == isReadySyncNew || (state == isToDelete && m_options.DeleteAccounts)
+            : state == isReadyImport;
+    }
+
+    // A value longer than the column it goes to is never cut: the row fails instead.
+    QString TooLong(const TRowPlan& plan) const
+    {
+        QString tooLong;
+        if (plan.Row.ImportStateID == isToDelete)
+            return tooLong;
+        const auto check = [&tooLong](const TTableEdit& t, const char* field, const QString& value) {
+            const TTableEditField* f = t.FieldByName(QString::fromLatin1(field));
+            if (f->Size > 0 && value.size() > f->Size)
+                tooLong += QStringLiteral("Значение поля \"") + f->Caption + QStringLiteral("\" длиннее ")
+                    + QString::number(f->Size) + QStringLiteral(" символов. ");
+        };
+        check(m_account.t, "UserCode", plan.Row.UserCode);
+        if (m_hasPassword)
+            check(m_account.t, "Password", plan.Stored);
+        if (m_hasDescription)
+            check(m_account.t, "PassDescription", plan.Row.PassDescription);
+        if (m_hasLevel && plan.Row.AccessLevelID == 0)
+            check(m_level.t, "Name", plan.Row.AccessLevel);
+        return tooLong;
+    }
+
+    // What keeps the row from being written; empty when nothing does.
+    static QString Errors(const TRowPlan& plan, const QString& tooLong)
+    {
+        const double begin = plan.Begin;
+        const double end = plan.End;
+        const bool failed = plan.Row.UserCode.isEmpty() || !plan.ResourceFound || begin <= 0
+            || (end != 0 && begin > end) || !tooLong.isEmpty();
+        if (!failed)
+            return {};
+        QString line = QStringLiteral("Ошибка импорта. ");
+        if (begin <= 0)
+            line += QStringLiteral("Нет даты начала периода. ");
+        if (begin > 0 && end != 0 && begin > end)
+            line += QStringLiteral("Периода задан неверно (начало: ") + dateText(begin) + QStringLiteral("; конец: ")
+                + dateText(end) + QStringLiteral("). ");
+        if (!plan.ResourceFound)
+            line += QStringLiteral("Ресурс не найден. ");
+        if (plan.Row.UserCode.isEmpty())
+            line += QStringLiteral("Нет кода пользователя. ");
+        return line + tooLong;
+    }
+
+    // An active account is written, a missing one created when the options allow it.
+    bool Writable(const TRowPlan& plan) const
+    {
+        const TSliceReads::TAccount& a = plan.Account;
+        return (a.ID > 0 && a.AccountStateID == 10) || (a.ID == 0 && m_options.CreateAccounts);
+    }
+
+    // Why a row that is not writable is left.
+    static QString Refusal(const TRowPlan& plan)
+    {
+        if (plan.Account.ID > 0 && plan.Account.AccountStateID == 20)
+            return QStringLiteral("Учетная запись заблокирована. ");
+        if (plan.Account.ID > 0)
+            return QStringLiteral("Ошибка состояния учетной записи. ");
+        return QStringLiteral("Учетная запись не найдена. ");
+    }
+
+    // The account deleted, or written with its access level and history row, and the row's state.
+    TRowWrite Write(const TRowPlan& plan, double now)
+    {
+        TRowWrite w;
+        w.AccountID = plan.Account.ID;
+        if (plan.Row.ImportStateID == isToDelete)
+            Delete(w);
+        else
+            WriteAccount(plan, now, w);
+        if (w.Written) {
+            m_db->exec(QStringLiteral("UPDATE [tImportPass] SET [ImportStateID]=? WHERE [ImportPassID]=?;"),
+                {FinalState(plan.Row), int(plan.Row.ImportPassID)});
+            w.Line = (m_options.Synchronize ? QStringLiteral("Синхронизация выполнена. ")
+                                            : QStringLiteral("Импорт выполнен. "))
+                + w.Line;
+        }
+        return w;
+    }
+
+private:
+    void Delete(TRowWrite& w)
+    {
+        if (w.AccountID == 0) {
+            w.Line = QStringLiteral("Учетная запись не найдена. ");
+            return;
+        }
+        m_account.t.Delete(w.AccountID); // with its history rows
+        w.Deleted = 1;
+        w.Line = QStringLiteral("Учетная запись удалена. ");
+        w.Written = true;
+    }
+
+    // The row's level: the import's, else the resource's level of the file's name, made when
+    // the options allow it.
+    int Level(const TRowPlan& plan, double now, QString& line)
+    {
+        int levelID = plan.Row.AccessLevelID;
+        const QString& levelName = plan.Row.AccessLevel;
+        if (levelID != 0 || !m_hasLevel || levelName.isEmpty())
+            return levelID;
+        levelID = m_db->scalar(QStringLiteral("SELECT [AccessLevelID] FROM [tAccessLevel] WHERE [ResourceID]=")
+                          + IntToSQL(plan.Row.ResourceID) + QStringLiteral(" AND UCase([Name])=UCase(")
+                          + QuotedSQL(levelName) + QStringLiteral(") ORDER BY [AccessLevelID]"))
+                      .toInt();
+        if (levelID == 0 && m_options.CreateAccessLevels) {
+            m_level.fresh();
+            m_level.set("ResourceID", plan.Row.ResourceID);
+            m_level.set("Name", levelName);
+            m_level.set("_UserCode", m_userCode);
+            m_level.set("_UserDateTime", now);
+            levelID = m_level.t.Insert();
+            line += QStringLiteral("Уровень доступа создан: ") + levelName + QStringLiteral(". ");
+        }
+        return levelID;
+    }
+
+    void WriteAccount(const TRowPlan& plan, double now, TRowWrite& w)
+    {
+        const TImportPassRow& row = plan.Row;
+        const int levelID = Level(plan, now, w.Line);
+        const int newChangeNumber = plan.Account.ChangeNumber + 1;
+        if (w.AccountID == 0)
+            m_account.fresh(); // a new account starts from the table's defaults
+        else
+            m_account.t.ClearValues();
+        m_account.set("ChangeNumber", newChangeNumber);
+        if (!plan.Stored.isEmpty()) {
+            m_account.set("Password", plan.Stored);
+            m_account.set("PassVersion", CurrentPassVersion);
+        }
+        if (m_hasDescription)
+            m_account.set("PassDescription", row.PassDescription);
+        m_account.set("BeginDate", plan.Begin);
+        m_account.set("EndDate", plan.End);
+        m_account.set("_UserCode", m_userCode);
+        m_account.set("_UserDateTime", now);
+        QString description;
+        if (w.AccountID == 0) {
+            m_account.set("ResourceID", row.ResourceID);
+            m_account.set("AccessLevelID", levelID);
+            m_account.set("UserCode", row.UserCode);
+            w.AccountID = m_account.t.Insert();
+            // A later row of the same user code finds it, as a read would.
+            m_reads.Remember(row.ResourceID, row.UserCode, {w.AccountID, levelID, newChangeNumber, 10});
+            w.Line += QStringLiteral("Учетная запись создана. ");
+            description = QStringLiteral("Импорт (создание)");
+            w.Created = 1;
+        } else {
+            if (levelID > 0 && levelID != plan.Account.AccessLevelID && m_options.ChangeAccessLevels)
+                m_account.set("AccessLevelID", levelID);
+            m_account.t.UpdateRow(w.AccountID);
+            w.Line += QStringLiteral("Учетная запись изменена. ");
+            description = QStringLiteral("Импорт (изменение)");
+            w.Changed = 1;
+        }
+        m_history.fresh();
+        m_history.set("AccountID", w.AccountID);
+        m_history.set("AccountStateID", 10);
+        m_history.set("ChangeNumber", newChangeNumber);
+        m_history.set("Description", description);
+        m_history.set("_UserCode", m_userCode);
+        m_history.set("_UserDateTime", now);
+        m_history.t.InsertRow();
+        w.Written = true;
+    }
+
+    static int FinalState(const TImportPassRow& row)
+    {
+        switch (row.ImportStateID) {
+        case isReadyImport:
+            return row.WarningCount == 0 ? isImported : isImportedWarnings;
+        case isReadySync:
+            return isSynchronized;
+        case isReadySyncNew:
+            return isSynchronizedNew;
+        default:
+            return isDeleted;
+        }
+    }
+
+    vt::Database* m_db;
+    const TPassImportOptions& m_options;
+    const TPassImportDates& m_dates;
+    const bool m_hasLevel, m_hasPassword, m_hasDescription, m_hasBegin, m_hasEnd;
+    const QString& m_userCode;
+    TSliceReads& m_reads;
+    Model m_account;
+    Model m_history;
+    Model m_level;
+};
 }
 
 bool TPassImportApply::Check(const QSet<int>& kinds, int checkedCount)
@@ -231,7 +493,7 @@ TPassImportApply::Result TPassImportApply::Prepare(int importID, const TIntValue
     m_importID = importID;
     m_rowIDs = checkedRowIDs;
     m_backupLines.clear();
-    m_kinds = ImportKinds(text(
+    m_kinds = ImportKinds(TrimmedText(
         m_db->scalar(QStringLiteral("SELECT [SchemeParams] FROM [tImport] WHERE [ImportID]=") + IntToSQL(importID))));
     if (!Check(m_kinds, int(checkedRowIDs.size())))
         return checkedRowIDs.isEmpty() ? NoRowsChecked : Stopped;
@@ -275,14 +537,6 @@ void TPassImportApply::Run(TProtocol& protocol, const TStopFlag&, TRunProgress& 
         protocol.Add(QString());
     }
 
-    const bool hasLevel = kinds.contains(ivkAccessLevel);
-    const bool hasPassword = kinds.contains(ivkPassword);
-    const bool hasDescription = kinds.contains(ivkPassDescription);
-    const bool hasBegin = kinds.contains(ivkBeginDate);
-    const bool hasEnd = kinds.contains(ivkEndDate);
-    Model account(tAccount, m_db);
-    Model history(tAccountHistory, m_db);
-    Model level(tAccessLevel, m_db);
     QHash<int, qsizetype> done; // accounts written or deleted by this run, with the row that did it
 
     // Rows are committed in batches, a row's account, access level, history row and state together
@@ -291,6 +545,7 @@ void TPassImportApply::Run(TProtocol& protocol, const TStopFlag&, TRunProgress& 
     // the write below; what a row reports waits for its batch's commit.
     vt::WriteBatch batch(*m_db);
     TSliceReads reads(m_db, checkedRowIDs);
+    TRowApplier applier(m_db, Options, Dates, kinds, UserCode, reads);
     int shownPercent = -1;
     // The row being written, for the line of its failure.
     struct {
@@ -329,190 +584,44 @@ void TPassImportApply::Run(TProtocol& protocol, const TStopFlag&, TRunProgress& 
         [&](qsizetype i) -> vt::WriteBatch::Told {
             current.writing = false;
             const double now = vt::nowDayCount();
-            const int r = reads.Row(i);
-            const auto value = [&reads, r](int column) { return reads.Rows().at(r, column); };
-            if (r < 0 || value(1).toInt() != importID)
+            TImportPassRow row;
+            if (!reads.Row(i, row) || row.ImportID != importID)
                 return {}; // not a row of this import
-            const int state = value(2).toInt();
-            const int resourceID = value(3).toInt();
-            const int rowLevelID = value(4).toInt();
-            const int number = value(5).toInt();
-            const QString userCode = text(value(9));
             // The window is told when its bar moves by a percent: a row costs less than a repaint.
             const int percent = int((i + 1) * 100 / checkedRowIDs.size());
             if (percent != shownPercent) {
                 shownPercent = percent;
-                progress.SetProgress(QStringLiteral("Парольные данные №") + QString::number(number), double(i + 1));
+                progress.SetProgress(QStringLiteral("Парольные данные №") + QString::number(row.Number), double(i + 1));
             }
 
-            const vt::Rows& resource = reads.Resource(resourceID);
-            const bool resourceFound = !resource.isEmpty();
-            const QString resourceCode = text(resource.value(0, 0));
-            const TSliceReads::TAccount found =
-                userCode.isEmpty() ? TSliceReads::TAccount() : reads.Account(resourceID, userCode);
-            int accountID = found.ID;
-            const int accountLevelID = found.AccessLevelID;
-            const int changeNumber = found.ChangeNumber;
-            const int accountState = found.AccountStateID;
-
-            const double begin = Dates.SetBeginDate ? std::floor(Dates.BeginDate) : hasBegin ? day(value(12)) : 0;
-            double end = 0;
-            if (Dates.SetEndDate)
-                end = Dates.EndDateByValue ? std::floor(Dates.EndDate)
-                    : IsValidDate(begin)
-                    ? CalcPassEndDate(resource.value(0, 1).toInt(), resource.value(0, 2).toInt() != 0, begin)
-                    : 0;
-            else if (hasEnd)
-                end = day(value(13));
-
-            const bool applicable = Options.Synchronize
-                ? state == isReadySync || state == isReadySyncNew || (state == isToDelete && Options.DeleteAccounts)
-                : state == isReadyImport;
-            if (!applicable || (accountID > 0 && done.contains(accountID)) || value(6).toInt() != 0)
+            TRowPlan plan = applier.Plan(row);
+            if (!applier.Applicable(row.ImportStateID) || (plan.Account.ID > 0 && done.contains(plan.Account.ID))
+                || row.ErrorCount != 0)
                 return [this] { ++IgnoredCount; };
+            applier.EncodePassword(plan);
 
-            // The password as it is to be stored: in the current form; none when the file had none,
-            // so that an empty value never blanks the account's password.
-            const QString plain = hasPassword ? DecodePassword(raw(value(10))) : QString();
-            const QString stored = plain.isEmpty() ? QString() : EncodePassword(plain);
-            // A value longer than the column it goes to is never cut: the row fails instead.
-            QString tooLong;
-            if (state != isToDelete) {
-                const auto check = [&](TTableEdit& t, const char* field, const QString& value) {
-                    const TTableEditField* f = t.FieldByName(QString::fromLatin1(field));
-                    if (f->Size > 0 && value.size() > f->Size)
-                        tooLong += QStringLiteral("Значение поля \"") + f->Caption + QStringLiteral("\" длиннее ")
-                            + QString::number(f->Size) + QStringLiteral(" символов. ");
-                };
-                check(account.t, "UserCode", userCode);
-                if (hasPassword)
-                    check(account.t, "Password", stored);
-                if (hasDescription)
-                    check(account.t, "PassDescription", text(value(11)));
-                if (hasLevel && rowLevelID == 0)
-                    check(level.t, "Name", text(value(8)));
-            }
-
-            QString line;
-            bool written = false;
-            int created = 0, changed = 0, deleted = 0;
-            if (userCode.isEmpty() || !resourceFound || begin <= 0 || (end != 0 && begin > end) || !tooLong.isEmpty()) {
-                line = QStringLiteral("Ошибка импорта. ");
-                if (begin <= 0)
-                    line += QStringLiteral("Нет даты начала периода. ");
-                if (begin > 0 && end != 0 && begin > end)
-                    line += QStringLiteral("Периода задан неверно (начало: ") + dateText(begin)
-                        + QStringLiteral("; конец: ") + dateText(end) + QStringLiteral("). ");
-                if (!resourceFound)
-                    line += QStringLiteral("Ресурс не найден. ");
-                if (userCode.isEmpty())
-                    line += QStringLiteral("Нет кода пользователя. ");
-                line += tooLong;
-            } else if ((accountID > 0 && accountState == 10) || (accountID == 0 && Options.CreateAccounts)) {
-                current = {true, found.ID, number, resourceCode, userCode};
-                if (state == isToDelete) {
-                    if (accountID == 0) {
-                        line = QStringLiteral("Учетная запись не найдена. ");
-                    } else {
-                        account.t.Delete(accountID); // with its history rows
-                        deleted = 1;
-                        line = QStringLiteral("Учетная запись удалена. ");
-                        written = true;
-                    }
-                } else {
-                    int levelID = rowLevelID;
-                    const QString levelName = text(value(8));
-                    if (levelID == 0 && hasLevel && !levelName.isEmpty()) {
-                        levelID = m_db->scalar(QStringLiteral("SELECT [AccessLevelID] FROM [tAccessLevel] WHERE "
-                                                              "[ResourceID]=")
-                                          + IntToSQL(resourceID) + QStringLiteral(" AND UCase([Name])=UCase(")
-                                          + QuotedSQL(levelName) + QStringLiteral(") ORDER BY [AccessLevelID]"))
-                                      .toInt();
-                        if (levelID == 0 && Options.CreateAccessLevels) {
-                            level.fresh();
-                            level.set("ResourceID", resourceID);
-                            level.set("Name", levelName);
-                            level.set("_UserCode", UserCode);
-                            level.set("_UserDateTime", now);
-                            levelID = level.t.Insert();
-                            line += QStringLiteral("Уровень доступа создан: ") + levelName + QStringLiteral(". ");
-                        }
-                    }
-                    const int newChangeNumber = changeNumber + 1;
-                    if (accountID == 0)
-                        account.fresh(); // a new account starts from the table's defaults
-                    else
-                        account.t.ClearValues();
-                    account.set("ChangeNumber", newChangeNumber);
-                    if (!stored.isEmpty()) {
-                        account.set("Password", stored);
-                        account.set("PassVersion", CurrentPassVersion);
-                    }
-                    if (hasDescription)
-                        account.set("PassDescription", text(value(11)));
-                    account.set("BeginDate", begin);
-                    account.set("EndDate", end);
-                    account.set("_UserCode", UserCode);
-                    account.set("_UserDateTime", now);
-                    QString description;
-                    if (accountID == 0) {
-                        account.set("ResourceID", resourceID);
-                        account.set("AccessLevelID", levelID);
-                        account.set("UserCode", userCode);
-                        accountID = account.t.Insert();
-                        // A later row of the same user code finds it, as a read would.
-                        reads.Remember(resourceID, userCode, {accountID, levelID, newChangeNumber, 10});
-                        line += QStringLiteral("Учетная запись создана. ");
-                        description = QStringLiteral("Импорт (создание)");
-                        created = 1;
-                    } else {
-                        if (levelID > 0 && levelID != accountLevelID && Options.ChangeAccessLevels)
-                            account.set("AccessLevelID", levelID);
-                        account.t.UpdateRow(accountID);
-                        line += QStringLiteral("Учетная запись изменена. ");
-                        description = QStringLiteral("Импорт (изменение)");
-                        changed = 1;
-                    }
-                    history.fresh();
-                    history.set("AccountID", accountID);
-                    history.set("AccountStateID", 10);
-                    history.set("ChangeNumber", newChangeNumber);
-                    history.set("Description", description);
-                    history.set("_UserCode", UserCode);
-                    history.set("_UserDateTime", now);
-                    history.t.InsertRow();
-                    written = true;
-                }
-                if (written) {
-                    const int finalState = state == isReadyImport
-                        ? (value(7).toInt() == 0 ? isImported : isImportedWarnings)
-                        : state == isReadySync    ? isSynchronized
-                        : state == isReadySyncNew ? isSynchronizedNew
-                                                  : isDeleted;
-                    m_db->exec(QStringLiteral("UPDATE [tImportPass] SET [ImportStateID]=? WHERE [ImportPassID]=?;"),
-                        {finalState, checkedRowIDs[i]});
-                    line = (Options.Synchronize ? QStringLiteral("Синхронизация выполнена. ")
-                                                : QStringLiteral("Импорт выполнен. "))
-                        + line;
-                }
+            const QString errors = TRowApplier::Errors(plan, applier.TooLong(plan));
+            TRowWrite w;
+            w.AccountID = plan.Account.ID;
+            if (!errors.isEmpty()) {
+                w.Line = errors;
+            } else if (applier.Writable(plan)) {
+                current = {true, plan.Account.ID, row.Number, plan.ResourceCode, row.UserCode};
+                w = applier.Write(plan, now);
                 current.writing = false;
-            } else if (accountID > 0 && accountState == 20) {
-                line = QStringLiteral("Учетная запись заблокирована. ");
-            } else if (accountID > 0) {
-                line = QStringLiteral("Ошибка состояния учетной записи. ");
             } else {
-                line = QStringLiteral("Учетная запись не найдена. ");
+                w.Line = TRowApplier::Refusal(plan);
             }
-            if (written)
-                done.insert(accountID, i);
-            return [this, &protocol, entry = protocolLine(accountID, line, number, resourceCode, userCode), written,
-                       created, changed, deleted] {
+            if (w.Written)
+                done.insert(w.AccountID, i);
+            return [this, &protocol,
+                       entry = protocolLine(w.AccountID, w.Line, row.Number, plan.ResourceCode, row.UserCode), w] {
                 protocol.Add(entry);
-                if (written) {
+                if (w.Written) {
                     ++ImportedCount;
-                    CreatedCount += created;
-                    ChangedCount += changed;
-                    DeletedCount += deleted;
+                    CreatedCount += w.Created;
+                    ChangedCount += w.Changed;
+                    DeletedCount += w.Deleted;
                 }
             };
         },

@@ -86,6 +86,13 @@ TRFormEditRec* TCommandRegistry::RecordForm(const QString& directory) const
     return found == m_forms.constEnd() || !*found ? nullptr : (*found)();
 }
 
+QStringList TCommandRegistry::RecordFormNames() const
+{
+    QStringList names = m_forms.keys();
+    names.sort();
+    return names;
+}
+
 bool RunCommand(const QString& name, const TIntValues& ids)
 {
     // Kept for the command's run only; a command run from inside it gets its own and gives them back.

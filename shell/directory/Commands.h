@@ -44,6 +44,8 @@ public:
     bool HasRecordForm(const QString& directory) const { return m_forms.contains(directory); }
     // The directory's record form, made on first use; nullptr when none is registered.
     TRFormEditRec* RecordForm(const QString& directory) const;
+    // The directories with a record form, sorted.
+    QStringList RecordFormNames() const;
 
 signals:
     void Changed(const QString& name);

@@ -25,6 +25,21 @@ const TDirectoryDef& requireDirectory(const QString& name)
 }
 } // namespace
 
+TDirectoryDef StandardDirectory(const QString& name, const QString& table, const QString& caption)
+{
+    const QString quoted = u'"' + caption + QStringLiteral("\": ");
+    TDirectoryDef d;
+    d.Name = name;
+    d.Table = table;
+    d.EditView = name + QStringLiteral("Edit");
+    d.EditTag = 3;
+    d.EditCaption = quoted + QStringLiteral("редактирование");
+    d.FindView = name + QStringLiteral("Find");
+    d.FindTag = 5;
+    d.FindCaption = quoted + QStringLiteral("выбор/поиск");
+    return d;
+}
+
 void RegisterDirectory(const TDirectoryDef& def)
 {
     directories().insert(def.Name, def);
@@ -38,6 +53,13 @@ const TDirectoryDef* FindDirectory(const QString& name)
 {
     const auto found = directories().constFind(name);
     return found == directories().constEnd() ? nullptr : &*found;
+}
+
+QStringList DirectoryNames()
+{
+    QStringList names = directories().keys();
+    names.sort();
+    return names;
 }
 
 void SetDirectoryDataSource(TFrameDataSource* source) { dataSource = source; }

@@ -3,15 +3,13 @@
 // registers itself once at start-up; its list window and pick form are then the generic ones,
 // made on first use.
 //
-//   TDirectoryDef d;
-//   d.Name = "Post"; d.Table = "tPost";
-//   d.EditView = "PostEdit"; d.EditTag = 3; d.EditCaption = "\"Должности\": редактирование";
-//   d.FindView = "PostFind"; d.FindTag = 5; d.FindCaption = "\"Должности\": выбор/поиск";
+//   TDirectoryDef d = StandardDirectory("Post", "tPost", "Должности");  // PostEdit, PostFind
 //   RegisterDirectory(d);     // also registers the command "PostEdit"
 //   RegisterRecordForm("Post", [] { return EnsureForm<TfPostEditRec>(); });
 #include "foundation/views/ViewTypes.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -44,8 +42,15 @@ struct TDirectoryDef {
     std::function<void()> AfterEdit;
 };
 
+// A list window of the view "<name>Edit" (tag 3) captioned "\"<caption>\": редактирование" and a
+// pick form of the view "<name>Find" (tag 5) captioned "\"<caption>\": выбор/поиск"; a directory
+// without one of them clears its view.
+TDirectoryDef StandardDirectory(const QString& name, const QString& table, const QString& caption);
+
 void RegisterDirectory(const TDirectoryDef& def);
 const TDirectoryDef* FindDirectory(const QString& name);
+// The registered directories' names, sorted.
+QStringList DirectoryNames();
 
 // The connection the directory frames read through; set by the main window.
 void SetDirectoryDataSource(TFrameDataSource* source);

@@ -50,15 +50,10 @@ void NormalizeTabNums(QWidget* window)
 
 void RegisterEmployeeDirectory()
 {
-    TDirectoryDef d;
-    d.Name = QStringLiteral("Employer");
-    d.Table = QStringLiteral("tEmployer");
-    d.EditView = QStringLiteral("EmployerEdit");
+    TDirectoryDef d =
+        StandardDirectory(QStringLiteral("Employer"), QStringLiteral("tEmployer"), QStringLiteral("Сотрудники"));
     d.EditTag = 2;
-    d.EditCaption = QStringLiteral("\"Сотрудники\": редактирование");
-    d.FindView = QStringLiteral("EmployerFind");
     d.FindTag = 3;
-    d.FindCaption = QStringLiteral("\"Сотрудники\": выбор/поиск");
     d.DivisionRestricted = true;
     d.FilterFieldGetSQL = TabNumFilterValue;
     d.SetupEdit = [](TfDirectoryEdit& window) {

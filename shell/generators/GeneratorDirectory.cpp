@@ -7,13 +7,7 @@
 
 void RegisterGeneratorDirectory()
 {
-    TDirectoryDef d;
-    d.Name = QStringLiteral("PassGenerator");
-    d.Table = QStringLiteral("tPassGenerator");
-    d.EditView = QStringLiteral("PassGeneratorEdit");
-    d.EditCaption = QStringLiteral("\"Генераторы паролей\": редактирование");
-    d.FindView = QStringLiteral("PassGeneratorFind");
-    d.FindCaption = QStringLiteral("\"Генераторы паролей\": выбор/поиск");
-    RegisterDirectory(d);
+    RegisterDirectory(StandardDirectory(
+        QStringLiteral("PassGenerator"), QStringLiteral("tPassGenerator"), QStringLiteral("Генераторы паролей")));
     RegisterRecordForm(QStringLiteral("PassGenerator"), [] { return EnsureForm<TfPassGeneratorEditRec>(); });
 }

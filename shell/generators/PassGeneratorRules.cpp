@@ -88,31 +88,5 @@ QString PassGeneratorName(const TPassData& d)
 
 TPassData PassDataFromRecord(const TTableEdit& r)
 {
-    auto i = [&r](const char* name) { return r.FieldByName(QString::fromLatin1(name))->Value.toInt(); };
-    auto b = [&r](const char* name) { return r.FieldByName(QString::fromLatin1(name))->Value.toBool(); };
-    auto s = [&r](const char* name) { return r.FieldByName(QString::fromLatin1(name))->Value.toString(); };
-    TPassData d;
-    d.PassGeneratorTypeID = i("PassGeneratorTypeID");
-    d.PasswordLengthFrom = i("PasswordLengthFrom");
-    d.PasswordLengthTo = i("PasswordLengthTo");
-    d.UserSet = s("UserSet");
-    d.NotRepeat = b("NotRepeat");
-    d.ExcludeSimilar = b("ExcludeSimilar");
-    d.RandomLetters = i("RandomLetters");
-    d.RandomDigits = i("RandomDigits");
-    d.RandomSpecial = i("RandomSpecial");
-    d.RandomUpper = i("RandomUpper");
-    d.RandomLatin = i("RandomLatin");
-    d.Template = s("Template");
-    d.TemplateSet1 = s("TemplateSet1");
-    d.TemplateSet2 = s("TemplateSet2");
-    d.TemplateSet3 = s("TemplateSet3");
-    d.MergeUpperLower = b("MergeUpperLower");
-    d.MergeLatinKiril = b("MergeLatinKiril");
-    d.PhraseWordCount = i("PhraseWordCount");
-    d.PhraseLetterCount = i("PhraseLetterCount");
-    d.PhraseUpper = b("PhraseUpper");
-    d.MainDictionaryPath = s("MainDictionaryPath");
-    d.VerbDictionaryPath = s("VerbDictionaryPath");
-    return d;
+    return PassDataFromRow([&r](const QString& column) { return r.FieldByName(column)->Value; });
 }

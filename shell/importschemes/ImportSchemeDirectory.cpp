@@ -7,13 +7,7 @@
 
 void RegisterImportSchemeDirectory()
 {
-    TDirectoryDef d;
-    d.Name = QStringLiteral("ImportSchemePass");
-    d.Table = QStringLiteral("tImportSchemePass");
-    d.EditView = QStringLiteral("ImportSchemePassEdit");
-    d.EditCaption = QStringLiteral("\"Схемы импорта паролей\": редактирование");
-    d.FindView = QStringLiteral("ImportSchemePassFind");
-    d.FindCaption = QStringLiteral("\"Схемы импорта паролей\": выбор/поиск");
-    RegisterDirectory(d);
+    RegisterDirectory(StandardDirectory(QStringLiteral("ImportSchemePass"), QStringLiteral("tImportSchemePass"),
+        QStringLiteral("Схемы импорта паролей")));
     RegisterRecordForm(QStringLiteral("ImportSchemePass"), [] { return EnsureForm<TfImportSchemePassEditRec>(); });
 }

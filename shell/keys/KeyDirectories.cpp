@@ -11,25 +11,14 @@
 
 void RegisterKeyDirectories()
 {
-    TDirectoryDef type;
-    type.Name = QStringLiteral("KeyType");
-    type.Table = QStringLiteral("tKeyType");
-    type.EditView = QStringLiteral("KeyTypeEdit");
-    type.EditCaption = QStringLiteral("\"Типы электронных ключей\": редактирование");
-    type.FindView = QStringLiteral("KeyTypeFind");
-    type.FindCaption = QStringLiteral("\"Типы электронных ключей\": выбор/поиск");
-    RegisterDirectory(type);
+    RegisterDirectory(StandardDirectory(
+        QStringLiteral("KeyType"), QStringLiteral("tKeyType"), QStringLiteral("Типы электронных ключей")));
     RegisterRecordForm(QStringLiteral("KeyType"), [] { return EnsureForm<TfKeyTypeEditRec>(); });
 
-    TDirectoryDef key;
-    key.Name = QStringLiteral("Key");
-    key.Table = QStringLiteral("tKey");
-    key.EditView = QStringLiteral("KeyEdit");
+    TDirectoryDef key =
+        StandardDirectory(QStringLiteral("Key"), QStringLiteral("tKey"), QStringLiteral("Электронные ключи"));
     key.EditTag = 2;
-    key.EditCaption = QStringLiteral("\"Электронные ключи\": редактирование");
-    key.FindView = QStringLiteral("KeyFind");
     key.FindTag = 3;
-    key.FindCaption = QStringLiteral("\"Электронные ключи\": выбор/поиск");
     key.DivisionRestricted = true;
     key.EmployerRestricted = true;
     key.FilterFieldGetSQL = TabNumFilterValue;

@@ -11,41 +11,22 @@
 
 #include "foundation/forms/EnsureForm.h"
 
-namespace {
-QString quotedCaption(const char* name, const char* what)
-{
-    return QStringLiteral("\"") + QString::fromUtf8(name) + QStringLiteral("\": ") + QString::fromUtf8(what);
-}
-
-TDirectoryDef simple(const QString& name, const QString& table, const char* caption)
-{
-    TDirectoryDef d;
-    d.Name = name;
-    d.Table = table;
-    d.EditView = name + QStringLiteral("Edit");
-    d.EditTag = 3;
-    d.EditCaption = quotedCaption(caption, "редактирование");
-    d.FindView = name + QStringLiteral("Find");
-    d.FindTag = 5;
-    d.FindCaption = quotedCaption(caption, "выбор/поиск");
-    return d;
-}
-} // namespace
-
 void RegisterOrganisationDirectories()
 {
-    RegisterDirectory(simple(QStringLiteral("Post"), QStringLiteral("tPost"), "Должности"));
-    RegisterDirectory(simple(QStringLiteral("DepName"), QStringLiteral("tDepName"), "Наименования отделов"));
-    RegisterDirectory(
-        simple(QStringLiteral("EmployerStatus"), QStringLiteral("tEmployerStatus"), "Статусы сотрудников"));
+    RegisterDirectory(StandardDirectory(QStringLiteral("Post"), QStringLiteral("tPost"), QStringLiteral("Должности")));
+    RegisterDirectory(StandardDirectory(
+        QStringLiteral("DepName"), QStringLiteral("tDepName"), QStringLiteral("Наименования отделов")));
+    RegisterDirectory(StandardDirectory(
+        QStringLiteral("EmployerStatus"), QStringLiteral("tEmployerStatus"), QStringLiteral("Статусы сотрудников")));
 
     // Departments are listed below their division; their own window is the pick form only.
-    TDirectoryDef dep = simple(QStringLiteral("Dep"), QStringLiteral("tDep"), "Отделы");
+    TDirectoryDef dep = StandardDirectory(QStringLiteral("Dep"), QStringLiteral("tDep"), QStringLiteral("Отделы"));
     dep.EditView.clear();
     dep.DivisionRestricted = true;
     RegisterDirectory(dep);
 
-    TDirectoryDef division = simple(QStringLiteral("Division"), QStringLiteral("tDivision"), "Подразделения/Отделы");
+    TDirectoryDef division = StandardDirectory(
+        QStringLiteral("Division"), QStringLiteral("tDivision"), QStringLiteral("Подразделения/Отделы"));
     division.EditTag = 2;
     division.FindView.clear();
     division.ChildName = QStringLiteral("Dep");

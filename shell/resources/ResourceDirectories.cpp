@@ -33,25 +33,15 @@ void addWizardMenu(TfDirectoryEdit& window, TRFrameEditTable* frame, const char*
 
 void RegisterResourceDirectories()
 {
-    TDirectoryDef names;
-    names.Name = QStringLiteral("AccessLevelName");
-    names.Table = QStringLiteral("tAccessLevelName");
-    names.EditView = QStringLiteral("AccessLevelNameEdit");
-    names.EditCaption = QStringLiteral("\"Наименования уровней доступа\": редактирование");
-    names.FindView = QStringLiteral("AccessLevelNameFind");
-    names.FindCaption = QStringLiteral("\"Наименования уровней доступа\": выбор/поиск");
-    RegisterDirectory(names);
+    RegisterDirectory(StandardDirectory(QStringLiteral("AccessLevelName"), QStringLiteral("tAccessLevelName"),
+        QStringLiteral("Наименования уровней доступа")));
     RegisterRecordForm(QStringLiteral("AccessLevelName"), [] { return EnsureForm<TfAccessLevelNameEditRec>(); });
 
-    TDirectoryDef resource;
-    resource.Name = QStringLiteral("Resource");
-    resource.Table = QStringLiteral("tResource");
-    resource.EditView = QStringLiteral("ResourceEdit");
+    TDirectoryDef resource =
+        StandardDirectory(QStringLiteral("Resource"), QStringLiteral("tResource"), QStringLiteral("Ресурсы"));
     resource.EditTag = 2;
     resource.EditCaption = QStringLiteral("\"Ресурсы/Уровни доступа\": редактирование");
-    resource.FindView = QStringLiteral("ResourceFind");
     resource.FindTag = 3;
-    resource.FindCaption = QStringLiteral("\"Ресурсы\": выбор/поиск");
     resource.ChildName = QStringLiteral("AccessLevel");
     resource.ChildTable = QStringLiteral("tAccessLevel");
     resource.ChildView = QStringLiteral("AccessLevelEdit");
@@ -69,13 +59,11 @@ void RegisterResourceDirectories()
     RegisterRecordForm(QStringLiteral("Resource"), [] { return EnsureForm<TfResourceEditRec>(); });
     RegisterRecordForm(QStringLiteral("AccessLevel"), [] { return EnsureForm<TfAccessLevelEditRec>(); });
 
-    TDirectoryDef account;
-    account.Name = QStringLiteral("Account");
-    account.Table = QStringLiteral("tAccount");
-    account.EditView = QStringLiteral("AccountEdit");
+    TDirectoryDef account =
+        StandardDirectory(QStringLiteral("Account"), QStringLiteral("tAccount"), QStringLiteral("Учетные записи"));
     account.EditTag = 2;
-    account.EditCaption = QStringLiteral("\"Учетные записи\": редактирование");
     account.FilterFieldGetSQL = TabNumFilterValue;
+    account.FindView.clear();
     account.SetupEdit = [](TfDirectoryEdit& window) {
         TRFrameEditTable* frame = window.Frame;
         frame->SetButtonActions({tvacRefresh, tvacAdd, tvacEdit, tvacCopy, tvacDelete, tvacUnload, tvacExecuteAction,

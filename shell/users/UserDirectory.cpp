@@ -10,12 +10,9 @@
 
 void RegisterUserDirectory()
 {
-    TDirectoryDef d;
-    d.Name = QStringLiteral("User");
-    d.Table = QStringLiteral("tUser");
-    d.EditView = QStringLiteral("UserEdit");
-    d.EditTag = 3;
-    d.EditCaption = QStringLiteral("\"Пользователи\": редактирование");
+    TDirectoryDef d =
+        StandardDirectory(QStringLiteral("User"), QStringLiteral("tUser"), QStringLiteral("Пользователи"));
+    d.FindView.clear();
     d.SetupEdit = [](TfDirectoryEdit& window) {
         TRFrameEditTable* frame = window.Frame;
         frame->grdData->MultiSelect = false;

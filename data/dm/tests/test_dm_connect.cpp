@@ -1,6 +1,6 @@
 // Connecting the data module: the shipped database, each failure with its message box, the
 // program left without a connection, and an ODBC data source.
-#include "DMFixture.h"
+#include "testsupport/DMFixture.h"
 
 #include "foundation/message/RMessage.h"
 

@@ -1,5 +1,5 @@
 // Tab-number normalisation and the four conversions, each checked afterwards with plain SQL.
-#include "DMFixture.h"
+#include "testsupport/DMFixture.h"
 
 #include "foundation/message/RMessage.h"
 

@@ -2,7 +2,7 @@
 // of one account in its own transaction, the statuses and log lines, the rollback of a failed
 // write, and the export file (Windows-1251, CR LF, owner only).
 #include "testsupport/FullDisk.h"
-#include "DMFixture.h"
+#include "testsupport/DMFixture.h"
 
 #include "data/constants/PassEndDate.h"
 #include "data/passgen/StoredPassword.h"
@@ -90,6 +90,41 @@ private slots:
         QVERIFY(f.dm.GenerateAccountPassword(1, begin, 40700, log));
         QCOMPARE(f.scalar(QStringLiteral("SELECT EndDate FROM tAccount WHERE AccountID=1")).toDouble(), 40700.0);
         QVERIFY(log.endsWith(QStringLiteral("№ итерации: 5)")));
+    }
+
+    // Every setting comes from its own column, whatever the columns' order.
+    void generatorSettingsByColumn()
+    {
+        Fixture f;
+        f.open(QStringLiteral(
+            "INSERT INTO tPassGenerator (PassGeneratorID, PassGeneratorTypeID, PasswordLengthFrom, PasswordLengthTo, "
+            "  UserSet, NotRepeat, ExcludeSimilar, RandomLetters, RandomDigits, RandomSpecial, RandomUpper, "
+            "  RandomLatin, Template, TemplateSet1, TemplateSet2, TemplateSet3, MergeUpperLower, MergeLatinKiril, "
+            "  PhraseWordCount, PhraseLetterCount, PhraseUpper, MainDictionaryPath, VerbDictionaryPath) VALUES "
+            "  (7, 30, 6, 9, 'абв', 0, 1, 41, 42, 17, 43, 44, 'zZ9', 'а', 'б', 'в', 1, 0, 3, 5, 1, 'main.txt', NULL)"));
+        const TPassData d = f.dm.LoadPassGenerator(7);
+        QCOMPARE(d.PassGeneratorTypeID, 30);
+        QCOMPARE(d.PasswordLengthFrom, 6);
+        QCOMPARE(d.PasswordLengthTo, 9);
+        QCOMPARE(d.UserSet, QStringLiteral("абв"));
+        QCOMPARE(d.NotRepeat, false);
+        QCOMPARE(d.ExcludeSimilar, true);
+        QCOMPARE(d.RandomLetters, 41);
+        QCOMPARE(d.RandomDigits, 42);
+        QCOMPARE(d.RandomSpecial, 17);
+        QCOMPARE(d.RandomUpper, 43);
+        QCOMPARE(d.RandomLatin, 44);
+        QCOMPARE(d.Template, QStringLiteral("zZ9"));
+        QCOMPARE(d.TemplateSet1, QStringLiteral("а"));
+        QCOMPARE(d.TemplateSet2, QStringLiteral("б"));
+        QCOMPARE(d.TemplateSet3, QStringLiteral("в"));
+        QCOMPARE(d.MergeUpperLower, true);
+        QCOMPARE(d.MergeLatinKiril, false);
+        QCOMPARE(d.PhraseWordCount, 3);
+        QCOMPARE(d.PhraseLetterCount, 5);
+        QCOMPARE(d.PhraseUpper, true);
+        QCOMPARE(d.MainDictionaryPath, QStringLiteral("main.txt"));
+        QVERIFY(d.VerbDictionaryPath.isNull());
     }
 
     void notWritten_data()

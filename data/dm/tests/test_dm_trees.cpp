@@ -1,6 +1,6 @@
 // The control trees: records and counts read from a database of our own, the hierarchy with
 // totals, the captions and order of the tree view, and the filters of a subtree.
-#include "DMFixture.h"
+#include "testsupport/DMFixture.h"
 
 #include "data/dm/ControlTreeBuild.h"
 #include "shell/controltree/ControlTreeWidget.h"

@@ -1,6 +1,6 @@
 // User codes from templates: the tokens on an employee of our own, the counter against the
 // codes already used on the resource, merged templates, and the messages when none can be made.
-#include "DMFixture.h"
+#include "testsupport/DMFixture.h"
 
 #include "data/dm/UserCode.h"
 #include "foundation/message/RMessage.h"

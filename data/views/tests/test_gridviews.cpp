@@ -60,6 +60,8 @@ class TestGridViews : public QObject {
 private slots:
     void init() { vt::Registry::deleteKey(kKey); }
     void listInOrder();
+    void eachIndexNamesItsView_data();
+    void eachIndexNamesItsView();
     void everyViewAsDefined();
     void employeeTableDefaults();
     void columns_data();
@@ -94,6 +96,76 @@ void TestGridViews::listInOrder()
         QCOMPARE(v[i]->SortCount() + v[i]->FilterCount() + v[i]->ColorSchemeCount(), 0);
         QVERIFY(!v[i]->GetSelectSQL().contains(QStringLiteral("ORDER BY")));
     }
+}
+
+// Every index variable leads to the view of its own name, each to another one.
+void TestGridViews::eachIndexNamesItsView_data()
+{
+    QTest::addColumn<const int*>("index");
+#define ROW(name) QTest::newRow(#name) << static_cast<const int*>(&tv##name)
+    ROW(EmployerMain);
+    ROW(EmployerAccountMain);
+    ROW(AccountMain);
+    ROW(EmployerEdit);
+    ROW(EmployerFind);
+    ROW(EmployerEditRecAccount);
+    ROW(EmployerEditRecKey);
+    ROW(EmployerEditRecHistory);
+    ROW(KeyEdit);
+    ROW(KeyFind);
+    ROW(KeyEditRecAccount);
+    ROW(KeyEditRecHistory);
+    ROW(ResourceEdit);
+    ROW(ResourceFind);
+    ROW(ResourceEditRecAccessLevel);
+    ROW(AccessLevelEdit);
+    ROW(AccountEdit);
+    ROW(AccountEditRecHistory);
+    ROW(DivisionEdit);
+    ROW(DivisionFind);
+    ROW(DivisionEditRecPerson);
+    ROW(DivisionEditRecEmployer);
+    ROW(DepEdit);
+    ROW(DepFind);
+    ROW(PostEdit);
+    ROW(PostFind);
+    ROW(EmployerStatusEdit);
+    ROW(EmployerStatusFind);
+    ROW(KeyTypeEdit);
+    ROW(KeyTypeFind);
+    ROW(DepNameEdit);
+    ROW(DepNameFind);
+    ROW(AccessLevelNameEdit);
+    ROW(AccessLevelNameFind);
+    ROW(PassGeneratorEdit);
+    ROW(PassGeneratorFind);
+    ROW(ImportSchemePassEdit);
+    ROW(ImportSchemePassFind);
+    ROW(PassGeneratorMasterAccount);
+    ROW(PassExportMasterAccount);
+    ROW(PassImportMasterImport);
+    ROW(PassImportMasterImportPass);
+    ROW(ParamOrgPerson);
+    ROW(DocTemplateEdit);
+    ROW(UserEdit);
+    ROW(BuiltDocMasterDivision);
+    ROW(BuiltDocMasterDep);
+    ROW(BuiltDocMasterEmployer);
+    ROW(BuiltDocMasterKey);
+    ROW(BuiltDocMasterResource);
+    ROW(BuiltDocMasterAccessLevel);
+    ROW(BuiltDocMasterAccount);
+    ROW(BuiltDocMasterDoc);
+    ROW(ToolExpiredPass);
+#undef ROW
+}
+
+void TestGridViews::eachIndexNamesItsView()
+{
+    QFETCH(const int*, index);
+    Views v;
+    QVERIFY(*index >= 0 && *index < v.list.Count());
+    QCOMPARE(v[*index]->SettingsName, QString::fromLatin1(QTest::currentDataTag()));
 }
 
 // The same form as the listing of every view's defaults.

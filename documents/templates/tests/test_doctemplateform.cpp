@@ -2,7 +2,7 @@
 #include "documents/templates/TfDocDataTemplate.h"
 #include "documents/templates/TfDocTemplateEditRec.h"
 #include "shell/directory/Commands.h"
-#include "shell/directory/tests/DirectoryFixture.h"
+#include "testsupport/DirectoryFixture.h"
 #include "ui_TfDocTemplateEditRec.h"
 
 #include <QComboBox>

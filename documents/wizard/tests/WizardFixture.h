@@ -9,7 +9,7 @@
 #include "foundation/frame/RFrameEditTable.h"
 #include "passwords/filtercolumn/TFilterColumn.h"
 #include "shell/directory/Commands.h"
-#include "shell/directory/tests/DirectoryFixture.h"
+#include "testsupport/DirectoryFixture.h"
 #include "documents/generator/DocBuild.h"
 
 #include <QDir>

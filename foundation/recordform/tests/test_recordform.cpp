@@ -5,6 +5,7 @@
 #include "foundation/forms/RLookupCombo.h"
 #include "foundation/message/RMessage.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 
@@ -585,6 +586,60 @@ private slots:
         form.SetComponentValue(form.edtFIO, "Нет такого", false);
         QCOMPARE(form.edtFIO->currentIndex(), -1);
         QCOMPARE(form.TableEdit().FieldByName("FIO")->Value.toInt(), 0);
+    }
+
+    // A control meant for a field that names none is an error naming the form and the control.
+    void unboundControls_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("ownValue");
+        QTest::addColumn<bool>("error");
+        QTest::newRow("edit of a misspelt field") << "edit"
+                                                  << "edtShortNam" << false << true;
+        QTest::newRow("check box of no field") << "check"
+                                               << "edtIsMain" << false << true;
+        QTest::newRow("caption of no field") << "label"
+                                             << "lbFullNamInfo" << false << true;
+        QTest::newRow("companion button of no field") << "button"
+                                                      << "btnFullNamClear" << false << true;
+        QTest::newRow("button of the form's own") << "button"
+                                                  << "sbtnCalcName" << false << false;
+        QTest::newRow("label of the form's own") << "label"
+                                                 << "lbHint" << false << false;
+        QTest::newRow("edit of the form's own value") << "edit"
+                                                      << "edtShortNameConfirm" << true << false;
+    }
+    void unboundControls()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, name);
+        posts::Database data;
+        TTableEdit model;
+        posts::definePost(model, data.db.get());
+        PostForm form;
+        QWidget* control = kind == "edit" ? static_cast<QWidget*>(new QLineEdit(form.tbshMain))
+            : kind == "check"             ? static_cast<QWidget*>(new QCheckBox(form.tbshMain))
+            : kind == "label"             ? static_cast<QWidget*>(new QLabel(form.tbshMain))
+                                          : static_cast<QWidget*>(new QPushButton(form.tbshMain));
+        control->setObjectName(name);
+        SetComponentTag(control, 1);
+        QFETCH(bool, ownValue);
+        control->setProperty("ownValue", ownValue);
+        form.AssignTableEdit(model);
+        QString message;
+        try {
+            form.PrepareAdd(0);
+        } catch (const Exception& e) {
+            message = e.Message();
+        }
+        QFETCH(bool, error);
+        if (!error) {
+            QCOMPARE(message, QString());
+            return;
+        }
+        QCOMPARE(
+            message, QString("Элементы формы \"fPostEditRec\" не связаны с полями таблицы \"Должности\": ") + name);
     }
 
     void keys()

@@ -1,6 +1,6 @@
 // The re-encoding window as the user drives it: its states before, during and after a run, the
 // protocol it shows, stop, no group, a declined backup, and its menu command.
-#include "data/dm/tests/DMFixture.h"
+#include "testsupport/DMFixture.h"
 
 #include "data/passgen/StoredPassword.h"
 #include "foundation/forms/EnsureForm.h"

@@ -1,6 +1,6 @@
 // The period presets of the expired-passwords tool as dates, and which accounts each of the four
 // choices lists on a database of our own.
-#include "data/dm/tests/DMFixture.h"
+#include "testsupport/DMFixture.h"
 
 #include "foundation/views/TableView.h"
 #include "passwords/expired/ExpiredPass.h"

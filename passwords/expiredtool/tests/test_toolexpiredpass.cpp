@@ -2,7 +2,7 @@
 // presets in its date edits and their enabled states, its layout on a small screen, the list after
 // "Применить" for each choice, the resource locked for every action but add, and the hand-off of
 // the current account to the two wizards, taken from the main menu's road.
-#include "data/dm/tests/DMFixture.h"
+#include "testsupport/DMFixture.h"
 
 #include "documents/templates/DocTemplateDirectory.h"
 #include "documents/templates/TDocList.h"

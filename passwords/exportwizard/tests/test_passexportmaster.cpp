@@ -3,7 +3,7 @@
 // file, and the messages that stop an export.
 #include "passwords/exportwizard/TfPassExportMaster.h"
 
-#include "data/dm/tests/DMFixture.h"
+#include "testsupport/DMFixture.h"
 #include "foundation/forms/EnsureForm.h"
 #include "foundation/forms/RDateEdit.h"
 #include "passwords/filtercolumn/TFilterColumn.h"

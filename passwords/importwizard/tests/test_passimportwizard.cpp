@@ -3,7 +3,7 @@
 // and its log, the loading's lines in the protocol, the checks before loading, the mirrored
 // options, deleting every import, and the command that opens the wizard on the shipped database
 // with the progress of loading and analysis.
-#include "data/dm/tests/DMFixture.h"
+#include "testsupport/DMFixture.h"
 #include "data/importscheme/ImportScheme.h"
 #include "data/params/Params.h"
 #include "data/passgen/StoredPassword.h"

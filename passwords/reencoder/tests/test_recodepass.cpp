@@ -1,7 +1,7 @@
 // The re-encoding run on a database of our own: what each stored form becomes, the rows and history
 // it writes in every group, values it leaves alone and names, stop, backup, a database error in the
 // middle of a run, a run killed midway, and the log file.
-#include "data/dm/tests/DMFixture.h"
+#include "testsupport/DMFixture.h"
 
 #include "data/constants/CodeTables.h"
 #include "data/dm/DatabaseBackup.h"

@@ -1,7 +1,7 @@
 // The table export of a directory window, the road the user takes: the window opened through its
 // menu command on the shipped database, Ctrl+S in its grid, the save dialog and the boxes answered
 // by script.
-#include "DirectoryFixture.h"
+#include "testsupport/DirectoryFixture.h"
 
 #include "foundation/tableexport/TTableExport.h"
 #include "platform/desktop/DesktopOpen.h"

@@ -1,6 +1,6 @@
 // The filters and colour schemes of a directory's list window, set through the view editors as
 // the user sets them, on a generated database; what the list shows is held against plain SQL.
-#include "shell/directory/tests/DirectoryFixture.h"
+#include "testsupport/DirectoryFixture.h"
 
 #include "shell/directory/Commands.h"
 #include "shell/directory/TfDirectoryEdit.h"

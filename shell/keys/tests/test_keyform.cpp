@@ -3,7 +3,7 @@
 #include "shell/directory/Directory.h"
 #include "shell/directory/TfDirectoryFind.h"
 #include "foundation/frame/RFrameEditTable.h"
-#include "shell/directory/tests/DirectoryFixture.h"
+#include "testsupport/DirectoryFixture.h"
 #include "shell/generators/GeneratorDirectory.h"
 #include "shell/keys/KeyDirectories.h"
 #include "shell/keys/KeyRules.h"

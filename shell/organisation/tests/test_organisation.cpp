@@ -1,4 +1,4 @@
-#include "shell/directory/tests/DirectoryFixture.h"
+#include "testsupport/DirectoryFixture.h"
 
 #include "shell/directory/Pickers.h"
 #include "shell/directory/TfDirectoryEdit.h"

@@ -1,4 +1,4 @@
-#include "data/dm/tests/DMFixture.h"
+#include "testsupport/DMFixture.h"
 #include "data/constants/PassEndDate.h"
 #include "data/passgen/StoredPassword.h"
 #include "foundation/forms/RDateEdit.h"

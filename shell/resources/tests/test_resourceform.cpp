@@ -2,7 +2,7 @@
 #include "platform/dates/DayCount.h"
 #include "shell/directory/Commands.h"
 #include "shell/directory/TfDirectoryEdit.h"
-#include "shell/directory/tests/DirectoryFixture.h"
+#include "testsupport/DirectoryFixture.h"
 #include "shell/generators/GeneratorDirectory.h"
 #include "shell/resources/ResourceDirectories.h"
 #include "shell/resources/TfAccessLevelEditRec.h"

@@ -1,6 +1,6 @@
 // The service windows on a fixture database: what the requisites leave in tParam, the persons of
 // the organisation, the backup files and boxes, the counts and the About texts.
-#include "shell/directory/tests/DirectoryFixture.h"
+#include "testsupport/DirectoryFixture.h"
 
 #include "shell/directory/Commands.h"
 #include "shell/service/ServiceWindows.h"

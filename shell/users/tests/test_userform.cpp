@@ -1,6 +1,6 @@
 #include "data/passgen/UserPasswordHash.h"
 #include "shell/directory/TfDirectoryEdit.h"
-#include "shell/directory/tests/DirectoryFixture.h"
+#include "testsupport/DirectoryFixture.h"
 #include "shell/users/TfUserEditRec.h"
 #include "shell/users/UserDirectory.h"
 #include "ui_TfUserEditRec.h"
