@@ -122,8 +122,12 @@ struct DirectWorkbook::Uno {
     }
 
     // The heights given to rows of the same height together, to all copies at once when they agree.
+    // Rows of fitting height agree whatever their heights now: the office fits each to its content.
     void setHeights(const QVector<std::pair<sal_Int32, bool>>& wanted, int dest, int times)
     {
+        const auto same = [](const std::pair<sal_Int32, bool>& a, const std::pair<sal_Int32, bool>& b) {
+            return a.second == b.second && (a.second || a.first == b.first);
+        };
         const auto set = [&](int first, int count, const std::pair<sal_Int32, bool>& h) {
             const uno::Reference<beans::XPropertySet> props(
                 uno::Reference<table::XColumnRowRange>(
@@ -136,13 +140,18 @@ struct DirectWorkbook::Uno {
                 props->setPropertyValue("Height", uno::Any(h.first));
         };
         const int count = int(wanted.size());
-        if (std::all_of(wanted.begin(), wanted.end(), [&](const auto& h) { return h == wanted[0]; })) {
+        if (std::all_of(wanted.begin(), wanted.end(), [&](const auto& h) { return same(h, wanted[0]); })) {
             set(dest, count * times, wanted[0]);
             return;
         }
         for (int copy = 0; copy < times; ++copy)
-            for (int i = 0; i < count; ++i)
-                set(dest + copy * count + i, 1, wanted[i]);
+            for (int i = 0; i < count;) {
+                int run = 1;
+                while (i + run < count && same(wanted[i + run], wanted[i]))
+                    ++run;
+                set(dest + copy * count + i, run, wanted[i]);
+                i += run;
+            }
     }
 
     QVector<PageBreak> breaks(bool ofRows)

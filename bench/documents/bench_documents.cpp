@@ -1,8 +1,9 @@
 // Times the document generator beside what it cannot do without:
 //   1. loading and linking the data of a password-card run for 100,000 accounts, beside the same
 //      SQL statements read bare (limit 2x);
-//   2. writing 1,000 password cards into one workbook with its page setup, beside the same cell
-//      writes, copies and page setup made again straight through UNO in the same office (limit 1.3x).
+//   2. writing 1,000 password cards into one workbook with its page setup, beside the fastest
+//      correct way to the same workbook straight through UNO in the same office: the same copies
+//      of the card and its table rows, all cells written as one block, the same page setup (limit 1.3x).
 // bench_documents [DATABASE] [--cards N] [--rounds N] [--no-pages] [--write-only]
 // exit code 1 when a figure is over its limit. --no-pages leaves out the page setup (texts,
 // print area, breaks), as on a system without a printer; --write-only leaves out the first part.
@@ -178,6 +179,7 @@ int main(int argc, char** argv)
         QStringList protocol;
         const qint64 officeId = calc.processId();
         QString failure;
+        int width = 0; // columns of the cards side by side
         // The generator's run through the recording; < 0 when it failed.
         const auto runOurs = [&]() -> double {
             protocol.clear();
@@ -188,6 +190,7 @@ int main(int argc, char** argv)
                 TDoc doc(c, t, employees);
                 doc.ExcelDoc().LoadTemplate(calc, t.FileTemplate);
                 doc.LoadData();
+                width = doc.ExcelDoc().ColCount * std::max(1, t.DocColumnCount);
                 SetCurrentProtocol(&protocol);
                 QElapsedTimer timer;
                 timer.start();
@@ -205,8 +208,27 @@ int main(int argc, char** argv)
                 failure = QStringLiteral("no direct form for: ") + recording.missing.join(QStringLiteral(", "));
             return failure.isEmpty() ? ms : -1;
         };
-        // The recorded steps made straight through UNO; < 0 when they failed.
+        // The cells the generator writes, from a run without page setup (which may insert rows).
+        vt::TextGrid cells;
+        c.HasPrinter = false;
+        if (runOurs() < 0) {
+            out << failure << "\n";
+            return 1;
+        }
+        c.HasPrinter = pages;
+        {
+            auto book = calc.addWorkbook(ours);
+            cells = book->activeSheet().texts({1, 1, vt::XlsMaxRows, width});
+            book->close();
+            while (!cells.isEmpty() && std::all_of(cells.last().cbegin(), cells.last().cend(), [](const QString& x) {
+                return x.isEmpty();
+            }))
+                cells.removeLast();
+        }
+        // The recorded steps made straight through UNO, but the generator's writes, document by
+        // document, made as one block where its last one was; < 0 when they failed.
         QMap<QString, vt::bench::CallTimes> stepTimes;
+        std::vector<vt::bench::Step> directSteps;
         const auto runDirect = [&]() -> double {
             QFile::remove(direct);
             stepTimes.clear();
@@ -218,7 +240,7 @@ int main(int argc, char** argv)
                 stepTimer.start();
                 vt::bench::DirectWorkbook book(*calc.session(), recording.templateFile);
                 stepTimes[QStringLiteral("addWorkbook")] = {1, double(stepTimer.nsecsElapsed()) / 1e6};
-                for (const auto& step : recording.steps) {
+                for (const auto& step : directSteps) {
                     current = step.kind;
                     stepTimer.restart();
                     step.run(book);
@@ -238,6 +260,19 @@ int main(int argc, char** argv)
         if (runOurs() < 0) {
             out << failure << "\n";
             return 1;
+        }
+        size_t lastWrite = 0;
+        for (size_t i = 0; i < recording.steps.size(); ++i)
+            if (qstrcmp(recording.steps[i].kind, "setTexts") == 0)
+                lastWrite = i;
+        int generatorWrites = 0;
+        for (size_t i = 0; i < recording.steps.size(); ++i) {
+            if (qstrcmp(recording.steps[i].kind, "setTexts") != 0)
+                directSteps.push_back(recording.steps[i]);
+            else
+                ++generatorWrites;
+            if (i == lastWrite)
+                directSteps.push_back({"setTexts", [&](vt::bench::DirectWorkbook& b) { b.setTexts(1, 1, cells); }});
         }
         for (int round = 0; round < rounds; ++round) {
             double a = 0, b = 0;
@@ -276,13 +311,16 @@ int main(int argc, char** argv)
         std::sort(ratios.begin(), ratios.end());
         const size_t mid = ratios.size() / 2;
         const double ratio = ratios.size() % 2 ? ratios[mid] : (ratios[mid - 1] + ratios[mid]) / 2;
-        out << QStringLiteral("write %1 password cards into one workbook%2: %3 spreadsheet calls, %4 rounds\n")
+        out << QStringLiteral("write %1 password cards into one workbook%2: %3 spreadsheet calls (%4 cell writes), "
+                              "directly %5 calls (one cell write), %6 rounds\n")
                    .arg(employees.size())
                    .arg(pages ? QStringLiteral(" with page setup") : QStringLiteral(" without page setup"))
                    .arg(recording.steps.size())
+                   .arg(generatorWrites)
+                   .arg(directSteps.size())
                    .arg(rounds);
-        out << QStringLiteral("  best: generator %1 ms, the same calls made directly through UNO %2 ms; median ratio of "
-                              "the rounds %3 (limit 1.30)\n")
+        out << QStringLiteral("  best: generator %1 ms, the cells as one block directly through UNO %2 ms; median "
+                              "ratio of the rounds %3 (limit 1.30)\n")
                    .arg(write, 0, 'f', 1)
                    .arg(replay, 0, 'f', 1)
                    .arg(ratio, 0, 'f', 2);

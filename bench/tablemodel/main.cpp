@@ -1,7 +1,9 @@
-// Inserting, updating and selecting rows through the table write model, each beside the
-// same statements sent straight to SQLite. Prints both times and their ratio.
-//   bench_tablemodel [rows]      (100000 by default)
+// Inserting, updating and selecting rows through the table write model, each beside the same
+// work done the fastest correct way straight on SQLite, the two taking turns round by round.
+// Prints the best times and the median ratio of the rounds; exit code 1 when one is over its limit.
+//   bench_tablemodel [rows] [--rounds N]      (100000 rows, 5 rounds by default)
 #include "foundation/tablemodel/RDB.h"
+#include "platform/database/SqliteStatement.h"
 #include "platform/dates/DayCount.h"
 #include "platform/sqlite/SqliteExtension.h"
 
@@ -11,8 +13,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -35,6 +39,8 @@ void defineModel(TTableEdit& t)
 
 // ------------------------------------------------------------------ raw SQLite
 
+// The fastest correct way to the same rows: one prepared statement per phase, its values bound,
+// the new key from sqlite3_last_insert_rowid().
 struct Raw {
     sqlite3* db = nullptr;
 
@@ -43,47 +49,34 @@ struct Raw {
         if (sqlite3_open(file.toUtf8().constData(), &db) != SQLITE_OK)
             std::exit(1);
         vt::registerSqliteExtension(db);
-        run(kSchema);
     }
     ~Raw() { sqlite3_close(db); }
 
-    void run(const QString& sql)
+    sqlite3_stmt* prepare(const char* sql)
     {
         sqlite3_stmt* st = nullptr;
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
             std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
             std::exit(1);
         }
-        while (sqlite3_step(st) == SQLITE_ROW) { }
-        sqlite3_finalize(st);
+        return st;
     }
-
-    qint64 newId()
+    void run(const char* sql)
     {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT last_insert_rowid() AS NewID;", -1, &st, nullptr);
-        sqlite3_step(st);
-        const qint64 id = sqlite3_column_int64(st, 0);
-        sqlite3_finalize(st);
-        return id;
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+            std::exit(1);
+        }
+    }
+    void step(sqlite3_stmt* st)
+    {
+        if (sqlite3_step(st) != SQLITE_DONE) {
+            std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+            std::exit(1);
+        }
+        sqlite3_reset(st);
     }
 };
-
-// The statements the model sends, composed by hand with the same literal helpers.
-QString rawInsert(int i)
-{
-    return QStringLiteral("INSERT INTO [tBench] ([Name], [Num], [Amount], [Flag], [Stamp]) VALUES (")
-        + QuotedSQL(nameOf(i)) + QStringLiteral(", ") + IntToSQL(i) + QStringLiteral(", ") + FloatToSQL(i * 0.25)
-        + QStringLiteral(", ") + BoolToSQL(i % 2 == 1) + QStringLiteral(", ") + FloatToSQL(kStamp + i / 86400.0)
-        + QStringLiteral(");");
-}
-
-QString rawUpdate(int id)
-{
-    return QStringLiteral("UPDATE [tBench] SET [Num]=") + IntToSQL(id * 2) + QStringLiteral(", [Amount]=")
-        + FloatToSQL(id * 0.5) + QStringLiteral(" WHERE [BenchID]=") + IntToSQL(id) + QStringLiteral(";");
-}
 
 struct RowValues {
     qint64 id, num;
@@ -98,17 +91,31 @@ double timeRaw(Raw& raw, int rows, int phase, qint64& check)
     timer.start();
     raw.run("BEGIN;");
     if (phase == 0) {
+        sqlite3_stmt* st =
+            raw.prepare("INSERT INTO [tBench] ([Name], [Num], [Amount], [Flag], [Stamp]) VALUES (?, ?, ?, ?, ?);");
         for (int i = 1; i <= rows; ++i) {
-            raw.run(rawInsert(i));
-            check += raw.newId();
+            const QByteArray name = nameOf(i).toUtf8();
+            sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(st, 2, i);
+            sqlite3_bind_double(st, 3, i * 0.25);
+            sqlite3_bind_int(st, 4, i % 2 == 1 ? 1 : 0);
+            sqlite3_bind_double(st, 5, kStamp + i / 86400.0);
+            raw.step(st);
+            check += sqlite3_last_insert_rowid(raw.db);
         }
+        sqlite3_finalize(st);
     } else if (phase == 1) {
-        for (int id = 1; id <= rows; ++id)
-            raw.run(rawUpdate(id));
+        sqlite3_stmt* st = raw.prepare("UPDATE [tBench] SET [Num]=?, [Amount]=? WHERE [BenchID]=?;");
+        for (int id = 1; id <= rows; ++id) {
+            sqlite3_bind_int64(st, 1, id * 2);
+            sqlite3_bind_double(st, 2, id * 0.5);
+            sqlite3_bind_int64(st, 3, id);
+            raw.step(st);
+        }
+        sqlite3_finalize(st);
     } else {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(
-            raw.db, "SELECT [BenchID], [Name], [Num], [Amount], [Flag], [Stamp] FROM [tBench];", -1, &st, nullptr);
+        sqlite3_stmt* st =
+            raw.prepare("SELECT [BenchID], [Name], [Num], [Amount], [Flag], [Stamp] FROM [tBench];");
         RowValues v;
         while (sqlite3_step(st) == SQLITE_ROW) {
             v.id = sqlite3_column_int64(st, 0);
@@ -169,34 +176,99 @@ double timeModel(vt::Database& db, int rows, int phase, qint64& check)
     return timer.nsecsElapsed() / 1e6;
 }
 
+// What a table holds, summed up, so that both ways are seen to write the same rows.
+QString contentOf(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+        "SELECT COUNT(*), SUM(BenchID), SUM(Num), SUM(Amount), SUM(Flag), SUM(Stamp), SUM(LENGTH(Name)), MAX(Name) "
+        "FROM tBench;",
+        -1, &st, nullptr);
+    QStringList values;
+    if (sqlite3_step(st) == SQLITE_ROW)
+        for (int i = 0; i < sqlite3_column_count(st); ++i)
+            values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+    sqlite3_finalize(st);
+    return values.join(u'|');
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t mid = v.size() / 2;
+    return v.size() % 2 ? v[mid] : (v[mid - 1] + v[mid]) / 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const QStringList args = app.arguments();
+    int rows = 100000, rounds = 5;
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--rounds") && i + 1 < args.size())
+            rounds = std::max(1, args[++i].toInt());
+        else
+            rows = std::max(1, args[i].toInt());
+    }
     QTemporaryDir dir;
     Raw raw(dir.filePath("raw.db"));
     auto db = vt::Database::createFile(dir.filePath("model.db"));
-    db->exec(QString::fromLatin1(kSchema));
+    sqlite3* modelHandle = vt::sqliteHandle(db->sqlDatabase());
 
     const char* names[] = {"insert", "update", "select"};
-    std::printf("%d rows; times in ms\n%-8s %10s %10s %8s\n", rows, "", "model", "sqlite", "ratio");
-    bool within = true;
-    for (int phase = 0; phase < 3; ++phase) {
-        qint64 checkRaw = 0, checkModel = 0;
-        const double r = timeRaw(raw, rows, phase, checkRaw);
-        const double m = timeModel(*db, rows, phase, checkModel);
-        if (checkRaw != checkModel) {
-            std::fprintf(stderr, "%s: model and SQLite disagree (%lld, %lld)\n", names[phase], checkModel, checkRaw);
+    std::vector<double> ratios[3];
+    double bestModel[3] = {1e18, 1e18, 1e18}, bestRaw[3] = {1e18, 1e18, 1e18};
+    std::printf("%d rows, %d rounds, the model and SQLite taking turns; times in ms\n", rows, rounds);
+    std::fflush(stdout);
+    for (int round = 0; round < rounds; ++round) {
+        // Each round on new tables, so that every insert does the same work.
+        raw.run("DROP TABLE IF EXISTS tBench;");
+        raw.run(kSchema);
+        raw.run("DELETE FROM sqlite_sequence;");
+        db->exec(QStringLiteral("DROP TABLE IF EXISTS tBench;"));
+        db->exec(QString::fromLatin1(kSchema));
+        db->exec(QStringLiteral("DELETE FROM sqlite_sequence;"));
+        std::printf("  round %d:", round + 1);
+        for (int phase = 0; phase < 3; ++phase) {
+            qint64 checkRaw = 0, checkModel = 0;
+            double r = 0, m = 0;
+            // Each goes first every other round: a machine that slows down weighs on both alike.
+            if (round % 2 == 0) {
+                r = timeRaw(raw, rows, phase, checkRaw);
+                m = timeModel(*db, rows, phase, checkModel);
+            } else {
+                m = timeModel(*db, rows, phase, checkModel);
+                r = timeRaw(raw, rows, phase, checkRaw);
+            }
+            if (checkRaw != checkModel) {
+                std::fprintf(
+                    stderr, "%s: model and SQLite disagree (%lld, %lld)\n", names[phase], checkModel, checkRaw);
+                return 2;
+            }
+            ratios[phase].push_back(m / r);
+            bestModel[phase] = std::min(bestModel[phase], m);
+            bestRaw[phase] = std::min(bestRaw[phase], r);
+            std::printf(" %s %.0f/%.0f", names[phase], m, r);
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+        if (const QString a = contentOf(modelHandle), b = contentOf(raw.db); a != b) {
+            std::fprintf(stderr, "the tables differ: %s against %s\n", qPrintable(a), qPrintable(b));
             return 2;
         }
-        const double ratio = m / r;
+    }
+
+    std::printf("%-8s %10s %10s %8s\n", "best", "model", "sqlite", "median ratio");
+    bool within = true;
+    for (int phase = 0; phase < 3; ++phase) {
+        const double ratio = median(ratios[phase]);
         // An update binds its values, so its kept statement serves every row: its limit is lower.
         const double limit = phase == 1 ? 1.3 : 1.5;
         within = within && ratio <= limit;
-        std::printf("%-8s %10.1f %10.1f %8.2f  (%+.0f%%, limit %.1f)\n", names[phase], m, r, ratio, (ratio - 1) * 100,
-            limit);
+        std::printf("%-8s %10.1f %10.1f %8.2f  (%+.0f%%, limit %.1f)%s\n", names[phase], bestModel[phase],
+            bestRaw[phase], ratio, (ratio - 1) * 100, limit, ratio > limit ? "  OVER" : "");
     }
     std::printf(within ? "the model keeps within each limit\n" : "the model goes OVER a limit\n");
     return within ? 0 : 1;

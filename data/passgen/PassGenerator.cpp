@@ -282,7 +282,7 @@ QChar phraseKey(QChar c)
     return k >= 0 ? PhraseKeys.at(k) : QChar();
 }
 
-QString randomWord(const TPassDictionary& dict)
+const QString& randomWord(const TPassDictionary& dict)
 {
     return dict.Words.at(static_cast<qsizetype>(RandomInt(static_cast<quint32>(dict.count()))));
 }
@@ -298,21 +298,29 @@ QString generatePhrase(const TPassData& d)
     const TPassDictionary& nouns = MainDictionary();
     const TPassDictionary& verbs = VerbDictionary();
 
+    // A run makes many phrases: the words are taken from the dictionaries where they lie, and
+    // copied only where the ending changes.
+    static const QString none;
+    const qsizetype letters = qMax(0, d.PhraseLetterCount);
     QString password;
+    password.reserve(qMax(0, d.PhraseWordCount) * letters);
     QString words;
     for (int p = 1; p <= d.PhraseWordCount; ++p) {
-        QString word;
+        const QString* picked = &none;
         if (hasVerbs && p % 2 == 0 && verbs.count() > 0)
-            word = randomWord(verbs);
+            picked = &randomWord(verbs);
         else if (nouns.count() > 0)
-            word = randomWord(nouns);
-        const QString shown = word;
+            picked = &randomWord(nouns);
+        const QString& shown = *picked;
+        QString changed;
         if (d.PhraseWordCount == 3 && p == 3 && hasVerbs)
-            word = ChangeWordEnding(word);
+            changed = ChangeWordEnding(shown);
+        const QString& word = changed.isNull() ? shown : changed;
         if (IsBlank(word))
             continue;
-        words += word + u' ';
-        for (QChar c : word.left(qMax(0, d.PhraseLetterCount))) {
+        words += word;
+        words += u' ';
+        for (QChar c : QStringView(word).left(letters)) {
             if (const QChar key = phraseKey(c); !key.isNull()) {
                 password += key;
                 continue;

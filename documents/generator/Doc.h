@@ -143,6 +143,7 @@ private:
     void InsertSectionRows(int sectionRow, int atRow, int rows);
     void InsertHeaderRows(int atRow);
     void WriteCells();
+    void WriteFileCells();
     void SetupPages();
     void StepProgress(int level);
     void DiscardFile();
@@ -167,6 +168,8 @@ private:
     QString m_fileName, m_fileNameFull, m_docNumber, m_docName;
     int DocStartRow = 1, ColumnOffset = 1, RowCursor = 1, DocHeight = 0;
     TExcelValues PendingCells;
+    // The cells of the file's documents so far, from its first row: written in one block.
+    vt::TextGrid FileCells;
     TIntValues SectionStarts, DocStarts;
     bool m_groupFirst = true, m_subGroupFirst = true, m_tableFirst = true;
     int DocCount = 0, DocIndex = 0;

@@ -117,6 +117,7 @@ bool TDoc::BuildFileOnce(TDataType fileType, int fileID, bool mayRetry)
     m_sheet->deleteRows(1, 1);
     DocStartRow = 1;
     ColumnOffset = 1;
+    FileCells.clear();
     SectionStarts.clear();
     DocStarts.clear();
     m_sheet->clearContents({1, 1, rowCount, colCount});
@@ -165,6 +166,7 @@ bool TDoc::BuildFileOnce(TDataType fileType, int fileID, bool mayRetry)
             }
         }
         PopRecord();
+        WriteFileCells();
 
         if (m_ctx.HasPrinter) {
             for (vt::PageText which : pageTextOrder) {
@@ -477,8 +479,19 @@ void TDoc::WriteCells()
     for (const TExcelValue& cell : PendingCells)
         if (cell.Row >= 1 && cell.Row <= DocHeight && cell.Col >= 1 && cell.Col <= width)
             grid[cell.Row - 1][cell.Col - 1] = cell.Text;
-    m_sheet->setTexts(DocStartRow, 1, grid);
+    // The documents stand one below the other from the first row, and rows are inserted only
+    // inside the current one: the cells of those above keep their places until the file is done.
+    FileCells.resize(DocStartRow - 1);
+    FileCells += grid;
     PendingCells.clear();
+}
+
+void TDoc::WriteFileCells()
+{
+    // One write for the whole file: the office lays the sheet out once, not after every document.
+    if (!FileCells.isEmpty())
+        m_sheet->setTexts(1, 1, FileCells);
+    FileCells.clear();
 }
 
 void TDoc::SetupPages()

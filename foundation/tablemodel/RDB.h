@@ -295,9 +295,13 @@ private:
         qsizetype headSize = 0; // of an insert: its text up to the value list
     };
     static bool Writes(const TTableEditField& f, bool insert);
-    // The kept text for the fields that take part now, their values appended to values (and,
-    // given shownValues, written out there); empty when no field takes part.
-    const QString& BoundText(KeptText& kept, bool insert, QVariantList& values, QString* shownValues);
+    // The kept text for the fields that take part now, their values appended to values; empty
+    // when no field takes part.
+    const QString& BoundText(KeptText& kept, bool insert, QVariantList& values);
+    // The values of the fields BoundText found, written out ("[Name]=value" pairs when named).
+    QString WritingValuesSQL(bool named) const;
+    // Runs a kept text with its values; shown gives it written out, for a trace or a message.
+    void ExecKept(const QString& sql, QVariantList values, const std::function<QString()>& shown);
 
     QString KeyCondition(int id) const;
     // The statements bind the values they write and the key they pick, so that one kept

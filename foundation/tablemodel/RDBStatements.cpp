@@ -105,7 +105,7 @@ vt::BoundStatement TTableEdit::SetList() const
     return set;
 }
 
-const QString& TTableEdit::BoundText(KeptText& kept, bool insert, QVariantList& values, QString* shownValues)
+const QString& TTableEdit::BoundText(KeptText& kept, bool insert, QVariantList& values)
 {
     static const QString none;
     m_writing.clear();
@@ -116,13 +116,9 @@ const QString& TTableEdit::BoundText(KeptText& kept, bool insert, QVariantList& 
         requireWhole(*f);
         m_writing.push_back(f.get());
         values.append(f->ValueBound());
-        if (shownValues)
-            *shownValues += f->ValueSQL() + QStringLiteral(", ");
     }
     if (m_writing.empty())
         return none;
-    if (shownValues)
-        shownValues->chop(2);
     bool same = qsizetype(m_writing.size()) == kept.names.size() && kept.table == TableName && kept.key == KeyField;
     for (size_t i = 0; same && i < m_writing.size(); ++i)
         same = kept.names[qsizetype(i)] == m_writing[i]->Name;
@@ -168,27 +164,73 @@ int TTableEdit::Insert()
 {
     if (!IsConnected())
         return 0;
-    vt::BoundStatement insert;
     if (m_connection->kind() == vt::Database::Kind::SqliteFile) {
-        QString values;
-        insert.sql = BoundText(m_keptInsert, true, insert.values, &values);
-        if (!insert.sql.isEmpty())
-            insert.shown = QStringView(insert.sql).left(m_keptInsert.headSize) + values + QStringLiteral(");");
+        QVariantList values;
+        const QString& sql = BoundText(m_keptInsert, true, values);
+        if (sql.isEmpty())
+            return 0;
+        ExecKept(sql, std::move(values), [&] {
+            QString shown = sql.left(m_keptInsert.headSize);
+            shown += WritingValuesSQL(false);
+            shown += QStringLiteral(");");
+            return shown;
+        });
     } else {
-        insert = InsertStatement();
+        const vt::BoundStatement insert = InsertStatement();
+        if (insert.sql.isEmpty())
+            return 0;
+        m_connection->exec(insert);
     }
-    if (insert.sql.isEmpty())
-        return 0;
-    m_connection->exec(insert);
-    const int id = m_connection->query(m_connection->dialect().newIdQuery()).value(0, QStringLiteral("NewID")).toInt();
+    const int id = int(m_connection->lastInsertId());
     SaveImages(id);
     return id;
 }
 
 void TTableEdit::Update(int id)
 {
-    WriteSet(TableName, KeyConditionBound(id));
+    if (IsConnected() && m_connection->kind() == vt::Database::Kind::SqliteFile) {
+        QVariantList values;
+        const QString& sql = BoundText(m_keptUpdate, false, values);
+        values.append(id);
+        if (!sql.isEmpty())
+            ExecKept(sql, std::move(values), [&] {
+                QString shown = QStringLiteral("UPDATE ") + bracket(TableName) + QStringLiteral(" SET ");
+                shown += WritingValuesSQL(true);
+                shown += where(KeyCondition(id));
+                shown += u';';
+                return shown;
+            });
+    } else {
+        WriteSet(TableName, KeyConditionBound(id));
+    }
     SaveImages(id);
+}
+
+// The text with the values written out is made only when a trace or a message shows it.
+void TTableEdit::ExecKept(const QString& sql, QVariantList values, const std::function<QString()>& shown)
+{
+    if (m_connection->traced()) {
+        m_connection->exec(vt::BoundStatement{sql, std::move(values), shown()});
+        return;
+    }
+    try {
+        m_connection->exec(vt::BoundStatement{sql, std::move(values), QString()});
+    } catch (const vt::DatabaseError& e) {
+        throw vt::DatabaseError(e.text(), shown());
+    }
+}
+
+QString TTableEdit::WritingValuesSQL(bool named) const
+{
+    QString out;
+    for (const TTableEditField* f : m_writing) {
+        if (!out.isEmpty())
+            out += QStringLiteral(", ");
+        if (named)
+            out += bracket(f->Name) + u'=';
+        out += f->ValueSQL();
+    }
+    return out;
 }
 
 // An ODBC source runs the text with its values written out: only there is it made.
@@ -198,7 +240,7 @@ void TTableEdit::InsertRow()
         return;
     vt::BoundStatement insert;
     if (m_connection->kind() == vt::Database::Kind::SqliteFile) {
-        insert.sql = BoundText(m_keptInsert, true, insert.values, nullptr);
+        insert.sql = BoundText(m_keptInsert, true, insert.values);
         insert.shown = insert.sql;
     } else {
         insert = InsertStatement();
@@ -216,7 +258,7 @@ void TTableEdit::UpdateRow(int id)
         return;
     }
     vt::BoundStatement update;
-    update.sql = BoundText(m_keptUpdate, false, update.values, nullptr);
+    update.sql = BoundText(m_keptUpdate, false, update.values);
     if (update.sql.isEmpty())
         return;
     update.values.append(id);

@@ -448,6 +448,14 @@ Rows Database::querySqlite(const QString& text, const QVariantList& params, cons
     return rows;
 }
 
+qint64 Database::lastInsertId()
+{
+    requireOpen();
+    if (m_sqlite && !m_trace)
+        return sqlite3_last_insert_rowid(m_sqlite);
+    return query(m_dialect.newIdQuery()).value(0, QStringLiteral("NewID")).toLongLong();
+}
+
 QVariant Database::scalar(const QString& sql)
 {
     const Rows rows = query(sql);

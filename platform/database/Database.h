@@ -108,6 +108,11 @@ public:
 
     // Sees every statement text before it runs (tests, diagnostics); empty function: none.
     void setTrace(std::function<void(const QString&)> trace) { m_trace = std::move(trace); }
+    // While a trace is set: a caller makes the texts that only a trace shows.
+    bool traced() const { return bool(m_trace); }
+    // The key of the row last inserted on this connection: the dialect's newIdQuery, on a
+    // SQLite file read from the handle itself unless a trace watches the statements.
+    qint64 lastInsertId();
 
 private:
     friend class Cursor;

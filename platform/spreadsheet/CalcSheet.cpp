@@ -369,8 +369,12 @@ void CalcSheet::applyRowHeights(const RowHeights& heights, int dest, int times)
     // Row heights are row properties, not cell contents. Each call lays its rows out again, so
     // rows of one height are set together: all copies at once when every source row has the same.
     const int count = int(heights.size());
+    // Rows of fitting height agree whatever their heights now: the office fits each to its content.
+    const auto same = [](const RowHeight& a, const RowHeight& b) {
+        return a.optimal == b.optimal && (a.optimal || a.height == b.height);
+    };
     const bool uniform =
-        std::all_of(heights.begin(), heights.end(), [&](const RowHeight& h) { return h == heights[0]; });
+        std::all_of(heights.begin(), heights.end(), [&](const RowHeight& h) { return same(h, heights[0]); });
     const auto set = [&](int first, int rows, const RowHeight& h) {
         const uno::Reference<beans::XPropertySet> props = rows == 1
             ? rowProps(first)
@@ -391,7 +395,7 @@ void CalcSheet::applyRowHeights(const RowHeights& heights, int dest, int times)
     for (int copy = 0; copy < times; ++copy)
         for (int i = 0; i < count;) {
             int run = 1;
-            while (i + run < count && heights[i + run] == heights[i])
+            while (i + run < count && same(heights[i + run], heights[i]))
                 ++run;
             set(dest + copy * count + i, run, heights[i]);
             i += run;

@@ -416,6 +416,50 @@ private slots:
         QCOMPARE(d->take(), QStringList{"SELECT Name FROM [tDep] WHERE [DepID]=4;"});
     }
 
+    // With no trace watching, rows are written as with one, the new key is the row's, and a
+    // refused write names its statement with the values written out.
+    void writesWithoutTrace()
+    {
+        auto d = fixture::openDb();
+        d->db->setTrace({});
+        d->db->exec("CREATE TRIGGER trRefused BEFORE INSERT ON tDep WHEN NEW.Name = 'Сбой' "
+                    "BEGIN SELECT RAISE(ABORT, 'отказ'); END;");
+        d->db->exec("CREATE TRIGGER trRefusedUpdate BEFORE UPDATE ON tDep WHEN NEW.Code = 'Сбой' "
+                    "BEGIN SELECT RAISE(ABORT, 'отказ'); END;");
+        TTableEdit e;
+        fixture::defineDep(e);
+        e.SetConnection(d->db.get());
+        e.FieldByName("DivisionID")->SetValue(2);
+        e.FieldByName("Name")->SetValue("O'Brien");
+        const int first = e.Insert();
+        e.FieldByName("Name")->SetValue("Второй");
+        const int second = e.Insert();
+        QCOMPARE(second, first + 1);
+        e.SetAssigned(false);
+        e.FieldByName("Code")->SetValue("К1");
+        e.Update(first);
+        QCOMPARE(readRows(*d->db, "SELECT DepID, DivisionID, Name, Code FROM tDep ORDER BY DepID"),
+            (QStringList{QString("%1|2|O'Brien|К1").arg(first), QString("%1|2|Второй|NULL").arg(second)}));
+
+        e.FieldByName("Name")->SetValue("Сбой");
+        try {
+            e.Insert();
+            QFAIL("the insert was not refused");
+        } catch (const vt::DatabaseError& error) {
+            QVERIFY2(error.text().contains("отказ"), qPrintable(error.text()));
+            QCOMPARE(error.sql(), QString("INSERT INTO [tDep] ([DivisionID], [Name], [Code]) VALUES (2, 'Сбой', 'К1');"));
+        }
+        e.SetAssigned(false);
+        e.FieldByName("Code")->SetValue("Сбой");
+        try {
+            e.Update(second);
+            QFAIL("the update was not refused");
+        } catch (const vt::DatabaseError& error) {
+            QCOMPARE(error.sql(), QString("UPDATE [tDep] SET [Code]='Сбой' WHERE [DepID]=%1;").arg(second));
+        }
+        QCOMPARE(d->count("SELECT COUNT(*) FROM tDep"), 2);
+    }
+
     void transactionRollsBack()
     {
         auto d = fixture::openDb();
