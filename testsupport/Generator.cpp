@@ -357,7 +357,7 @@ private:
                 std::string(kResourceNames[size_t(i) % std::size(kResourceNames)]) + " " + num(i + 1);
             insert(s,
                 {qint64(101 + i), up, qint64(101 + random_.below(generatorCount_)), qint64(10 * (1 + random_.below(6))),
-                    "RES" + num(i + 1, 3), name, qint64(i), std::string("<ФамЛат>"), qint64(random_.chance(70)),
+                    "RES" + num(i + 1, 3), name, qint64(i), std::string("<fam_io>"), qint64(random_.chance(70)),
                     qint64(i < 3), qint64(random_.chance(90)), qint64(random_.chance(5)), "srv" + num(i + 1, 2),
                     "10.0." + num(i / 200) + "." + num(i % 200 + 1), std::string("Серверная"), std::string(),
                     std::string("Администратор"), someMoment()});
