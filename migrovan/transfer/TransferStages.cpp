@@ -275,7 +275,7 @@ void TTransfer::copyAccount(Record& r)
             r.step(12, "Проверка");
             // "(ResourceID=r) AND (UserCode='code')" over the accounts read and written so far.
             if (!IsBlank(code))
-                codeExists = AccountCodes.count({resourceID, code}) > 0;
+                codeExists = AccountCodes.contains({resourceID, vt::jet::collationKey(code)});
             r.step(13, "Выполнение");
             if (insert(r, QStringLiteral("tAccount"),
                     {{QStringLiteral("EmployerID"), num(employerID)}, {QStringLiteral("ResourceID"), num(resourceID)},
@@ -285,7 +285,7 @@ void TTransfer::copyAccount(Record& r)
                         {QStringLiteral("PrintTemplate"), quoted(QStringLiteral("<Пароль>"))},
                         {QStringLiteral("ChangeNumber"), QStringLiteral("1")},
                         {QStringLiteral("ChangeDate"), nowSQL()}}))
-                AccountCodes.insert({resourceID, code});
+                AccountCodes.insert({resourceID, vt::jet::collationKey(code)});
         }
     }
 
@@ -352,7 +352,7 @@ void TTransfer::prepareAccounts()
     const vt::Rows codes =
         Dest.query(QStringLiteral("SELECT ResourceID, UserCode FROM tAccount WHERE UserCode IS NOT NULL"));
     for (int i = 0; i < codes.rowCount(); ++i)
-        AccountCodes.insert({codes.at(i, 0).toInt(), codes.at(i, 1).toString()});
+        AccountCodes.insert({codes.at(i, 0).toInt(), vt::jet::collationKey(codes.at(i, 1).toString())});
 
     // The presence check when adding searches the accounts written so far.
     const auto index = [this](const QString& name, const QString& columns) {
@@ -405,11 +405,4 @@ int TTransfer::stageLookup(const QString& table, const QString& field, const QSt
     const int id = Dest.getID(table, field, condition);
     StageLookups.insert(key, id);
     return id;
-}
-
-bool TTransfer::CodeLess::operator()(const QPair<int, QString>& a, const QPair<int, QString>& b) const
-{
-    if (a.first != b.first)
-        return a.first < b.first;
-    return vt::jet::compareText(a.second, b.second) < 0;
 }

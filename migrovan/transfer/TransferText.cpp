@@ -2,6 +2,8 @@
 
 #include "foundation/core/RStrUtils.h"
 
+#include <charconv>
+
 QString RemoveDoubleSpaces(const QString& text)
 {
     QString result = text;
@@ -95,10 +97,48 @@ QString InsertSQL(const QString& table, const TSQLParams& params)
 
 QString TabNumText(qint64 tabNum, int width) { return IntToStrPad(tabNum, width, QLatin1Char('0')); }
 
+// A plain decimal ("-12", "46000.12345678") read without Qt's general number parsing, which is
+// most of a record's cost; anything else is left to it. Both round a real number correctly.
+static bool plainNumber(const QString& literal, QVariant* value)
+{
+    char buffer[40];
+    const qsizetype size = literal.size();
+    if (size == 0 || size > qsizetype(sizeof buffer))
+        return false;
+    bool point = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = literal.at(i).unicode();
+        if (c >= u'0' && c <= u'9') {
+        } else if (c == u'-' && i == 0 && size > 1) {
+        } else if (c == u'.' && !point && i > 0 && literal.at(i - 1).isDigit() && i + 1 < size) {
+            point = true;
+        } else {
+            return false;
+        }
+        buffer[i] = char(c);
+    }
+    if (!point) {
+        long long whole = 0;
+        const auto [end, error] = std::from_chars(buffer, buffer + size, whole);
+        if (error != std::errc() || end != buffer + size)
+            return false;
+        *value = qlonglong(whole);
+        return true;
+    }
+    double real = 0;
+    const auto [end, error] = std::from_chars(buffer, buffer + size, real);
+    if (error != std::errc() || end != buffer + size)
+        return false;
+    *value = real;
+    return true;
+}
+
 QVariant SQLLiteralValue(const QString& literal)
 {
     if (literal.size() >= 2 && literal.startsWith(QLatin1Char('\'')) && literal.endsWith(QLatin1Char('\'')))
         return QString(literal.mid(1, literal.size() - 2)).replace(QStringLiteral("''"), QStringLiteral("'"));
+    if (QVariant value; plainNumber(literal, &value))
+        return value;
     bool ok = false;
     const qlonglong whole = literal.toLongLong(&ok);
     if (ok)
