@@ -75,8 +75,10 @@ private:
     void prepareAccounts();
     void dropRunIndexes();
     int findEmployer(Record& r, qint64 number, int divisionID) const;
-    // Dest.getID of a table the current stage does not write, read once per stage.
-    int stageLookup(const QString& table, const QString& field, const QString& condition);
+    // Dest.getID of a table the current stage does not write, read once per stage for each key (the
+    // values that make the condition); the condition's text is made only when the key is new.
+    template <class Condition>
+    int stageLookup(const char* table, const char* field, const QString& key, const Condition& condition);
     void finishRecord(Record& r);
     bool insert(Record& r, const QString& table, const TSQLParams& params);
 

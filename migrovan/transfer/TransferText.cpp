@@ -2,6 +2,9 @@
 
 #include "foundation/core/RStrUtils.h"
 
+#include <QStringList>
+
+#include <algorithm>
 #include <charconv>
 
 QString RemoveDoubleSpaces(const QString& text)
@@ -151,24 +154,42 @@ QVariant SQLLiteralValue(const QString& literal)
 
 vt::BoundStatement BoundInsert(const QString& table, const TSQLParams& params, bool withText)
 {
+    // The "?" text of a table and its named columns, kept: a run makes the same few for every record.
+    struct Shape {
+        QString Table;
+        QStringList Names;
+        QString Sql;
+    };
+    thread_local QVector<Shape> shapes;
     vt::BoundStatement statement;
-    QString names;
-    QString marks;
-    names.reserve(400);
+    QStringList names;
+    names.reserve(params.size());
     statement.values.reserve(params.size());
     for (const TSQLParam& p : params) {
         if (p.Name.isEmpty() || p.Value.isEmpty())
             continue;
-        names += QLatin1String(" [");
-        names += p.Name;
-        names += QLatin1String("],");
-        marks += QLatin1String(" ?,");
+        names << p.Name;
         statement.values << SQLLiteralValue(p.Value);
     }
-    names.chop(1);
-    marks.chop(1);
-    statement.sql = QLatin1String("INSERT INTO ") + table + QLatin1String(" (") + names + QLatin1String(") VALUES (")
-        + marks + QLatin1Char(')');
+    const auto kept = std::find_if(
+        shapes.cbegin(), shapes.cend(), [&](const Shape& s) { return s.Table == table && s.Names == names; });
+    if (kept != shapes.cend()) {
+        statement.sql = kept->Sql;
+    } else {
+        QString columns;
+        QString marks;
+        for (const QString& name : std::as_const(names)) {
+            columns += QLatin1String(" [") + name + QLatin1String("],");
+            marks += QLatin1String(" ?,");
+        }
+        columns.chop(1);
+        marks.chop(1);
+        statement.sql = QLatin1String("INSERT INTO ") + table + QLatin1String(" (") + columns
+            + QLatin1String(") VALUES (") + marks + QLatin1Char(')');
+        if (shapes.size() >= 32)
+            shapes.clear();
+        shapes.append({table, names, statement.sql});
+    }
     statement.shown = withText ? InsertSQL(table, params) : statement.sql;
     return statement;
 }
