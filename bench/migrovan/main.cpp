@@ -24,6 +24,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <ctime>
 #include <limits>
 
 namespace {
@@ -156,6 +157,9 @@ int main(int argc, char** argv)
 
     double bestRun = std::numeric_limits<double>::max();
     double bestBare = std::numeric_limits<double>::max();
+    // Processor time, shown beside the limit's wall times: what a busier machine makes wait longer.
+    double runCpu = std::numeric_limits<double>::max();
+    double bareCpu = std::numeric_limits<double>::max();
     QStringList totals;
     QVector<TableRows> rows;
     qsizetype rowCount = 0;
@@ -178,8 +182,10 @@ int main(int argc, char** argv)
             options.DestFile = destDb;
             QElapsedTimer timer;
             timer.start();
+            const std::clock_t cpu = std::clock();
             transfer.run(options);
             runSeconds = timer.nsecsElapsed() / 1e9;
+            runCpu = std::min(runCpu, double(std::clock() - cpu) / CLOCKS_PER_SEC);
             totals = transfer.protocol().filter(QRegularExpression(QStringLiteral("^Всего перенесено")));
             complete = totals.size() == 7 && !transfer.errorFlag();
         } catch (const std::exception& e) {
@@ -196,7 +202,9 @@ int main(int argc, char** argv)
                 rowCount += t.Rows.size();
         }
         out << " " << QString::number(runSeconds, 'f', 3) << " s; batched inserts ..." << Qt::flush;
+        const std::clock_t cpu = std::clock();
         const double bareSeconds = bareInserts(bareDb, rows);
+        bareCpu = std::min(bareCpu, double(std::clock() - cpu) / CLOCKS_PER_SEC);
         if (bareSeconds < 0) {
             out << " failed\n";
             complete = false;
@@ -215,6 +223,8 @@ int main(int argc, char** argv)
     out << "transfer:         " << QString::number(bestRun, 'f', 3) << " s (best of " << rounds << ")\n";
     out << "batched inserts:  " << QString::number(bestBare, 'f', 3) << " s (" << rowCount
         << " rows, 500 a transaction, best of " << rounds << ")\n";
+    out << "processor time:   transfer " << QString::number(runCpu, 'f', 3) << " s, batched inserts "
+        << QString::number(bareCpu, 'f', 3) << " s (least of " << rounds << ")\n";
     const double ratio = bestRun / std::max(bestBare, 1e-9);
     out << "ratio " << QString::number(ratio, 'f', 2) << " (limit 2.00)\n";
     return ratio <= 2.0 ? 0 : 1;

@@ -235,9 +235,11 @@ void TTransfer::copyStage(int stage, const QString& sql, const QStringList& colu
                 throw vt::DatabaseError(QStringLiteral("Поле [%1] не найдено в таблице источника").arg(column), sql);
         if (prepare)
             prepare();
+        QVarLengthArray<std::pair<QString, int>, 8> columnsFound;
         for (int i = 0; i < rows.rowCount() && !Stopped; ++i) {
             r = Record();
             r.Rows = &rows;
+            r.Columns = &columnsFound;
             r.Row = i;
             r.N = i + 1;
             batch.beginRow(vt::WriteBatch::Writes::One);

@@ -6,10 +6,10 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
-#include <set>
 
 // The message of an error met while reading or writing.
 QString ErrorText(const std::exception& e);
@@ -75,8 +75,10 @@ private:
     void prepareAccounts();
     void dropRunIndexes();
     int findEmployer(Record& r, qint64 number, int divisionID) const;
-    // Dest.getID of a table the current stage does not write, read once per stage.
-    int stageLookup(const QString& table, const QString& field, const QString& condition);
+    // Dest.getID of a table the current stage does not write, read once per stage for each key (the
+    // values that make the condition); the condition's text is made only when the key is new.
+    template <class Condition>
+    int stageLookup(const char* table, const char* field, const QString& key, const Condition& condition);
     void finishRecord(Record& r);
     bool insert(Record& r, const QString& table, const TSQLParams& params);
 
@@ -106,11 +108,9 @@ private:
     // employees of each division and number as (TabNum text, EmployerID) in TabNum order.
     QHash<qint64, QVariant> SourceDeps;
     QHash<QPair<int, qint64>, QVector<QPair<QString, int>>> Employers;
-    // The user codes of each resource's accounts, compared as the database's collation compares.
-    struct CodeLess {
-        bool operator()(const QPair<int, QString>& a, const QPair<int, QString>& b) const;
-    };
-    std::set<QPair<int, QString>, CodeLess> AccountCodes;
+    // The user codes of each resource's accounts by their collation keys: equal keys are the texts
+    // the database's collation takes as equal, found by hashing instead of comparing decoded texts.
+    QSet<QPair<int, QByteArray>> AccountCodes;
     QStringList RunIndexes;
     QHash<QString, int> StageLookups;
     QDateTime StartTime;

@@ -6,6 +6,7 @@
 
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <utility>
 
 // The state of one copied record: its result mark, texts and the steps it reached.
@@ -20,9 +21,22 @@ struct TTransfer::Record {
     bool DataError = false;
     bool WriteFailed = false; // its insert was refused: nothing of it is in the batch
 
+    // The stage's columns found so far by name: a record asks for the same few by the same texts.
+    QVarLengthArray<std::pair<QString, int>, 8>* Columns = nullptr;
+
     QVariant value(const QString& column) const
     {
-        const int i = Rows->columnIndex(column);
+        int i = -1;
+        const auto kept = Columns ? std::find_if(Columns->cbegin(), Columns->cend(),
+                              [&](const std::pair<QString, int>& c) { return c.first == column; })
+                                  : nullptr;
+        if (Columns && kept != Columns->cend()) {
+            i = kept->second;
+        } else {
+            i = Rows->columnIndex(column);
+            if (Columns)
+                Columns->append({column, i});
+        }
         if (i < 0)
             throw vt::DatabaseError(QStringLiteral("Поле [%1] не найдено в таблице источника").arg(column));
         return Rows->at(Row, i);

@@ -17,6 +17,17 @@ static QString nameCondition(const char* field, const QString& value)
     return QString::fromUtf8(field) + QLatin1Char('=') + quoted(value);
 }
 
+template <class Condition>
+int TTransfer::stageLookup(const char* table, const char* field, const QString& key, const Condition& condition)
+{
+    const QString id = QLatin1String(table) + QLatin1Char('\n') + key;
+    if (const auto it = StageLookups.constFind(id); it != StageLookups.constEnd())
+        return *it;
+    const int found = Dest.getID(QString::fromLatin1(table), QString::fromLatin1(field), condition());
+    StageLookups.insert(id, found);
+    return found;
+}
+
 // Divisions, posts and access-level names: a name and a description, checked by name.
 struct TNamedStage {
     const char* Column;
@@ -77,11 +88,11 @@ void TTransfer::copyEmployer(Record& r)
     const qint64 number = r.value(QStringLiteral("TabNum")).toLongLong();
     const QString padded = tabNum(number);
     r.step(2, "Подразделение");
-    const int divisionID = stageLookup(QStringLiteral("tDivision"), QStringLiteral("DivisionID"),
-        nameCondition("ShortName", prepared(r.value(QStringLiteral("Dep")))));
+    const QString dep = prepared(r.value(QStringLiteral("Dep")));
+    const int divisionID = stageLookup("tDivision", "DivisionID", dep, [&] { return nameCondition("ShortName", dep); });
     r.step(3, "Должность");
-    const int postID = stageLookup(QStringLiteral("tPost"), QStringLiteral("PostID"),
-        nameCondition("ShortName", prepared(r.value(QStringLiteral("Post")))));
+    const QString post = prepared(r.value(QStringLiteral("Post")));
+    const int postID = stageLookup("tPost", "PostID", post, [&] { return nameCondition("ShortName", post); });
     r.step(4, "Фамилия");
     const QString fam = prepared(r.value(QStringLiteral("LastName")));
     r.step(5, "Имя");
@@ -197,7 +208,7 @@ void TTransfer::copyAccessLevel(Record& r)
     r.Text = QStringLiteral(" Уровень доступа %1: [%2, %3] -----").arg(r.N).arg(resource, name);
     r.step(3, "Ресурс");
     const int resourceID =
-        stageLookup(QStringLiteral("tResource"), QStringLiteral("ResourceID"), nameCondition("Name", resource));
+        stageLookup("tResource", "ResourceID", resource, [&] { return nameCondition("Name", resource); });
     if (IsBlank(name))
         r.critical(QStringLiteral(" Ошибка наименования уровня доступа."));
     if (resourceID == 0)
@@ -230,8 +241,7 @@ void TTransfer::copyAccount(Record& r)
     r.step(3, "Подразделение");
     const QString dep = prepared(sourceDep);
     r.step(4, "Подразделение");
-    const int divisionID =
-        stageLookup(QStringLiteral("tDivision"), QStringLiteral("DivisionID"), nameCondition("ShortName", dep));
+    const int divisionID = stageLookup("tDivision", "DivisionID", dep, [&] { return nameCondition("ShortName", dep); });
     r.step(5, "КодПольз");
     const QString rawCode = r.value(QStringLiteral("UserName")).toString();
     const QString code = Options.Prepare.DeleteSpace ? TrimText(rawCode) : rawCode;
@@ -245,11 +255,12 @@ void TTransfer::copyAccount(Record& r)
     const int employerID = findEmployer(r, number, divisionID);
     r.step(8, "Ресурс");
     const int resourceID =
-        stageLookup(QStringLiteral("tResource"), QStringLiteral("ResourceID"), nameCondition("Name", resource));
+        stageLookup("tResource", "ResourceID", resource, [&] { return nameCondition("Name", resource); });
     r.step(9, "УрДоступа");
-    const int levelID = stageLookup(QStringLiteral("tAccessLevel"), QStringLiteral("AccessLevelID"),
-        QLatin1Char('(') + nameCondition("Name", level) + QStringLiteral(") AND (ResourceID=") + num(resourceID)
-            + QLatin1Char(')'));
+    const int levelID = stageLookup("tAccessLevel", "AccessLevelID", level + QLatin1Char('\n') + num(resourceID), [&] {
+        return QLatin1Char('(') + nameCondition("Name", level) + QStringLiteral(") AND (ResourceID=") + num(resourceID)
+            + QLatin1Char(')');
+    });
     r.step(10, "Пароль");
     // Passwords go over exactly as read: the main program takes them as plain stored passwords.
     const QString password = r.value(QStringLiteral("Zandor")).toString();
@@ -275,7 +286,7 @@ void TTransfer::copyAccount(Record& r)
             r.step(12, "Проверка");
             // "(ResourceID=r) AND (UserCode='code')" over the accounts read and written so far.
             if (!IsBlank(code))
-                codeExists = AccountCodes.count({resourceID, code}) > 0;
+                codeExists = AccountCodes.contains({resourceID, vt::jet::collationKey(code)});
             r.step(13, "Выполнение");
             if (insert(r, QStringLiteral("tAccount"),
                     {{QStringLiteral("EmployerID"), num(employerID)}, {QStringLiteral("ResourceID"), num(resourceID)},
@@ -285,7 +296,7 @@ void TTransfer::copyAccount(Record& r)
                         {QStringLiteral("PrintTemplate"), quoted(QStringLiteral("<Пароль>"))},
                         {QStringLiteral("ChangeNumber"), QStringLiteral("1")},
                         {QStringLiteral("ChangeDate"), nowSQL()}}))
-                AccountCodes.insert({resourceID, code});
+                AccountCodes.insert({resourceID, vt::jet::collationKey(code)});
         }
     }
 
@@ -352,7 +363,7 @@ void TTransfer::prepareAccounts()
     const vt::Rows codes =
         Dest.query(QStringLiteral("SELECT ResourceID, UserCode FROM tAccount WHERE UserCode IS NOT NULL"));
     for (int i = 0; i < codes.rowCount(); ++i)
-        AccountCodes.insert({codes.at(i, 0).toInt(), codes.at(i, 1).toString()});
+        AccountCodes.insert({codes.at(i, 0).toInt(), vt::jet::collationKey(codes.at(i, 1).toString())});
 
     // The presence check when adding searches the accounts written so far.
     const auto index = [this](const QString& name, const QString& columns) {
@@ -395,21 +406,4 @@ int TTransfer::findEmployer(Record& r, qint64 number, int divisionID) const
         employerID = id;
     }
     return employerID;
-}
-
-int TTransfer::stageLookup(const QString& table, const QString& field, const QString& condition)
-{
-    const QString key = table + QLatin1Char('\n') + field + QLatin1Char('\n') + condition;
-    if (const auto it = StageLookups.constFind(key); it != StageLookups.constEnd())
-        return *it;
-    const int id = Dest.getID(table, field, condition);
-    StageLookups.insert(key, id);
-    return id;
-}
-
-bool TTransfer::CodeLess::operator()(const QPair<int, QString>& a, const QPair<int, QString>& b) const
-{
-    if (a.first != b.first)
-        return a.first < b.first;
-    return vt::jet::compareText(a.second, b.second) < 0;
 }

@@ -2,6 +2,11 @@
 
 #include "foundation/core/RStrUtils.h"
 
+#include <QStringList>
+
+#include <algorithm>
+#include <charconv>
+
 QString RemoveDoubleSpaces(const QString& text)
 {
     QString result = text;
@@ -95,10 +100,48 @@ QString InsertSQL(const QString& table, const TSQLParams& params)
 
 QString TabNumText(qint64 tabNum, int width) { return IntToStrPad(tabNum, width, QLatin1Char('0')); }
 
+// A plain decimal ("-12", "46000.12345678") read without Qt's general number parsing, which is
+// most of a record's cost; anything else is left to it. Both round a real number correctly.
+static bool plainNumber(const QString& literal, QVariant* value)
+{
+    char buffer[40];
+    const qsizetype size = literal.size();
+    if (size == 0 || size > qsizetype(sizeof buffer))
+        return false;
+    bool point = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = literal.at(i).unicode();
+        if (c >= u'0' && c <= u'9') {
+        } else if (c == u'-' && i == 0 && size > 1) {
+        } else if (c == u'.' && !point && i > 0 && literal.at(i - 1).isDigit() && i + 1 < size) {
+            point = true;
+        } else {
+            return false;
+        }
+        buffer[i] = char(c);
+    }
+    if (!point) {
+        long long whole = 0;
+        const auto [end, error] = std::from_chars(buffer, buffer + size, whole);
+        if (error != std::errc() || end != buffer + size)
+            return false;
+        *value = qlonglong(whole);
+        return true;
+    }
+    double real = 0;
+    const auto [end, error] = std::from_chars(buffer, buffer + size, real);
+    if (error != std::errc() || end != buffer + size)
+        return false;
+    *value = real;
+    return true;
+}
+
 QVariant SQLLiteralValue(const QString& literal)
 {
     if (literal.size() >= 2 && literal.startsWith(QLatin1Char('\'')) && literal.endsWith(QLatin1Char('\'')))
         return QString(literal.mid(1, literal.size() - 2)).replace(QStringLiteral("''"), QStringLiteral("'"));
+    if (QVariant value; plainNumber(literal, &value))
+        return value;
     bool ok = false;
     const qlonglong whole = literal.toLongLong(&ok);
     if (ok)
@@ -111,24 +154,42 @@ QVariant SQLLiteralValue(const QString& literal)
 
 vt::BoundStatement BoundInsert(const QString& table, const TSQLParams& params, bool withText)
 {
+    // The "?" text of a table and its named columns, kept: a run makes the same few for every record.
+    struct Shape {
+        QString Table;
+        QStringList Names;
+        QString Sql;
+    };
+    thread_local QVector<Shape> shapes;
     vt::BoundStatement statement;
-    QString names;
-    QString marks;
-    names.reserve(400);
+    QStringList names;
+    names.reserve(params.size());
     statement.values.reserve(params.size());
     for (const TSQLParam& p : params) {
         if (p.Name.isEmpty() || p.Value.isEmpty())
             continue;
-        names += QLatin1String(" [");
-        names += p.Name;
-        names += QLatin1String("],");
-        marks += QLatin1String(" ?,");
+        names << p.Name;
         statement.values << SQLLiteralValue(p.Value);
     }
-    names.chop(1);
-    marks.chop(1);
-    statement.sql = QLatin1String("INSERT INTO ") + table + QLatin1String(" (") + names + QLatin1String(") VALUES (")
-        + marks + QLatin1Char(')');
+    const auto kept = std::find_if(
+        shapes.cbegin(), shapes.cend(), [&](const Shape& s) { return s.Table == table && s.Names == names; });
+    if (kept != shapes.cend()) {
+        statement.sql = kept->Sql;
+    } else {
+        QString columns;
+        QString marks;
+        for (const QString& name : std::as_const(names)) {
+            columns += QLatin1String(" [") + name + QLatin1String("],");
+            marks += QLatin1String(" ?,");
+        }
+        columns.chop(1);
+        marks.chop(1);
+        statement.sql = QLatin1String("INSERT INTO ") + table + QLatin1String(" (") + columns
+            + QLatin1String(") VALUES (") + marks + QLatin1Char(')');
+        if (shapes.size() >= 32)
+            shapes.clear();
+        shapes.append({table, names, statement.sql});
+    }
     statement.shown = withText ? InsertSQL(table, params) : statement.sql;
     return statement;
 }

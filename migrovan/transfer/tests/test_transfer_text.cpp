@@ -87,6 +87,22 @@ private slots:
         QCOMPARE(DateTimeToSQL(-3), QString());
         QCOMPARE(DateTimeToSQL(45000.5), QStringLiteral("45000.50000000"));
     }
+
+    void literalValues()
+    {
+        // Plain decimals read directly, the rest as Qt reads them: the bound values are the same.
+        const QStringList texts = {"0", "-0", "007", "42", "-17", "9223372036854775807", "9223372036854775808",
+            "46373.53185060", "-0.5", "1.", ".5", "+3", " 4", "1e3", "12a", "-", "1.2.3"};
+        for (const QString& text : texts) {
+            bool ok = false;
+            const qlonglong whole = text.toLongLong(&ok);
+            const QVariant expected = ok ? QVariant(whole) : QVariant(text.toDouble(&ok));
+            const QVariant value = SQLLiteralValue(text);
+            QCOMPARE(value.typeId(), ok ? expected.typeId() : int(QMetaType::QString));
+            QCOMPARE(value, ok ? expected : QVariant(text));
+        }
+        QCOMPARE(SQLLiteralValue(QStringLiteral("'O''Нил'")), QVariant(QStringLiteral("O'Нил")));
+    }
 };
 
 QTEST_APPLESS_MAIN(TestTransferText)
