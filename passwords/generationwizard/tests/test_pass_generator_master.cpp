@@ -217,8 +217,8 @@ private slots:
             form->edtEndDate->SetDate(today() - 1);
         }
         // Typed key by key over the date the wizard shows.
-        const auto typeDate = [form](int page, TRDateEdit* edit, const QString& keys) {
-            form->ShowPage(page);
+        const auto typeDate = [form](int onPage, TRDateEdit* edit, const QString& keys) {
+            form->ShowPage(onPage);
             edit->setFocus();
             QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(edit, keys);
