@@ -159,6 +159,8 @@ private slots:
                 protocol.Add(QString("ID: %1 - Пароль экспортирован").arg(++added));
                 progress.SetProgress(QString(), double(elapsed.elapsed()) / 10);
             }
+            // A line added after the last show cannot be shown before the window's next turn.
+            protocol.Add(QString("ID: %1 - Пароль экспортирован").arg(++added));
             rowsDuringRun = shown->rowCount();
             runMs = elapsed.elapsed();
         });
