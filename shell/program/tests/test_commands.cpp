@@ -12,7 +12,7 @@
 #include "shell/login/TfUserLogin.h"
 #include "shell/main/TfMain.h"
 #include "testsupport/DialogLayout.h"
-#include "testsupport/LoginAnswer.h"
+#include "testsupport/ProgramRun.h"
 
 #include "foundation/files/RUtils.h"
 #include "foundation/wizard/TfWizard.h"
@@ -213,32 +213,12 @@ private slots:
     void everyCommandOpensItsWindowAndCloses()
     {
         QFETCH(bool, filled);
-        // The program's own database file, where it looks for it by default.
-        const QString db = m_dir.filePath(QStringLiteral("Data/vortelin.db"));
-        QFile::remove(db);
-        if (filled)
-            vt::makeFixtureDatabase(vt::DatabaseKind::Sample, db);
-        else
-            QVERIFY(QFile::copy(QString::fromLocal8Bit(qgetenv("VT_BINARY_DIR")) + "/bin/Data/vortelin.db", db));
-        QFile(db).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        vt::Registry::deleteKey(QStringLiteral("\\Software\\Vortelin"));
+        QVERIFY(vttest::placeProgramDatabase(m_dir.filePath(QStringLiteral("Data")), filled));
 
         TMessageScript script;
         QStringList failures, run, disabled;
         int offered = 0;
-        auto* start = new QTimer;
-        bool answered = false;
-        QObject::connect(start, &QTimer::timeout, start, [&, start] {
-            if (!answered) {
-                answered = vttest::answerVisibleLogin(QStringLiteral("Администратор"));
-                return;
-            }
-            TfUserLogin* login = UserLoginForm();
-            if (!fMain || !fMain->FirstActivationDone || (login && login->isVisible()))
-                return;
-            start->stop();
-            start->deleteLater();
-            TfMain* w = fMain;
+        const int exitCode = vttest::runLoggedIn([&](TfMain* w) {
             if (filled) {
                 // As the user does before adding an employee: a division chosen in the tree (a
                 // group of divisions takes none), its employees and the first one's accounts listed.
@@ -296,8 +276,7 @@ private slots:
             }
             w->close();
         });
-        start->start(10);
-        QCOMPARE(RunProgramBody(), 0);
+        QCOMPARE(exitCode, 0);
         // Every failure on a line of its own: the check's message keeps only the first ones.
         for (const QString& failure : std::as_const(failures))
             qWarning("%s", qPrintable(failure));

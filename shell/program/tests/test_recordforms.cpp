@@ -10,7 +10,7 @@
 #include "shell/directory/TfDirectoryFind.h"
 #include "shell/login/TfUserLogin.h"
 #include "shell/main/TfMain.h"
-#include "testsupport/LoginAnswer.h"
+#include "testsupport/ProgramRun.h"
 
 #include "data/dm/DM.h"
 #include "data/params/FormNames.h"
@@ -133,37 +133,18 @@ private slots:
     void everyControlIsBound()
     {
         QFETCH(bool, filled);
-        const QString db = m_dir.filePath(QStringLiteral("Data/vortelin.db"));
-        QFile::remove(db);
-        if (filled)
-            vt::makeFixtureDatabase(vt::DatabaseKind::Sample, db);
-        else
-            QVERIFY(QFile::copy(QString::fromLocal8Bit(qgetenv("VT_BINARY_DIR")) + "/bin/Data/vortelin.db", db));
-        QFile(db).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        vt::Registry::deleteKey(QStringLiteral("\\Software\\Vortelin"));
+        QVERIFY(vttest::placeProgramDatabase(m_dir.filePath(QStringLiteral("Data")), filled));
 
         TMessageScript script;
         QStringList faults;
         int opened = 0;
-        auto* start = new QTimer;
-        bool answered = false;
-        QObject::connect(start, &QTimer::timeout, start, [&, start] {
-            if (!answered) {
-                answered = vttest::answerVisibleLogin(QStringLiteral("Администратор"));
-                return;
-            }
-            TfUserLogin* login = UserLoginForm();
-            if (!fMain || !fMain->FirstActivationDone || (login && login->isVisible()))
-                return;
-            start->stop();
-            start->deleteLater();
+        QCOMPARE(vttest::runLoggedIn([&](TfMain* w) {
             faults << recordFormFaults(opened) << directoryFormFaults();
             for (int i = 0; i < script.count(); ++i)
                 faults << QStringLiteral("message box \"") + script.shown(i).mainText + u'"';
-            fMain->close();
-        });
-        start->start(10);
-        QCOMPARE(RunProgramBody(), 0);
+            w->close();
+        }),
+            0);
         for (const QString& fault : std::as_const(faults))
             qWarning("%s", qPrintable(fault));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
