@@ -18,13 +18,11 @@
 #include "shell/directory/Commands.h"
 
 #include <QButtonGroup>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QUrl>
 
 namespace {
 
@@ -72,7 +70,10 @@ TfBuiltDocMaster::TfBuiltDocMaster(QWidget* parent)
     : TfWizard(QStringLiteral("Мастер формирования документов"), parent), m_source(std::make_unique<TFrameDataSource>())
 {
     setObjectName(QStringLiteral("fBuiltDocMaster"));
-    OpenFile = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    OpenFile = [](const QString& path) {
+        OpenFileWithDesktop(path);
+        return true;
+    };
     SetUpPages();
 }
 

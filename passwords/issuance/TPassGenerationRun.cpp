@@ -13,7 +13,6 @@
 #include "foundation/sql/RSql.h"
 #include "platform/database/Database.h"
 #include "platform/dates/DayCount.h"
-#include "platform/desktop/DesktopOpen.h"
 #include "platform/spreadsheet/ExcelAutomation.h"
 
 #include <QElapsedTimer>
@@ -449,7 +448,7 @@ void TPassGenerationRun::OpenDocumentFiles(const TIntValues& docIDs, TRunProgres
                 return;
             continue;
         }
-        OpenWithDesktop(path);
+        OpenFileWithDesktop(path);
     }
 }
 
