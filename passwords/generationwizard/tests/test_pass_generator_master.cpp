@@ -68,6 +68,25 @@ struct Wizard {
     }
 };
 
+// The wizard's command registered as the main menu has it, over the fixture's database, until
+// the scope ends.
+struct RegisteredCommand {
+    TFrameDataSource source;
+
+    explicit RegisteredCommand(Fixture& f)
+    {
+        source.Connection = f.dm.Connection();
+        SetDirectoryDataSource(&source);
+        RegisterPassGeneratorMaster();
+    }
+    ~RegisteredCommand()
+    {
+        Commands().Unregister("PassGeneratorMaster");
+        FreeForms();
+        SetDirectoryDataSource(nullptr);
+    }
+};
+
 double today() { return vt::toDayCount(QDate::currentDate()); }
 
 } // namespace
@@ -375,18 +394,7 @@ private slots:
     void progressTimesDuringTheRun()
     {
         Fixture f;
-        TFrameDataSource source;
-        source.Connection = f.dm.Connection();
-        SetDirectoryDataSource(&source);
-        RegisterPassGeneratorMaster();
-        struct Cleanup {
-            ~Cleanup()
-            {
-                Commands().Unregister("PassGeneratorMaster");
-                FreeForms();
-                SetDirectoryDataSource(nullptr);
-            }
-        } cleanup;
+        RegisteredCommand registered(f);
         TMessageScript script;
         QString passed, remained, later, info;
         bool held = false;
@@ -438,18 +446,7 @@ private slots:
         const QString args = f.hangingArchiver();
         Param.Common.CompressDataAfterArchive = true;
         const QString before = f.accountRows();
-        TFrameDataSource source;
-        source.Connection = f.dm.Connection();
-        SetDirectoryDataSource(&source);
-        RegisterPassGeneratorMaster();
-        struct Cleanup {
-            ~Cleanup()
-            {
-                Commands().Unregister("PassGeneratorMaster");
-                FreeForms();
-                SetDirectoryDataSource(nullptr);
-            }
-        } cleanup;
+        RegisteredCommand registered(f);
         TMessageScript script;
         bool seen = false, visible = false, backupChecked = false;
         QString info;
