@@ -29,6 +29,7 @@
 
 class QTreeWidget;
 class TTableEdit;
+class TTableEditField;
 
 class TDM {
 public:
@@ -148,12 +149,30 @@ private:
     const TPassData& PassGenerator(int passGeneratorID);
     // The account row's log line, with the status the outcome gives.
     QString PassLogLine(PassAction action, int accountID, const TPassOutcome& outcome);
+    // The account fields the password operations read and set, found by name once for each
+    // operation rather than at every account.
+    struct TPassFields {
+        TTableEditField* EmployerID = nullptr;
+        TTableEditField* ResourceID = nullptr;
+        TTableEditField* AccessLevelID = nullptr;
+        TTableEditField* Password = nullptr;
+        TTableEditField* PassVersion = nullptr;
+        TTableEditField* PassDescription = nullptr;
+        TTableEditField* BeginDate = nullptr;
+        TTableEditField* EndDate = nullptr;
+        TTableEditField* ChangeNumber = nullptr;
+        TTableEditField* LockGen = nullptr;
+        TTableEditField* UserCode = nullptr;
+        TTableEditField* UserDateTime = nullptr;
+    };
+    void FindPassFields();
 
     std::unique_ptr<vt::Database> m_connection;
     TTableEditCopies m_models;
     vt::Rows m_ds;
     QStringList m_tableNames;
     TPassReadMemo m_passReads; // what consecutive password operations share
+    TPassFields m_passFields;
 };
 
 // The program's one data module (created by the program body).

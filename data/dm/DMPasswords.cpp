@@ -24,17 +24,11 @@ namespace {
 
 QVariant value(const TTableEdit& t, const char* field) { return t.FieldByName(QString::fromLatin1(field))->Value; }
 
-void set(TTableEdit& t, const char* field, const QVariant& v)
-{
-    t.FieldByName(QString::fromLatin1(field))->SetValue(v);
-}
-
 bool isValidEndDate(double date) { return date > 0 && date < 1000000; }
 
 // RefreshDisplayValue, or the text it gave for the same value while nothing was written.
-void refreshDisplay(TTableEdit& t, const char* field, TPassReadMemo& memo)
+void refreshDisplay(TTableEdit& t, TTableEditField* f, TPassReadMemo& memo)
 {
-    TTableEditField* f = t.FieldByName(QString::fromLatin1(field));
     if (!VarIsInteger(f->Value)) {
         t.RefreshDisplayValue(f->Name);
         return;
@@ -86,9 +80,19 @@ void TDM::ModifyAccountPasswords(const TIntValues& accountIDs, const QString& pa
     ChangeAccountPasswords({PassAction::Modify, passTemplate, beginDate, endDate, {}}, accountIDs, hooks);
 }
 
+void TDM::FindPassFields()
+{
+    TTableEdit& account = Model(tAccount);
+    const auto field = [&](const char* name) { return account.FieldByName(QString::fromLatin1(name)); };
+    m_passFields = {field("EmployerID"), field("ResourceID"), field("AccessLevelID"), field("Password"),
+        field("PassVersion"), field("PassDescription"), field("BeginDate"), field("EndDate"), field("ChangeNumber"),
+        field("LockGen"), field("_UserCode"), field("_UserDateTime")};
+}
+
 bool TDM::ChangeAccountPassword(const TPassRequest& request, int accountID, QString& logLine)
 {
     RequireConnection();
+    FindPassFields();
     TTableEdit& account = Model(tAccount);
     account.ClearValues(); // no texts of an account loaded before
     TPassOutcome outcome;
@@ -125,6 +129,7 @@ bool TDM::ChangeAccountPassword(const TPassRequest& request, int accountID, QStr
 void TDM::ChangeAccountPasswords(const TPassRequest& request, const TIntValues& accountIDs, const TPassRunHooks& hooks)
 {
     RequireConnection();
+    FindPassFields();
     TTableEdit& account = Model(tAccount);
     const qsizetype count = accountIDs.size();
     qsizetype next = 0; // the first account not told yet
@@ -197,7 +202,7 @@ bool TDM::LoadPassAccount(int accountID)
         accountID);
     if (!found)
         account.ClearValues();
-    for (const char* f : {"EmployerID", "ResourceID", "AccessLevelID"})
+    for (TTableEditField* f : {m_passFields.EmployerID, m_passFields.ResourceID, m_passFields.AccessLevelID})
         refreshDisplay(account, f, m_passReads);
     return found;
 }
@@ -237,8 +242,9 @@ TDM::TPassOutcome TDM::WritePassword(const TPassRequest& request, int accountID)
     // once each count their own change, and neither overwrites the other unseen.
     if (!LoadPassAccount(accountID))
         return outcome;
-    const TPassResource res = PassResource(value(account, "ResourceID").toInt());
-    outcome.AccountLocked = value(account, "LockGen").toInt() != 0;
+    const TPassFields& f = m_passFields;
+    const TPassResource res = PassResource(f.ResourceID->Value.toInt());
+    outcome.AccountLocked = f.LockGen->Value.toInt() != 0;
     outcome.ResourceLocked = res.locked;
     if (outcome.AccountLocked || outcome.ResourceLocked)
         return outcome;
@@ -252,13 +258,12 @@ TDM::TPassOutcome TDM::WritePassword(const TPassRequest& request, int accountID)
         phraseMethod = generator.PassGeneratorTypeID == pgtPhrase;
         phrase = PhraseWords();
     } else {
-        password = ModifyPassword(request.PassTemplate, DecodePassword(value(account, "Password").toString()));
+        password = ModifyPassword(request.PassTemplate, DecodePassword(f.Password->Value.toString()));
     }
     // An empty result would blank the account's password: never written.
     outcome.Blank = IsBlank(password);
     const QString stored = EncodePassword(password);
-    const TTableEditField* storedField = account.FieldByName(QStringLiteral("Password"));
-    outcome.TooLong = !outcome.Blank && storedField->Size > 0 && stored.size() > storedField->Size;
+    outcome.TooLong = !outcome.Blank && f.Password->Size > 0 && stored.size() > f.Password->Size;
     if (outcome.Blank || outcome.TooLong)
         return outcome;
 
@@ -271,17 +276,17 @@ TDM::TPassOutcome TDM::WritePassword(const TPassRequest& request, int accountID)
                 period, CalcPassEndDate(res.periodTypeID, res.periodByEndMonth, request.BeginDate));
         end = *known;
     }
-    const int changeNumber = value(account, "ChangeNumber").toInt() + 1;
+    const int changeNumber = f.ChangeNumber->Value.toInt() + 1;
     account.SetAssigned(false);
-    set(account, "Password", stored);
-    set(account, "PassVersion", CurrentPassVersion);
+    f.Password->SetValue(stored);
+    f.PassVersion->SetValue(CurrentPassVersion);
     if (phraseMethod)
-        set(account, "PassDescription", phrase);
-    set(account, "BeginDate", request.BeginDate);
-    set(account, "EndDate", end);
-    set(account, "ChangeNumber", changeNumber);
-    set(account, "_UserCode", Param.User.Code);
-    set(account, "_UserDateTime", vt::nowDayCount());
+        f.PassDescription->SetValue(phrase);
+    f.BeginDate->SetValue(request.BeginDate);
+    f.EndDate->SetValue(end);
+    f.ChangeNumber->SetValue(changeNumber);
+    f.UserCode->SetValue(Param.User.Code);
+    f.UserDateTime->SetValue(vt::nowDayCount());
     account.UpdateRow(accountID); // the bound statement kept for the run: no text made per account
     outcome.Written = true;
     return outcome;
@@ -307,13 +312,12 @@ QString TDM::PassLogLine(PassAction action, int accountID, const TPassOutcome& o
     else
         status = QStringLiteral("Ошибка изменения учетной записи");
 
-    TTableEdit& account = Model(tAccount);
-    const auto display = [&](const char* f) { return account.FieldByName(QString::fromLatin1(f))->DisplayValue(); };
+    const TPassFields& f = m_passFields;
     QString line = QStringLiteral("ID: ") + QString::number(accountID) + QStringLiteral(" - ") + status
-        + QStringLiteral(" (сотрудник: ") + display("EmployerID") + QStringLiteral("; ресурс: ") + display("ResourceID")
-        + QStringLiteral(", ") + display("AccessLevelID");
+        + QStringLiteral(" (сотрудник: ") + f.EmployerID->DisplayValue() + QStringLiteral("; ресурс: ")
+        + f.ResourceID->DisplayValue() + QStringLiteral(", ") + f.AccessLevelID->DisplayValue();
     if (outcome.Written)
-        line += QStringLiteral("; № итерации: ") + QString::number(value(account, "ChangeNumber").toInt());
+        line += QStringLiteral("; № итерации: ") + QString::number(f.ChangeNumber->Value.toInt());
     line += QStringLiteral(")");
     return line;
 }

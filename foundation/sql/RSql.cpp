@@ -1,5 +1,6 @@
 #include "foundation/sql/RSql.h"
 
+#include "foundation/sql/FloatLiteralValue.h"
 #include "foundation/sql/RVariant.h"
 #include "platform/database/SqlDialect.h"
 #include "platform/dates/DayCount.h"
@@ -50,6 +51,9 @@ QString BoolToSQL(bool value) { return vt::SqlDialect::boolLiteral(value); }
 
 double VarToDayCount(const QVariant& value)
 {
+    // Read without Qt's conversion: a run binds one for every row it writes.
+    if (value.typeId() == QMetaType::Double && !value.isNull())
+        return *static_cast<const double*>(value.constData());
     if (VarIsEmptyOrNull(value))
         return 0;
     if (value.typeId() == QMetaType::QDateTime)
@@ -61,7 +65,13 @@ double VarToDayCount(const QVariant& value)
 
 namespace {
 
-qint64 toInteger(const QVariant& v) { return VarIsEmptyOrNull(v) ? 0 : v.toLongLong(); }
+qint64 toInteger(const QVariant& v)
+{
+    // An integer field holds an int once set: read without Qt's conversion.
+    if (v.typeId() == QMetaType::Int && !v.isNull())
+        return *static_cast<const int*>(v.constData());
+    return VarIsEmptyOrNull(v) ? 0 : v.toLongLong();
+}
 
 QString integerText(const QVariant& v) { return VarIsInteger(v) ? QString::number(v.toLongLong()) : QString(); }
 
@@ -152,19 +162,7 @@ QVariant floatBound(double value)
 {
     if (!std::isfinite(value))
         return QVariant(QMetaType::fromType<double>());
-    char buffer[32];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-    const char* end = written.ptr;
-    const char* begin = buffer;
-    const bool integral = std::find_if(begin, end, [](char c) { return c == '.' || c == 'e'; }) == end;
-    if (integral) {
-        long long n = 0;
-        std::from_chars(buffer, end, n);
-        return QVariant(qlonglong(n));
-    }
-    double d = 0;
-    std::from_chars(buffer, end, d);
-    return QVariant(d);
+    return FloatLiteralValue(value);
 }
 
 QVariant textBound(const QString& text)
@@ -196,7 +194,7 @@ QVariant ValueToBound(const QVariant& value, TTableEditFieldType type)
     case teftTrimString:
         return textBound(textOf(value).trimmed());
     case teftBoolean:
-        return QVariant(qlonglong(BoolToSQL(!VarIsEmptyOrNull(value) && value.toBool()).toLongLong()));
+        return QVariant(qlonglong(vt::SqlDialect::boolValue(!VarIsEmptyOrNull(value) && value.toBool())));
     case teftDate:
         return QVariant(qlonglong(vt::roundHalfEven(VarToDayCount(value))));
     case teftImage:

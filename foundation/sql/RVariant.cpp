@@ -1,11 +1,5 @@
 #include "foundation/sql/RVariant.h"
 
-bool VarIsUnassigned(const QVariant& v) { return !v.isValid(); }
-
-bool VarIsNull(const QVariant& v) { return v.isValid() && v.isNull(); }
-
-bool VarIsEmptyOrNull(const QVariant& v) { return VarIsUnassigned(v) || VarIsNull(v); }
-
 bool VarIsInteger(const QVariant& v)
 {
     if (v.isNull())

@@ -3,9 +3,10 @@
 // unassigned (no value at all), Null (a database NULL), integer, float, text.
 #include <QVariant>
 
-bool VarIsUnassigned(const QVariant& v); // no value was ever given
-bool VarIsNull(const QVariant& v); // a database NULL (a typed null variant)
-bool VarIsEmptyOrNull(const QVariant& v);
+// Inline: every value a run writes or reads passes through them.
+inline bool VarIsUnassigned(const QVariant& v) { return !v.isValid(); } // no value was ever given
+inline bool VarIsNull(const QVariant& v) { return v.isValid() && v.isNull(); } // a database NULL (a typed null variant)
+inline bool VarIsEmptyOrNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 bool VarIsInteger(const QVariant& v);
 bool VarIsFloat(const QVariant& v);
 bool VarIsText(const QVariant& v);

@@ -295,13 +295,16 @@ private:
         qsizetype headSize = 0; // of an insert: its text up to the value list
     };
     static bool Writes(const TTableEditField& f, bool insert);
-    // The kept text for the fields that take part now, their values appended to values; empty
+    // The kept text for the fields that take part now, their values in m_keptValues; empty
     // when no field takes part.
-    const QString& BoundText(KeptText& kept, bool insert, QVariantList& values);
+    const QString& BoundText(KeptText& kept, bool insert);
     // The values of the fields BoundText found, written out ("[Name]=value" pairs when named).
     QString WritingValuesSQL(bool named) const;
-    // Runs a kept text with its values; shown gives it written out, for a trace or a message.
-    void ExecKept(const QString& sql, QVariantList values, const std::function<QString()>& shown);
+    // True when a statement's text with its values written out is needed only for an error's
+    // message: on a SQLite file without a trace (ODBC runs the written-out text itself).
+    bool ShownOnlyOnError() const;
+    // Runs a kept text with m_keptValues; shown gives it written out, for a trace or a message.
+    void ExecKept(const QString& sql, const std::function<QString()>& shown);
 
     QString KeyCondition(int id) const;
     // The statements bind the values they write and the key they pick, so that one kept
@@ -327,5 +330,7 @@ private:
     QStringList m_mappedFields;
     KeptText m_keptUpdate;
     KeptText m_keptInsert;
+    KeptText m_keptLoad; // of LoadFieldsByID: the columns as its one name, up to the key's name as head
     std::vector<const TTableEditField*> m_writing; // the fields BoundText found taking part
+    QVariantList m_keptValues; // their values, and the key of an update
 };

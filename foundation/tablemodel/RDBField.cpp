@@ -94,22 +94,23 @@ void TTableEditField::SetDisplayValue(const QString& text)
 void TTableEditField::ReadFrom(const vt::Cursor& row, int column)
 {
     Assigned = true;
-    const bool null = row.isNull(column);
+    // A NULL reads as 0, 0.0 and the null text, which is what these kinds make of it: only a
+    // key and a picture ask whether it is NULL.
     switch (FieldType) {
     case teftKey:
-        Value = null ? QVariant() : row.value(column);
+        Value = row.isNull(column) ? QVariant() : row.value(column);
         break;
     case teftInteger:
     case teftReference:
-        Value.setValue(null ? 0 : int(row.int64(column)));
+        Value.setValue(int(row.int64(column)));
         break;
     case teftFloat:
     case teftDateTime:
-        Value.setValue(null ? 0.0 : row.real(column));
+        Value.setValue(row.real(column));
         break;
     case teftString:
     case teftTrimString: {
-        QString text = null ? QString() : row.text(column);
+        QString text = row.text(column);
         if (FieldType == teftTrimString)
             text = text.trimmed();
         if (!Whole && Size > 0 && text.size() > Size)
@@ -118,18 +119,18 @@ void TTableEditField::ReadFrom(const vt::Cursor& row, int column)
         break;
     }
     case teftBoolean:
-        Value.setValue(!null && row.real(column) != 0);
+        Value.setValue(row.real(column) != 0);
         break;
     case teftDate:
-        Value.setValue(null ? 0 : int(vt::roundHalfEven(row.real(column))));
+        Value.setValue(int(vt::roundHalfEven(row.real(column))));
         break;
     case teftTime: {
-        const double d = null ? 0.0 : row.real(column);
+        const double d = row.real(column);
         Value.setValue(std::fabs(d - std::trunc(d)));
         break;
     }
     case teftImage:
-        LoadImage(null ? QByteArray() : row.blob(column));
+        LoadImage(row.isNull(column) ? QByteArray() : row.blob(column));
         return;
     }
     if (LookupType == teltList && !(VarIsInteger(Value) && listHasIdentifier(LookupValues, Value.toInt())))

@@ -105,11 +105,12 @@ vt::BoundStatement TTableEdit::SetList() const
     return set;
 }
 
-const QString& TTableEdit::BoundText(KeptText& kept, bool insert, QVariantList& values)
+const QString& TTableEdit::BoundText(KeptText& kept, bool insert)
 {
     static const QString none;
     m_writing.clear();
-    values.reserve(kept.names.size() + 1);
+    QVariantList& values = m_keptValues;
+    values.clear(); // keeps its room for the next row
     for (const auto& f : m_fields) {
         if (!Writes(*f, insert))
             continue;
@@ -165,11 +166,10 @@ int TTableEdit::Insert()
     if (!IsConnected())
         return 0;
     if (m_connection->kind() == vt::Database::Kind::SqliteFile) {
-        QVariantList values;
-        const QString& sql = BoundText(m_keptInsert, true, values);
+        const QString& sql = BoundText(m_keptInsert, true);
         if (sql.isEmpty())
             return 0;
-        ExecKept(sql, std::move(values), [&] {
+        ExecKept(sql, [&] {
             QString shown = sql.left(m_keptInsert.headSize);
             shown += WritingValuesSQL(false);
             shown += QStringLiteral(");");
@@ -189,11 +189,10 @@ int TTableEdit::Insert()
 void TTableEdit::Update(int id)
 {
     if (IsConnected() && m_connection->kind() == vt::Database::Kind::SqliteFile) {
-        QVariantList values;
-        const QString& sql = BoundText(m_keptUpdate, false, values);
-        values.append(id);
+        const QString& sql = BoundText(m_keptUpdate, false);
+        m_keptValues.append(id);
         if (!sql.isEmpty())
-            ExecKept(sql, std::move(values), [&] {
+            ExecKept(sql, [&] {
                 QString shown = QStringLiteral("UPDATE ") + bracket(TableName) + QStringLiteral(" SET ");
                 shown += WritingValuesSQL(true);
                 shown += where(KeyCondition(id));
@@ -206,15 +205,20 @@ void TTableEdit::Update(int id)
     SaveImages(id);
 }
 
+bool TTableEdit::ShownOnlyOnError() const
+{
+    return m_connection->kind() == vt::Database::Kind::SqliteFile && !m_connection->traced();
+}
+
 // The text with the values written out is made only when a trace or a message shows it.
-void TTableEdit::ExecKept(const QString& sql, QVariantList values, const std::function<QString()>& shown)
+void TTableEdit::ExecKept(const QString& sql, const std::function<QString()>& shown)
 {
     if (m_connection->traced()) {
-        m_connection->exec(vt::BoundStatement{sql, std::move(values), shown()});
+        m_connection->exec(vt::BoundStatement{sql, m_keptValues, shown()});
         return;
     }
     try {
-        m_connection->exec(vt::BoundStatement{sql, std::move(values), QString()});
+        m_connection->exec(sql, m_keptValues);
     } catch (const vt::DatabaseError& e) {
         throw vt::DatabaseError(e.text(), shown());
     }
@@ -238,15 +242,15 @@ void TTableEdit::InsertRow()
 {
     if (!IsConnected())
         return;
-    vt::BoundStatement insert;
-    if (m_connection->kind() == vt::Database::Kind::SqliteFile) {
-        insert.sql = BoundText(m_keptInsert, true, insert.values);
-        insert.shown = insert.sql;
-    } else {
-        insert = InsertStatement();
+    if (m_connection->kind() != vt::Database::Kind::SqliteFile) {
+        const vt::BoundStatement insert = InsertStatement();
+        if (!insert.sql.isEmpty())
+            m_connection->exec(insert);
+        return;
     }
-    if (!insert.sql.isEmpty())
-        m_connection->exec(insert);
+    const QString& sql = BoundText(m_keptInsert, true);
+    if (!sql.isEmpty())
+        m_connection->exec(sql, m_keptValues);
 }
 
 void TTableEdit::UpdateRow(int id)
@@ -257,13 +261,11 @@ void TTableEdit::UpdateRow(int id)
         Update(id);
         return;
     }
-    vt::BoundStatement update;
-    update.sql = BoundText(m_keptUpdate, false, update.values);
-    if (update.sql.isEmpty())
+    const QString& sql = BoundText(m_keptUpdate, false);
+    if (sql.isEmpty())
         return;
-    update.values.append(id);
-    update.shown = update.sql;
-    m_connection->exec(update);
+    m_keptValues.append(id);
+    m_connection->exec(sql, m_keptValues);
     SaveImages(id);
 }
 
@@ -431,10 +433,31 @@ bool TTableEdit::LoadFieldsByID(const QString& columns, int id)
 {
     if (!IsConnected())
         return false;
-    const QString head =
-        QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + bracket(TableName) + QStringLiteral(" WHERE ");
-    const vt::BoundStatement key = KeyConditionBound(id);
-    return StartRead({head + key.sql + u';', key.values, head + key.shown + u';'});
+    // A run loads row after row by key: the text is kept, and written out with the key only
+    // for a trace or a message.
+    KeptText& kept = m_keptLoad;
+    if (kept.names.size() != 1 || kept.names[0] != columns || kept.table != TableName || kept.key != KeyField) {
+        kept.names = QStringList{columns};
+        kept.table = TableName;
+        kept.key = KeyField;
+        kept.sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + bracket(TableName)
+            + QStringLiteral(" WHERE ");
+        kept.headSize = kept.sql.size();
+        kept.sql += bracket(KeyField) + QStringLiteral("=?;");
+    }
+    const auto shown = [&] {
+        QString text = kept.sql.left(kept.headSize);
+        text += KeyCondition(id);
+        text += u';';
+        return text;
+    };
+    if (!ShownOnlyOnError())
+        return StartRead({kept.sql, {QVariant(id)}, shown()});
+    try {
+        return StartRead({kept.sql, {QVariant(id)}, kept.sql});
+    } catch (const vt::DatabaseError& e) {
+        throw vt::DatabaseError(e.text(), shown());
+    }
 }
 
 bool TTableEdit::LoadFieldsWhere(const QString& columns, const QString& condition)
@@ -592,8 +615,18 @@ void TTableEdit::RefreshDisplayValue(const QString& fieldName)
         if (!IsConnected())
             return;
         const QString head = f->LookupValues[0].toString() + QStringLiteral(" WHERE ") + bracket(f->Name) + u'=';
-        const vt::Rows rows =
-            m_connection->query(vt::BoundStatement{head + u'?', {f->ValueBound()}, head + f->ValueSQL()});
+        const QString sql = head + u'?';
+        // Written out with its value only for a trace or a message: a run looks up row after row.
+        vt::Rows rows;
+        if (!ShownOnlyOnError()) {
+            rows = m_connection->query(vt::BoundStatement{sql, {f->ValueBound()}, head + f->ValueSQL()});
+        } else {
+            try {
+                rows = m_connection->query(vt::BoundStatement{sql, {f->ValueBound()}, sql});
+            } catch (const vt::DatabaseError& e) {
+                throw vt::DatabaseError(e.text(), head + f->ValueSQL());
+            }
+        }
         if (rows.isEmpty())
             return;
         QStringList parts;

@@ -275,6 +275,8 @@ void Database::fail(const QString& text, const QString& sql) const { throw Datab
 
 void Database::bufferCursors()
 {
+    if (m_cursors.isEmpty())
+        return;
     // Copy first: buffering releases statements but keeps the cursors registered.
     const QSet<Cursor*> live = m_cursors;
     for (Cursor* c : live)

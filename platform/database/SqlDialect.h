@@ -15,6 +15,7 @@ public:
     Kind kind() const { return m_kind; }
 
     // Booleans are integers: "1" and "0" where Access wrote "-1" and "0"; any non-zero reads true.
+    static int boolValue(bool value) { return value ? 1 : 0; }
     static QString boolLiteral(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
 
     // The query that reads the key of the row just inserted, as the column NewID.

@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QStringEncoder>
 
 #include <sqlite3.h>
 
@@ -17,6 +18,17 @@ sqlite3* sqliteHandle(const QSqlDatabase& db)
 
 namespace {
 
+// Encoded straight into a buffer that SQLite takes over: no copy of the text besides its UTF-8.
+int bindText(sqlite3_stmt* st, int index, const QString& text)
+{
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    char* buffer = static_cast<char*>(sqlite3_malloc64(sqlite3_uint64(utf8.requiredSpace(text.size())) + 1));
+    if (!buffer)
+        return SQLITE_NOMEM;
+    const char* end = utf8.appendToBuffer(buffer, text);
+    return sqlite3_bind_text64(st, index, buffer, sqlite3_uint64(end - buffer), sqlite3_free, SQLITE_UTF8);
+}
+
 int bind(sqlite3_stmt* st, int index, const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
@@ -26,19 +38,23 @@ int bind(sqlite3_stmt* st, int index, const QVariant& v)
         const QByteArray b = v.toByteArray();
         return sqlite3_bind_blob64(st, index, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
     }
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
+    // The kinds the table model binds are read straight from the variant.
     case QMetaType::LongLong:
+        return sqlite3_bind_int64(st, index, *static_cast<const qlonglong*>(v.constData()));
+    case QMetaType::Int:
+        return sqlite3_bind_int64(st, index, *static_cast<const int*>(v.constData()));
+    case QMetaType::Double:
+        return sqlite3_bind_double(st, index, *static_cast<const double*>(v.constData()));
+    case QMetaType::Bool:
+    case QMetaType::UInt:
     case QMetaType::ULongLong:
         return sqlite3_bind_int64(st, index, v.toLongLong());
-    case QMetaType::Double:
     case QMetaType::Float:
         return sqlite3_bind_double(st, index, v.toDouble());
-    default: {
-        const QByteArray t = v.toString().toUtf8();
-        return sqlite3_bind_text64(st, index, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
-    }
+    case QMetaType::QString:
+        return bindText(st, index, *static_cast<const QString*>(v.constData()));
+    default:
+        return bindText(st, index, v.toString());
     }
 }
 

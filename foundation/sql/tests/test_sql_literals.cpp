@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 class TestSqlLiterals : public QObject {
@@ -173,6 +174,46 @@ private slots:
         for (int r = 0; r < differ.rowCount(); ++r)
             which << ValueToSQL(cases[differ.value(r, 0).toInt() / 2].value, cases[differ.value(r, 0).toInt() / 2].type);
         QVERIFY2(which.isEmpty(), qPrintable(which.join(", ")));
+    }
+
+    // The bound value of a float is the value of its written literal, for every kind of double:
+    // any magnitude, few or all digits, and next to the roundings of the 15th digit.
+    void floatBoundIsItsLiteralsValue()
+    {
+        QRandomGenerator random(7);
+        QList<double> values{0.1, 0.25, 1e-13, 9.999999999999999e-14, 1e27, 9.99999999999999e26, 1e15, 1e15 + 1,
+            999999999999999.4, 999999999999999.6, 99999999999999.99, 123456789012345.6, 0.30000000000000004,
+            1.0000000000000002, 2.0000000000000004, 4503599627370497.5, 1000000000000005.0, 5e-324,
+            std::numeric_limits<double>::min()};
+        for (int i = 0; i < 40000; ++i) {
+            // Random bits over a wide range of exponents.
+            const double mantissa = 1 + random.generateDouble();
+            values << std::ldexp(mantissa, int(random.bounded(-60, 110)));
+            // Decimals of 1 to 17 digits at any scale, and their neighbours.
+            const int digits = int(random.bounded(1, 18));
+            const double d = std::floor(random.generateDouble() * std::pow(10.0, digits))
+                * std::pow(10.0, int(random.bounded(-20, 20)));
+            values << d << std::nextafter(d, 0.0) << std::nextafter(d, 1e300);
+            // 16 digits ending in 5: halfway at the 15th.
+            const double half = (std::floor(random.generateDouble() * 1e15) * 10 + 5) * std::pow(10.0, int(random.bounded(-30, 10)));
+            values << half << std::nextafter(half, 0.0) << std::nextafter(half, 1e300);
+            values << i * 0.25 << 45000 + i / 86400.0 << 30000 + random.generateDouble() * 20000;
+        }
+        int wrong = 0;
+        QString first;
+        for (const double magnitude : std::as_const(values))
+            for (const double v : {magnitude, -magnitude}) {
+                const QString literal = FloatToSQL(v);
+                const bool integral = !literal.contains(u'.') && !literal.contains(u'e');
+                const QVariant expected = integral ? QVariant(literal.toLongLong()) : QVariant(literal.toDouble());
+                const QVariant bound = ValueToBound(QVariant(v), teftFloat);
+                const bool same = bound.typeId() == expected.typeId()
+                    && (integral ? bound.toLongLong() == expected.toLongLong()
+                                 : std::memcmp(bound.constData(), expected.constData(), sizeof(double)) == 0);
+                if (!same && wrong++ == 0)
+                    first = literal + QStringLiteral(" bound as ") + QString::number(bound.toDouble(), 'g', 17);
+            }
+        QVERIFY2(wrong == 0, qPrintable(QString::number(wrong) + QStringLiteral(" wrong, first ") + first));
     }
 
     // What the quoting produces is what the database stores, character for character.

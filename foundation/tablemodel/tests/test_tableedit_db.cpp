@@ -458,6 +458,27 @@ private slots:
             QCOMPARE(error.sql(), QString("UPDATE [tDep] SET [Code]='Сбой' WHERE [DepID]=%1;").arg(second));
         }
         QCOMPARE(d->count("SELECT COUNT(*) FROM tDep"), 2);
+
+        // Keyed reads and lookups keep their texts too, and a failed one names its key.
+        QVERIFY(e.LoadFieldsByID("[Name]", first));
+        QCOMPARE(e.FieldByName("Name")->Value.toString(), QString("O'Brien"));
+        QVERIFY(e.LoadFieldsByID("[Name], [Code]", second));
+        QCOMPARE(e.FieldByName("Name")->Value.toString(), QString("Второй"));
+        QVERIFY(!e.LoadFieldsByID("[Name]", second + 100));
+        try {
+            e.LoadFieldsByID("[Nope]", second);
+            QFAIL("a read of a missing column was not refused");
+        } catch (const vt::DatabaseError& error) {
+            QCOMPARE(error.sql(), QString("SELECT [Nope] FROM [tDep] WHERE [DepID]=%1;").arg(second));
+        }
+        e.SetLookup("DivisionID", teltSQL, "SELECT [Name], [Missing] FROM [tDivision]");
+        e.FieldByName("DivisionID")->SetValue(2);
+        try {
+            e.RefreshDisplayValue("DivisionID");
+            QFAIL("a lookup of a missing column was not refused");
+        } catch (const vt::DatabaseError& error) {
+            QCOMPARE(error.sql(), QString("SELECT [Name], [Missing] FROM [tDivision] WHERE [DivisionID]=2"));
+        }
     }
 
     void transactionRollsBack()
