@@ -1,5 +1,6 @@
 #include "Transfer.h"
 
+#include "TransferInsert.h"
 #include "TransferRecord.h"
 #include "TransferTables.h"
 
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringBuilder>
 
 QString AccessLevelSQL(const TTransferDb& source)
 {
@@ -58,7 +60,17 @@ QString TTransfer::prepared(const QVariant& v) const { return PrepareText(v.toSt
 
 QString TTransfer::tabNum(qint64 n) const { return TabNumText(n, Options.TabNumMaxLength); }
 
-QString TTransfer::nowSQL() const { return DateTimeToSQL(vt::nowDayCount()); }
+QVariant TTransfer::nowValue()
+{
+    // Read back from its literal, once for each value of the clock.
+    const double days = vt::nowDayCount();
+    if (days != NowDays || !Now.isValid()) {
+        const QString literal = DateTimeToSQL(days);
+        Now = literal.isEmpty() ? QVariant() : SQLLiteralValue(literal);
+        NowDays = days;
+    }
+    return Now;
+}
 
 void TTransfer::run(const TTransferOptions& options)
 {
@@ -85,30 +97,23 @@ void TTransfer::run(const TTransferOptions& options)
         // Copying over a destination that could not be cleared would mix old and new data.
         if (clearDestTables()) {
             const auto c = [this](const char* column) { return Source.collated(QString::fromUtf8(column)); };
-            copyStage(2, QStringLiteral("SELECT * FROM Deps ORDER BY ") + c("[Dep]"),
-                {QStringLiteral("Dep"), QStringLiteral("Description")}, false, [this](Record& r) { copyDivision(r); });
-            copyStage(3, QStringLiteral("SELECT * FROM Posts ORDER BY ") + c("[Post]"),
-                {QStringLiteral("Post"), QStringLiteral("Description")}, false, [this](Record& r) { copyPost(r); });
-            copyStage(4, QStringLiteral("SELECT * FROM Users ORDER BY [TabNum]"),
-                {QStringLiteral("TabNum"), QStringLiteral("Dep"), QStringLiteral("Post"), QStringLiteral("LastName"),
-                    QStringLiteral("FirstName"), QStringLiteral("MiddleName")},
-                false, [this](Record& r) { copyEmployer(r); });
-            copyStage(5, QStringLiteral("SELECT * FROM Resurses ORDER BY ") + c("Resurs"),
-                {QStringLiteral("Resurs"), QStringLiteral("Description"), QStringLiteral("LthZandor")}, false,
+            copyStage(2, QStringLiteral("SELECT * FROM Deps ORDER BY ") + c("[Dep]"), columnsOf(tkDivision), false,
+                [this](Record& r) { copyDivision(r); });
+            copyStage(3, QStringLiteral("SELECT * FROM Posts ORDER BY ") + c("[Post]"), columnsOf(tkPost), false,
+                [this](Record& r) { copyPost(r); });
+            copyStage(4, QStringLiteral("SELECT * FROM Users ORDER BY [TabNum]"), columnsOf(tkEmployer), false,
+                [this](Record& r) { copyEmployer(r); });
+            copyStage(5, QStringLiteral("SELECT * FROM Resurses ORDER BY ") + c("Resurs"), columnsOf(tkResource), false,
                 [this](Record& r) { copyResource(r); });
             copyStage(6, AccessLevelSQL(Source) + QStringLiteral(" ORDER BY [Resurs], [AccessLevel]"),
-                {QStringLiteral("Resurs"), QStringLiteral("AccessLevel")}, true,
-                [this](Record& r) { copyAccessLevel(r); });
+                columnsOf(tkAccessLevel), true, [this](Record& r) { copyAccessLevel(r); });
             copyStage(7, QStringLiteral("SELECT * FROM AccessLevels ORDER BY ") + c("[AccessLevel]"),
-                {QStringLiteral("AccessLevel"), QStringLiteral("Description")}, true,
-                [this](Record& r) { copyAccessLevelName(r); });
+                columnsOf(tkAccessLevelName), true, [this](Record& r) { copyAccessLevelName(r); });
             copyStage(
                 8,
                 QStringLiteral("SELECT * FROM UserResurses ORDER BY [TabNum], ") + c("[Resurs]") + QStringLiteral(", ")
                     + c("[AccessLevel]"),
-                {QStringLiteral("TabNum"), QStringLiteral("Resurs"), QStringLiteral("AccessLevel"),
-                    QStringLiteral("UserName"), QStringLiteral("Zandor")},
-                true, [this](Record& r) { copyAccount(r); }, [this] { prepareAccounts(); });
+                columnsOf(tkAccount), true, [this](Record& r) { copyAccount(r); }, [this] { prepareAccounts(); });
         }
     } catch (const std::exception& e) {
         add(QStringLiteral(">>> Ошибка : [ ") + ErrorText(e) + QStringLiteral(" ]"));
@@ -118,6 +123,9 @@ void TTransfer::run(const TTransferOptions& options)
     SourceDeps.clear();
     Employers.clear();
     AccountCodes.clear();
+    AccountEmployees.clear();
+    PreparedTexts.clear();
+    FoundIDs.clear();
 
     add(QString());
     add(QString());
@@ -207,6 +215,16 @@ const StageText Stages[9] = {
 };
 }
 
+namespace {
+// What a record tells once its batch is committed: its lines and its kind for the totals.
+struct TRecordTold {
+    QString Detail;
+    QString Line;
+    char Mark = 0;
+    bool DataError = false;
+};
+}
+
 void TTransfer::copyStage(int stage, const QString& sql, const QStringList& columns, bool trailingSpace,
     const Step& step, const std::function<void()>& prepare)
 {
@@ -219,51 +237,58 @@ void TTransfer::copyStage(int stage, const QString& sql, const QStringList& colu
     add(QString());
     TotalsLine[stage] = -1;
     StageLookups.clear();
+    PreparedTexts.clear();
+    FoundIDs.clear();
+    AccountEmployees.clear();
 
     Record r;
     int inserted = 0;
     int critical = 0;
     int data = 0;
+    // The stage's records in their order; each is told by its index, which keeps what the batch
+    // holds for it small.
+    QVector<TRecordTold> records;
+    const auto tell = [&](qsizetype i) {
+        TRecordTold& told = records[i];
+        if (!told.Detail.isNull())
+            add(told.Detail);
+        add(told.Line);
+        told.Line.clear();
+        if (told.Mark == 'E')
+            ++critical;
+        else if (told.DataError)
+            ++data;
+        if (told.Mark == '>')
+            ++inserted;
+    };
     // Records are written in batches; what a record tells (its lines, its counts) is done once its
     // batch is committed, so the protocol and the totals name only what the database holds.
     vt::WriteBatch batch(Dest.database());
     try {
-        const vt::Rows rows = Source.query(sql);
-        // A column the source lacks would read as empty values on every record.
-        for (const QString& column : columns)
-            if (rows.columnIndex(column) < 0)
-                throw vt::DatabaseError(QStringLiteral("Поле [%1] не найдено в таблице источника").arg(column), sql);
+        TSourceRows rows;
+        rows.read(Source, sql, columns);
         if (prepare)
             prepare();
-        QVarLengthArray<std::pair<QString, int>, 8> columnsFound;
+        records.reserve(rows.rowCount());
         for (int i = 0; i < rows.rowCount() && !Stopped; ++i) {
             r = Record();
             r.Rows = &rows;
-            r.Columns = &columnsFound;
             r.Row = i;
             r.N = i + 1;
             batch.beginRow(vt::WriteBatch::Writes::One);
             step(r);
-            QStringList lines;
+            TRecordTold told;
             if (Options.LogDetails)
-                lines << r.detail(trailingSpace);
-            lines << r.markText() + r.Text + r.Messages;
-            const char mark = r.Mark;
-            const bool dataError = r.DataError;
-            auto told = [this, lines = std::move(lines), mark, dataError, &inserted, &critical, &data] {
-                for (const QString& line : lines)
-                    add(line);
-                if (mark == 'E')
-                    ++critical;
-                else if (dataError)
-                    ++data;
-                if (mark == '>')
-                    ++inserted;
-            };
+                told.Detail = r.detail(trailingSpace);
+            told.Line = r.markText() % r.Text % r.Messages;
+            told.Mark = r.Mark;
+            told.DataError = r.DataError;
+            records.append(std::move(told));
+            const auto tellLater = [&tell, n = records.size() - 1] { tell(n); };
             if (r.WriteFailed)
-                batch.failRow(std::move(told));
+                batch.failRow(tellLater);
             else
-                batch.endRow(std::move(told));
+                batch.endRow(tellLater);
             r.Rows = nullptr;
             if (OnRecord)
                 OnRecord();
@@ -298,11 +323,11 @@ void TTransfer::copyStage(int stage, const QString& sql, const QStringList& colu
     }
 }
 
-bool TTransfer::insert(Record& r, const QString& table, const TSQLParams& params)
+bool TTransfer::insert(Record& r, const TInsert& insert, QVariantList values)
 {
     try {
         // A file needs the text written out only for a trace; ODBC runs that text.
-        Dest.exec(BoundInsert(table, params, !Dest.keepsStatements() || Dest.traced()));
+        Dest.exec(insert.statement(std::move(values), !Dest.keepsStatements() || Dest.traced()));
     } catch (const std::exception& e) {
         r.critical(QStringLiteral(" Ошибка добавления записи: ") + ErrorText(e) + QLatin1Char('.'));
         r.WriteFailed = true;

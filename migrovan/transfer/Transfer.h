@@ -18,6 +18,7 @@ QString ErrorText(const std::exception& e);
 QString AccessLevelSQL(const TTransferDb& source);
 
 struct TNamedStage;
+class TInsert;
 
 struct TTransferOptions {
     TTransferMode Mode = tmReplace;
@@ -74,14 +75,29 @@ private:
         const std::function<void()>& prepare = {});
     void prepareAccounts();
     void dropRunIndexes();
-    int findEmployer(Record& r, qint64 number, int divisionID) const;
+    // What an account's tab number finds, looked up once for all the employee's accounts.
+    struct TAccountEmployee {
+        QString TabNum;
+        int DivisionID = 0;
+        int EmployerID = 0;
+        int Matches = 0; // employees of the division whose TabNum ends in the number
+    };
+    TAccountEmployee accountEmployee(qint64 number);
     // Dest.getID of a table the current stage does not write, read once per stage for each key (the
     // values that make the condition); the condition's text is made only when the key is new.
     template <class Condition>
     int stageLookup(const char* table, const char* field, const QString& key, const Condition& condition);
-    void finishRecord(Record& r);
-    bool insert(Record& r, const QString& table, const TSQLParams& params);
+    bool insert(Record& r, const TInsert& insert, QVariantList values);
+    // prepared() of a column's value, kept for the stage by the value's number.
+    QString preparedValue(const Record& r, int column);
+    // A key the stage found for numbered source values (slot tells what it is), kept by their
+    // numbers; found when any number is -1 or the key is not kept yet.
+    template <class Find> int keptID(int slot, int a, int b, const Find& find);
+    // The current time as the inserts bind it: the value of its day count literal.
+    QVariant nowValue();
 
+    // The source columns a stage reads, in the order its copy routine counts them.
+    static QStringList columnsOf(TTransferKind kind);
     void copyNamed(Record& r, const TNamedStage& stage);
     void copyDivision(Record& r);
     void copyPost(Record& r);
@@ -93,7 +109,6 @@ private:
 
     QString prepared(const QVariant& v) const;
     QString tabNum(qint64 n) const;
-    QString nowSQL() const;
 
     TTransferDb& Source;
     TTransferDb& Dest;
@@ -113,6 +128,12 @@ private:
     QSet<QPair<int, QByteArray>> AccountCodes;
     QStringList RunIndexes;
     QHash<QString, int> StageLookups;
+    // Kept for a stage's records by the numbers of their source values (TSourceRows::number).
+    QHash<quint64, QString> PreparedTexts;
+    QHash<quint64, int> FoundIDs;
+    QHash<qint64, TAccountEmployee> AccountEmployees;
+    double NowDays = 0; // the clock value Now was made of
+    QVariant Now;
     QDateTime StartTime;
     QElapsedTimer Elapsed;
 };

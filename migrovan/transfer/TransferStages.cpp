@@ -1,10 +1,13 @@
 // The seven copy stages: one routine per destination table, called once per source record.
 #include "Transfer.h"
+#include "TransferInsert.h"
 #include "TransferRecord.h"
 
 #include "foundation/core/RStrUtils.h"
 #include "foundation/sql/RSql.h"
 #include "platform/sqlite/JetText.h"
+
+#include <QStringBuilder>
 
 #include <optional>
 
@@ -15,6 +18,63 @@ static QString quoted(const QString& text) { return QuotedSQL(text); }
 static QString nameCondition(const char* field, const QString& value)
 {
     return QString::fromUtf8(field) + QLatin1Char('=') + quoted(value);
+}
+
+// The columns of each stage's source rows, in the order of its list below.
+enum NamedColumn { ncName, ncDescription };
+enum EmployerColumn { ecTabNum, ecDep, ecPost, ecLastName, ecFirstName, ecMiddleName };
+enum ResourceColumn { rcResurs, rcDescription, rcLength };
+enum AccessLevelColumn { acResurs, acAccessLevel };
+enum AccountColumn { uTabNum, uResurs, uAccessLevel, uUserName, uZandor };
+
+QStringList TTransfer::columnsOf(TTransferKind kind)
+{
+    switch (kind) {
+    case tkDivision:
+        return {QStringLiteral("Dep"), QStringLiteral("Description")};
+    case tkPost:
+        return {QStringLiteral("Post"), QStringLiteral("Description")};
+    case tkEmployer:
+        return {QStringLiteral("TabNum"), QStringLiteral("Dep"), QStringLiteral("Post"), QStringLiteral("LastName"),
+            QStringLiteral("FirstName"), QStringLiteral("MiddleName")};
+    case tkResource:
+        return {QStringLiteral("Resurs"), QStringLiteral("Description"), QStringLiteral("LthZandor")};
+    case tkAccessLevel:
+        return {QStringLiteral("Resurs"), QStringLiteral("AccessLevel")};
+    case tkAccessLevelName:
+        return {QStringLiteral("AccessLevel"), QStringLiteral("Description")};
+    case tkAccount:
+        return {QStringLiteral("TabNum"), QStringLiteral("Resurs"), QStringLiteral("AccessLevel"),
+            QStringLiteral("UserName"), QStringLiteral("Zandor")};
+    case tkCount:
+        break;
+    }
+    return {};
+}
+
+static quint64 memoKey(int slot, int a, int b) { return quint64(slot) << 56 | quint64(a) << 28 | quint64(b); }
+
+QString TTransfer::preparedValue(const Record& r, int column)
+{
+    const int n = r.number(column);
+    if (n < 0)
+        return prepared(r.value(column));
+    const quint64 key = memoKey(column, n, 0);
+    if (const auto it = PreparedTexts.constFind(key); it != PreparedTexts.constEnd())
+        return *it;
+    return *PreparedTexts.insert(key, prepared(r.value(column)));
+}
+
+template <class Find> int TTransfer::keptID(int slot, int a, int b, const Find& find)
+{
+    if (a < 0 || b < 0)
+        return find();
+    const quint64 key = memoKey(slot, a, b);
+    if (const auto it = FoundIDs.constFind(key); it != FoundIDs.constEnd())
+        return *it;
+    const int id = find();
+    FoundIDs.insert(key, id);
+    return id;
 }
 
 template <class Condition>
@@ -30,7 +90,6 @@ int TTransfer::stageLookup(const char* table, const char* field, const QString& 
 
 // Divisions, posts and access-level names: a name and a description, checked by name.
 struct TNamedStage {
-    const char* Column;
     const char* Noun; // the record text's " Подразделение "
     const char* BlankText;
     const char* Table;
@@ -38,23 +97,28 @@ struct TNamedStage {
     const char* Condition; // "ShortName=%1" or "(Name=%1)"
     const char* PresentText;
     bool ShortAndFull; // the name goes to ShortName and FullName, else to Name
+    const TInsert& Insert;
 };
 
-static const TNamedStage DivisionStage = {"Dep", " Подразделение ", " Ошибка наименования подразделения.", "tDivision",
-    "DivisionID", "ShortName=%1", " Подразделение уже имеется в БД.", true};
-static const TNamedStage PostStage = {"Post", " Должность ", " Ошибка наименования должности.", "tPost", "PostID",
-    "ShortName=%1", " Должность уже имеется в БД.", true};
-static const TNamedStage AccessLevelNameStage = {"AccessLevel", " Наименование уровня доступа ",
+static const TInsert DivisionInsert("tDivision", {"ShortName", "FullName", "Description"});
+static const TInsert PostInsert("tPost", {"ShortName", "FullName", "Description"});
+static const TInsert AccessLevelNameInsert("tAccessLevelName", {"Name", "Description"});
+
+static const TNamedStage DivisionStage = {" Подразделение ", " Ошибка наименования подразделения.", "tDivision",
+    "DivisionID", "ShortName=%1", " Подразделение уже имеется в БД.", true, DivisionInsert};
+static const TNamedStage PostStage = {" Должность ", " Ошибка наименования должности.", "tPost", "PostID",
+    "ShortName=%1", " Должность уже имеется в БД.", true, PostInsert};
+static const TNamedStage AccessLevelNameStage = {" Наименование уровня доступа ",
     " Ошибка наименования уровня доступа.", "tAccessLevelName", "AccessLevelNameID", "(Name=%1)",
-    " Наименование уровня доступа уже имеется в БД.", false};
+    " Наименование уровня доступа уже имеется в БД.", false, AccessLevelNameInsert};
 
 void TTransfer::copyNamed(Record& r, const TNamedStage& stage)
 {
     r.step(1, "Наименование");
-    const QString name = prepared(r.value(QString::fromUtf8(stage.Column)));
+    const QString name = prepared(r.value(ncName));
     r.Text = QString::fromUtf8(stage.Noun) + QStringLiteral("%1: [%2] -----").arg(r.N).arg(name);
     r.step(2, "Описание");
-    const QString description = prepared(r.value(QStringLiteral("Description")));
+    const QString description = prepared(r.value(ncDescription));
     if (IsBlank(name)) {
         r.critical(QString::fromUtf8(stage.BlankText));
         return;
@@ -69,13 +133,10 @@ void TTransfer::copyNamed(Record& r, const TNamedStage& stage)
         return;
     }
     r.step(4, "Выполнение");
-    TSQLParams params;
     if (stage.ShortAndFull)
-        params = {{QStringLiteral("ShortName"), quoted(name)}, {QStringLiteral("FullName"), quoted(name)}};
+        insert(r, stage.Insert, {name, name, description});
     else
-        params = {{QStringLiteral("Name"), quoted(name)}};
-    params.append({QStringLiteral("Description"), quoted(description)});
-    insert(r, table, params);
+        insert(r, stage.Insert, {name, description});
 }
 
 void TTransfer::copyDivision(Record& r) { copyNamed(r, DivisionStage); }
@@ -85,23 +146,26 @@ void TTransfer::copyPost(Record& r) { copyNamed(r, PostStage); }
 void TTransfer::copyEmployer(Record& r)
 {
     r.step(1, "ТабНом");
-    const qint64 number = r.value(QStringLiteral("TabNum")).toLongLong();
+    const qint64 number = r.value(ecTabNum).toLongLong();
     const QString padded = tabNum(number);
     r.step(2, "Подразделение");
-    const QString dep = prepared(r.value(QStringLiteral("Dep")));
-    const int divisionID = stageLookup("tDivision", "DivisionID", dep, [&] { return nameCondition("ShortName", dep); });
+    const QString dep = preparedValue(r, ecDep);
+    const int divisionID = keptID(ecDep, r.number(ecDep), 0,
+        [&] { return stageLookup("tDivision", "DivisionID", dep, [&] { return nameCondition("ShortName", dep); }); });
     r.step(3, "Должность");
-    const QString post = prepared(r.value(QStringLiteral("Post")));
-    const int postID = stageLookup("tPost", "PostID", post, [&] { return nameCondition("ShortName", post); });
+    const QString post = preparedValue(r, ecPost);
+    const int postID = keptID(ecPost, r.number(ecPost), 0,
+        [&] { return stageLookup("tPost", "PostID", post, [&] { return nameCondition("ShortName", post); }); });
     r.step(4, "Фамилия");
-    const QString fam = prepared(r.value(QStringLiteral("LastName")));
+    const QString fam = preparedValue(r, ecLastName);
     r.step(5, "Имя");
-    const QString name = prepared(r.value(QStringLiteral("FirstName")));
+    const QString name = preparedValue(r, ecFirstName);
     r.step(6, "Отчество");
-    const QString otch = prepared(r.value(QStringLiteral("MiddleName")));
+    const QString otch = preparedValue(r, ecMiddleName);
     r.step(7, "ФИО");
     const QString fio = MakeShortFIO(fam, name, otch);
-    r.Text = QStringLiteral(" Сотрудник %1: [%2, %3] -----").arg(r.N).arg(padded, fio);
+    r.Text = QStringLiteral(" Сотрудник ") % QString::number(r.N) % QStringLiteral(": [") % padded
+        % QStringLiteral(", ") % fio % QStringLiteral("] -----");
 
     if (number <= 0 || divisionID <= 0) {
         if (number <= 0)
@@ -138,12 +202,10 @@ void TTransfer::copyEmployer(Record& r)
         r.Messages += QStringLiteral(" Сотрудник уже имеется в подразделении.");
     } else {
         r.step(12, "Выполнение");
-        insert(r, QStringLiteral("tEmployer"),
-            {{QStringLiteral("TabNum"), quoted(padded)}, {QStringLiteral("Fam"), quoted(fam)},
-                {QStringLiteral("Name"), quoted(name)}, {QStringLiteral("Otch"), quoted(otch)},
-                {QStringLiteral("FIO"), quoted(fio)}, {QStringLiteral("DivisionID"), num(divisionID)},
-                {QStringLiteral("PostID"), num(postID)}, {QStringLiteral("CardNumber"), QStringLiteral("1")},
-                {QStringLiteral("CardDate"), nowSQL()}});
+        static const TInsert employer(
+            "tEmployer", {"TabNum", "Fam", "Name", "Otch", "FIO", "DivisionID", "PostID", "CardNumber", "CardDate"});
+        insert(r, employer,
+            {padded, fam, name, otch, fio, qlonglong(divisionID), qlonglong(postID), qlonglong(1), nowValue()});
     }
 
     QString problems;
@@ -160,12 +222,12 @@ void TTransfer::copyEmployer(Record& r)
 void TTransfer::copyResource(Record& r)
 {
     r.step(1, "Наименование");
-    const QString name = prepared(r.value(QStringLiteral("Resurs")));
+    const QString name = prepared(r.value(rcResurs));
     r.Text = QStringLiteral(" Ресурс %1: [%2] -----").arg(r.N).arg(name);
     r.step(2, "Описание");
-    const QString description = prepared(r.value(QStringLiteral("Description"))).left(250);
+    const QString description = prepared(r.value(rcDescription)).left(250);
     r.step(3, "Длина");
-    const QString length = num(r.value(QStringLiteral("LthZandor")).toLongLong());
+    const qlonglong length = r.value(rcLength).toLongLong();
     if (IsBlank(name)) {
         r.critical(QStringLiteral(" Ошибка наименования ресурса."));
         return;
@@ -182,29 +244,23 @@ void TTransfer::copyResource(Record& r)
     r.step(5, "Выполнение");
     QString code = name;
     code.remove(QLatin1Char('"'));
-    insert(r, QStringLiteral("tResource"),
-        {{QStringLiteral("Code"), quoted(code.left(20))}, {QStringLiteral("Name"), quoted(name)},
-            {QStringLiteral("Description"), quoted(description)}, {QStringLiteral("PasswordLengthFrom"), length},
-            {QStringLiteral("PasswordLengthTo"), length}, {QStringLiteral("NotRepeat"), BoolToSQLDigit(true)},
-            {QStringLiteral("ExcludeSimilar"), BoolToSQLDigit(true)},
-            {QStringLiteral("GeneratorType"), QStringLiteral("0")},
-            {QStringLiteral("RandomLetters"), QStringLiteral("80")},
-            {QStringLiteral("RandomDigits"), QStringLiteral("20")},
-            {QStringLiteral("RandomSpecial"), QStringLiteral("0")},
-            {QStringLiteral("RandomUpper"), QStringLiteral("100")},
-            {QStringLiteral("RandomLatin"), QStringLiteral("100")}, {QStringLiteral("ServerName"), quoted(QString())},
-            {QStringLiteral("PeriodType"), QStringLiteral("3")},
-            {QStringLiteral("UserCodeTemplate"), quoted(QStringLiteral("<ПорНом:100>"))},
-            {QStringLiteral("IsMain"), BoolToSQLDigit(false)}, {QStringLiteral("PrintInCard"), BoolToSQLDigit(true)},
-            {QStringLiteral("PrintInAccessTable"), BoolToSQLDigit(true)}});
+    static const TInsert resource("tResource",
+        {"Code", "Name", "Description", "PasswordLengthFrom", "PasswordLengthTo", "NotRepeat", "ExcludeSimilar",
+            "GeneratorType", "RandomLetters", "RandomDigits", "RandomSpecial", "RandomUpper", "RandomLatin",
+            "ServerName", "PeriodType", "UserCodeTemplate", "IsMain", "PrintInCard", "PrintInAccessTable"});
+    const auto digit = [](bool value) { return BoolToSQLDigit(value).toLongLong(); };
+    insert(r, resource,
+        {code.left(20), name, description, length, length, digit(true), digit(true), qlonglong(0), qlonglong(80),
+            qlonglong(20), qlonglong(0), qlonglong(100), qlonglong(100), QString(), qlonglong(3),
+            QStringLiteral("<ПорНом:100>"), digit(false), digit(true), digit(true)});
 }
 
 void TTransfer::copyAccessLevel(Record& r)
 {
     r.step(1, "Наименование");
-    const QString name = prepared(r.value(QStringLiteral("AccessLevel")));
+    const QString name = prepared(r.value(acAccessLevel));
     r.step(2, "Ресурс");
-    const QString resource = prepared(r.value(QStringLiteral("Resurs")));
+    const QString resource = prepared(r.value(acResurs));
     r.Text = QStringLiteral(" Уровень доступа %1: [%2, %3] -----").arg(r.N).arg(resource, name);
     r.step(3, "Ресурс");
     const int resourceID =
@@ -226,8 +282,8 @@ void TTransfer::copyAccessLevel(Record& r)
         return;
     }
     r.step(5, "Выполнение");
-    insert(r, QStringLiteral("tAccessLevel"),
-        {{QStringLiteral("Name"), quoted(name)}, {QStringLiteral("ResourceID"), num(resourceID)}});
+    static const TInsert level("tAccessLevel", {"Name", "ResourceID"});
+    insert(r, level, {name, qlonglong(resourceID)});
 }
 
 void TTransfer::copyAccessLevelName(Record& r) { copyNamed(r, AccessLevelNameStage); }
@@ -235,35 +291,39 @@ void TTransfer::copyAccessLevelName(Record& r) { copyNamed(r, AccessLevelNameSta
 void TTransfer::copyAccount(Record& r)
 {
     r.step(1, "ТабНом");
-    const qint64 number = r.value(QStringLiteral("TabNum")).toLongLong();
+    const qint64 number = r.value(uTabNum).toLongLong();
     r.step(2, "Подразделение");
-    const QVariant sourceDep = SourceDeps.value(number);
     r.step(3, "Подразделение");
-    const QString dep = prepared(sourceDep);
     r.step(4, "Подразделение");
-    const int divisionID = stageLookup("tDivision", "DivisionID", dep, [&] { return nameCondition("ShortName", dep); });
+    const TAccountEmployee employee = accountEmployee(number);
     r.step(5, "КодПольз");
-    const QString rawCode = r.value(QStringLiteral("UserName")).toString();
-    const QString code = Options.Prepare.DeleteSpace ? TrimText(rawCode) : rawCode;
-    const QString resource = prepared(r.value(QStringLiteral("Resurs")));
-    const QString level = prepared(r.value(QStringLiteral("AccessLevel")));
-    r.Text = QStringLiteral(" Учетная запись %1: [%2, %3, %4, %5] -----")
-                 .arg(r.N)
-                 .arg(tabNum(number), resource, level, TrimText(rawCode));
+    const QString rawCode = r.value(uUserName).toString();
+    const QString trimmedCode = TrimText(rawCode);
+    const QString code = Options.Prepare.DeleteSpace ? trimmedCode : rawCode;
+    const QString resource = preparedValue(r, uResurs);
+    const QString level = preparedValue(r, uAccessLevel);
+    r.Text = QStringLiteral(" Учетная запись ") % QString::number(r.N) % QStringLiteral(": [") % employee.TabNum
+        % QStringLiteral(", ") % resource % QStringLiteral(", ") % level % QStringLiteral(", ") % trimmedCode
+        % QStringLiteral("] -----");
 
     r.step(6, "Сотрудник");
-    const int employerID = findEmployer(r, number, divisionID);
+    for (int i = 0; i < employee.Matches; ++i)
+        r.step(7, "Сотрудник");
+    const int employerID = employee.EmployerID;
     r.step(8, "Ресурс");
-    const int resourceID =
-        stageLookup("tResource", "ResourceID", resource, [&] { return nameCondition("Name", resource); });
+    const int resourceID = keptID(uResurs, r.number(uResurs), 0, [&] {
+        return stageLookup("tResource", "ResourceID", resource, [&] { return nameCondition("Name", resource); });
+    });
     r.step(9, "УрДоступа");
-    const int levelID = stageLookup("tAccessLevel", "AccessLevelID", level + QLatin1Char('\n') + num(resourceID), [&] {
-        return QLatin1Char('(') + nameCondition("Name", level) + QStringLiteral(") AND (ResourceID=") + num(resourceID)
-            + QLatin1Char(')');
+    const int levelID = keptID(uAccessLevel, r.number(uResurs), r.number(uAccessLevel), [&] {
+        return stageLookup("tAccessLevel", "AccessLevelID", level + QLatin1Char('\n') + num(resourceID), [&] {
+            return QLatin1Char('(') + nameCondition("Name", level) + QStringLiteral(") AND (ResourceID=")
+                + num(resourceID) + QLatin1Char(')');
+        });
     });
     r.step(10, "Пароль");
     // Passwords go over exactly as read: the main program takes them as plain stored passwords.
-    const QString password = r.value(QStringLiteral("Zandor")).toString();
+    const QString password = r.value(uZandor).toString();
 
     bool codeExists = false;
     if (employerID < 1 || resourceID < 1) {
@@ -285,18 +345,17 @@ void TTransfer::copyAccount(Record& r)
         } else {
             r.step(12, "Проверка");
             // "(ResourceID=r) AND (UserCode='code')" over the accounts read and written so far.
+            std::pair<int, QByteArray> codeKey{resourceID, vt::jet::collationKey(code)};
             if (!IsBlank(code))
-                codeExists = AccountCodes.contains({resourceID, vt::jet::collationKey(code)});
+                codeExists = AccountCodes.contains(codeKey);
             r.step(13, "Выполнение");
-            if (insert(r, QStringLiteral("tAccount"),
-                    {{QStringLiteral("EmployerID"), num(employerID)}, {QStringLiteral("ResourceID"), num(resourceID)},
-                        {QStringLiteral("AccessLevelID"), num(levelID)}, {QStringLiteral("UserCode"), quoted(code)},
-                        {QStringLiteral("Password"), quoted(password)},
-                        {QStringLiteral("PassType"), QStringLiteral("1")},
-                        {QStringLiteral("PrintTemplate"), quoted(QStringLiteral("<Пароль>"))},
-                        {QStringLiteral("ChangeNumber"), QStringLiteral("1")},
-                        {QStringLiteral("ChangeDate"), nowSQL()}}))
-                AccountCodes.insert({resourceID, vt::jet::collationKey(code)});
+            static const TInsert account("tAccount",
+                {"EmployerID", "ResourceID", "AccessLevelID", "UserCode", "Password", "PassType", "PrintTemplate",
+                    "ChangeNumber", "ChangeDate"});
+            if (insert(r, account,
+                    {qlonglong(employerID), qlonglong(resourceID), qlonglong(levelID), code, password, qlonglong(1),
+                        QStringLiteral("<Пароль>"), qlonglong(1), nowValue()}))
+                AccountCodes.insert(std::move(codeKey));
         }
     }
 
@@ -306,7 +365,7 @@ void TTransfer::copyAccount(Record& r)
     QString problems;
     if (levelID == 0)
         problems += QStringLiteral(" Уровень доступа не найден.");
-    if (rawCode != TrimText(rawCode))
+    if (rawCode != trimmedCode)
         problems += QStringLiteral(" Имеются лишние символы в коде пользователя.");
     if (codeExists)
         problems += QStringLiteral(" Код пользователя уже существует.");
@@ -390,20 +449,26 @@ void TTransfer::dropRunIndexes()
     RunIndexes.clear();
 }
 
-int TTransfer::findEmployer(Record& r, qint64 number, int divisionID) const
+TTransfer::TAccountEmployee TTransfer::accountEmployee(qint64 number)
 {
+    if (const auto it = AccountEmployees.constFind(number); it != AccountEmployees.constEnd())
+        return *it;
+    TAccountEmployee employee;
+    const QString dep = prepared(SourceDeps.value(number));
+    employee.DivisionID = stageLookup("tDivision", "DivisionID", dep, [&] { return nameCondition("ShortName", dep); });
+    employee.TabNum = tabNum(number);
     // Rows of the division whose TabNum ends in the number and converts to it; the last one in
     // TabNum order wins.
-    int employerID = 0;
     const QString suffix = num(number);
-    const auto it = Employers.constFind({divisionID, number});
-    if (it == Employers.constEnd())
-        return 0;
-    for (const auto& [text, id] : *it) {
-        if (!text.endsWith(suffix))
-            continue;
-        r.step(7, "Сотрудник");
-        employerID = id;
+    const auto it = Employers.constFind({employee.DivisionID, number});
+    if (it != Employers.constEnd()) {
+        for (const auto& [text, id] : *it) {
+            if (!text.endsWith(suffix))
+                continue;
+            ++employee.Matches;
+            employee.EmployerID = id;
+        }
     }
-    return employerID;
+    AccountEmployees.insert(number, employee);
+    return employee;
 }

@@ -1,6 +1,7 @@
 #include "TransferText.h"
 
 #include "foundation/core/RStrUtils.h"
+#include "foundation/sql/RSql.h"
 
 #include <QStringList>
 
@@ -152,6 +153,35 @@ QVariant SQLLiteralValue(const QString& literal)
     return literal;
 }
 
+QString PlaceholderInsertSQL(const QString& table, const QStringList& columns)
+{
+    QString names;
+    QString marks;
+    for (const QString& name : columns) {
+        names += QLatin1String(" [") + name + QLatin1String("],");
+        marks += QLatin1String(" ?,");
+    }
+    names.chop(1);
+    marks.chop(1);
+    return QLatin1String("INSERT INTO ") + table + QLatin1String(" (") + names + QLatin1String(") VALUES (") + marks
+        + QLatin1Char(')');
+}
+
+QString SQLLiteral(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return QuotedSQL(value.toString());
+    case QMetaType::Double:
+        return QString::number(value.toDouble(), 'f', 8);
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return QString::number(value.toLongLong());
+    default:
+        return {};
+    }
+}
+
 vt::BoundStatement BoundInsert(const QString& table, const TSQLParams& params, bool withText)
 {
     // The "?" text of a table and its named columns, kept: a run makes the same few for every record.
@@ -176,16 +206,7 @@ vt::BoundStatement BoundInsert(const QString& table, const TSQLParams& params, b
     if (kept != shapes.cend()) {
         statement.sql = kept->Sql;
     } else {
-        QString columns;
-        QString marks;
-        for (const QString& name : std::as_const(names)) {
-            columns += QLatin1String(" [") + name + QLatin1String("],");
-            marks += QLatin1String(" ?,");
-        }
-        columns.chop(1);
-        marks.chop(1);
-        statement.sql = QLatin1String("INSERT INTO ") + table + QLatin1String(" (") + columns
-            + QLatin1String(") VALUES (") + marks + QLatin1Char(')');
+        statement.sql = PlaceholderInsertSQL(table, names);
         if (shapes.size() >= 32)
             shapes.clear();
         shapes.append({table, names, statement.sql});

@@ -39,5 +39,10 @@ QVariant SQLLiteralValue(const QString& literal);
 // statement serves every record of a table. Its shown text, which runs where statements are not
 // kept (ODBC), is InsertSQL's when withText, else the "?" text.
 vt::BoundStatement BoundInsert(const QString& table, const TSQLParams& params, bool withText);
+// The literal of a value as InsertSQL writes it: a text quoted, a whole number, a real one with
+// eight decimals (a day count); empty, so the column is left out, for an invalid value.
+QString SQLLiteral(const QVariant& value);
+// The "?" INSERT text of a table and its columns.
+QString PlaceholderInsertSQL(const QString& table, const QStringList& columns);
 // Personnel number padded with "0" to width (a longer number stays whole).
 QString TabNumText(qint64 tabNum, int width);

@@ -1,5 +1,6 @@
 #include "testsupport/FixtureDb.h"
 
+#include "migrovan/transfer/SourceRows.h"
 #include "migrovan/transfer/Transfer.h"
 #include "testsupport/DatabaseFixture.h"
 #include "platform/dates/DayCount.h"
@@ -568,6 +569,61 @@ private slots:
         QVERIFY(p.filter(QStringLiteral("[ = ]")).size() >= afterReplace.at(tkAccount));
         QCOMPARE(p.filter(QRegularExpression(QStringLiteral("^Всего перенесено .*: 0 из \\d+$"))).size(), 7);
         QCOMPARE(TTransfer::destCounts(d), afterReplace);
+    }
+
+    // The source rows as a stage reads them: every value as the query gives it, and a number of a
+    // column only ever for one value, among texts that repeat and texts that differ.
+    void sourceRows()
+    {
+        const QString path = dir.filePath(QStringLiteral("rows.db"));
+        QFile::remove(path);
+        {
+            auto db = vt::Database::createFile(path);
+            db->exec(QStringLiteral("CREATE TABLE T (A TEXT COLLATE RUSSIAN, B, C TEXT)"));
+            db->beginTrans();
+            for (int i = 0; i < 400; ++i) {
+                const QVariant mixed[] = {qlonglong(i), i / 3.0, QStringLiteral("Отдел %1").arg(i % 3), QVariant(),
+                    QByteArray("\x01\x02", 2)};
+                db->exec(QStringLiteral("INSERT INTO T VALUES (?, ?, ?)"),
+                    {i % 9 == 0 ? QStringLiteral("ОТДЕЛ %1").arg(i % 7) : QStringLiteral("Отдел %1").arg(i % 7),
+                        mixed[i % 5], QStringLiteral("код %1").arg(i)});
+            }
+            db->commitTrans();
+        }
+        const QString sql = QStringLiteral("SELECT * FROM T ORDER BY A COLLATE RUSSIAN, rowid");
+        const vt::Rows expected = vt::Database::openFile(path)->query(
+            QStringLiteral("SELECT C, A, B FROM T ORDER BY A COLLATE RUSSIAN, rowid"));
+        TTransferDb source;
+        source.open(path, QString());
+        TSourceRows rows;
+        rows.read(source, sql, {QStringLiteral("c"), QStringLiteral("A"), QStringLiteral("B")});
+        QCOMPARE(rows.rowCount(), 400);
+        QHash<QPair<int, int>, QVariant> numbered;
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            for (int c = 0; c < 3; ++c) {
+                QCOMPARE(rows.value(r, c).typeId(), expected.at(r, c).typeId());
+                QCOMPARE(rows.value(r, c), expected.at(r, c));
+                if (const int n = rows.number(r, c); n >= 0) {
+                    const auto kept = numbered.constFind({c, n});
+                    if (kept == numbered.constEnd())
+                        numbered.insert({c, n}, rows.value(r, c));
+                    else
+                        QCOMPARE(rows.value(r, c), *kept);
+                }
+            }
+        }
+        // The fourteen names of A, each numbered once.
+        const auto names = [](const QPair<int, int>& key) { return key.first == 1; };
+        QCOMPARE(std::count_if(numbered.keyBegin(), numbered.keyEnd(), names), 14);
+
+        bool thrown = false;
+        try {
+            rows.read(source, sql, {QStringLiteral("A"), QStringLiteral("D")});
+        } catch (const vt::DatabaseError& e) {
+            thrown = true;
+            QCOMPARE(e.text(), QStringLiteral("Поле [D] не найдено в таблице источника"));
+        }
+        QVERIFY(thrown);
     }
 
     void destinationFigures()

@@ -1,3 +1,4 @@
+#include "migrovan/transfer/TransferInsert.h"
 #include "migrovan/transfer/TransferText.h"
 
 #include <QtTest>
@@ -102,6 +103,43 @@ private slots:
             QCOMPARE(value, ok ? expected : QVariant(text));
         }
         QCOMPARE(SQLLiteralValue(QStringLiteral("'O''Нил'")), QVariant(QStringLiteral("O'Нил")));
+    }
+
+    // A record's values bound directly are the ones its literals would give.
+    void insertValues_data()
+    {
+        QTest::addColumn<QVariantList>("values");
+        QTest::newRow("texts") << QVariantList{QStringLiteral("O'Нил"), QString(), QStringLiteral("''"),
+            QStringLiteral("  пробелы  "), QStringLiteral("0012")};
+        QTest::newRow("NUL characters") << QVariantList{QStringLiteral("a") + QChar(0) + QStringLiteral("b"),
+            QString(QChar(0)), QStringLiteral("x"), QStringLiteral("'") + QChar(0), QStringLiteral("y")};
+        QTest::newRow("numbers") << QVariantList{
+            qlonglong(0), qlonglong(-17), qlonglong(9223372036854775807LL), 42, qlonglong(1)};
+        QTest::newRow("day counts") << QVariantList{SQLLiteralValue(DateTimeToSQL(46373.531850601)),
+            SQLLiteralValue(DateTimeToSQL(45000.5)), SQLLiteralValue(DateTimeToSQL(1.0 / 3)), qlonglong(7),
+            QStringLiteral("z")};
+        QTest::newRow("a column left out")
+            << QVariantList{QStringLiteral("a"), QVariant(), qlonglong(3), QStringLiteral("d"), qlonglong(5)};
+        QTest::newRow("values missing") << QVariantList{QStringLiteral("a"), qlonglong(2), qlonglong(3)};
+    }
+    void insertValues()
+    {
+        QFETCH(QVariantList, values);
+        const TInsert insert("tTest", {"A", "B", "C", "D", "E"});
+        TSQLParams params;
+        for (int i = 0; i < 5; ++i)
+            params.append({QString(QChar(u'A' + i)), SQLLiteral(values.value(i))});
+        for (const bool withText : {false, true}) {
+            const vt::BoundStatement bound = insert.statement(values, withText);
+            const vt::BoundStatement literal = BoundInsert(QStringLiteral("tTest"), params, withText);
+            QCOMPARE(bound.sql, literal.sql);
+            QCOMPARE(bound.shown, literal.shown);
+            QCOMPARE(bound.values.size(), literal.values.size());
+            for (qsizetype i = 0; i < bound.values.size(); ++i) {
+                QCOMPARE(bound.values[i].typeId(), literal.values[i].typeId());
+                QCOMPARE(bound.values[i], literal.values[i]);
+            }
+        }
     }
 };
 

@@ -1,0 +1,105 @@
+#include "SourceRows.h"
+
+#include "TransferDb.h"
+
+#include "platform/database/Database.h"
+#include "platform/database/DatabaseError.h"
+#include "platform/database/SqliteStatement.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+[[noreturn]] void missingColumn(const QString& column, const QString& sql)
+{
+    throw vt::DatabaseError(QStringLiteral("Поле [%1] не найдено в таблице источника").arg(column), sql);
+}
+
+// A column whose texts mostly differ (codes, passwords) is not worth numbering.
+bool worthNumbering(qsizetype distinct, int rows) { return distinct < 64 || distinct * 2 <= rows; }
+
+}
+
+void TSourceRows::add(const char* text, int size, int column)
+{
+    Texts& texts = Columns[column];
+    const QByteArray bytes = QByteArray::fromRawData(text, size);
+    if (const auto it = texts.Numbers.constFind(bytes); it != texts.Numbers.constEnd()) {
+        Cells.append(texts.Values.at(*it));
+        Numbers.append(*it);
+        return;
+    }
+    const QVariant value(QString::fromUtf8(text, size));
+    Cells.append(value);
+    if (texts.Numbering && !worthNumbering(texts.Values.size(), Count + 1))
+        texts.Numbering = false;
+    if (!texts.Numbering) {
+        Numbers.append(-1);
+        return;
+    }
+    const int n = int(texts.Values.size());
+    texts.Numbers.insert(QByteArray(text, size), n);
+    texts.Values.append(value);
+    Numbers.append(n);
+}
+
+void TSourceRows::read(TTransferDb& source, const QString& sql, const QStringList& columns)
+{
+    Cells.clear();
+    Numbers.clear();
+    Columns = QVector<Texts>(columns.size());
+    Width = int(columns.size());
+    Count = 0;
+    QString error;
+    // A traced connection shows its statements: it reads them as any query.
+    sqlite3_stmt* st = source.traced() ? nullptr : source.database().takeStatement(sql, {}, &error);
+    if (!st && !error.isEmpty())
+        throw vt::DatabaseError(error, sql);
+    if (!st) {
+        // ODBC: the rows as the connection gives them, none numbered.
+        const vt::Rows rows = source.query(sql);
+        QVector<int> index;
+        for (const QString& column : columns)
+            if ((index << rows.columnIndex(column)).last() < 0)
+                missingColumn(column, sql);
+        Cells.reserve(qsizetype(rows.rowCount()) * Width);
+        for (int i = 0; i < rows.rowCount(); ++i)
+            for (int c = 0; c < Width; ++c)
+                Cells.append(rows.at(i, index[c]));
+        Numbers.fill(-1, Cells.size());
+        Count = rows.rowCount();
+        return;
+    }
+    vt::Database& db = source.database();
+    QVector<int> index;
+    int rc = sqlite3_step(st);
+    // The names are read after the first step: a kept statement prepared again for a changed
+    // schema has its new columns only then.
+    vt::Rows header;
+    for (int i = 0; i < sqlite3_column_count(st); ++i)
+        header.columns.append(QString::fromUtf8(sqlite3_column_name(st, i)));
+    for (const QString& column : columns)
+        index << header.columnIndex(column);
+    const bool complete = !index.contains(-1);
+    for (; rc == SQLITE_ROW && complete; rc = sqlite3_step(st)) {
+        for (int c = 0; c < Width; ++c) {
+            const int i = index[c];
+            if (sqlite3_column_type(st, i) == SQLITE_TEXT) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                add(text, sqlite3_column_bytes(st, i), c);
+            } else {
+                Cells.append(vt::sqliteColumnValue(st, i));
+                Numbers.append(-1);
+            }
+        }
+        ++Count;
+    }
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) { }
+    const QString failure = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st)));
+    db.giveStatement(sql, st);
+    if (!failure.isEmpty())
+        throw vt::DatabaseError(failure, sql);
+    for (int c = 0; c < Width; ++c)
+        if (index[c] < 0)
+            missingColumn(columns[c], sql);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The insert of one destination table, the same for every record of a stage: its "?" text made
+// once, and a record's values bound as they are instead of written out as literals to be read
+// back. The values bound are the ones BoundInsert reads from the literals of SQLLiteral.
+
+#include "TransferText.h"
+
+#include <initializer_list>
+
+class TInsert {
+public:
+    TInsert(const char* table, std::initializer_list<const char*> columns);
+
+    // The record's values in column order: texts (QString), whole numbers (qlonglong) and day
+    // counts (double); an invalid value leaves its column out. withText: the statement's shown
+    // text is InsertSQL's, for ODBC and traces.
+    vt::BoundStatement statement(QVariantList values, bool withText) const;
+
+private:
+    QString Table;
+    QStringList Columns;
+    QString Sql;
+};
