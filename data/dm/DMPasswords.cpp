@@ -200,6 +200,7 @@ bool TDM::LoadPassAccount(int accountID)
     const bool found = account.LoadFieldsByID(
         QStringLiteral("[AccountID], [EmployerID], [ResourceID], [AccessLevelID], [Password], [ChangeNumber], [LockGen]"),
         accountID);
+    account.EndRead(); // the row is in the fields: the update that follows need not read ahead
     if (!found)
         account.ClearValues();
     for (TTableEditField* f : {m_passFields.EmployerID, m_passFields.ResourceID, m_passFields.AccessLevelID})
@@ -216,6 +217,7 @@ TPassResource TDM::PassResource(int resourceID)
     TPassResource res;
     res.found = resource.LoadFieldsByID(
         QStringLiteral("[ResourceID], [PassGeneratorID], [PeriodTypeID], [PeriodByEndMonth], [LockGen]"), resourceID);
+    resource.EndRead();
     if (res.found) {
         res.passGeneratorID = value(resource, "PassGeneratorID").toInt();
         res.periodTypeID = value(resource, "PeriodTypeID").toInt();

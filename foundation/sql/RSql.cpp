@@ -190,6 +190,10 @@ QVariant ValueToBound(const QVariant& value, TTableEditFieldType type)
     case teftTime:
         return floatBound(VarIsEmptyOrNull(value) ? 0.0 : VarToDayCount(value));
     case teftString:
+        // A text as it is set, with no NUL to drop, is bound as it stands.
+        if (value.typeId() == QMetaType::QString && !value.isNull()
+            && !static_cast<const QString*>(value.constData())->contains(QChar::Null))
+            return value;
         return textBound(textOf(value));
     case teftTrimString:
         return textBound(textOf(value).trimmed());

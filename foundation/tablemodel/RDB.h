@@ -100,6 +100,7 @@ public:
 
 private:
     QVariant Normalized(QVariant value) const;
+    void Normalize(QVariant& value) const;
 
     mutable QString m_displayValue;
     mutable bool m_displayPending = false;
@@ -220,6 +221,9 @@ public:
     // the other fields keep their values.
     bool LoadFieldsWhere(const QString& columns, const QString& condition);
     bool NextRecord();
+    // Lets go of the last read's rows once the caller has what it needs: a later write then
+    // has no statement to read ahead (Eof() from here on).
+    void EndRead();
     bool Eof() const;
     int RowCount() const;
     void ReadRecord();

@@ -224,8 +224,10 @@ void TTableEdit::SetAssigned(bool flag)
 
 void TTableEdit::ClearValues()
 {
+    // A run clears a wide table row after row: the fields it never read cost only the tests.
     for (const auto& f : m_fields) {
-        f->Value = QVariant();
+        if (f->Value.isValid())
+            f->Value = QVariant();
         f->SetDisplayValue(QString());
         f->Assigned = false;
     }

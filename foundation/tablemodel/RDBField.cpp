@@ -35,6 +35,13 @@ bool listHasIdentifier(const TVariantValues& list, int id)
 
 QVariant TTableEditField::Normalized(QVariant v) const
 {
+    Normalize(v);
+    return v;
+}
+
+// In place: a value already of the field's kind, as a run sets them, is left as it is.
+void TTableEditField::Normalize(QVariant& v) const
+{
     if (!VarIsEmptyOrNull(v)) {
         switch (FieldType) {
         case teftInteger:
@@ -58,7 +65,6 @@ QVariant TTableEditField::Normalized(QVariant v) const
     }
     if (LookupType == teltList && !(VarIsInteger(v) && listHasIdentifier(LookupValues, v.toInt())))
         v = 0;
-    return v;
 }
 
 bool TTableEditField::TooLong() const
@@ -68,7 +74,8 @@ bool TTableEditField::TooLong() const
 
 void TTableEditField::SetValue(const QVariant& value)
 {
-    Value = Normalized(value);
+    Value = value;
+    Normalize(Value);
     if (FieldType != teftKey)
         Assigned = true;
     m_displayPending = true;
@@ -85,7 +92,8 @@ const QString& TTableEditField::DisplayValue() const
 
 void TTableEditField::SetDisplayValue(const QString& text)
 {
-    m_displayValue = text;
+    if (!(text.isNull() && m_displayValue.isNull()))
+        m_displayValue = text;
     m_displayPending = false;
 }
 
@@ -148,8 +156,13 @@ bool TTableEditField::HasValue() const
             return Value.toLongLong() != 0;
         return true;
     case teftReference:
+        // As set, a reference holds an int: read without Qt's conversion.
+        if (Value.typeId() == QMetaType::Int && !Value.isNull())
+            return *static_cast<const int*>(Value.constData()) != 0;
         return !VarIsEmptyOrNull(Value) && Value.toLongLong() != 0;
     case teftString:
+        if (Value.typeId() == QMetaType::QString && !Value.isNull())
+            return !static_cast<const QString*>(Value.constData())->isEmpty();
         return !VarIsEmptyOrNull(Value) && !Value.toString().isEmpty();
     case teftTrimString:
         return !VarIsEmptyOrNull(Value) && !IsBlank(Value.toString());

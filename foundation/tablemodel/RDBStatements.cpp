@@ -476,6 +476,12 @@ bool TTableEdit::NextRecord()
     return true;
 }
 
+void TTableEdit::EndRead()
+{
+    m_cursor.reset();
+    m_dataSet = vt::Rows();
+}
+
 bool TTableEdit::Eof() const { return !m_cursor || !m_cursor->onRow(); }
 
 int TTableEdit::RowCount() const { return m_cursor ? m_cursor->rowCount() : 0; }
@@ -629,10 +635,15 @@ void TTableEdit::RefreshDisplayValue(const QString& fieldName)
         }
         if (rows.isEmpty())
             return;
-        QStringList parts;
-        for (const QVariant& v : rows.row(0))
-            parts.append(VarIsEmptyOrNull(v) ? QString() : v.toString());
-        f->SetDisplayValue(parts.join(QStringLiteral(", ")));
+        QString text;
+        for (int c = 0; c < rows.columnCount(); ++c) {
+            if (c > 0)
+                text += QStringLiteral(", ");
+            const QVariant& v = rows.at(0, c);
+            if (!VarIsEmptyOrNull(v))
+                text += v.toString();
+        }
+        f->SetDisplayValue(text);
     } else if (f->LookupType == teltList) {
         for (qsizetype i = 0; i + 1 < f->LookupValues.size(); i += 2)
             if (VarIsInteger(f->Value) && f->LookupValues[i].toInt() == f->Value.toInt()) {

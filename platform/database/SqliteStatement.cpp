@@ -141,6 +141,9 @@ namespace {
 
 int bindAll(sqlite3_stmt* st, const QVariantList& params)
 {
+    // A kept statement may still hold its last run's numbers: markers left unbound read NULL.
+    if (params.size() < sqlite3_bind_parameter_count(st))
+        sqlite3_clear_bindings(st);
     for (int i = 0; i < params.size(); ++i)
         if (const int rc = bind(st, i + 1, params[i]); rc != SQLITE_OK)
             return rc;
@@ -187,6 +190,25 @@ bool runSqliteStatement(
     return ok;
 }
 
+namespace {
+// Values that hold no memory of their own once bound: a kept statement may keep them until its
+// next run binds others.
+bool onlyNumbers(const QVariantList& params)
+{
+    for (const QVariant& v : params)
+        switch (v.typeId()) {
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+        case QMetaType::Double:
+        case QMetaType::Bool:
+            break;
+        default:
+            return false;
+        }
+    return true;
+}
+}
+
 bool runSqliteStatement(sqlite3* db, SqliteStatementCache& cache, const QString& sql, const QVariantList& params,
     Rows* rows, int* changes, QString* error)
 {
@@ -194,7 +216,7 @@ bool runSqliteStatement(sqlite3* db, SqliteStatementCache& cache, const QString&
     if (!st)
         return false;
     const bool ok = stepAll(db, st, rows, changes, error);
-    cache.give(sql, st);
+    cache.give(sql, st, !onlyNumbers(params));
     return ok;
 }
 
@@ -214,10 +236,11 @@ sqlite3_stmt* SqliteStatementCache::take(sqlite3* db, const QString& sql, const 
     return prepareUtf8(db, sql.toUtf8(), params, error);
 }
 
-void SqliteStatementCache::give(const QString& sql, sqlite3_stmt* statement)
+void SqliteStatementCache::give(const QString& sql, sqlite3_stmt* statement, bool clearValues)
 {
     sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
+    if (clearValues)
+        sqlite3_clear_bindings(statement);
     if (m_kept.size() >= Capacity)
         sqlite3_finalize(m_kept.takeFirst().second);
     m_kept.append({sql, statement});

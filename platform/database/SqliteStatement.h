@@ -36,8 +36,9 @@ public:
     ~SqliteStatementCache() { clear(); }
     // A statement of that text with the values bound, from the cache or newly prepared.
     sqlite3_stmt* take(sqlite3* db, const QString& sql, const QVariantList& params, QString* error);
-    // Back after its run: reset and kept, or finalized when the cache is full.
-    void give(const QString& sql, sqlite3_stmt* statement);
+    // Back after its run: reset and kept, or finalized when the cache is full. clearValues:
+    // its bound values are let go (texts and blobs, which hold memory).
+    void give(const QString& sql, sqlite3_stmt* statement, bool clearValues = true);
     void clear();
 
 private:
