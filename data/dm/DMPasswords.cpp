@@ -314,12 +314,12 @@ QString TDM::PassLogLine(PassAction action, int accountID, const TPassOutcome& o
     else
         status = QStringLiteral("Ошибка изменения учетной записи");
 
+    // One allocation for the line (QStringBuilder): a run makes one for every account.
     const TPassFields& f = m_passFields;
-    QString line = QStringLiteral("ID: ") + QString::number(accountID) + QStringLiteral(" - ") + status
-        + QStringLiteral(" (сотрудник: ") + f.EmployerID->DisplayValue() + QStringLiteral("; ресурс: ")
-        + f.ResourceID->DisplayValue() + QStringLiteral(", ") + f.AccessLevelID->DisplayValue();
-    if (outcome.Written)
-        line += QStringLiteral("; № итерации: ") + QString::number(f.ChangeNumber->Value.toInt());
-    line += QStringLiteral(")");
-    return line;
+    const QString iteration = outcome.Written
+        ? QStringLiteral("; № итерации: ") % QString::number(f.ChangeNumber->Value.toInt())
+        : QString();
+    return QStringLiteral("ID: ") % QString::number(accountID) % QStringLiteral(" - ") % status
+        % QStringLiteral(" (сотрудник: ") % f.EmployerID->DisplayValue() % QStringLiteral("; ресурс: ")
+        % f.ResourceID->DisplayValue() % QStringLiteral(", ") % f.AccessLevelID->DisplayValue() % iteration % u')';
 }
