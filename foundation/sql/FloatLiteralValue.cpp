@@ -8,8 +8,11 @@
 
 namespace {
 
+TFloatLiteral integerLiteral(qint64 n) { return {true, n, 0}; }
+TFloatLiteral realLiteral(double d) { return {false, 0, d}; }
+
 // Through the literal's own text: sure for every value.
-QVariant valueOfWrittenLiteral(double value)
+TFloatLiteral valueOfWrittenLiteral(double value)
 {
     char buffer[32];
     const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
@@ -17,11 +20,11 @@ QVariant valueOfWrittenLiteral(double value)
     if (std::find_if(static_cast<const char*>(buffer), end, [](char c) { return c == '.' || c == 'e'; }) == end) {
         long long n = 0;
         std::from_chars(buffer, end, n);
-        return QVariant(qlonglong(n));
+        return integerLiteral(n);
     }
     double d = 0;
     std::from_chars(buffer, end, d);
-    return QVariant(d);
+    return realLiteral(d);
 }
 
 // Powers of ten up to 10^22 are exact doubles.
@@ -46,7 +49,7 @@ int binaryExponent(double value) { return int((std::bit_cast<quint64>(value) >> 
 // the double nearest M / 10^k, which one division gives exactly since both are exact doubles.
 // a x 10^k is held exactly as a product and its rounding error (fma), so that only a true tie
 // at the 15th digit is left to the text (false).
-bool valueOfDigits(double value, QVariant& out)
+bool valueOfDigits(double value, TFloatLiteral& out)
 {
     const double a = std::fabs(value);
     if (!(a >= 1e-7 && a < 1e15))
@@ -84,21 +87,27 @@ bool valueOfDigits(double value, QVariant& out)
     const bool negative = value < 0;
     // No point and no exponent: a whole number under 10^15, its 15 digits ending in k zeros.
     if (k <= 14 && n % unit == 0)
-        out = QVariant(qlonglong(negative ? -(n / unit) : n / unit));
+        out = integerLiteral(negative ? -(n / unit) : n / unit);
     else
-        out = QVariant(negative ? -(digits / p[k]) : digits / p[k]);
+        out = realLiteral(negative ? -(digits / p[k]) : digits / p[k]);
     return true;
 }
 
 } // namespace
 
-QVariant FloatLiteralValue(double value)
+TFloatLiteral FloatLiteralNumber(double value)
 {
     // A whole number under 10^15 is written with all its digits and no point.
     if (std::fabs(value) < 1e15 && value == std::trunc(value))
-        return QVariant(qlonglong(value));
-    QVariant out;
+        return integerLiteral(qint64(value));
+    TFloatLiteral out;
     if (valueOfDigits(value, out))
         return out;
     return valueOfWrittenLiteral(value);
+}
+
+QVariant FloatLiteralValue(double value)
+{
+    const TFloatLiteral n = FloatLiteralNumber(value);
+    return n.whole ? QVariant(qlonglong(n.integer)) : QVariant(n.real);
 }

@@ -5,5 +5,12 @@
 // binds one for every row it writes.
 #include <QVariant>
 
+struct TFloatLiteral {
+    bool whole = false; // an integer literal: integer, else real
+    qint64 integer = 0;
+    double real = 0;
+};
+
 // value is finite.
+TFloatLiteral FloatLiteralNumber(double value);
 QVariant FloatLiteralValue(double value);

@@ -299,16 +299,17 @@ private:
         qsizetype headSize = 0; // of an insert: its text up to the value list
     };
     static bool Writes(const TTableEditField& f, bool insert);
-    // The kept text for the fields that take part now, their values in m_keptValues; empty
-    // when no field takes part.
+    // The kept text for the fields that take part now (in m_writing); empty when no field
+    // takes part.
     const QString& BoundText(KeptText& kept, bool insert);
     // The values of the fields BoundText found, written out ("[Name]=value" pairs when named).
     QString WritingValuesSQL(bool named) const;
     // True when a statement's text with its values written out is needed only for an error's
     // message: on a SQLite file without a trace (ODBC runs the written-out text itself).
     bool ShownOnlyOnError() const;
-    // Runs a kept text with m_keptValues; shown gives it written out, for a trace or a message.
-    void ExecKept(const QString& sql, const std::function<QString()>& shown);
+    // Runs a kept text with the values of m_writing and, for an update, the key; shown gives it
+    // written out, for a trace or a message.
+    void ExecKept(const QString& sql, const int* key, const std::function<QString()>& shown);
 
     QString KeyCondition(int id) const;
     // The statements bind the values they write and the key they pick, so that one kept
@@ -336,5 +337,4 @@ private:
     KeptText m_keptInsert;
     KeptText m_keptLoad; // of LoadFieldsByID: the columns as its one name, up to the key's name as head
     std::vector<const TTableEditField*> m_writing; // the fields BoundText found taking part
-    QVariantList m_keptValues; // their values, and the key of an update
 };

@@ -3,6 +3,8 @@
 #include "foundation/core/RStrUtils.h"
 #include "platform/dates/DayCount.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 
 
@@ -109,14 +111,11 @@ const QString& TTableEdit::BoundText(KeptText& kept, bool insert)
 {
     static const QString none;
     m_writing.clear();
-    QVariantList& values = m_keptValues;
-    values.clear(); // keeps its room for the next row
     for (const auto& f : m_fields) {
         if (!Writes(*f, insert))
             continue;
         requireWhole(*f);
         m_writing.push_back(f.get());
-        values.append(f->ValueBound());
     }
     if (m_writing.empty())
         return none;
@@ -169,7 +168,7 @@ int TTableEdit::Insert()
         const QString& sql = BoundText(m_keptInsert, true);
         if (sql.isEmpty())
             return 0;
-        ExecKept(sql, [&] {
+        ExecKept(sql, nullptr, [&] {
             QString shown = sql.left(m_keptInsert.headSize);
             shown += WritingValuesSQL(false);
             shown += QStringLiteral(");");
@@ -190,9 +189,8 @@ void TTableEdit::Update(int id)
 {
     if (IsConnected() && m_connection->kind() == vt::Database::Kind::SqliteFile) {
         const QString& sql = BoundText(m_keptUpdate, false);
-        m_keptValues.append(id);
         if (!sql.isEmpty())
-            ExecKept(sql, [&] {
+            ExecKept(sql, &id, [&] {
                 QString shown = QStringLiteral("UPDATE ") + bracket(TableName) + QStringLiteral(" SET ");
                 shown += WritingValuesSQL(true);
                 shown += where(KeyCondition(id));
@@ -210,18 +208,30 @@ bool TTableEdit::ShownOnlyOnError() const
     return m_connection->kind() == vt::Database::Kind::SqliteFile && !m_connection->traced();
 }
 
-// The text with the values written out is made only when a trace or a message shows it.
-void TTableEdit::ExecKept(const QString& sql, const std::function<QString()>& shown)
+// Untraced, the values are bound straight from the fields onto the kept statement; the text
+// with the values written out is made only when a trace or a message shows it.
+void TTableEdit::ExecKept(const QString& sql, const int* key, const std::function<QString()>& shown)
 {
     if (m_connection->traced()) {
-        m_connection->exec(vt::BoundStatement{sql, m_keptValues, shown()});
+        QVariantList values;
+        values.reserve(qsizetype(m_writing.size()) + 1);
+        for (const TTableEditField* f : m_writing)
+            values.append(f->ValueBound());
+        if (key)
+            values.append(*key);
+        m_connection->exec(vt::BoundStatement{sql, values, shown()});
         return;
     }
-    try {
-        m_connection->exec(sql, m_keptValues);
-    } catch (const vt::DatabaseError& e) {
-        throw vt::DatabaseError(e.text(), shown());
-    }
+    m_connection->execBinding(
+        sql,
+        [&](sqlite3_stmt* statement) {
+            int index = 0;
+            for (const TTableEditField* f : m_writing)
+                if (const int rc = BindBound(statement, ++index, f->Value, f->FieldType); rc != SQLITE_OK)
+                    return rc;
+            return key ? sqlite3_bind_int64(statement, ++index, *key) : SQLITE_OK;
+        },
+        shown);
 }
 
 QString TTableEdit::WritingValuesSQL(bool named) const
@@ -250,7 +260,7 @@ void TTableEdit::InsertRow()
     }
     const QString& sql = BoundText(m_keptInsert, true);
     if (!sql.isEmpty())
-        m_connection->exec(sql, m_keptValues);
+        ExecKept(sql, nullptr, [&] { return sql; });
 }
 
 void TTableEdit::UpdateRow(int id)
@@ -264,8 +274,7 @@ void TTableEdit::UpdateRow(int id)
     const QString& sql = BoundText(m_keptUpdate, false);
     if (sql.isEmpty())
         return;
-    m_keptValues.append(id);
-    m_connection->exec(sql, m_keptValues);
+    ExecKept(sql, &id, [&] { return sql; });
     SaveImages(id);
 }
 

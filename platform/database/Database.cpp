@@ -392,6 +392,22 @@ int Database::execSqlite(const QString& text, const QVariantList& params, const 
     return changes;
 }
 
+int Database::execBinding(
+    const QString& sql, const std::function<int(sqlite3_stmt*)>& bindValues, const std::function<QString()>& shown)
+{
+    requireOpen();
+    if (!m_sqlite)
+        fail(QStringLiteral("Связывание значений доступно только для файла SQLite"), shown());
+    bufferCursors();
+    if (m_trace)
+        m_trace(shown());
+    int changes = 0;
+    QString error;
+    if (!runBoundSqliteStatement(m_sqlite, *m_statements, m_dialect.translate(sql), bindValues, &changes, &error))
+        fail(error, shown());
+    return changes;
+}
+
 void Database::execScript(const QString& script)
 {
     QString error;

@@ -18,8 +18,10 @@ sqlite3* sqliteHandle(const QSqlDatabase& db)
 
 namespace {
 
+} // namespace
+
 // Encoded straight into a buffer that SQLite takes over: no copy of the text besides its UTF-8.
-int bindText(sqlite3_stmt* st, int index, const QString& text)
+int bindSqliteText(sqlite3_stmt* st, int index, const QString& text)
 {
     QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
     char* buffer = static_cast<char*>(sqlite3_malloc64(sqlite3_uint64(utf8.requiredSpace(text.size())) + 1));
@@ -29,7 +31,7 @@ int bindText(sqlite3_stmt* st, int index, const QString& text)
     return sqlite3_bind_text64(st, index, buffer, sqlite3_uint64(end - buffer), sqlite3_free, SQLITE_UTF8);
 }
 
-int bind(sqlite3_stmt* st, int index, const QVariant& v)
+int bindSqliteValue(sqlite3_stmt* st, int index, const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
         return sqlite3_bind_null(st, index);
@@ -52,11 +54,13 @@ int bind(sqlite3_stmt* st, int index, const QVariant& v)
     case QMetaType::Float:
         return sqlite3_bind_double(st, index, v.toDouble());
     case QMetaType::QString:
-        return bindText(st, index, *static_cast<const QString*>(v.constData()));
+        return bindSqliteText(st, index, *static_cast<const QString*>(v.constData()));
     default:
-        return bindText(st, index, v.toString());
+        return bindSqliteText(st, index, v.toString());
     }
 }
+
+namespace {
 
 // True when the rest of a statement text holds only blanks, ";" and comments.
 bool onlyBlanksAndComments(const char* p, const char* end)
@@ -122,7 +126,7 @@ sqlite3_stmt* prepareUtf8(sqlite3* db, const QByteArray& text, const QVariantLis
         return nullptr;
     }
     for (int i = 0; i < params.size(); ++i)
-        if (bind(st, i + 1, params[i]) != SQLITE_OK) {
+        if (bindSqliteValue(st, i + 1, params[i]) != SQLITE_OK) {
             *error = QString::fromUtf8(sqlite3_errmsg(db));
             sqlite3_finalize(st);
             return nullptr;
@@ -145,7 +149,7 @@ int bindAll(sqlite3_stmt* st, const QVariantList& params)
     if (params.size() < sqlite3_bind_parameter_count(st))
         sqlite3_clear_bindings(st);
     for (int i = 0; i < params.size(); ++i)
-        if (const int rc = bind(st, i + 1, params[i]); rc != SQLITE_OK)
+        if (const int rc = bindSqliteValue(st, i + 1, params[i]); rc != SQLITE_OK)
             return rc;
     return SQLITE_OK;
 }
@@ -217,6 +221,22 @@ bool runSqliteStatement(sqlite3* db, SqliteStatementCache& cache, const QString&
         return false;
     const bool ok = stepAll(db, st, rows, changes, error);
     cache.give(sql, st, !onlyNumbers(params));
+    return ok;
+}
+
+bool runBoundSqliteStatement(sqlite3* db, SqliteStatementCache& cache, const QString& sql,
+    const std::function<int(sqlite3_stmt*)>& bindValues, int* changes, QString* error)
+{
+    sqlite3_stmt* st = cache.take(db, sql, {}, error);
+    if (!st)
+        return false;
+    if (bindValues(st) != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(db));
+        cache.give(sql, st);
+        return false;
+    }
+    const bool ok = stepAll(db, st, nullptr, changes, error);
+    cache.give(sql, st);
     return ok;
 }
 

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+
 class QSqlDatabase;
 struct sqlite3;
 struct sqlite3_stmt;
@@ -21,6 +23,10 @@ sqlite3* sqliteHandle(const QSqlDatabase& db);
 // The value of a column of the current row: integer as qlonglong, real as double, text as
 // QString, blob as QByteArray, NULL as a valid null variant.
 QVariant sqliteColumnValue(sqlite3_stmt* statement, int column);
+// Binds one value as the statements of this layer bind their values: integers, reals, texts
+// (UTF-8), blobs, NULL for an invalid or null variant; SQLite's code.
+int bindSqliteValue(sqlite3_stmt* statement, int index, const QVariant& value);
+int bindSqliteText(sqlite3_stmt* statement, int index, const QString& text);
 // Prepares one statement with its bound values; nullptr with the message in error.
 sqlite3_stmt* prepareSqliteStatement(sqlite3* db, const QString& sql, const QVariantList& params, QString* error);
 
@@ -49,5 +55,8 @@ private:
 // runSqliteStatement with the statements kept in cache.
 bool runSqliteStatement(sqlite3* db, SqliteStatementCache& cache, const QString& sql, const QVariantList& params,
     Rows* rows, int* changes, QString* error);
+// A write whose values bindValues binds straight onto the kept statement (SQLite's code back).
+bool runBoundSqliteStatement(sqlite3* db, SqliteStatementCache& cache, const QString& sql,
+    const std::function<int(sqlite3_stmt*)>& bindValues, int* changes, QString* error);
 
 }

@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <cstring>
+
+#include <sqlite3.h>
 #include <limits>
 
 class TestSqlLiterals : public QObject {
@@ -156,24 +158,39 @@ private slots:
         QRandomGenerator random(42);
         for (int i = 0; i < 2000; ++i)
             cases.append({QVariant(30000 + random.generateDouble() * 20000), teftDateTime});
+        // Each case three times: its literal, ValueToBound bound, and BindBound straight on the
+        // statement.
         db->beginTrans();
         for (int i = 0; i < cases.size(); ++i) {
             const QString literal = ValueToSQL(cases[i].value, cases[i].type);
             const QVariant bound = ValueToBound(cases[i].value, cases[i].type);
-            db->exec(QStringLiteral("INSERT INTO t VALUES (%1, %2, %2, %2, %2, %2);").arg(2 * i).arg(literal));
-            db->exec(QStringLiteral("INSERT INTO t VALUES (%1, ?, ?, ?, ?, ?);").arg(2 * i + 1),
+            db->exec(QStringLiteral("INSERT INTO t VALUES (%1, %2, %2, %2, %2, %2);").arg(3 * i).arg(literal));
+            db->exec(QStringLiteral("INSERT INTO t VALUES (%1, ?, ?, ?, ?, ?);").arg(3 * i + 1),
                 {bound, bound, bound, bound, bound});
+            db->execBinding(
+                QStringLiteral("INSERT INTO t VALUES (?, ?, ?, ?, ?, ?);"),
+                [&](sqlite3_stmt* st) {
+                    int rc = sqlite3_bind_int(st, 1, 3 * i + 2);
+                    for (int c = 2; c <= 6 && rc == SQLITE_OK; ++c)
+                        rc = BindBound(st, c, cases[i].value, cases[i].type);
+                    return rc;
+                },
+                [] { return QString(); });
         }
         db->commitTrans();
-        const vt::Rows differ = db->query(
-            "SELECT a.ID FROM t a JOIN t b ON b.ID = a.ID + 1 WHERE a.ID % 2 = 0 AND NOT ("
-            "typeof(a.T) = typeof(b.T) AND a.T IS b.T AND typeof(a.R) = typeof(b.R) AND a.R IS b.R"
-            " AND typeof(a.I) = typeof(b.I) AND a.I IS b.I AND typeof(a.N) = typeof(b.N) AND a.N IS b.N"
-            " AND typeof(a.B) = typeof(b.B) AND a.B IS b.B);");
-        QStringList which;
-        for (int r = 0; r < differ.rowCount(); ++r)
-            which << ValueToSQL(cases[differ.value(r, 0).toInt() / 2].value, cases[differ.value(r, 0).toInt() / 2].type);
-        QVERIFY2(which.isEmpty(), qPrintable(which.join(", ")));
+        for (const int other : {1, 2}) {
+            const vt::Rows differ = db->query(QStringLiteral(
+                "SELECT a.ID FROM t a JOIN t b ON b.ID = a.ID + %1 WHERE a.ID % 3 = 0 AND NOT ("
+                "typeof(a.T) = typeof(b.T) AND a.T IS b.T AND typeof(a.R) = typeof(b.R) AND a.R IS b.R"
+                " AND typeof(a.I) = typeof(b.I) AND a.I IS b.I AND typeof(a.N) = typeof(b.N) AND a.N IS b.N"
+                " AND typeof(a.B) = typeof(b.B) AND a.B IS b.B);").arg(other));
+            QStringList which;
+            for (int r = 0; r < differ.rowCount(); ++r) {
+                const Case& c = cases[differ.value(r, 0).toInt() / 3];
+                which << ValueToSQL(c.value, c.type);
+            }
+            QVERIFY2(which.isEmpty(), qPrintable((other == 1 ? "bound: " : "bound straight: ") + which.join(", ")));
+        }
     }
 
     // The bound value of a float is the value of its written literal, for every kind of double:
