@@ -18,9 +18,18 @@
 QString AccessLevelSQL(const TTransferDb& source)
 {
     // DISTINCT compares with the collation of the selected expression.
-    return QStringLiteral("SELECT DISTINCT ") + source.collated(QStringLiteral("[Resurs]"))
+    const QString distinct = QStringLiteral("SELECT DISTINCT ") + source.collated(QStringLiteral("[Resurs]"))
         + QStringLiteral(" AS [Resurs], ") + source.collated(QStringLiteral("[AccessLevel]"))
-        + QStringLiteral(" AS [AccessLevel] FROM [UserResurses]");
+        + QStringLiteral(" AS [AccessLevel] FROM ");
+    if (!source.keepsStatements())
+        return distinct + QStringLiteral("[UserResurses]");
+    // SQLite groups by sorting, and of the rows equal in the collation it gives the first in the
+    // table's order. Sorting every account row for a few pairs costs most of the stage; the pairs
+    // distinct byte for byte, each from its first row and in the table's order, are a few, and
+    // grouping those gives the same rows.
+    return distinct
+        + QStringLiteral("(SELECT DISTINCT [Resurs] COLLATE BINARY AS [Resurs], [AccessLevel] COLLATE BINARY AS "
+                         "[AccessLevel] FROM [UserResurses])");
 }
 
 QString ErrorText(const std::exception& e)

@@ -495,6 +495,84 @@ private slots:
         QVERIFY(declared.contains(QStringLiteral("Всего перенесено уровней доступа: 2 из 4")));
     }
 
+    // Stage 6 shows each pair of resource and level once, in collation order, with the letters of
+    // the account row SQLite's own DISTINCT over all the rows keeps: the cases put texts equal
+    // but for letter case (and Е beside Ё, which differ) in several orders, with and without an
+    // index to read them by.
+    void accessLevelPairs_data()
+    {
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QString>("extra");
+        const QString a = QStringLiteral("'Интернет', 'пользователь'");
+        const QString b = QStringLiteral("'ИНТЕРНЕТ', 'ПОЛЬЗОВАТЕЛЬ'");
+        const QString c = QStringLiteral("'интерНЕТ', 'пользоВАТЕЛЬ'");
+        const QString ye = QStringLiteral("'Интернет', 'Пользователь ёлки'");
+        const QString yo = QStringLiteral("'Интернет', 'Пользователь елки'");
+        const QString bank = QStringLiteral("'Система \"Банк-Клиент\" главного офиса', 'Администратор'");
+        const QString bankUpper = QStringLiteral("'СИСТЕМА \"БАНК-КЛИЕНТ\" ГЛАВНОГО ОФИСА', 'администратор'");
+        const QString mixed = QStringLiteral("'Интернет', 'ПОЛЬЗОВАТЕЛЬ ЁЛКИ'");
+        const QString number = QStringLiteral("'Интернет', 5");
+        const QString numberText = QStringLiteral("'Интернет', '5'");
+        const QString none = QStringLiteral("NULL, NULL");
+        const QStringList orders[] = {
+            {a, b, c},
+            {c, b, a, b},
+            {b, a, a, c, b},
+            {ye, yo, mixed, a, yo, ye},
+            {yo, mixed, ye, c, a},
+            {bankUpper, a, bank, b, bankUpper, c},
+            {numberText, number, none, b, none, numberText, a},
+        };
+        const QString index = QStringLiteral("CREATE INDEX UserResursesPair ON UserResurses (Resurs, AccessLevel);");
+        const QString russianIndex = QStringLiteral(
+            "CREATE INDEX UserResursesPair ON UserResurses (Resurs COLLATE RUSSIAN, AccessLevel COLLATE RUSSIAN);");
+        int n = 0;
+        for (const QStringList& order : orders) {
+            QString rows = QStringLiteral("DELETE FROM UserResurses;");
+            for (const QString& pair : order)
+                rows += QStringLiteral("INSERT INTO UserResurses VALUES (42, %1, 'ivanov', 'p');").arg(pair);
+            ++n;
+            QTest::addRow("order %d", n) << rows << QString();
+            QTest::addRow("order %d, indexed", n) << rows << index;
+            QTest::addRow("order %d, indexed in the collation", n) << rows << russianIndex;
+        }
+    }
+
+    void accessLevelPairs()
+    {
+        QFETCH(QString, rows);
+        QFETCH(QString, extra);
+        const QStringList p = run(tmReplace, fixture::emptyDest, false, rows + extra);
+        // The pairs as SQLite's DISTINCT gives them from every account row, tidied as the stage
+        // tidies its texts.
+        const vt::Rows expected = vt::Database::openFile(sourcePath())->query(
+            QStringLiteral("SELECT DISTINCT Resurs COLLATE RUSSIAN AS R, AccessLevel COLLATE RUSSIAN AS L, "
+                           "typeof(AccessLevel) FROM UserResurses ORDER BY R, L"));
+        const auto tidy = [](const QVariant& v) { return PrepareText(v.toString(), TPrepareOptions()); };
+        const QRegularExpression line(QStringLiteral("^\\[ (.) \\] Уровень доступа (\\d+): \\[(.*)\\] -----"));
+        QStringList shown;
+        QStringList written;
+        for (const QString& text : p) {
+            const QRegularExpressionMatch m = line.match(text);
+            if (!m.hasMatch())
+                continue;
+            QCOMPARE(m.captured(2).toInt(), shown.size() + 1);
+            shown << m.captured(3);
+            if (m.captured(1) == QLatin1String(">"))
+                written << tidy(expected.value(shown.size() - 1, 1)) + QLatin1Char('|')
+                        + expected.value(shown.size() - 1, 2).toString();
+        }
+        QStringList pairs;
+        for (int i = 0; i < expected.rowCount(); ++i)
+            pairs << tidy(expected.value(i, 0)) + QStringLiteral(", ") + tidy(expected.value(i, 1));
+        QCOMPARE(shown, pairs);
+        QVERIFY(!written.isEmpty());
+        QCOMPARE(column(QStringLiteral("SELECT Name, typeof(Name) FROM tAccessLevel ORDER BY rowid")), written);
+        QVERIFY(p.contains(QStringLiteral("Всего перенесено уровней доступа: %1 из %2")
+                               .arg(written.size())
+                               .arg(expected.rowCount())));
+    }
+
     void detailLines()
     {
         const QStringList p = run(tmReplace, fixture::emptyDest, true);
