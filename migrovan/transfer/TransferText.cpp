@@ -38,12 +38,13 @@ QString PrepareText(const QString& text, const TPrepareOptions& options)
     return result;
 }
 
-static QString initial(const QString& part)
+// The first character that trimming keeps, or none for a part of blanks only.
+static const QChar* firstKept(const QString& part)
 {
-    const QString trimmed = TrimText(part);
-    if (trimmed.isEmpty())
-        return {};
-    return QString(UpCase1251(trimmed.at(0))) + QLatin1Char('.');
+    for (const QChar& c : part)
+        if (c.unicode() > 32)
+            return &c;
+    return nullptr;
 }
 
 QString MakeShortFIO(const QString& lastName, const QString& firstName, const QString& middleName)
@@ -53,9 +54,16 @@ QString MakeShortFIO(const QString& lastName, const QString& firstName, const QS
     QString result = LowerCase1251(TrimText(lastName));
     if (!result.isEmpty())
         result[0] = UpCase1251(result.at(0));
-    const QString initials = initial(firstName) + initial(middleName);
-    if (!initials.isEmpty())
-        result += QLatin1Char(' ') + initials;
+    QChar initials[5] = {QLatin1Char(' ')};
+    int size = 1;
+    for (const QString* part : {&firstName, &middleName}) {
+        if (const QChar* c = firstKept(*part)) {
+            initials[size++] = UpCase1251(*c);
+            initials[size++] = QLatin1Char('.');
+        }
+    }
+    if (size > 1)
+        result.append(initials, size);
     return result;
 }
 

@@ -60,6 +60,14 @@ private slots:
                                         << ""
                                         << ""
                                         << "Ёлкин";
+        QTest::newRow("parts of blanks only") << "Сидоров"
+                                              << " \t "
+                                              << "  "
+                                              << "Сидоров";
+        QTest::newRow("no last name") << "  "
+                                      << "\tпётр"
+                                      << "ёсифович "
+                                      << " П.Ё.";
     }
     void makeShortFIO()
     {
