@@ -23,6 +23,12 @@ bool worthNumbering(qsizetype distinct, int rows) { return distinct < 64 || dist
 void TSourceRows::add(const char* text, int size, int column)
 {
     Texts& texts = Columns[column];
+    if (!texts.Numbering) {
+        // A column of mostly different texts is not looked up any more.
+        Cells.append(QVariant(QString::fromUtf8(text, size)));
+        Numbers.append(-1);
+        return;
+    }
     const QByteArray bytes = QByteArray::fromRawData(text, size);
     if (const auto it = texts.Numbers.constFind(bytes); it != texts.Numbers.constEnd()) {
         Cells.append(texts.Values.at(*it));
@@ -31,9 +37,10 @@ void TSourceRows::add(const char* text, int size, int column)
     }
     const QVariant value(QString::fromUtf8(text, size));
     Cells.append(value);
-    if (texts.Numbering && !worthNumbering(texts.Values.size(), Count + 1))
+    if (!worthNumbering(texts.Values.size(), Count + 1)) {
         texts.Numbering = false;
-    if (!texts.Numbering) {
+        texts.Numbers.clear();
+        texts.Values.clear();
         Numbers.append(-1);
         return;
     }
