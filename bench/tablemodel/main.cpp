@@ -264,11 +264,8 @@ int main(int argc, char** argv)
     bool within = true;
     for (int phase = 0; phase < 3; ++phase) {
         const double ratio = median(ratios[phase]);
-        // One limit for every phase: both sides keep one statement for each, and the model's
-        // own cost of a row (which fields take part, each value as its literal stores it) is
-        // of one kind for an insert and an update, while SQLite's update by key costs less
-        // than its insert.
-        const double limit = 1.5;
+        // An update binds its values, so its kept statement serves every row: its limit is lower.
+        const double limit = phase == 1 ? 1.3 : 1.5;
         within = within && ratio <= limit;
         std::printf("%-8s %10.1f %10.1f %8.2f  (%+.0f%%, limit %.1f)%s\n", names[phase], bestModel[phase],
             bestRaw[phase], ratio, (ratio - 1) * 100, limit, ratio > limit ? "  OVER" : "");
