@@ -90,8 +90,8 @@ public:
     // same text whatever the values; elsewhere the written-out text. The trace sees that one.
     int exec(const BoundStatement& statement);
     // On a SQLite file: a write run row after row whose values bindValues binds straight onto
-    // the kept statement of sql (SQLite's code back); shown gives the statement with its values
-    // written out, for a trace or the error raised.
+    // every marker of the kept statement of sql (SQLite's code back); shown gives the statement
+    // with its values written out, for a trace or the error raised.
     int execBinding(const QString& sql, const std::function<int(sqlite3_stmt*)>& bindValues,
         const std::function<QString()>& shown);
     Rows query(const BoundStatement& statement);

@@ -227,7 +227,7 @@ bool runSqliteStatement(sqlite3* db, SqliteStatementCache& cache, const QString&
 bool runBoundSqliteStatement(sqlite3* db, SqliteStatementCache& cache, const QString& sql,
     const std::function<int(sqlite3_stmt*)>& bindValues, int* changes, QString* error)
 {
-    sqlite3_stmt* st = cache.take(db, sql, {}, error);
+    sqlite3_stmt* st = cache.takeUnbound(db, sql, error);
     if (!st)
         return false;
     if (bindValues(st) != SQLITE_OK) {
@@ -243,17 +243,20 @@ bool runBoundSqliteStatement(sqlite3* db, SqliteStatementCache& cache, const QSt
 // Kept by the text itself: comparing it costs less than turning it into UTF-8 at every run.
 sqlite3_stmt* SqliteStatementCache::take(sqlite3* db, const QString& sql, const QVariantList& params, QString* error)
 {
-    for (qsizetype i = m_kept.size() - 1; i >= 0; --i) {
-        if (m_kept[i].first != sql)
-            continue;
-        sqlite3_stmt* st = m_kept.takeAt(i).second;
-        if (bindAll(st, params) == SQLITE_OK)
-            return st;
-        *error = QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_finalize(st);
-        return nullptr;
-    }
-    return prepareUtf8(db, sql.toUtf8(), params, error);
+    sqlite3_stmt* st = takeUnbound(db, sql, error);
+    if (!st || bindAll(st, params) == SQLITE_OK)
+        return st;
+    *error = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(st);
+    return nullptr;
+}
+
+sqlite3_stmt* SqliteStatementCache::takeUnbound(sqlite3* db, const QString& sql, QString* error)
+{
+    for (qsizetype i = m_kept.size() - 1; i >= 0; --i)
+        if (m_kept[i].first == sql)
+            return m_kept.takeAt(i).second;
+    return prepareUtf8(db, sql.toUtf8(), {}, error);
 }
 
 void SqliteStatementCache::give(const QString& sql, sqlite3_stmt* statement, bool clearValues)

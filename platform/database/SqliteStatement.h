@@ -42,6 +42,9 @@ public:
     ~SqliteStatementCache() { clear(); }
     // A statement of that text with the values bound, from the cache or newly prepared.
     sqlite3_stmt* take(sqlite3* db, const QString& sql, const QVariantList& params, QString* error);
+    // The same with nothing bound: a kept statement may still hold its last run's numbers, so
+    // the caller binds every marker.
+    sqlite3_stmt* takeUnbound(sqlite3* db, const QString& sql, QString* error);
     // Back after its run: reset and kept, or finalized when the cache is full. clearValues:
     // its bound values are let go (texts and blobs, which hold memory).
     void give(const QString& sql, sqlite3_stmt* statement, bool clearValues = true);
@@ -55,7 +58,8 @@ private:
 // runSqliteStatement with the statements kept in cache.
 bool runSqliteStatement(sqlite3* db, SqliteStatementCache& cache, const QString& sql, const QVariantList& params,
     Rows* rows, int* changes, QString* error);
-// A write whose values bindValues binds straight onto the kept statement (SQLite's code back).
+// A write whose values bindValues binds straight onto the kept statement (SQLite's code back),
+// every marker of it.
 bool runBoundSqliteStatement(sqlite3* db, SqliteStatementCache& cache, const QString& sql,
     const std::function<int(sqlite3_stmt*)>& bindValues, int* changes, QString* error);
 
