@@ -37,7 +37,7 @@ void TSourceRows::add(const char* text, int size, int column)
     }
     const QVariant value(QString::fromUtf8(text, size));
     Cells.append(value);
-    if (!worthNumbering(texts.Values.size(), Count + 1)) {
+    if (!texts.KeepsBytes && !worthNumbering(texts.Values.size(), Count + 1)) {
         texts.Numbering = false;
         texts.Numbers.clear();
         texts.Values.clear();
@@ -45,16 +45,28 @@ void TSourceRows::add(const char* text, int size, int column)
         return;
     }
     const int n = int(texts.Values.size());
-    texts.Numbers.insert(QByteArray(text, size), n);
+    const QByteArray kept(text, size);
+    texts.Numbers.insert(kept, n);
     texts.Values.append(value);
+    if (texts.KeepsBytes)
+        texts.Bytes.append(kept);
     Numbers.append(n);
 }
 
 void TSourceRows::read(TTransferDb& source, const QString& sql, const QStringList& columns)
 {
+    readRows(source, sql, columns, {});
+}
+
+void TSourceRows::readRows(
+    TTransferDb& source, const QString& sql, const QStringList& columns, const QVector<int>& keptBytes)
+{
     Cells.clear();
     Numbers.clear();
+    Order.clear();
     Columns = QVector<Texts>(columns.size());
+    for (const int c : keptBytes)
+        Columns[c].KeepsBytes = true;
     Width = int(columns.size());
     Count = 0;
     QString error;

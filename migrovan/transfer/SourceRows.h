@@ -12,27 +12,67 @@
 
 class TTransferDb;
 
+// A column of the rows' order, counted in the stage's list: texts compared in the collation
+// RUSSIAN, or else in the column's own collation, which the rows sort themselves only for numbers.
+struct TSourceKey {
+    int Column = 0;
+    bool Russian = false;
+};
+
+// What a stage reads: its query and, where the rows can sort themselves, the table and the
+// keys of its ORDER BY.
+struct TSourceQuery {
+    TSourceQuery(const QString& sql) : Sql(sql) { }
+    TSourceQuery(const QString& sql, const QString& table, const QVector<TSourceKey>& keys)
+        : Sql(sql), Table(table), Keys(keys)
+    {
+    }
+    QString Sql;
+    QString Table;
+    QVector<TSourceKey> Keys;
+};
+
 class TSourceRows {
 public:
     // Throws vt::DatabaseError as the query would, and for a column the result lacks.
     void read(TTransferDb& source, const QString& sql, const QStringList& columns);
+    // The rows of "SELECT * FROM table ORDER BY keys" as SQLite gives them, read in the table's
+    // stored order and sorted here, which costs a fraction of SQLite's sort: its sort keeps rows of
+    // equal keys in the order it reads them, and a table without an index is read in its stored
+    // order both ways. False, with nothing read, where that does not hold (not a SQLite file, a
+    // traced one, a table with an index or without rowids, a view) or a key not in RUSSIAN holds a
+    // text; the caller then reads the ordered query. Throws as read does.
+    bool readSorted(TTransferDb& source, const QString& table, const QStringList& columns,
+        const QVector<TSourceKey>& keys);
+    // The rows sorted here where they can be, else those of the query.
+    void read(TTransferDb& source, const TSourceQuery& query, const QStringList& columns);
 
     int rowCount() const { return Count; }
     // The value of the row's column, column counted in the stage's list.
-    const QVariant& value(int row, int column) const { return Cells[qsizetype(row) * Width + column]; }
+    const QVariant& value(int row, int column) const { return Cells[cell(row, column)]; }
     // Equal numbers of one column stand for equal values; -1 for a value not numbered.
-    int number(int row, int column) const { return Numbers[qsizetype(row) * Width + column]; }
+    int number(int row, int column) const { return Numbers[cell(row, column)]; }
 
 private:
     struct Texts {
         QHash<QByteArray, int> Numbers; // by the text's bytes
         QVector<QVariant> Values;
+        QVector<QByteArray> Bytes; // of each number, for a column the rows are sorted by
         bool Numbering = true;
+        bool KeepsBytes = false;
     };
     void add(const char* text, int size, int column);
+    void readRows(TTransferDb& source, const QString& sql, const QStringList& columns, const QVector<int>& keptBytes);
+    bool sortBy(const QVector<TSourceKey>& keys);
 
-    QVector<QVariant> Cells;
+    qsizetype cell(int row, int column) const
+    {
+        return qsizetype(Order.isEmpty() ? row : Order[row]) * Width + column;
+    }
+
+    QVector<QVariant> Cells; // in the order read
     QVector<int> Numbers;
+    QVector<int> Order; // the rows read, in their sorted order; empty: as read
     QVector<Texts> Columns;
     int Width = 0;
     int Count = 0;

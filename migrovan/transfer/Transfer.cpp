@@ -110,18 +110,26 @@ void TTransfer::run(const TTransferOptions& options)
                 [this](Record& r) { copyDivision(r); });
             copyStage(3, QStringLiteral("SELECT * FROM Posts ORDER BY ") + c("[Post]"), columnsOf(tkPost), false,
                 [this](Record& r) { copyPost(r); });
-            copyStage(4, QStringLiteral("SELECT * FROM Users ORDER BY [TabNum]"), columnsOf(tkEmployer), false,
-                [this](Record& r) { copyEmployer(r); });
+            // The two long stages sort their rows themselves where they can (TSourceRows::readSorted).
+            const auto key = [](TTransferKind kind, const char* column, bool russian) {
+                return TSourceKey{int(columnsOf(kind).indexOf(QLatin1String(column))), russian};
+            };
+            copyStage(4,
+                {QStringLiteral("SELECT * FROM Users ORDER BY [TabNum]"), QStringLiteral("Users"),
+                    {key(tkEmployer, "TabNum", false)}},
+                columnsOf(tkEmployer), false, [this](Record& r) { copyEmployer(r); });
             copyStage(5, QStringLiteral("SELECT * FROM Resurses ORDER BY ") + c("Resurs"), columnsOf(tkResource), false,
                 [this](Record& r) { copyResource(r); });
             copyStage(6, AccessLevelSQL(Source) + QStringLiteral(" ORDER BY [Resurs], [AccessLevel]"),
                 columnsOf(tkAccessLevel), true, [this](Record& r) { copyAccessLevel(r); });
             copyStage(7, QStringLiteral("SELECT * FROM AccessLevels ORDER BY ") + c("[AccessLevel]"),
                 columnsOf(tkAccessLevelName), true, [this](Record& r) { copyAccessLevelName(r); });
-            copyStage(
-                8,
-                QStringLiteral("SELECT * FROM UserResurses ORDER BY [TabNum], ") + c("[Resurs]") + QStringLiteral(", ")
-                    + c("[AccessLevel]"),
+            copyStage(8,
+                {QStringLiteral("SELECT * FROM UserResurses ORDER BY [TabNum], ") + c("[Resurs]") + QStringLiteral(", ")
+                        + c("[AccessLevel]"),
+                    QStringLiteral("UserResurses"),
+                    {key(tkAccount, "TabNum", false), key(tkAccount, "Resurs", true),
+                        key(tkAccount, "AccessLevel", true)}},
                 columnsOf(tkAccount), true, [this](Record& r) { copyAccount(r); }, [this] { prepareAccounts(); });
         }
     } catch (const std::exception& e) {
@@ -234,7 +242,7 @@ struct TRecordTold {
 };
 }
 
-void TTransfer::copyStage(int stage, const QString& sql, const QStringList& columns, bool trailingSpace,
+void TTransfer::copyStage(int stage, const TSourceQuery& query, const QStringList& columns, bool trailingSpace,
     const Step& step, const std::function<void()>& prepare)
 {
     if (Stopped)
@@ -275,7 +283,7 @@ void TTransfer::copyStage(int stage, const QString& sql, const QStringList& colu
     vt::WriteBatch batch(Dest.database());
     try {
         TSourceRows rows;
-        rows.read(Source, sql, columns);
+        rows.read(Source, query, columns);
         if (prepare)
             prepare();
         records.reserve(rows.rowCount());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SourceRows.h"
 #include "TransferDb.h"
 #include "TransferTables.h"
 #include "TransferText.h"
@@ -71,7 +72,7 @@ private:
 
     void add(const QString& line);
     bool clearDestTables();
-    void copyStage(int stage, const QString& sql, const QStringList& columns, bool trailingSpace, const Step& step,
+    void copyStage(int stage, const TSourceQuery& query, const QStringList& columns, bool trailingSpace, const Step& step,
         const std::function<void()>& prepare = {});
     void prepareAccounts();
     void dropRunIndexes();

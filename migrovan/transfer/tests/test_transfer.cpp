@@ -5,6 +5,7 @@
 #include "testsupport/DatabaseFixture.h"
 #include "platform/dates/DayCount.h"
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -702,6 +703,81 @@ private slots:
             QCOMPARE(e.text(), QStringLiteral("Поле [D] не найдено в таблице источника"));
         }
         QVERIFY(thrown);
+    }
+
+    // The long stages sort their rows themselves: the order must be SQLite's own ORDER BY,
+    // rows of equal keys included (letter case, Е beside Ё, 12 beside 12.0, NULLs), also past
+    // the size where SQLite's sort spills to files. A table with an index, or a binary key
+    // holding texts, is read through the query instead.
+    void sortedSourceRows_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("extra");
+        QTest::addColumn<bool>("sortedHere");
+        QTest::newRow("few rows") << 300 << QString() << true;
+        QTest::newRow("rows past SQLite's sort in memory") << 60000 << QString() << true;
+        QTest::newRow("a tab number written as text")
+            << 300 << QStringLiteral("INSERT INTO UserResurses VALUES ('12a', 'Почта', 'Гость', 'text', 'p');")
+            << false;
+        QTest::newRow("an index on the table")
+            << 300 << QStringLiteral("CREATE INDEX UserResursesTab ON UserResurses (TabNum);") << false;
+    }
+
+    void sortedSourceRows()
+    {
+        QFETCH(int, rows);
+        QFETCH(QString, extra);
+        QFETCH(bool, sortedHere);
+        const QString path = dir.filePath(QStringLiteral("sorted.db"));
+        QFile::remove(path);
+        {
+            auto db = vt::Database::createFile(path);
+            db->exec(QStringLiteral("CREATE TABLE UserResurses (TabNum INTEGER, Resurs TEXT, AccessLevel TEXT, "
+                                    "UserName TEXT, Zandor TEXT)"));
+            const QVariantList tabs = {QVariant(12), QVariant(12.0), QVariant(12.5), QVariant(-3), QVariant(7),
+                QVariant(qlonglong(1) << 60), QVariant(1e300), QVariant()};
+            const QVariantList texts = {QStringLiteral("Почта"), QStringLiteral("ПОЧТА"), QStringLiteral("почта"),
+                QStringLiteral("Ёлка"), QStringLiteral("Елка"), QStringLiteral("елка"), QStringLiteral(""),
+                QStringLiteral("Z"), QStringLiteral("a"), QVariant(), QVariant(QByteArray("\x01\x02", 2)),
+                QVariant(QByteArray("\x01", 1))};
+            QRandomGenerator random(rows);
+            db->beginTrans();
+            for (int i = 0; i < rows; ++i) {
+                // A tab number per group of rows, as accounts come: ties in every key.
+                const QVariant tab = i % 50 == 0 ? tabs.at(random.bounded(int(tabs.size())))
+                                                 : QVariant(qlonglong(random.bounded(rows / 10 + 1)));
+                db->exec(vt::BoundStatement{QStringLiteral("INSERT INTO UserResurses VALUES (?, ?, ?, ?, 'p')"),
+                    {tab, texts.at(random.bounded(int(texts.size()))), texts.at(random.bounded(int(texts.size()))),
+                        QString::number(i)},
+                    {}});
+            }
+            db->commitTrans();
+            if (!extra.isEmpty())
+                db->execScript(extra);
+        }
+        const QStringList columns = {QStringLiteral("TabNum"), QStringLiteral("Resurs"), QStringLiteral("AccessLevel"),
+            QStringLiteral("UserName"), QStringLiteral("Zandor")};
+        const QString sql = QStringLiteral("SELECT * FROM UserResurses ORDER BY [TabNum], [Resurs] COLLATE RUSSIAN, "
+                                           "[AccessLevel] COLLATE RUSSIAN");
+        const QVector<TSourceKey> keys = {{0, false}, {1, true}, {2, true}};
+        TTransferDb source;
+        source.open(path, QString());
+        TSourceRows bySqlite;
+        bySqlite.read(source, sql, columns);
+        TSourceRows sorted;
+        QCOMPARE(sorted.readSorted(source, QStringLiteral("UserResurses"), columns, keys), sortedHere);
+        sorted.read(source, TSourceQuery(sql, QStringLiteral("UserResurses"), keys), columns);
+        QCOMPARE(sorted.rowCount(), bySqlite.rowCount());
+        QCOMPARE(sorted.rowCount(), rows + (extra.startsWith(QLatin1String("INSERT")) ? 1 : 0));
+        for (int r = 0; r < sorted.rowCount(); ++r) {
+            for (int c = 0; c < columns.size(); ++c) {
+                if (sorted.value(r, c) != bySqlite.value(r, c) || sorted.value(r, c).typeId() != bySqlite.value(r, c).typeId())
+                    QFAIL(qPrintable(QStringLiteral("row %1, column %2: %3 against SQLite's %4")
+                                         .arg(r)
+                                         .arg(columns.at(c), sorted.value(r, c).toString(),
+                                             bySqlite.value(r, c).toString())));
+            }
+        }
     }
 
     void destinationFigures()
