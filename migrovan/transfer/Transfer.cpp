@@ -343,15 +343,18 @@ void TTransfer::copyStage(int stage, const TSourceQuery& query, const QStringLis
 bool TTransfer::insert(Record& r, const TInsert& insert, QVariantList values)
 {
     try {
-        // A file needs the text written out only for a trace; ODBC runs that text.
-        Dest.exec(insert.statement(std::move(values), !Dest.keepsStatements() || Dest.traced()));
+        insert.run(Dest, std::move(values));
     } catch (const std::exception& e) {
         r.critical(QStringLiteral(" Ошибка добавления записи: ") + ErrorText(e) + QLatin1Char('.'));
         r.WriteFailed = true;
         return false;
     }
     r.Mark = '>';
-    r.Messages.prepend(QStringLiteral(" Перенос выполнен."));
+    // Mostly the record's first message: taken as it stands, without a copy.
+    if (r.Messages.isEmpty())
+        r.Messages = QStringLiteral(" Перенос выполнен.");
+    else
+        r.Messages.prepend(QStringLiteral(" Перенос выполнен."));
     return true;
 }
 

@@ -1,5 +1,11 @@
 #include "TransferInsert.h"
 
+#include "platform/database/SqliteStatement.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
 TInsert::TInsert(const char* table, std::initializer_list<const char*> columns) : Table(QString::fromLatin1(table))
 {
     for (const char* column : columns)
@@ -34,4 +40,60 @@ vt::BoundStatement TInsert::statement(QVariantList values, bool withText) const
     for (qsizetype i = 0; i < Columns.size(); ++i)
         params.append({Columns.at(i), SQLLiteral(values.value(i))});
     return BoundInsert(Table, params, withText);
+}
+
+namespace {
+
+// The kinds statement binds as they are; any other makes its literal text.
+bool boundStraight(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QString:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int bindValue(sqlite3_stmt* st, int index, const QVariant& v)
+{
+    const void* data = v.constData();
+    switch (v.typeId()) {
+    case QMetaType::QString: {
+        // A quoted literal drops NUL characters: so does the value bound in its place.
+        const QString& text = *static_cast<const QString*>(data);
+        return text.contains(QChar::Null) ? vt::bindSqliteText(st, index, QString(text).remove(QChar::Null))
+                                          : vt::bindSqliteText(st, index, text);
+    }
+    case QMetaType::Int:
+        return sqlite3_bind_int64(st, index, *static_cast<const int*>(data));
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(st, index, *static_cast<const qlonglong*>(data));
+    default:
+        return sqlite3_bind_double(st, index, *static_cast<const double*>(data));
+    }
+}
+
+}
+
+void TInsert::run(TTransferDb& db, QVariantList values) const
+{
+    const bool straight = db.keepsStatements() && !db.traced() && values.size() == Columns.size()
+        && std::all_of(values.cbegin(), values.cend(), boundStraight);
+    if (!straight) {
+        db.exec(statement(std::move(values), !db.keepsStatements() || db.traced()));
+        return;
+    }
+    db.database().execBinding(
+        Sql,
+        [&values](sqlite3_stmt* st) {
+            for (int i = 0; i < values.size(); ++i)
+                if (const int rc = bindValue(st, i + 1, values.at(i)); rc != SQLITE_OK)
+                    return rc;
+            return SQLITE_OK;
+        },
+        [&] { return statement(values, true).shown; });
 }

@@ -3,6 +3,7 @@
 // once, and a record's values bound as they are instead of written out as literals to be read
 // back. The values bound are the ones BoundInsert reads from the literals of SQLLiteral.
 
+#include "TransferDb.h"
 #include "TransferText.h"
 
 #include <initializer_list>
@@ -15,6 +16,10 @@ public:
     // counts (double); an invalid value leaves its column out. withText: the statement's shown
     // text is InsertSQL's, for ODBC and traces.
     vt::BoundStatement statement(QVariantList values, bool withText) const;
+    // Runs the insert of the record's values on db: bound straight onto its kept statement where
+    // db keeps statements, is not traced and every column has its value, else as statement gives it.
+    // Throws vt::DatabaseError as the insert fails.
+    void run(TTransferDb& db, QVariantList values) const;
 
 private:
     QString Table;
