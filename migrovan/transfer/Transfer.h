@@ -120,10 +120,20 @@ private:
     int TotalsLine[9] = {};
     int Critical = 0; // critical record errors of all stages
 
-    // Lookups of the account stage, read once: the first source Dep of each tab number, and the
-    // employees of each division and number as (TabNum text, EmployerID) in TabNum order.
-    QHash<qint64, QVariant> SourceDeps;
-    QHash<QPair<int, qint64>, QVector<QPair<QString, int>>> Employers;
+    // Lookups of the account stage, read once: the first source Dep of each tab number, and for
+    // each division and number its employees whose TabNum ends in the number: how many, and the
+    // last of them in TabNum order.
+    struct TSourceDep {
+        QVariant Value;
+        int Number = -1; // TSourceRows::number of the text
+    };
+    QHash<qint64, TSourceDep> SourceDeps;
+    struct TEmployerMatch {
+        QString TabNum;
+        int EmployerID = 0;
+        int Matches = 0;
+    };
+    QHash<QPair<int, qint64>, TEmployerMatch> Employers;
     // The user codes of each resource's accounts by their collation keys: equal keys are the texts
     // the database's collation takes as equal, found by hashing instead of comparing decoded texts.
     QSet<QPair<int, QByteArray>> AccountCodes;

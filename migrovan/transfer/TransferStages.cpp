@@ -26,6 +26,8 @@ enum EmployerColumn { ecTabNum, ecDep, ecPost, ecLastName, ecFirstName, ecMiddle
 enum ResourceColumn { rcResurs, rcDescription, rcLength };
 enum AccessLevelColumn { acResurs, acAccessLevel };
 enum AccountColumn { uTabNum, uResurs, uAccessLevel, uUserName, uZandor };
+// keptID's slot of an account's source division, apart from the columns'.
+constexpr int DepSlot = 7;
 
 QStringList TTransfer::columnsOf(TTransferKind kind)
 {
@@ -401,28 +403,40 @@ void TTransfer::prepareAccounts()
     // account; the same rows are read once here and found by number. Source rows come in their
     // stored order, so the first of a number is the one "WHERE TabNum=n" would give.
     SourceDeps.clear();
-    const vt::Rows users = Source.query(QStringLiteral("SELECT [TabNum], [Dep] FROM Users"));
+    TSourceRows users;
+    users.read(Source, QStringLiteral("SELECT [TabNum], [Dep] FROM Users"), {QStringLiteral("TabNum"), QStringLiteral("Dep")});
+    SourceDeps.reserve(users.rowCount());
     for (int i = 0; i < users.rowCount(); ++i)
-        if (const auto n = wholeNumber(users.at(i, 0)); n && !SourceDeps.contains(*n))
-            SourceDeps.insert(*n, users.at(i, 1));
+        if (const auto n = wholeNumber(users.value(i, 0)); n && !SourceDeps.contains(*n))
+            SourceDeps.insert(*n, {users.value(i, 1), users.number(i, 1)});
 
+    // The destination's rows are read as a source's are: whole, without a list of variants per
+    // row. Of a division's employees whose TabNum converts to a number, those whose TabNum ends in
+    // it match an account of that number, and the last of them in TabNum order (the collation's,
+    // ties in the table's order) is the one found: kept in one pass over the table's order.
     Employers.clear();
-    const vt::Rows employers =
-        Dest.query(QStringLiteral("SELECT EmployerID, TabNum, DivisionID FROM tEmployer ORDER BY [TabNum]"));
+    TSourceRows employers;
+    employers.read(Dest, QStringLiteral("SELECT EmployerID, TabNum, DivisionID FROM tEmployer ORDER BY rowid"),
+        {QStringLiteral("EmployerID"), QStringLiteral("TabNum"), QStringLiteral("DivisionID")});
     for (int i = 0; i < employers.rowCount(); ++i) {
-        const QString text = employers.at(i, 1).toString();
+        const QString text = employers.value(i, 1).toString();
         bool ok = false;
         const qint64 n = text.trimmed().toLongLong(&ok);
-        if (!ok || employers.at(i, 1).isNull() || employers.at(i, 2).isNull())
+        if (!ok || employers.value(i, 1).isNull() || employers.value(i, 2).isNull() || !text.endsWith(num(n)))
             continue;
-        Employers[{employers.at(i, 2).toInt(), n}].append({text, employers.at(i, 0).toInt()});
+        TEmployerMatch& match = Employers[{employers.value(i, 2).toInt(), n}];
+        if (match.Matches++ == 0 || vt::jet::compareText(text, match.TabNum) >= 0) {
+            match.TabNum = text;
+            match.EmployerID = employers.value(i, 0).toInt();
+        }
     }
 
     AccountCodes.clear();
-    const vt::Rows codes =
-        Dest.query(QStringLiteral("SELECT ResourceID, UserCode FROM tAccount WHERE UserCode IS NOT NULL"));
+    TSourceRows codes;
+    codes.read(Dest, QStringLiteral("SELECT ResourceID, UserCode FROM tAccount WHERE UserCode IS NOT NULL"),
+        {QStringLiteral("ResourceID"), QStringLiteral("UserCode")});
     for (int i = 0; i < codes.rowCount(); ++i)
-        AccountCodes.insert({codes.at(i, 0).toInt(), vt::jet::collationKey(codes.at(i, 1).toString())});
+        AccountCodes.insert({codes.value(i, 0).toInt(), vt::jet::collationKey(codes.value(i, 1).toString())});
 
     // The presence check when adding searches the accounts written so far.
     const auto index = [this](const QString& name, const QString& columns) {
@@ -454,20 +468,16 @@ TTransfer::TAccountEmployee TTransfer::accountEmployee(qint64 number)
     if (const auto it = AccountEmployees.constFind(number); it != AccountEmployees.constEnd())
         return *it;
     TAccountEmployee employee;
-    const QString dep = prepared(SourceDeps.value(number));
-    employee.DivisionID = stageLookup("tDivision", "DivisionID", dep, [&] { return nameCondition("ShortName", dep); });
+    // Employees of one source division find it once.
+    const TSourceDep source = SourceDeps.value(number);
+    employee.DivisionID = keptID(DepSlot, source.Number, 0, [&] {
+        const QString dep = prepared(source.Value);
+        return stageLookup("tDivision", "DivisionID", dep, [&] { return nameCondition("ShortName", dep); });
+    });
     employee.TabNum = tabNum(number);
-    // Rows of the division whose TabNum ends in the number and converts to it; the last one in
-    // TabNum order wins.
-    const QString suffix = num(number);
-    const auto it = Employers.constFind({employee.DivisionID, number});
-    if (it != Employers.constEnd()) {
-        for (const auto& [text, id] : *it) {
-            if (!text.endsWith(suffix))
-                continue;
-            ++employee.Matches;
-            employee.EmployerID = id;
-        }
+    if (const auto it = Employers.constFind({employee.DivisionID, number}); it != Employers.constEnd()) {
+        employee.Matches = it->Matches;
+        employee.EmployerID = it->EmployerID;
     }
     AccountEmployees.insert(number, employee);
     return employee;

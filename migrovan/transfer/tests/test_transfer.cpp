@@ -623,6 +623,40 @@ private slots:
     }
 
     // A second run in addition mode over the first one's result finds every record present.
+    // An account finds, among its division's employees whose TabNum converts to its number and
+    // ends in it, the last in TabNum order (the collation's, equal texts in the table's order),
+    // and the detail line counts every one of them.
+    void accountFindsTheLastMatchingEmployee()
+    {
+        QString existing = fixture::emptyDest
+            + QStringLiteral("INSERT INTO tDivision (DivisionID, ShortName, FullName) VALUES (1, 'БУХГАЛТЕРИЯ', "
+                             "'Бух'), (2, 'Отдел кадров', 'ОК');");
+        const QStringList tabNums = {"042", "42", " 42", "0042", "42 ", "x42", "0042", "42", "042", " 42"};
+        int id = 100;
+        for (const QString& tab : tabNums)
+            existing += QStringLiteral("INSERT INTO tEmployer (EmployerID, TabNum, Fam, DivisionID) VALUES (%1, '%2', "
+                                       "'Вариант', 2);")
+                            .arg(id++)
+                            .arg(tab);
+        existing += QStringLiteral("INSERT INTO tEmployer (EmployerID, TabNum, Fam, DivisionID) VALUES (900, '42', "
+                                   "'Другой отдел', 1);");
+        const QStringList p = run(tmAppend, existing, true);
+
+        // What the lookup by the number stands for, asked of SQLite itself.
+        const vt::Rows matching = dest()->query(
+            QStringLiteral("SELECT EmployerID FROM tEmployer WHERE DivisionID = 2 AND "
+                           "TabNum LIKE '%42' AND trim(TabNum) GLOB '[0-9]*' ORDER BY TabNum, rowid"));
+        QVERIFY(matching.rowCount() >= 8);
+        const QString account =
+            QStringLiteral("[ > ] Учетная запись 2: [0042, Интернет, Пользователь, ivanov] ----- Перенос выполнен.");
+        const int line = p.indexOf(account);
+        QVERIFY2(line > 0, qPrintable(p.filter(QStringLiteral("Учетная запись 2:")).join('\n')));
+        QCOMPARE(p.at(line - 1).count(QStringLiteral("#7-Сотрудник;")), matching.rowCount());
+        QCOMPARE(column(QStringLiteral("SELECT DISTINCT EmployerID FROM tAccount WHERE UserCode = 'ivanov' AND EmployerID IN "
+                                       "(SELECT EmployerID FROM tEmployer WHERE DivisionID = 2)")),
+            QStringList({matching.value(matching.rowCount() - 1, 0).toString()}));
+    }
+
     void appendAfterReplaceAddsNothing()
     {
         fixture::make(sourcePath(), {QStringLiteral("data/schema/fixtures/zandor.sql")});
