@@ -103,9 +103,11 @@ void TSourceRows::readRows(
     for (; rc == SQLITE_ROW && complete; rc = sqlite3_step(st)) {
         for (int c = 0; c < Width; ++c) {
             const int i = index[c];
-            if (sqlite3_column_type(st, i) == SQLITE_TEXT) {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                add(text, sqlite3_column_bytes(st, i), c);
+            // The value read through once: each column call would take the connection's lock again.
+            sqlite3_value* value = sqlite3_column_value(st, i);
+            if (sqlite3_value_type(value) == SQLITE_TEXT) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+                add(text, sqlite3_value_bytes(value), c);
             } else {
                 Cells.append(vt::sqliteColumnValue(st, i));
                 Numbers.append(-1);

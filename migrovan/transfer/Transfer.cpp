@@ -130,7 +130,7 @@ void TTransfer::run(const TTransferOptions& options)
                     QStringLiteral("UserResurses"),
                     {key(tkAccount, "TabNum", false), key(tkAccount, "Resurs", true),
                         key(tkAccount, "AccessLevel", true)}},
-                columnsOf(tkAccount), true, [this](Record& r) { copyAccount(r); }, [this] { prepareAccounts(); });
+                columnsOf(tkAccount), true, [this](Record& r) { copyAccount(r); }, [this](int accounts) { prepareAccounts(accounts); });
         }
     } catch (const std::exception& e) {
         add(QStringLiteral(">>> Ошибка : [ ") + ErrorText(e) + QStringLiteral(" ]"));
@@ -243,7 +243,7 @@ struct TRecordTold {
 }
 
 void TTransfer::copyStage(int stage, const TSourceQuery& query, const QStringList& columns, bool trailingSpace,
-    const Step& step, const std::function<void()>& prepare)
+    const Step& step, const std::function<void(int)>& prepare)
 {
     if (Stopped)
         return;
@@ -285,10 +285,11 @@ void TTransfer::copyStage(int stage, const TSourceQuery& query, const QStringLis
         TSourceRows rows;
         rows.read(Source, query, columns);
         if (prepare)
-            prepare();
+            prepare(rows.rowCount());
         records.reserve(rows.rowCount());
         for (int i = 0; i < rows.rowCount() && !Stopped; ++i) {
             r = Record();
+            r.KeepsSteps = Options.LogDetails;
             r.Rows = &rows;
             r.Row = i;
             r.N = i + 1;

@@ -73,8 +73,8 @@ private:
     void add(const QString& line);
     bool clearDestTables();
     void copyStage(int stage, const TSourceQuery& query, const QStringList& columns, bool trailingSpace, const Step& step,
-        const std::function<void()>& prepare = {});
-    void prepareAccounts();
+        const std::function<void(int rows)>& prepare = {});
+    void prepareAccounts(int accounts);
     void dropRunIndexes();
     // What an account's tab number finds, looked up once for all the employee's accounts.
     struct TAccountEmployee {

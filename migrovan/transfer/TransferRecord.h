@@ -15,6 +15,7 @@ struct TTransfer::Record {
     QString Text;
     QString Messages;
     QVarLengthArray<std::pair<int, const char*>, 16> Steps; // written out only for the detail line
+    bool KeepsSteps = false; // the detail line is written
     char Mark = 0; // '>' inserted, '=' present, 'E' critical
     bool DataError = false;
     bool WriteFailed = false; // its insert was refused: nothing of it is in the batch
@@ -22,7 +23,11 @@ struct TTransfer::Record {
     // The value of a column of the stage's list.
     const QVariant& value(int column) const { return Rows->value(Row, column); }
     int number(int column) const { return Rows->number(Row, column); }
-    void step(int number, const char* name) { Steps.append({number, name}); }
+    void step(int number, const char* name)
+    {
+        if (KeepsSteps)
+            Steps.append({number, name});
+    }
     void critical(const QString& message)
     {
         Mark = 'E';

@@ -397,7 +397,7 @@ std::optional<qint64> wholeNumber(const QVariant& v)
 
 }
 
-void TTransfer::prepareAccounts()
+void TTransfer::prepareAccounts(int accounts)
 {
     // Looking each account's employee up by "TabNum LIKE '%n'" reads the whole employee table per
     // account; the same rows are read once here and found by number. Source rows come in their
@@ -435,6 +435,7 @@ void TTransfer::prepareAccounts()
     TSourceRows codes;
     codes.read(Dest, QStringLiteral("SELECT ResourceID, UserCode FROM tAccount WHERE UserCode IS NOT NULL"),
         {QStringLiteral("ResourceID"), QStringLiteral("UserCode")});
+    AccountCodes.reserve(codes.rowCount() + accounts);
     for (int i = 0; i < codes.rowCount(); ++i)
         AccountCodes.insert({codes.value(i, 0).toInt(), vt::jet::collationKey(codes.value(i, 1).toString())});
 
