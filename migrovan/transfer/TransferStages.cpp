@@ -347,17 +347,20 @@ void TTransfer::copyAccount(Record& r)
         } else {
             r.step(12, "Проверка");
             // "(ResourceID=r) AND (UserCode='code')" over the accounts read and written so far.
-            std::pair<int, QByteArray> codeKey{resourceID, vt::jet::collationKey(code)};
-            if (!IsBlank(code))
-                codeExists = AccountCodes.contains(codeKey);
+            // Taken in at once, found by one lookup; given back if the insert fails.
+            const qsizetype codes = AccountCodes.size();
+            const auto codeKey = AccountCodes.insert({resourceID, vt::jet::collationKey(code)});
+            const bool newCode = AccountCodes.size() > codes;
+            codeExists = !newCode && !IsBlank(code);
             r.step(13, "Выполнение");
             static const TInsert account("tAccount",
                 {"EmployerID", "ResourceID", "AccessLevelID", "UserCode", "Password", "PassType", "PrintTemplate",
                     "ChangeNumber", "ChangeDate"});
-            if (insert(r, account,
+            if (!insert(r, account,
                     {qlonglong(employerID), qlonglong(resourceID), qlonglong(levelID), code, password, qlonglong(1),
-                        QStringLiteral("<Пароль>"), qlonglong(1), nowValue()}))
-                AccountCodes.insert(std::move(codeKey));
+                        QStringLiteral("<Пароль>"), qlonglong(1), nowValue()})
+                && newCode)
+                AccountCodes.erase(codeKey);
         }
     }
 
