@@ -124,7 +124,7 @@ int main(int argc, char** argv)
     QString folder;
     int employees = 12000;
     int accounts = 31279;
-    int rounds = 3;
+    int rounds = 5;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--employees") && i + 1 < args.size())

@@ -6,6 +6,7 @@
 #include "TransferDb.h"
 
 #include "platform/database/Database.h"
+#include "platform/database/DatabaseError.h"
 #include "platform/sqlite/JetText.h"
 
 #include <QRegularExpression>
@@ -82,8 +83,8 @@ bool scannedInStoredOrder(TTransferDb& source, const QString& table)
 
 }
 
-bool TSourceRows::readSorted(
-    TTransferDb& source, const QString& table, const QStringList& columns, const QVector<TSourceKey>& keys)
+bool TSourceRows::readSorted(TTransferDb& source, const QString& table, const QStringList& columns,
+    const QVector<TSourceKey>& keys, bool distinct)
 {
     if (!source.keepsStatements() || source.traced() || !scannedInStoredOrder(source, table))
         return false;
@@ -91,8 +92,14 @@ bool TSourceRows::readSorted(
     for (const TSourceKey& key : keys)
         if (key.Russian)
             russian.append(key.Column);
-    readRows(source, QStringLiteral("SELECT * FROM [") + table + QLatin1Char(']'), columns, russian);
-    if (sortBy(keys))
+    try {
+        readRows(source, QStringLiteral("SELECT * FROM [") + table + QLatin1Char(']'), columns, russian);
+    } catch (const vt::DatabaseError&) {
+        // A column missing, say: the query tells it in its own words.
+        *this = TSourceRows();
+        return false;
+    }
+    if (sortBy(keys, distinct))
         return true;
     *this = TSourceRows();
     return false;
@@ -100,11 +107,11 @@ bool TSourceRows::readSorted(
 
 void TSourceRows::read(TTransferDb& source, const TSourceQuery& query, const QStringList& columns)
 {
-    if (query.Table.isEmpty() || !readSorted(source, query.Table, columns, query.Keys))
+    if (query.Table.isEmpty() || !readSorted(source, query.Table, columns, query.Keys, query.Distinct))
         read(source, query.Sql, columns);
 }
 
-bool TSourceRows::sortBy(const QVector<TSourceKey>& keys)
+bool TSourceRows::sortBy(const QVector<TSourceKey>& keys, bool distinct)
 {
     // Per key a rank of every row: NULL first, then numbers, texts and blobs, as SQLite orders
     // the kinds of values; rows of equal values share one.
@@ -212,9 +219,16 @@ bool TSourceRows::sortBy(const QVector<TSourceKey>& keys)
             return a.second < b.second;
         });
     }
+    // Of rows equal in every key DISTINCT keeps the first in the table's order, first in the sort.
+    const auto sameKeys = [&](int a, int b) {
+        return std::all_of(ranks.cbegin(), ranks.cend(),
+            [a, b](const std::vector<quint64>& rank) { return rank[size_t(a)] == rank[size_t(b)]; });
+    };
     Order.clear();
     Order.reserve(Count);
     for (const auto& [combined, row] : order)
-        Order.append(row);
+        if (!distinct || Order.isEmpty() || !sameKeys(Order.last(), row))
+            Order.append(row);
+    Count = int(Order.size());
     return true;
 }

@@ -23,13 +23,14 @@ struct TSourceKey {
 // keys of its ORDER BY.
 struct TSourceQuery {
     TSourceQuery(const QString& sql) : Sql(sql) { }
-    TSourceQuery(const QString& sql, const QString& table, const QVector<TSourceKey>& keys)
-        : Sql(sql), Table(table), Keys(keys)
+    TSourceQuery(const QString& sql, const QString& table, const QVector<TSourceKey>& keys, bool distinct = false)
+        : Sql(sql), Table(table), Keys(keys), Distinct(distinct)
     {
     }
     QString Sql;
     QString Table;
     QVector<TSourceKey> Keys;
+    bool Distinct = false; // SELECT DISTINCT of the key columns
 };
 
 class TSourceRows {
@@ -39,11 +40,13 @@ public:
     // The rows of "SELECT * FROM table ORDER BY keys" as SQLite gives them, read in the table's
     // stored order and sorted here, which costs a fraction of SQLite's sort: its sort keeps rows of
     // equal keys in the order it reads them, and a table without an index is read in its stored
-    // order both ways. False, with nothing read, where that does not hold (not a SQLite file, a
-    // traced one, a table with an index or without rowids, a view) or a key not in RUSSIAN holds a
-    // text; the caller then reads the ordered query. Throws as read does.
+    // order both ways. distinct: of rows equal in every key only the first, as SQLite's DISTINCT
+    // over the keys keeps it (the columns are then the keys). False, with nothing read, where that
+    // does not hold (not a SQLite file, a traced one, a table with an index or without rowids, a
+    // view), when the table cannot be read so (a column missing), or when a key not in RUSSIAN
+    // holds a text; the caller then reads the query.
     bool readSorted(TTransferDb& source, const QString& table, const QStringList& columns,
-        const QVector<TSourceKey>& keys);
+        const QVector<TSourceKey>& keys, bool distinct = false);
     // The rows sorted here where they can be, else those of the query.
     void read(TTransferDb& source, const TSourceQuery& query, const QStringList& columns);
 
@@ -63,7 +66,7 @@ private:
     };
     void add(const char* text, int size, int column);
     void readRows(TTransferDb& source, const QString& sql, const QStringList& columns, const QVector<int>& keptBytes);
-    bool sortBy(const QVector<TSourceKey>& keys);
+    bool sortBy(const QVector<TSourceKey>& keys, bool distinct);
 
     qsizetype cell(int row, int column) const
     {
