@@ -25,23 +25,23 @@ void TSourceRows::add(const char* text, int size, int column)
     Texts& texts = Columns[column];
     if (!texts.Numbering) {
         // A column of mostly different texts is not looked up any more.
-        Cells.append(QVariant(QString::fromUtf8(text, size)));
-        Numbers.append(-1);
+        Cells.push_back(QVariant(QString::fromUtf8(text, size)));
+        Numbers.push_back(-1);
         return;
     }
     const QByteArray bytes = QByteArray::fromRawData(text, size);
     if (const auto it = texts.Numbers.constFind(bytes); it != texts.Numbers.constEnd()) {
-        Cells.append(texts.Values.at(*it));
-        Numbers.append(*it);
+        Cells.push_back(texts.Values.at(*it));
+        Numbers.push_back(*it);
         return;
     }
     const QVariant value(QString::fromUtf8(text, size));
-    Cells.append(value);
+    Cells.push_back(value);
     if (!texts.KeepsBytes && !worthNumbering(texts.Values.size(), Count + 1)) {
         texts.Numbering = false;
         texts.Numbers.clear();
         texts.Values.clear();
-        Numbers.append(-1);
+        Numbers.push_back(-1);
         return;
     }
     const int n = int(texts.Values.size());
@@ -50,7 +50,7 @@ void TSourceRows::add(const char* text, int size, int column)
     texts.Values.append(value);
     if (texts.KeepsBytes)
         texts.Bytes.append(kept);
-    Numbers.append(n);
+    Numbers.push_back(n);
 }
 
 void TSourceRows::read(TTransferDb& source, const QString& sql, const QStringList& columns)
@@ -81,11 +81,11 @@ void TSourceRows::readRows(
         for (const QString& column : columns)
             if ((index << rows.columnIndex(column)).last() < 0)
                 missingColumn(column, sql);
-        Cells.reserve(qsizetype(rows.rowCount()) * Width);
+        Cells.reserve(size_t(rows.rowCount()) * size_t(Width));
         for (int i = 0; i < rows.rowCount(); ++i)
             for (int c = 0; c < Width; ++c)
-                Cells.append(rows.at(i, index[c]));
-        Numbers.fill(-1, Cells.size());
+                Cells.push_back(rows.at(i, index[c]));
+        Numbers.assign(Cells.size(), -1);
         Count = rows.rowCount();
         return;
     }
@@ -109,8 +109,8 @@ void TSourceRows::readRows(
                 const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
                 add(text, sqlite3_value_bytes(value), c);
             } else {
-                Cells.append(vt::sqliteColumnValue(st, i));
-                Numbers.append(-1);
+                Cells.push_back(vt::sqliteColumnValue(st, i));
+                Numbers.push_back(-1);
             }
         }
         ++Count;

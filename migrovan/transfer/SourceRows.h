@@ -10,6 +10,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <vector>
+
 class TTransferDb;
 
 // A column of the rows' order, counted in the stage's list: texts compared in the collation
@@ -52,9 +54,9 @@ public:
 
     int rowCount() const { return Count; }
     // The value of the row's column, column counted in the stage's list.
-    const QVariant& value(int row, int column) const { return Cells[cell(row, column)]; }
+    const QVariant& value(int row, int column) const { return Cells[size_t(cell(row, column))]; }
     // Equal numbers of one column stand for equal values; -1 for a value not numbered.
-    int number(int row, int column) const { return Numbers[cell(row, column)]; }
+    int number(int row, int column) const { return Numbers[size_t(cell(row, column))]; }
 
 private:
     struct Texts {
@@ -73,8 +75,9 @@ private:
         return qsizetype(Order.isEmpty() ? row : Order[row]) * Width + column;
     }
 
-    QVector<QVariant> Cells; // in the order read
-    QVector<int> Numbers;
+    // In the order read; appended to at every value, where a vector's inline growth counts.
+    std::vector<QVariant> Cells;
+    std::vector<int> Numbers;
     QVector<int> Order; // the rows read, in their sorted order; empty: as read
     QVector<Texts> Columns;
     int Width = 0;

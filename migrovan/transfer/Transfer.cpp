@@ -348,7 +348,7 @@ void TTransfer::copyStage(int stage, const TSourceQuery& query, const QStringLis
 bool TTransfer::insert(Record& r, const TInsert& insert, QVariantList values)
 {
     try {
-        insert.run(Dest, std::move(values));
+        insert.run(Dest, std::move(values), InsertTexts);
     } catch (const std::exception& e) {
         r.critical(QStringLiteral(" Ошибка добавления записи: ") + ErrorText(e) + QLatin1Char('.'));
         r.WriteFailed = true;

@@ -143,6 +143,7 @@ private:
     QHash<quint64, QString> PreparedTexts;
     QHash<quint64, int> FoundIDs;
     QHash<qint64, TAccountEmployee> AccountEmployees;
+    QVector<QByteArray> InsertTexts; // the UTF-8 of a record's texts as its insert binds them
     double NowDays = 0; // the clock value Now was made of
     QVariant Now;
     QDateTime StartTime;

@@ -58,15 +58,16 @@ bool boundStraight(const QVariant& v)
     }
 }
 
-int bindValue(sqlite3_stmt* st, int index, const QVariant& v)
+int bindValue(sqlite3_stmt* st, int index, const QVariant& v, QByteArray& buffer)
 {
     const void* data = v.constData();
     switch (v.typeId()) {
     case QMetaType::QString: {
         // A quoted literal drops NUL characters: so does the value bound in its place.
         const QString& text = *static_cast<const QString*>(data);
-        return text.contains(QChar::Null) ? vt::bindSqliteText(st, index, QString(text).remove(QChar::Null))
-                                          : vt::bindSqliteText(st, index, text);
+        return text.contains(QChar::Null)
+            ? vt::bindSqliteTextInPlace(st, index, QString(text).remove(QChar::Null), buffer)
+            : vt::bindSqliteTextInPlace(st, index, text, buffer);
     }
     case QMetaType::Int:
         return sqlite3_bind_int64(st, index, *static_cast<const int*>(data));
@@ -79,7 +80,7 @@ int bindValue(sqlite3_stmt* st, int index, const QVariant& v)
 
 }
 
-void TInsert::run(TTransferDb& db, QVariantList values) const
+void TInsert::run(TTransferDb& db, QVariantList values, QVector<QByteArray>& texts) const
 {
     const bool straight = db.keepsStatements() && !db.traced() && values.size() == Columns.size()
         && std::all_of(values.cbegin(), values.cend(), boundStraight);
@@ -89,9 +90,11 @@ void TInsert::run(TTransferDb& db, QVariantList values) const
     }
     db.database().execBinding(
         Sql,
-        [&values](sqlite3_stmt* st) {
+        [&values, &texts](sqlite3_stmt* st) {
+            if (texts.size() < values.size())
+                texts.resize(values.size());
             for (int i = 0; i < values.size(); ++i)
-                if (const int rc = bindValue(st, i + 1, values.at(i)); rc != SQLITE_OK)
+                if (const int rc = bindValue(st, i + 1, values.at(i), texts[i]); rc != SQLITE_OK)
                     return rc;
             return SQLITE_OK;
         },

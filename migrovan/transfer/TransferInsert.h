@@ -18,8 +18,9 @@ public:
     vt::BoundStatement statement(QVariantList values, bool withText) const;
     // Runs the insert of the record's values on db: bound straight onto its kept statement where
     // db keeps statements, is not traced and every column has its value, else as statement gives it.
+    // Texts are bound from texts, the caller's buffers kept from record to record.
     // Throws vt::DatabaseError as the insert fails.
-    void run(TTransferDb& db, QVariantList values) const;
+    void run(TTransferDb& db, QVariantList values, QVector<QByteArray>& texts) const;
 
 private:
     QString Table;
