@@ -83,8 +83,8 @@ bool scannedInStoredOrder(TTransferDb& source, const QString& table)
 
 }
 
-bool TSourceRows::readSorted(TTransferDb& source, const QString& table, const QStringList& columns,
-    const QVector<TSourceKey>& keys, bool distinct)
+bool TSourceRows::readSorted(
+    TTransferDb& source, const QString& table, const QStringList& columns, const QVector<TSourceKey>& keys)
 {
     if (!source.keepsStatements() || source.traced() || !scannedInStoredOrder(source, table))
         return false;
@@ -99,7 +99,7 @@ bool TSourceRows::readSorted(TTransferDb& source, const QString& table, const QS
         *this = TSourceRows();
         return false;
     }
-    if (sortBy(keys, distinct))
+    if (sortBy(keys))
         return true;
     *this = TSourceRows();
     return false;
@@ -107,11 +107,11 @@ bool TSourceRows::readSorted(TTransferDb& source, const QString& table, const QS
 
 void TSourceRows::read(TTransferDb& source, const TSourceQuery& query, const QStringList& columns)
 {
-    if (query.Table.isEmpty() || !readSorted(source, query.Table, columns, query.Keys, query.Distinct))
+    if (query.Table.isEmpty() || !readSorted(source, query.Table, columns, query.Keys))
         read(source, query.Sql, columns);
 }
 
-bool TSourceRows::sortBy(const QVector<TSourceKey>& keys, bool distinct)
+bool TSourceRows::sortBy(const QVector<TSourceKey>& keys)
 {
     // Per key a rank of every row: NULL first, then numbers, texts and blobs, as SQLite orders
     // the kinds of values; rows of equal values share one.
@@ -219,16 +219,9 @@ bool TSourceRows::sortBy(const QVector<TSourceKey>& keys, bool distinct)
             return a.second < b.second;
         });
     }
-    // Of rows equal in every key DISTINCT keeps the first in the table's order, first in the sort.
-    const auto sameKeys = [&](int a, int b) {
-        return std::all_of(ranks.cbegin(), ranks.cend(),
-            [a, b](const std::vector<quint64>& rank) { return rank[size_t(a)] == rank[size_t(b)]; });
-    };
     Order.clear();
     Order.reserve(Count);
     for (const auto& [combined, row] : order)
-        if (!distinct || Order.isEmpty() || !sameKeys(Order.last(), row))
-            Order.append(row);
-    Count = int(Order.size());
+        Order.append(row);
     return true;
 }

@@ -25,14 +25,13 @@ struct TSourceKey {
 // keys of its ORDER BY.
 struct TSourceQuery {
     TSourceQuery(const QString& sql) : Sql(sql) { }
-    TSourceQuery(const QString& sql, const QString& table, const QVector<TSourceKey>& keys, bool distinct = false)
-        : Sql(sql), Table(table), Keys(keys), Distinct(distinct)
+    TSourceQuery(const QString& sql, const QString& table, const QVector<TSourceKey>& keys)
+        : Sql(sql), Table(table), Keys(keys)
     {
     }
     QString Sql;
     QString Table;
     QVector<TSourceKey> Keys;
-    bool Distinct = false; // SELECT DISTINCT of the key columns
 };
 
 class TSourceRows {
@@ -42,13 +41,12 @@ public:
     // The rows of "SELECT * FROM table ORDER BY keys" as SQLite gives them, read in the table's
     // stored order and sorted here, which costs a fraction of SQLite's sort: its sort keeps rows of
     // equal keys in the order it reads them, and a table without an index is read in its stored
-    // order both ways. distinct: of rows equal in every key only the first, as SQLite's DISTINCT
-    // over the keys keeps it (the columns are then the keys). False, with nothing read, where that
-    // does not hold (not a SQLite file, a traced one, a table with an index or without rowids, a
-    // view), when the table cannot be read so (a column missing), or when a key not in RUSSIAN
-    // holds a text; the caller then reads the query.
+    // order both ways. False, with nothing read, where that does not hold (not a SQLite file, a
+    // traced one, a table with an index or without rowids, a view), when the table cannot be read
+    // so (a column missing), or when a key not in RUSSIAN holds a text; the caller then reads the
+    // query.
     bool readSorted(TTransferDb& source, const QString& table, const QStringList& columns,
-        const QVector<TSourceKey>& keys, bool distinct = false);
+        const QVector<TSourceKey>& keys);
     // The rows sorted here where they can be, else those of the query.
     void read(TTransferDb& source, const TSourceQuery& query, const QStringList& columns);
 
@@ -68,7 +66,7 @@ private:
     };
     void add(const char* text, int size, int column);
     void readRows(TTransferDb& source, const QString& sql, const QStringList& columns, const QVector<int>& keptBytes);
-    bool sortBy(const QVector<TSourceKey>& keys, bool distinct);
+    bool sortBy(const QVector<TSourceKey>& keys);
 
     qsizetype cell(int row, int column) const
     {

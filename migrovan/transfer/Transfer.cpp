@@ -110,8 +110,7 @@ void TTransfer::run(const TTransferOptions& options)
                 [this](Record& r) { copyDivision(r); });
             copyStage(3, QStringLiteral("SELECT * FROM Posts ORDER BY ") + c("[Post]"), columnsOf(tkPost), false,
                 [this](Record& r) { copyPost(r); });
-            // The stages over the long tables sort their rows themselves where they can
-            // (TSourceRows::readSorted).
+            // The two long stages sort their rows themselves where they can (TSourceRows::readSorted).
             const auto key = [](TTransferKind kind, const char* column, bool russian) {
                 return TSourceKey{int(columnsOf(kind).indexOf(QLatin1String(column))), russian};
             };
@@ -121,10 +120,7 @@ void TTransfer::run(const TTransferOptions& options)
                 columnsOf(tkEmployer), false, [this](Record& r) { copyEmployer(r); });
             copyStage(5, QStringLiteral("SELECT * FROM Resurses ORDER BY ") + c("Resurs"), columnsOf(tkResource), false,
                 [this](Record& r) { copyResource(r); });
-            copyStage(6,
-                {AccessLevelSQL(Source) + QStringLiteral(" ORDER BY [Resurs], [AccessLevel]"),
-                    QStringLiteral("UserResurses"),
-                    {key(tkAccessLevel, "Resurs", true), key(tkAccessLevel, "AccessLevel", true)}, true},
+            copyStage(6, AccessLevelSQL(Source) + QStringLiteral(" ORDER BY [Resurs], [AccessLevel]"),
                 columnsOf(tkAccessLevel), true, [this](Record& r) { copyAccessLevel(r); });
             copyStage(7, QStringLiteral("SELECT * FROM AccessLevels ORDER BY ") + c("[AccessLevel]"),
                 columnsOf(tkAccessLevelName), true, [this](Record& r) { copyAccessLevelName(r); });
