@@ -29,27 +29,29 @@ void TSourceRows::add(const char* text, int size, int column)
         Numbers.push_back(-1);
         return;
     }
+    // A numbered text is kept once, in its column's values; its cell stays empty.
     const QByteArray bytes = QByteArray::fromRawData(text, size);
     if (const auto it = texts.Numbers.constFind(bytes); it != texts.Numbers.constEnd()) {
-        Cells.push_back(texts.Values.at(*it));
+        Cells.emplace_back();
         Numbers.push_back(*it);
         return;
     }
-    const QVariant value(QString::fromUtf8(text, size));
-    Cells.push_back(value);
+    QVariant value(QString::fromUtf8(text, size));
     if (!texts.KeepsBytes && !worthNumbering(texts.Values.size(), Count + 1)) {
+        // The values numbered so far stay for the rows that hold them.
         texts.Numbering = false;
         texts.Numbers.clear();
-        texts.Values.clear();
+        Cells.push_back(std::move(value));
         Numbers.push_back(-1);
         return;
     }
     const int n = int(texts.Values.size());
     const QByteArray kept(text, size);
     texts.Numbers.insert(kept, n);
-    texts.Values.append(value);
+    texts.Values.append(std::move(value));
     if (texts.KeepsBytes)
         texts.Bytes.append(kept);
+    Cells.emplace_back();
     Numbers.push_back(n);
 }
 

@@ -52,14 +52,19 @@ public:
 
     int rowCount() const { return Count; }
     // The value of the row's column, column counted in the stage's list.
-    const QVariant& value(int row, int column) const { return Cells[size_t(cell(row, column))]; }
+    const QVariant& value(int row, int column) const
+    {
+        const size_t i = size_t(cell(row, column));
+        const int n = Numbers[i];
+        return n >= 0 ? Columns[column].Values[n] : Cells[i];
+    }
     // Equal numbers of one column stand for equal values; -1 for a value not numbered.
     int number(int row, int column) const { return Numbers[size_t(cell(row, column))]; }
 
 private:
     struct Texts {
         QHash<QByteArray, int> Numbers; // by the text's bytes
-        QVector<QVariant> Values;
+        QVector<QVariant> Values; // of each number
         QVector<QByteArray> Bytes; // of each number, for a column the rows are sorted by
         bool Numbering = true;
         bool KeepsBytes = false;

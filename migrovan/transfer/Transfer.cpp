@@ -114,28 +114,37 @@ void TTransfer::run(const TTransferOptions& options)
             const auto key = [](TTransferKind kind, const char* column, bool russian) {
                 return TSourceKey{int(columnsOf(kind).indexOf(QLatin1String(column))), russian};
             };
+            const TSourceQuery levels(AccessLevelSQL(Source) + QStringLiteral(" ORDER BY [Resurs], [AccessLevel]"));
+            const TSourceQuery accounts(QStringLiteral("SELECT * FROM UserResurses ORDER BY [TabNum], ") + c("[Resurs]")
+                    + QStringLiteral(", ") + c("[AccessLevel]"),
+                QStringLiteral("UserResurses"),
+                {key(tkAccount, "TabNum", false), key(tkAccount, "Resurs", true), key(tkAccount, "AccessLevel", true)});
+            // The account stage's rows are read on a connection of their own while the employees
+            // are written: a file is only read, by either connection. A traced source shows its
+            // reads in their turn.
+            if (Source.keepsStatements() && !Source.traced())
+                Ahead = std::make_unique<TSourceAhead>(Source.sqliteFile(),
+                    std::vector<TSourceAhead::Read>{
+                        {levels, columnsOf(tkAccessLevel)}, {accounts, columnsOf(tkAccount)}, usersRead()});
             copyStage(4,
                 {QStringLiteral("SELECT * FROM Users ORDER BY [TabNum]"), QStringLiteral("Users"),
                     {key(tkEmployer, "TabNum", false)}},
                 columnsOf(tkEmployer), false, [this](Record& r) { copyEmployer(r); });
             copyStage(5, QStringLiteral("SELECT * FROM Resurses ORDER BY ") + c("Resurs"), columnsOf(tkResource), false,
                 [this](Record& r) { copyResource(r); });
-            copyStage(6, AccessLevelSQL(Source) + QStringLiteral(" ORDER BY [Resurs], [AccessLevel]"),
-                columnsOf(tkAccessLevel), true, [this](Record& r) { copyAccessLevel(r); });
+            copyStage(6, levels, columnsOf(tkAccessLevel), true, [this](Record& r) { copyAccessLevel(r); }, {},
+                AheadLevels);
             copyStage(7, QStringLiteral("SELECT * FROM AccessLevels ORDER BY ") + c("[AccessLevel]"),
                 columnsOf(tkAccessLevelName), true, [this](Record& r) { copyAccessLevelName(r); });
-            copyStage(8,
-                {QStringLiteral("SELECT * FROM UserResurses ORDER BY [TabNum], ") + c("[Resurs]") + QStringLiteral(", ")
-                        + c("[AccessLevel]"),
-                    QStringLiteral("UserResurses"),
-                    {key(tkAccount, "TabNum", false), key(tkAccount, "Resurs", true),
-                        key(tkAccount, "AccessLevel", true)}},
-                columnsOf(tkAccount), true, [this](Record& r) { copyAccount(r); }, [this](int accounts) { prepareAccounts(accounts); });
+            copyStage(
+                8, accounts, columnsOf(tkAccount), true, [this](Record& r) { copyAccount(r); },
+                [this](int rows) { prepareAccounts(rows); }, AheadAccounts);
         }
     } catch (const std::exception& e) {
         add(QStringLiteral(">>> Ошибка : [ ") + ErrorText(e) + QStringLiteral(" ]"));
         ErrorFlag = true;
     }
+    Ahead.reset();
     dropRunIndexes();
     SourceDeps.clear();
     Employers.clear();
@@ -243,7 +252,7 @@ struct TRecordTold {
 }
 
 void TTransfer::copyStage(int stage, const TSourceQuery& query, const QStringList& columns, bool trailingSpace,
-    const Step& step, const std::function<void(int)>& prepare)
+    const Step& step, const std::function<void(int)>& prepare, int ahead)
 {
     if (Stopped)
         return;
@@ -283,7 +292,10 @@ void TTransfer::copyStage(int stage, const TSourceQuery& query, const QStringLis
     vt::WriteBatch batch(Dest.database());
     try {
         TSourceRows rows;
-        rows.read(Source, query, columns);
+        if (Ahead && ahead >= 0)
+            rows = Ahead->take(ahead);
+        else
+            rows.read(Source, query, columns);
         if (prepare)
             prepare(rows.rowCount());
         records.reserve(rows.rowCount());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SourceAhead.h"
 #include "SourceRows.h"
 #include "TransferDb.h"
 #include "TransferTables.h"
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 // The message of an error met while reading or writing.
 QString ErrorText(const std::exception& e);
@@ -72,9 +74,14 @@ private:
 
     void add(const QString& line);
     bool clearDestTables();
+    // ahead: the stage's read of Ahead, when there is one.
     void copyStage(int stage, const TSourceQuery& query, const QStringList& columns, bool trailingSpace, const Step& step,
-        const std::function<void(int rows)>& prepare = {});
+        const std::function<void(int rows)>& prepare = {}, int ahead = -1);
     void prepareAccounts(int accounts);
+    // The reads of Ahead, in its order.
+    enum { AheadLevels, AheadAccounts, AheadUsers };
+    // The source employees' tab numbers and divisions, as the account stage looks them up.
+    static TSourceAhead::Read usersRead();
     void dropRunIndexes();
     // What an account's tab number finds, looked up once for all the employee's accounts.
     struct TAccountEmployee {
@@ -137,6 +144,7 @@ private:
     // The user codes of each resource's accounts by their collation keys: equal keys are the texts
     // the database's collation takes as equal, found by hashing instead of comparing decoded texts.
     QSet<QPair<int, QByteArray>> AccountCodes;
+    std::unique_ptr<TSourceAhead> Ahead; // for the run's stages, while they run
     QStringList RunIndexes;
     QHash<QString, int> StageLookups;
     // Kept for a stage's records by the numbers of their source values (TSourceRows::number).

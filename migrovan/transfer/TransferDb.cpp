@@ -50,15 +50,18 @@ void TTransferDb::open(const QString& file, const QString& password)
         CopyMdbToSqlite(path, copy);
         Db = vt::Database::openFile(copy);
         TempFolder = std::move(folder);
+        SqliteFile = copy;
         return;
     }
     Db = vt::Database::openFile(path);
+    SqliteFile = path;
 }
 
 void TTransferDb::close()
 {
     Db.reset();
     Traced = false;
+    SqliteFile.clear();
     TempFolder.reset();
 }
 

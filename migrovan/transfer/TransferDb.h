@@ -34,6 +34,8 @@ public:
     bool connected() const;
     // Statements are kept and run with bound values (a SQLite file, not ODBC).
     bool keepsStatements() const;
+    // The SQLite file read (an Access file's copy); empty for ODBC.
+    QString sqliteFile() const { return SqliteFile; }
 
     vt::Rows query(const QString& sql);
     void exec(const QString& sql);
@@ -65,4 +67,5 @@ private:
     std::unique_ptr<vt::Database> Db;
     std::unique_ptr<QTemporaryDir> TempFolder; // holds the SQLite copy of an Access source
     bool Traced = false;
+    QString SqliteFile;
 };

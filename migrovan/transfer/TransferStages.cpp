@@ -400,6 +400,11 @@ std::optional<qint64> wholeNumber(const QVariant& v)
 
 }
 
+TSourceAhead::Read TTransfer::usersRead()
+{
+    return {QStringLiteral("SELECT [TabNum], [Dep] FROM Users"), {QStringLiteral("TabNum"), QStringLiteral("Dep")}};
+}
+
 void TTransfer::prepareAccounts(int accounts)
 {
     // Looking each account's employee up by "TabNum LIKE '%n'" reads the whole employee table per
@@ -407,7 +412,12 @@ void TTransfer::prepareAccounts(int accounts)
     // stored order, so the first of a number is the one "WHERE TabNum=n" would give.
     SourceDeps.clear();
     TSourceRows users;
-    users.read(Source, QStringLiteral("SELECT [TabNum], [Dep] FROM Users"), {QStringLiteral("TabNum"), QStringLiteral("Dep")});
+    if (Ahead) {
+        users = Ahead->take(AheadUsers);
+    } else {
+        const TSourceAhead::Read read = usersRead();
+        users.read(Source, read.Query, read.Columns);
+    }
     SourceDeps.reserve(users.rowCount());
     for (int i = 0; i < users.rowCount(); ++i)
         if (const auto n = wholeNumber(users.value(i, 0)); n && !SourceDeps.contains(*n))
