@@ -103,33 +103,33 @@ void TTransfer::run(const TTransferOptions& options)
 
     Critical = 0;
     try {
+        const auto c = [this](const char* column) { return Source.collated(QString::fromUtf8(column)); };
+        // The two long stages sort their rows themselves where they can (TSourceRows::readSorted).
+        const auto key = [](TTransferKind kind, const char* column, bool russian) {
+            return TSourceKey{int(columnsOf(kind).indexOf(QLatin1String(column))), russian};
+        };
+        const TSourceQuery employers(QStringLiteral("SELECT * FROM Users ORDER BY [TabNum]"), QStringLiteral("Users"),
+            {key(tkEmployer, "TabNum", false)});
+        const TSourceQuery levels(AccessLevelSQL(Source) + QStringLiteral(" ORDER BY [Resurs], [AccessLevel]"));
+        const TSourceQuery accounts(QStringLiteral("SELECT * FROM UserResurses ORDER BY [TabNum], ") + c("[Resurs]")
+                + QStringLiteral(", ") + c("[AccessLevel]"),
+            QStringLiteral("UserResurses"),
+            {key(tkAccount, "TabNum", false), key(tkAccount, "Resurs", true), key(tkAccount, "AccessLevel", true)});
+        // The long stages' rows are read on a connection of their own while the destination is
+        // cleared and the stages before them write: a file is only read, by either connection. A
+        // traced source shows its reads in their turn.
+        if (Source.keepsStatements() && !Source.traced())
+            Ahead = std::make_unique<TSourceAhead>(Source.sqliteFile(),
+                std::vector<TSourceAhead::Read>{{employers, columnsOf(tkEmployer)}, {levels, columnsOf(tkAccessLevel)},
+                    {accounts, columnsOf(tkAccount)}, usersRead()});
         // Copying over a destination that could not be cleared would mix old and new data.
         if (clearDestTables()) {
-            const auto c = [this](const char* column) { return Source.collated(QString::fromUtf8(column)); };
             copyStage(2, QStringLiteral("SELECT * FROM Deps ORDER BY ") + c("[Dep]"), columnsOf(tkDivision), false,
                 [this](Record& r) { copyDivision(r); });
             copyStage(3, QStringLiteral("SELECT * FROM Posts ORDER BY ") + c("[Post]"), columnsOf(tkPost), false,
                 [this](Record& r) { copyPost(r); });
-            // The two long stages sort their rows themselves where they can (TSourceRows::readSorted).
-            const auto key = [](TTransferKind kind, const char* column, bool russian) {
-                return TSourceKey{int(columnsOf(kind).indexOf(QLatin1String(column))), russian};
-            };
-            const TSourceQuery levels(AccessLevelSQL(Source) + QStringLiteral(" ORDER BY [Resurs], [AccessLevel]"));
-            const TSourceQuery accounts(QStringLiteral("SELECT * FROM UserResurses ORDER BY [TabNum], ") + c("[Resurs]")
-                    + QStringLiteral(", ") + c("[AccessLevel]"),
-                QStringLiteral("UserResurses"),
-                {key(tkAccount, "TabNum", false), key(tkAccount, "Resurs", true), key(tkAccount, "AccessLevel", true)});
-            // The account stage's rows are read on a connection of their own while the employees
-            // are written: a file is only read, by either connection. A traced source shows its
-            // reads in their turn.
-            if (Source.keepsStatements() && !Source.traced())
-                Ahead = std::make_unique<TSourceAhead>(Source.sqliteFile(),
-                    std::vector<TSourceAhead::Read>{
-                        {levels, columnsOf(tkAccessLevel)}, {accounts, columnsOf(tkAccount)}, usersRead()});
-            copyStage(4,
-                {QStringLiteral("SELECT * FROM Users ORDER BY [TabNum]"), QStringLiteral("Users"),
-                    {key(tkEmployer, "TabNum", false)}},
-                columnsOf(tkEmployer), false, [this](Record& r) { copyEmployer(r); });
+            copyStage(4, employers, columnsOf(tkEmployer), false, [this](Record& r) { copyEmployer(r); }, {},
+                AheadEmployers);
             copyStage(5, QStringLiteral("SELECT * FROM Resurses ORDER BY ") + c("Resurs"), columnsOf(tkResource), false,
                 [this](Record& r) { copyResource(r); });
             copyStage(6, levels, columnsOf(tkAccessLevel), true, [this](Record& r) { copyAccessLevel(r); }, {},

@@ -79,7 +79,7 @@ private:
         const std::function<void(int rows)>& prepare = {}, int ahead = -1);
     void prepareAccounts(int accounts);
     // The reads of Ahead, in its order.
-    enum { AheadLevels, AheadAccounts, AheadUsers };
+    enum { AheadEmployers, AheadLevels, AheadAccounts, AheadUsers };
     // The source employees' tab numbers and divisions, as the account stage looks them up.
     static TSourceAhead::Read usersRead();
     void dropRunIndexes();
