@@ -10,25 +10,23 @@ TSourceAhead::TSourceAhead(const QString& file, std::vector<Read> reads)
     for (auto& promise : Promised)
         Rows.push_back(promise.get_future());
     Reader = std::thread([this, file] {
-        size_t i = 0;
+        // The connection is made, used and closed on this thread alone.
+        TTransferDb source;
         try {
-            // The connection is made, used and closed on this thread alone.
-            TTransferDb source;
             source.open(file, QString());
-            for (; i < Reads.size(); ++i) {
-                TSourceRows rows;
-                try {
-                    rows.read(source, Reads[i].Query, Reads[i].Columns);
-                } catch (...) {
-                    Promised[i].set_exception(std::current_exception());
-                    continue;
-                }
-                Promised[i].set_value(std::move(rows));
-            }
         } catch (...) {
-            // Not opened: every read left tells why.
-            for (; i < Reads.size(); ++i)
+            for (auto& promise : Promised)
+                promise.set_value(std::nullopt);
+            return;
+        }
+        for (size_t i = 0; i < Reads.size(); ++i) {
+            try {
+                TSourceRows rows;
+                rows.read(source, Reads[i].Query, Reads[i].Columns);
+                Promised[i].set_value(std::move(rows));
+            } catch (...) {
                 Promised[i].set_exception(std::current_exception());
+            }
         }
     });
 }
@@ -39,4 +37,4 @@ TSourceAhead::~TSourceAhead()
         Reader.join();
 }
 
-TSourceRows TSourceAhead::take(int i) { return Rows.at(size_t(i)).get(); }
+std::optional<TSourceRows> TSourceAhead::take(int i) { return Rows.at(size_t(i)).get(); }

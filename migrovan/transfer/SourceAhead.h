@@ -7,6 +7,7 @@
 #include "SourceRows.h"
 
 #include <future>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -23,12 +24,13 @@ public:
     TSourceAhead(const TSourceAhead&) = delete;
     TSourceAhead& operator=(const TSourceAhead&) = delete;
 
-    // The rows of read i, once; throws what its reading threw.
-    TSourceRows take(int i);
+    // The rows of read i, once; throws what its reading threw. Nothing when the file could not be
+    // opened a second time: the caller reads them itself.
+    std::optional<TSourceRows> take(int i);
 
 private:
     std::vector<Read> Reads;
-    std::vector<std::promise<TSourceRows>> Promised;
-    std::vector<std::future<TSourceRows>> Rows;
+    std::vector<std::promise<std::optional<TSourceRows>>> Promised;
+    std::vector<std::future<std::optional<TSourceRows>>> Rows;
     std::thread Reader;
 };

@@ -292,8 +292,8 @@ void TTransfer::copyStage(int stage, const TSourceQuery& query, const QStringLis
     vt::WriteBatch batch(Dest.database());
     try {
         TSourceRows rows;
-        if (Ahead && ahead >= 0)
-            rows = Ahead->take(ahead);
+        if (auto read = Ahead && ahead >= 0 ? Ahead->take(ahead) : std::nullopt)
+            rows = std::move(*read);
         else
             rows.read(Source, query, columns);
         if (prepare)

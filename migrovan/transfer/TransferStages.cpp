@@ -412,8 +412,8 @@ void TTransfer::prepareAccounts(int accounts)
     // stored order, so the first of a number is the one "WHERE TabNum=n" would give.
     SourceDeps.clear();
     TSourceRows users;
-    if (Ahead) {
-        users = Ahead->take(AheadUsers);
+    if (auto ahead = Ahead ? Ahead->take(AheadUsers) : std::nullopt) {
+        users = std::move(*ahead);
     } else {
         const TSourceAhead::Read read = usersRead();
         users.read(Source, read.Query, read.Columns);

@@ -622,6 +622,32 @@ private slots:
         QCOMPARE(viaOdbc, viaFile);
     }
 
+    // The long stages' rows are read ahead on a second connection; where the file cannot be
+    // opened again (here it is gone, the run's own connection keeping it open), the run reads
+    // them on its own connection, record for record the same.
+    void readAheadFallsBackToTheRunsConnection()
+    {
+        const auto records = [](const QStringList& p) {
+            return p.filter(QRegularExpression(QStringLiteral("^\\[ .? \\]|^Всего перенесено|^>>>")));
+        };
+        const QStringList usual = records(run(tmReplace, fixture::emptyDest));
+        QVERIFY(usual.contains(QStringLiteral("Всего перенесено учетных записей: 4 из 6")));
+        fixture::make(sourcePath(), fixture::sourceScripts);
+        fixture::make(destPath(), fixture::destScripts, fixture::emptyDest);
+        TTransferDb source;
+        TTransferDb dest;
+        source.open(sourcePath(), QString());
+        dest.open(destPath(), QString());
+        QVERIFY(QFile::remove(sourcePath()));
+        TTransfer t(source, dest);
+        TTransferOptions o;
+        o.Mode = tmReplace;
+        o.SourceFile = sourcePath();
+        t.run(o);
+        QCOMPARE(records(t.protocol()), usual);
+        QVERIFY(!t.errorFlag() || t.protocol().contains(QStringLiteral("Процесс переноса завершился с ошибками")));
+    }
+
     // A second run in addition mode over the first one's result finds every record present.
     // An account finds, among its division's employees whose TabNum converts to its number and
     // ends in it, the last in TabNum order (the collation's, equal texts in the table's order),
