@@ -29,8 +29,8 @@
 
 namespace {
 
-const char* const Tables[] = {"tDivision", "tPost", "tEmployer", "tResource", "tAccessLevel", "tAccessLevelName",
-    "tAccount"};
+const char* const Tables[] = {
+    "tDivision", "tPost", "tEmployer", "tResource", "tAccessLevel", "tAccessLevelName", "tAccount"};
 
 struct TableRows {
     QByteArray Insert; // INSERT INTO t VALUES (?, ...)
@@ -51,7 +51,10 @@ void bind(sqlite3_stmt* st, int i, const QVariant& v)
     }
 }
 
-bool exec(sqlite3* db, const QByteArray& sql) { return sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool exec(sqlite3* db, const QByteArray& sql)
+{
+    return sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
 // The rows the run left in the seven tables, in the order it wrote them.
 QVector<TableRows> readRows(const QString& path)
@@ -59,12 +62,14 @@ QVector<TableRows> readRows(const QString& path)
     QVector<TableRows> tables;
     auto db = vt::Database::openFile(path);
     for (const char* table : Tables) {
-        const vt::Rows rows = db->query(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QString::fromLatin1(table)));
+        const vt::Rows rows =
+            db->query(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QString::fromLatin1(table)));
         TableRows t;
         QStringList marks;
         for (int c = 0; c < rows.columnCount(); ++c)
             marks << QStringLiteral("?");
-        t.Insert = QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(QString::fromLatin1(table), marks.join(u',')).toUtf8();
+        t.Insert =
+            QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(QString::fromLatin1(table), marks.join(u',')).toUtf8();
         for (int r = 0; r < rows.rowCount(); ++r) {
             QVariantList row;
             for (int c = 0; c < rows.columnCount(); ++c)

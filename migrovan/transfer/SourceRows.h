@@ -45,8 +45,8 @@ public:
     // traced one, a table with an index or without rowids, a view), when the table cannot be read
     // so (a column missing), or when a key not in RUSSIAN holds a text; the caller then reads the
     // query.
-    bool readSorted(TTransferDb& source, const QString& table, const QStringList& columns,
-        const QVector<TSourceKey>& keys);
+    bool readSorted(
+        TTransferDb& source, const QString& table, const QStringList& columns, const QVector<TSourceKey>& keys);
     // The rows sorted here where they can be, else those of the query.
     void read(TTransferDb& source, const TSourceQuery& query, const QStringList& columns);
 
@@ -73,10 +73,7 @@ private:
     void readRows(TTransferDb& source, const QString& sql, const QStringList& columns, const QVector<int>& keptBytes);
     bool sortBy(const QVector<TSourceKey>& keys);
 
-    qsizetype cell(int row, int column) const
-    {
-        return qsizetype(Order.isEmpty() ? row : Order[row]) * Width + column;
-    }
+    qsizetype cell(int row, int column) const { return qsizetype(Order.isEmpty() ? row : Order[row]) * Width + column; }
 
     // In the order read; appended to at every value, where a vector's inline growth counts.
     std::vector<QVariant> Cells;

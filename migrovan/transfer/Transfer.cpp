@@ -128,12 +128,12 @@ void TTransfer::run(const TTransferOptions& options)
                 [this](Record& r) { copyDivision(r); });
             copyStage(3, QStringLiteral("SELECT * FROM Posts ORDER BY ") + c("[Post]"), columnsOf(tkPost), false,
                 [this](Record& r) { copyPost(r); });
-            copyStage(4, employers, columnsOf(tkEmployer), false, [this](Record& r) { copyEmployer(r); }, {},
-                AheadEmployers);
+            copyStage(
+                4, employers, columnsOf(tkEmployer), false, [this](Record& r) { copyEmployer(r); }, {}, AheadEmployers);
             copyStage(5, QStringLiteral("SELECT * FROM Resurses ORDER BY ") + c("Resurs"), columnsOf(tkResource), false,
                 [this](Record& r) { copyResource(r); });
-            copyStage(6, levels, columnsOf(tkAccessLevel), true, [this](Record& r) { copyAccessLevel(r); }, {},
-                AheadLevels);
+            copyStage(
+                6, levels, columnsOf(tkAccessLevel), true, [this](Record& r) { copyAccessLevel(r); }, {}, AheadLevels);
             copyStage(7, QStringLiteral("SELECT * FROM AccessLevels ORDER BY ") + c("[AccessLevel]"),
                 columnsOf(tkAccessLevelName), true, [this](Record& r) { copyAccessLevelName(r); });
             copyStage(

@@ -75,8 +75,8 @@ private:
     void add(const QString& line);
     bool clearDestTables();
     // ahead: the stage's read of Ahead, when there is one.
-    void copyStage(int stage, const TSourceQuery& query, const QStringList& columns, bool trailingSpace, const Step& step,
-        const std::function<void(int rows)>& prepare = {}, int ahead = -1);
+    void copyStage(int stage, const TSourceQuery& query, const QStringList& columns, bool trailingSpace,
+        const Step& step, const std::function<void(int rows)>& prepare = {}, int ahead = -1);
     void prepareAccounts(int accounts);
     // The reads of Ahead, in its order.
     enum { AheadEmployers, AheadLevels, AheadAccounts, AheadUsers };

@@ -359,8 +359,7 @@ private slots:
         const QStringList p = run(tmReplace, fixture::emptyDest, false, {}, [&](TTransfer& t) {
             // After the third employee (42, the first one written) the posts go: the fourth one's
             // post ("Уборщик") has not been looked up yet.
-            if (!dropped && !t.protocol().filter(QStringLiteral("===== Этап 4.")).isEmpty()
-                && ++employeesSeen == 3) {
+            if (!dropped && !t.protocol().filter(QStringLiteral("===== Этап 4.")).isEmpty() && ++employeesSeen == 3) {
                 RunDest->exec(QStringLiteral("DROP TABLE tPost"));
                 dropped = true;
             }
@@ -369,8 +368,8 @@ private slots:
         const QStringList employees = p.filter(QStringLiteral("] Сотрудник "));
         QCOMPARE(employees.size(), 3);
         QCOMPARE(employees.last(), QStringLiteral("[ > ] Сотрудник 3: [0042, Иванов И.И.] ----- Перенос выполнен."));
-        const int error = p.indexOf(QRegularExpression(
-            QStringLiteral("^>>> Ошибка переноса таблицы \"Сотрудники\": .*no such table: tPost")));
+        const int error = p.indexOf(
+            QRegularExpression(QStringLiteral("^>>> Ошибка переноса таблицы \"Сотрудники\": .*no such table: tPost")));
         QVERIFY2(error > p.indexOf(employees.last()), qPrintable(p.join('\n')));
         QVERIFY(p.filter(QStringLiteral("Всего перенесено сотрудников")).isEmpty());
         QCOMPARE(column(QStringLiteral("SELECT TabNum, FIO FROM tEmployer")), QStringList{"0042|Иванов И.И."});
@@ -546,9 +545,10 @@ private slots:
         const QStringList p = run(tmReplace, fixture::emptyDest, false, rows + extra);
         // The pairs as SQLite's DISTINCT gives them from every account row, tidied as the stage
         // tidies its texts.
-        const vt::Rows expected = vt::Database::openFile(sourcePath())->query(
-            QStringLiteral("SELECT DISTINCT Resurs COLLATE RUSSIAN AS R, AccessLevel COLLATE RUSSIAN AS L, "
-                           "typeof(AccessLevel) FROM UserResurses ORDER BY R, L"));
+        const vt::Rows expected =
+            vt::Database::openFile(sourcePath())
+                ->query(QStringLiteral("SELECT DISTINCT Resurs COLLATE RUSSIAN AS R, AccessLevel COLLATE RUSSIAN AS L, "
+                                       "typeof(AccessLevel) FROM UserResurses ORDER BY R, L"));
         const auto tidy = [](const QVariant& v) { return PrepareText(v.toString(), TPrepareOptions()); };
         const QRegularExpression line(QStringLiteral("^\\[ (.) \\] Уровень доступа (\\d+): \\[(.*)\\] -----"));
         QStringList shown;
@@ -569,9 +569,8 @@ private slots:
         QCOMPARE(shown, pairs);
         QVERIFY(!written.isEmpty());
         QCOMPARE(column(QStringLiteral("SELECT Name, typeof(Name) FROM tAccessLevel ORDER BY rowid")), written);
-        QVERIFY(p.contains(QStringLiteral("Всего перенесено уровней доступа: %1 из %2")
-                               .arg(written.size())
-                               .arg(expected.rowCount())));
+        QVERIFY(p.contains(
+            QStringLiteral("Всего перенесено уровней доступа: %1 из %2").arg(written.size()).arg(expected.rowCount())));
     }
 
     void detailLines()
@@ -669,17 +668,18 @@ private slots:
         const QStringList p = run(tmAppend, existing, true);
 
         // What the lookup by the number stands for, asked of SQLite itself.
-        const vt::Rows matching = dest()->query(
-            QStringLiteral("SELECT EmployerID FROM tEmployer WHERE DivisionID = 2 AND "
-                           "TabNum LIKE '%42' AND trim(TabNum) GLOB '[0-9]*' ORDER BY TabNum, rowid"));
+        const vt::Rows matching =
+            dest()->query(QStringLiteral("SELECT EmployerID FROM tEmployer WHERE DivisionID = 2 AND "
+                                         "TabNum LIKE '%42' AND trim(TabNum) GLOB '[0-9]*' ORDER BY TabNum, rowid"));
         QVERIFY(matching.rowCount() >= 8);
         const QString account =
             QStringLiteral("[ > ] Учетная запись 2: [0042, Интернет, Пользователь, ivanov] ----- Перенос выполнен.");
         const int line = p.indexOf(account);
         QVERIFY2(line > 0, qPrintable(p.filter(QStringLiteral("Учетная запись 2:")).join('\n')));
         QCOMPARE(p.at(line - 1).count(QStringLiteral("#7-Сотрудник;")), matching.rowCount());
-        QCOMPARE(column(QStringLiteral("SELECT DISTINCT EmployerID FROM tAccount WHERE UserCode = 'ivanov' AND EmployerID IN "
-                                       "(SELECT EmployerID FROM tEmployer WHERE DivisionID = 2)")),
+        QCOMPARE(column(QStringLiteral(
+                     "SELECT DISTINCT EmployerID FROM tAccount WHERE UserCode = 'ivanov' AND EmployerID IN "
+                     "(SELECT EmployerID FROM tEmployer WHERE DivisionID = 2)")),
             QStringList({matching.value(matching.rowCount() - 1, 0).toString()}));
     }
 
@@ -831,11 +831,12 @@ private slots:
         QCOMPARE(sorted.rowCount(), rows + (extra.startsWith(QLatin1String("INSERT")) ? 1 : 0));
         for (int r = 0; r < sorted.rowCount(); ++r) {
             for (int c = 0; c < columns.size(); ++c) {
-                if (sorted.value(r, c) != bySqlite.value(r, c) || sorted.value(r, c).typeId() != bySqlite.value(r, c).typeId())
-                    QFAIL(qPrintable(QStringLiteral("row %1, column %2: %3 against SQLite's %4")
-                                         .arg(r)
-                                         .arg(columns.at(c), sorted.value(r, c).toString(),
-                                             bySqlite.value(r, c).toString())));
+                if (sorted.value(r, c) != bySqlite.value(r, c)
+                    || sorted.value(r, c).typeId() != bySqlite.value(r, c).typeId())
+                    QFAIL(qPrintable(
+                        QStringLiteral("row %1, column %2: %3 against SQLite's %4")
+                            .arg(r)
+                            .arg(columns.at(c), sorted.value(r, c).toString(), bySqlite.value(r, c).toString())));
             }
         }
     }
