@@ -149,11 +149,12 @@ bool TSourceRows::sortBy(const QVector<TSourceKey>& keys)
         }
         quint64 next = nulls ? 1 : 0;
 
-        // Whole numbers alone (tab numbers) rank by their value.
+        // Whole numbers alone (tab numbers) within a modest range rank by their value; a wider
+        // range would overflow the ranks that follow.
         const bool whole = std::all_of(numbers.begin(), numbers.end(), [](const TNumber& n) { return n.IsWhole; });
-        if (whole && !numbers.empty()) {
-            const auto [low, high] = std::minmax_element(
-                numbers.begin(), numbers.end(), [](const TNumber& a, const TNumber& b) { return a.Whole < b.Whole; });
+        const auto [low, high] = std::minmax_element(
+            numbers.begin(), numbers.end(), [](const TNumber& a, const TNumber& b) { return a.Whole < b.Whole; });
+        if (whole && !numbers.empty() && quint64(high->Whole) - quint64(low->Whole) < (quint64(1) << 32)) {
             const quint64 from = next;
             for (const TNumber& n : numbers)
                 rank[size_t(n.Row)] = from + (quint64(n.Whole) - quint64(low->Whole));

@@ -781,6 +781,13 @@ private slots:
             << false;
         QTest::newRow("an index on the table")
             << 300 << QStringLiteral("CREATE INDEX UserResursesTab ON UserResurses (TabNum);") << false;
+        QTest::newRow("whole tab numbers at both ends of their range")
+            << 300
+            << QStringLiteral("DELETE FROM UserResurses WHERE typeof(TabNum) = 'real';"
+                              "INSERT INTO UserResurses VALUES (9223372036854775807, 'Почта', 'Гость', 'max', 'p');"
+                              "INSERT INTO UserResurses VALUES (-9223372036854775808, 'Почта', 'Гость', 'min', 'p');"
+                              "INSERT INTO UserResurses VALUES (0, 'Почта', 'Гость', 'zero', 'p');")
+            << true;
     }
 
     void sortedSourceRows()
@@ -828,7 +835,9 @@ private slots:
         QCOMPARE(sorted.readSorted(source, QStringLiteral("UserResurses"), columns, keys), sortedHere);
         sorted.read(source, TSourceQuery(sql, QStringLiteral("UserResurses"), keys), columns);
         QCOMPARE(sorted.rowCount(), bySqlite.rowCount());
-        QCOMPARE(sorted.rowCount(), rows + (extra.startsWith(QLatin1String("INSERT")) ? 1 : 0));
+        QCOMPARE(sorted.rowCount(),
+            source.database().query(QStringLiteral("SELECT COUNT(*) FROM UserResurses")).value(0, 0).toInt());
+        QVERIFY(sorted.rowCount() >= rows - rows / 50);
         for (int r = 0; r < sorted.rowCount(); ++r) {
             for (int c = 0; c < columns.size(); ++c) {
                 if (sorted.value(r, c) != bySqlite.value(r, c)
