@@ -16,10 +16,6 @@ sqlite3* sqliteHandle(const QSqlDatabase& db)
     return *static_cast<sqlite3* const*>(h.constData());
 }
 
-namespace {
-
-} // namespace
-
 // Encoded straight into a buffer that SQLite takes over: no copy of the text besides its UTF-8.
 int bindSqliteText(sqlite3_stmt* st, int index, const QString& text)
 {
