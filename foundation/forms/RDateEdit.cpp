@@ -132,15 +132,21 @@ void TRDateEdit::TextChanged()
     emit changed();
 }
 
+QString TRDateEdit::NotADateText(bool mayBeEmpty) const
+{
+    const QString what = IsEmpty()
+        ? QString()
+        : QStringLiteral("Значение \"") + displayText() + QStringLiteral("\" не является датой.\r");
+    return what + QStringLiteral("Введите дату в виде ДД.ММ.ГГГГ")
+        + (mayBeEmpty ? QStringLiteral(" или очистите поле.") : QStringLiteral("."));
+}
+
 bool TRDateEdit::CheckDate()
 {
     if (IsValid())
         return true;
     setFocus(Qt::OtherFocusReason);
-    ShowMessageEx(QStringLiteral("Некорректный ввод даты"),
-        QStringLiteral("Значение \"") + displayText()
-            + QStringLiteral("\" не является датой.\rВведите дату в виде ДД.ММ.ГГГГ или очистите поле."),
-        mkError, mbsOK);
+    ShowMessageEx(QStringLiteral("Некорректный ввод даты"), NotADateText(true), mkError, mbsOK);
     return false;
 }
 

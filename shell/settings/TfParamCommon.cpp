@@ -35,6 +35,16 @@ int groupOf(const QObject* o) { return o->property("group").toInt(); }
 
 QString suffixOf(const QObject* box) { return box->objectName().mid(3); }
 
+bool isSeparator(QChar c) { return c == u'/' || c == u'\\'; }
+
+// A folder shown with one separator at its end: an earlier version added "\" after a "/".
+QString shownFolder(QString path)
+{
+    while (path.size() > 1 && isSeparator(path.back()) && isSeparator(path.at(path.size() - 2)))
+        path.chop(1);
+    return path;
+}
+
 } // namespace
 
 QString InvalidPathMessage(const QString& caption)
@@ -235,12 +245,12 @@ void TfParamCommon::LoadEditForms(const TParam& param)
 void TfParamCommon::LoadPaths(const TParam& param)
 {
     const TParamCommon& c = param.Common;
-    edtPathDatabase->setText(c.PathDatabase);
-    edtPathDoc->setText(c.PathDoc);
-    edtPathExport->setText(c.PathExport);
-    edtPathImport->setText(c.PathImport);
-    edtPathLog->setText(c.PathLog);
-    edtPathDocTemplate->setText(c.PathDocTemplate);
+    edtPathDatabase->setText(shownFolder(c.PathDatabase));
+    edtPathDoc->setText(shownFolder(c.PathDoc));
+    edtPathExport->setText(shownFolder(c.PathExport));
+    edtPathImport->setText(shownFolder(c.PathImport));
+    edtPathLog->setText(shownFolder(c.PathLog));
+    edtPathDocTemplate->setText(shownFolder(c.PathDocTemplate));
 }
 
 void TfParamCommon::updateTabNumChecks()
@@ -297,9 +307,10 @@ void TfParamCommon::SaveParams(TParam& param)
     c.SaveMultiDeleteProtocol = chbxSaveMultiDeleteProtocol->isChecked();
     c.BackupDatabaseBeforeMultiAction = chbxBackupDatabaseBeforeMultiAction->isChecked();
 
+    // "/" ends a folder as well as "\": a folder read back as it was written stays as it is.
     const auto folder = [](const QLineEdit* edit) {
         const QString text = edit->text().trimmed();
-        return text.isEmpty() || text.endsWith(u'\\') ? text : text + u'\\';
+        return text.isEmpty() || isSeparator(text.back()) ? text : text + u'\\';
     };
     c.PathDatabase = folder(edtPathDatabase);
     c.PathDoc = folder(edtPathDoc);

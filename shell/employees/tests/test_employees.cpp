@@ -317,6 +317,9 @@ private slots:
         if (refused) {
             QCOMPARE(f.messages.last().mainText, QStringLiteral("Некорректный ввод даты"));
             QVERIFY2(f.messages.last().detailText.contains(shown), qPrintable(f.messages.last().detailText));
+            QCOMPARE(f.messages.last().detailText,
+                QStringLiteral("Значение \"") + shown
+                    + QStringLiteral("\" не является датой.\rВведите дату в виде ДД.ММ.ГГГГ или очистите поле."));
             QCOMPARE(focused, edit);
             QVERIFY(stayedOpen);
         } else {
