@@ -1,0 +1,166 @@
+// Every record form of the command registry, opened for adding and for editing as its frame opens
+// it, in the program started on a copy of the shipped database (and on a filled one): each control
+// meant for a field is bound to one, so a renamed column or control cannot drop out of the
+// records unseen. The forms of every directory are also among those whose placement is kept.
+#include "vortelin/program/ProgramBody.h"
+
+#include "shell/directory/Commands.h"
+#include "shell/directory/Directory.h"
+#include "shell/directory/TfDirectoryEdit.h"
+#include "shell/directory/TfDirectoryFind.h"
+#include "vortelin/login/TfUserLogin.h"
+#include "vortelin/main/TfMain.h"
+#include "testsupport/ProgramRun.h"
+
+#include "data/dm/DM.h"
+#include "data/params/FormNames.h"
+#include "data/schema/SchemaBuilder.h"
+#include "data/tables/uTableData.h"
+#include "foundation/files/RUtils.h"
+#include "foundation/forms/RForms.h"
+#include "foundation/message/RMessage.h"
+#include "foundation/messagedialog/RHandleException.h"
+#include "foundation/recordform/RFormEditRec.h"
+#include "platform/database/Database.h"
+#include "platform/registry/Registry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const TTableEdit* tableOf(const QString& directory)
+{
+    for (const TTableEdit* t : AllTableDefinitions())
+        if (t->TableName == QStringLiteral("t") + directory)
+            return t;
+    return nullptr;
+}
+
+// Opens the form as the frame does, closes it as Esc would; what went wrong, if anything.
+QStringList openAndClose(TRFormEditRec* form, const TTableEdit& table, const char* action, int id)
+{
+    QStringList faults;
+    const QString what = form->objectName() + QStringLiteral(", ") + QString::fromUtf8(action);
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, form, [form] {
+        if (form->isVisible())
+            form->reject();
+    });
+    try {
+        form->AssignTableEdit(table);
+        if (id > 0)
+            form->PrepareEdit(id);
+        else
+            form->PrepareAdd(0);
+        closer.start();
+        ExecModal(form);
+    } catch (const std::exception& e) {
+        faults << what + QStringLiteral(": ") + QString::fromUtf8(e.what());
+    }
+    return faults;
+}
+
+// Every record form for adding, and for editing its table's first row where there is one.
+QStringList recordFormFaults(int& opened)
+{
+    QStringList faults;
+    for (const QString& name : Commands().RecordFormNames()) {
+        TRFormEditRec* form = RecordForm(name);
+        const TTableEdit* table = tableOf(name);
+        if (!form || !table) {
+            faults << name + QStringLiteral(": no record form or table");
+            continue;
+        }
+        if (!FormNames().contains(form->objectName()))
+            faults << form->objectName() + QStringLiteral(": its placement is not kept");
+        faults << openAndClose(form, *table, "добавление", 0);
+        ++opened;
+        const int id = DM->Connection()
+                           ->scalar(QStringLiteral("SELECT Min([%1]) FROM [%2]").arg(table->KeyField, table->TableName))
+                           .toInt();
+        if (id > 0) {
+            faults << openAndClose(form, *table, "изменение", id);
+            ++opened;
+        }
+    }
+    return faults;
+}
+
+// The list windows and pick forms of the directories keep their placement; the import schemes'
+// list window is left out of the kept forms as the program has them.
+QStringList directoryFormFaults()
+{
+    QStringList faults;
+    for (const QString& name : DirectoryNames()) {
+        const TDirectoryDef* def = FindDirectory(name);
+        QStringList forms;
+        if (!def->EditView.isEmpty())
+            forms << EnsureDirectoryEditForm(name)->objectName();
+        if (!def->FindView.isEmpty())
+            forms << EnsureDirectoryFindForm(name)->objectName();
+        for (const QString& form : forms)
+            if (!FormNames().contains(form) && form != QStringLiteral("fImportSchemePassEdit"))
+                faults << form + QStringLiteral(": its placement is not kept");
+    }
+    return faults;
+}
+
+} // namespace
+
+class TestRecordForms : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("Data"))));
+        SetProgramDir(m_dir.path());
+    }
+
+    void everyControlIsBound_data()
+    {
+        QTest::addColumn<bool>("filled");
+        QTest::newRow("shipped database") << false;
+        QTest::newRow("filled database") << true;
+    }
+    void everyControlIsBound()
+    {
+        QFETCH(bool, filled);
+        QVERIFY(vttest::placeProgramDatabase(m_dir.filePath(QStringLiteral("Data")), filled));
+
+        TMessageScript script;
+        QStringList faults;
+        int opened = 0;
+        QCOMPARE(vttest::runLoggedIn([&](TfMain* w) {
+            faults << recordFormFaults(opened) << directoryFormFaults();
+            for (int i = 0; i < script.count(); ++i)
+                faults << QStringLiteral("message box \"") + script.shown(i).mainText + u'"';
+            w->close();
+        }),
+            0);
+        for (const QString& fault : std::as_const(faults))
+            qWarning("%s", qPrintable(fault));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        // The seventeen record forms for adding; on the filled database each for editing too.
+        QCOMPARE(Commands().RecordFormNames().size(), 17);
+        QVERIFY(opened >= 17);
+        if (filled)
+            QCOMPARE(opened, 2 * 17);
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    TRApplication app(argc, argv);
+    TestRecordForms test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_recordforms.moc"
