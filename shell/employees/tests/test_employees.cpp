@@ -113,6 +113,26 @@ QStringList tabNumbers(const TRFrameEditTable* frame)
     return out;
 }
 
+// The multi-record run started as shown, without the backup and the log file.
+void runMultiEditAsShown(Fixture& f)
+{
+    f.handlers[QStringLiteral("fMultiEditRec")] = [](QDialog* d) {
+        auto* m = static_cast<TfMultiEditRec*>(d);
+        m->chbxBackupDatabase->setChecked(false);
+        m->SaveProtocol = false;
+        QTest::mouseClick(m->btnExecute, Qt::LeftButton);
+    };
+}
+
+// Down through a list with the arrow key, from where it stands, to the text.
+void chooseByKeys(QComboBox* list, const QString& text)
+{
+    list->setFocus();
+    for (int i = 0; i <= list->count() && list->currentText() != text; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->currentText(), text);
+}
+
 // Typed key by key into the quick filter (on its first field, the tab number), then Enter.
 void typeQuickFilter(TRFrameEditTable* frame, const QString& text)
 {
@@ -526,21 +546,13 @@ private slots:
         f.handlers[QStringLiteral("fEmployerEditRec")] = [&](QDialog* d) {
             auto* e = static_cast<TfEmployerEditRec*>(d);
             auto* division = child<TRLookupCombo>(e, "edtDivisionID");
-            division->setFocus();
-            for (int i = 0; i <= division->count() && division->currentText() != QStringLiteral("Запад"); ++i)
-                QTest::keyClick(division, Qt::Key_Down);
-            QCOMPARE(division->currentText(), QStringLiteral("Запад"));
+            chooseByKeys(division, QStringLiteral("Запад"));
             QTest::mouseClick(e->btnExecute, Qt::LeftButton);
             stayedOpen = e->isVisible();
             if (stayedOpen)
                 QTest::mouseClick(e->btnClose, Qt::LeftButton);
         };
-        f.handlers[QStringLiteral("fMultiEditRec")] = [](QDialog* d) {
-            auto* m = static_cast<TfMultiEditRec*>(d);
-            m->chbxBackupDatabase->setChecked(false);
-            m->SaveProtocol = false;
-            QTest::mouseClick(m->btnExecute, Qt::LeftButton);
-        };
+        runMultiEditAsShown(f);
         inEmployeeList(f, [&](TfDirectoryEdit* w) {
             selectRows(w->Frame, {901, 903});
             QCOMPARE(w->Frame->grdData->SelectedCount(), 2);
@@ -706,20 +718,13 @@ private slots:
                 QTest::mouseClick(child<QAbstractButton>(e, "btnDivisionIDTree"), Qt::LeftButton);
             } else {
                 // Down through the list (Восточный, Северный, ...) from where it stands.
-                division->setFocus();
-                for (int i = 0; i < division->count() && division->currentText() != QStringLiteral("Северный"); ++i)
-                    QTest::keyClick(division, Qt::Key_Down);
+                chooseByKeys(division, QStringLiteral("Северный"));
             }
             QCOMPARE(division->currentText(), QStringLiteral("Северный"));
             depShown = child<TRLookupCombo>(e, "edtDepID")->currentText();
             QTest::mouseClick(e->btnExecute, Qt::LeftButton);
         };
-        f.handlers[QStringLiteral("fMultiEditRec")] = [](QDialog* d) {
-            auto* m = static_cast<TfMultiEditRec*>(d);
-            m->chbxBackupDatabase->setChecked(false);
-            m->SaveProtocol = false;
-            QTest::mouseClick(m->btnExecute, Qt::LeftButton);
-        };
+        runMultiEditAsShown(f);
         inEmployeeList(f, [&](TfDirectoryEdit* w) {
             if (multi)
                 selectRows(w->Frame, {106, 103, 102});
