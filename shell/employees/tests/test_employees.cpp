@@ -133,6 +133,24 @@ void chooseByKeys(QComboBox* list, const QString& text)
     QCOMPARE(list->currentText(), text);
 }
 
+// The transfer question and, once it is answered Yes, the key question over all the keys of the
+// moved employees, which stand in the division they leave.
+void checkTransferQuestions(Fixture& f, int transfer, int keys)
+{
+    const TShownMessage asked = f.messages.all().value(0);
+    QCOMPARE(asked.mainText, QStringLiteral("Будет выполнен перевод сотрудника(ов) в другое подразделение"));
+    QCOMPARE(asked.detailText, QStringLiteral("Продолжить выполнение операции?"));
+    QCOMPARE(f.messages.count(), transfer == mrYes ? 2 : 1);
+    if (transfer != mrYes)
+        return;
+    const TShownMessage question = f.messages.all().value(1);
+    QCOMPARE(question.mainText,
+        QStringLiteral("Обнаружено несоответствие электронных ключей сотрудника выбранному подразделению"));
+    QVERIFY(question.detailText.contains(QStringLiteral("Всего электронных ключей у сотрудника: %1").arg(keys)));
+    QVERIFY(question.detailText.contains(QStringLiteral("Несоответствующих выбранному подразделению: %1").arg(keys)));
+    QVERIFY(question.detailText.contains(QStringLiteral("[Запад]")));
+}
+
 // Typed key by key into the quick filter (on its first field, the tab number), then Enter.
 void typeQuickFilter(TRFrameEditTable* frame, const QString& text)
 {
@@ -488,20 +506,11 @@ private slots:
             if (stayedOpen)
                 e->btnClose->click();
         });
-        QCOMPARE(f.messages.all().value(0).mainText,
-            QStringLiteral("Будет выполнен перевод сотрудника(ов) в другое подразделение"));
+        checkTransferQuestions(f, transfer, 2);
+        if (QTest::currentTestFailed())
+            return;
         const bool moved = transfer == mrYes && keys != mrCancel;
         QCOMPARE(stayedOpen, !moved);
-        if (transfer == mrYes) {
-            const TShownMessage question = f.messages.all().value(1);
-            QCOMPARE(question.mainText,
-                QStringLiteral("Обнаружено несоответствие электронных ключей сотрудника выбранному подразделению"));
-            QVERIFY(question.detailText.contains(QStringLiteral("Всего электронных ключей у сотрудника: 2")));
-            QVERIFY(question.detailText.contains(QStringLiteral("Несоответствующих выбранному подразделению: 2")));
-            QVERIFY(question.detailText.contains(QStringLiteral("[Запад]")));
-        } else {
-            QCOMPARE(f.messages.count(), 1);
-        }
         QCOMPARE(f.scalar(QStringLiteral("SELECT DivisionID FROM tEmployer WHERE EmployerID=901")).toInt(),
             moved ? 902 : 901);
         const vt::Rows rows = f.db().query(
@@ -558,20 +567,11 @@ private slots:
             QCOMPARE(w->Frame->grdData->SelectedCount(), 2);
             QTest::mouseClick(w->Frame->Buttons[tvacEdit], Qt::LeftButton);
         });
-        QCOMPARE(f.messages.all().value(0).mainText,
-            QStringLiteral("Будет выполнен перевод сотрудника(ов) в другое подразделение"));
-        QCOMPARE(f.messages.all().value(0).detailText, QStringLiteral("Продолжить выполнение операции?"));
+        checkTransferQuestions(f, transfer, 3);
+        if (QTest::currentTestFailed())
+            return;
         const bool moved = transfer == mrYes && keys != mrCancel;
         QCOMPARE(stayedOpen, !moved);
-        if (transfer == mrYes) {
-            const TShownMessage question = f.messages.all().value(1);
-            QCOMPARE(question.mainText,
-                QStringLiteral("Обнаружено несоответствие электронных ключей сотрудника выбранному подразделению"));
-            QVERIFY(question.detailText.contains(QStringLiteral("Всего электронных ключей у сотрудника: 3")));
-            QVERIFY(question.detailText.contains(QStringLiteral("Несоответствующих выбранному подразделению: 3")));
-            QVERIFY(question.detailText.contains(QStringLiteral("[Запад]")));
-        }
-        QCOMPARE(f.messages.count(), transfer == mrYes ? 2 : 1);
         QCOMPARE(f.count(QStringLiteral("tEmployer"), QStringLiteral("EmployerID IN (901, 903) AND DivisionID=902")),
             moved ? 2 : 0);
         const vt::Rows rows = f.db().query(QStringLiteral(
