@@ -318,6 +318,8 @@ private:
     void RunSortEditor(bool list);
     void RunFilterEditor(bool list);
     void RunColorSchemeEditor(bool list);
+    // False, after telling the user and showing the rows left, when the record is gone.
+    bool RecordStillThere(int id);
     void OpenRecordForm(TTableViewAction action, TRFormEditRec* form, const std::function<void()>& prepare);
     void MultiEdit(TRFormEditRec* form, const TIntValues& ids);
     void MultiDelete(const TIntValues& ids);

@@ -192,6 +192,13 @@ void TfMessage::keyPressEvent(QKeyEvent* event)
         done(mrEsc);
         return;
     }
+    // Enter answers with the focused button, as Space does; with none focused it answers nothing.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (auto* focused = qobject_cast<QPushButton*>(focusWidget()); focused && Buttons.contains(focused))
+            focused->click();
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 

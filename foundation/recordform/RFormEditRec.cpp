@@ -662,12 +662,9 @@ bool TRFormEditRec::DoEdit()
             OnBeforeEdit();
         m_table->Update(RecordID);
         // Another user may have deleted the record meanwhile: then nothing was written.
-        gone =
-            m_table->CountWhere(QLatin1Char('[') + m_table->KeyField + QStringLiteral("]=") + IntToSQL(RecordID)) == 0;
+        gone = !RecordExists(*m_table, RecordID);
         if (gone)
-            throw Exception(QStringLiteral("Запись с ID ") + QString::number(RecordID)
-                + QStringLiteral(" не найдена в таблице \"") + m_table->Caption
-                + QStringLiteral("\": вероятно, она удалена другим пользователем. Изменения не сохранены."));
+            throw Exception(RecordMissingText(*m_table, RecordID) + QStringLiteral(" Изменения не сохранены."));
         if (OnEdit)
             OnEdit();
         return true;
@@ -883,4 +880,15 @@ bool TRFormEditRec::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return false;
+}
+
+bool RecordExists(::TTableEdit& table, int id)
+{
+    return table.CountWhere(QLatin1Char('[') + table.KeyField + QStringLiteral("]=") + IntToSQL(id)) > 0;
+}
+
+QString RecordMissingText(const ::TTableEdit& table, int id)
+{
+    return QStringLiteral("Запись с ID ") + QString::number(id) + QStringLiteral(" не найдена в таблице \"")
+        + table.Caption + QStringLiteral("\": вероятно, она удалена другим пользователем.");
 }

@@ -81,7 +81,8 @@ TfImportSchemePassEditRec::TfImportSchemePassEditRec(QWidget* parent)
             UpdateValueButtons();
         }
     });
-    connect(u.lbxFields, &QListWidget::currentRowChanged, this, [this] {
+    // A click makes an offered value current before it selects it, and ">" needs it selected.
+    connect(u.lbxFields, &QListWidget::itemSelectionChanged, this, [this] {
         if (!m_filling)
             UpdateValueButtons();
     });

@@ -80,13 +80,14 @@ QString plainCaption(const QAction* action)
     return text.remove(u'&').trimmed();
 }
 
-// The wizards that write accounts, whichever record they were opened on.
-bool writesAccounts(const QString& command)
+// The wizards that write accounts, whichever record they were opened on, and the list windows,
+// in which the rows the tables show may be changed or deleted.
+bool changesMainTables(const QString& command)
 {
     for (const char* wizard : {"PassGeneratorMaster", "BuiltDocMaster", "PassImportMaster"})
         if (command.startsWith(QLatin1String(wizard)))
             return true;
-    return false;
+    return command.endsWith(QLatin1String("Edit")) && command != QLatin1String("ConnectionEdit");
 }
 
 } // namespace
@@ -290,9 +291,10 @@ void TfMain::registerCommands()
         if (trvControlTree->isEnabled())
             RefreshControlTree(1, 0);
     });
-    // Once such a wizard closes, the tables show what it wrote (the accounts' dates, say).
+    // Once such a window closes, the tables show what it wrote (the accounts' dates, say) and
+    // no longer the rows it deleted.
     connect(&Commands(), &TCommandRegistry::Ran, this, [this](const QString& name) {
-        if (writesAccounts(name) && frEmployer->TableView())
+        if (changesMainTables(name) && frEmployer->TableView())
             step([this] { frEmployer->RefreshTable(0, 0); });
     });
     if (m_loginSource->HasConnectionDialog())

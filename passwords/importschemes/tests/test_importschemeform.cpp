@@ -543,6 +543,36 @@ private slots:
         QCOMPARE(find->CurrentID(), id);
     }
 
+    // One click on an offered value enables ">", which takes it into the scheme.
+    void oneClickOffersTheValue()
+    {
+        m_fixture->handlers["fImportSchemePassEdit"] = [](QDialog* d) {
+            QTest::mouseClick(child<TRFrameEditTable>(d, "frImportSchemePass")->Buttons[tvacAdd], Qt::LeftButton);
+        };
+        m_fixture->handlers["fImportSchemePassEditRec"] = [](QDialog* d) {
+            auto* form = static_cast<TfImportSchemePassEditRec*>(d);
+            auto& u = form->ui();
+            u.edtName->setFocus();
+            QTest::keyClicks(u.edtName, QStringLiteral("One click"));
+            u.seAccountRowCount->setFocus();
+            QTest::keyClick(u.seAccountRowCount, Qt::Key_Up);
+            QVERIFY(!u.btnIncludeValue->isEnabled());
+            const QListWidgetItem* item = u.lbxFields->findItems("Пароль", Qt::MatchExactly).value(0);
+            QVERIFY(item);
+            QTest::mouseClick(u.lbxFields->viewport(), Qt::LeftButton, {}, u.lbxFields->visualItemRect(item).center());
+            QVERIFY(u.btnIncludeValue->isEnabled());
+            QTest::mouseClick(u.btnIncludeValue, Qt::LeftButton);
+            QCOMPARE(texts(u.lbxImportFields), QStringList{"Пароль"});
+            u.eFindSubStr->setFocus();
+            QTest::keyClicks(u.eFindSubStr, "pass=");
+            QTest::mouseClick(form->btnExecute, Qt::LeftButton);
+        };
+        QVERIFY(RunCommand(QStringLiteral("ImportSchemePassEdit")));
+        const QVariantMap row = schemeRow(m_fixture->db(), "One click");
+        QVERIFY(!row.isEmpty());
+        QCOMPARE(row.value("PasswordValue").toString(), QStringLiteral("01090005706173733D0000000000"));
+    }
+
 private:
     TfImportSchemePassEditRec& prepare(int id, TRecordAction action = raEdit)
     {

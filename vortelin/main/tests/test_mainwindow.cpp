@@ -2,7 +2,9 @@
 
 #include "data/constants/CodeTables.h"
 #include "foundation/forms/RForms.h"
+#include "foundation/frame/RFrameEditTable.h"
 #include "foundation/multiedit/RMultiEditRec.h"
+#include "foundation/recordform/RFormEditRec.h"
 #include "shell/controltree/ControlTreeWidget.h"
 #include "vortelin/main/TreeImages.h"
 #include "vortelin/settings/TfParamCommon.h"
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QToolButton>
 #include <QTreeWidgetItemIterator>
@@ -419,6 +422,62 @@ private slots:
             DM->Connection()->scalar(QStringLiteral("SELECT BeginDate FROM tAccount WHERE AccountID=10001")).toDouble();
         QCOMPARE(begin, double(QDate(1899, 12, 30).daysTo(QDate::currentDate())));
         QCOMPARE(shownBegin(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    }
+
+    // An employee the main window lists is deleted elsewhere: in the list window of the main menu
+    // ("Справочники → Сотрудники"), whose closing refreshes the table, or by another user, whom
+    // the edit button finds out: it says the record is gone instead of showing an empty form.
+    void rowsDeletedElsewhereLeaveTheTable_data()
+    {
+        QTest::addColumn<bool>("inListWindow");
+        QTest::newRow("in the list window") << true;
+        QTest::newRow("by another user, then edited") << false;
+    }
+    void rowsDeletedElsewhereLeaveTheTable()
+    {
+        QFETCH(bool, inListWindow);
+        MainFixture f;
+        QVERIFY(f.start());
+        TControlTreeView* tree = f.window->trvControlTree;
+        tree->SelectNode(tree->FindNode(104, nkDivision));
+        TRFrameEditTable* employees = f.window->frEmployer;
+        QTRY_VERIFY_WITH_TIMEOUT(employees->grdData->GetAllIDs().contains(104), 10000);
+        QStringList shown;
+        f.script.answer({mrYes, mrYes, mrYes});
+        SetModalRunner([&](QDialog* d) {
+            shown << d->objectName();
+            d->show();
+            if (d->objectName() == QLatin1String("fEmployerEdit")) {
+                auto* frame = d->findChild<TRFrameEditTable*>();
+                frame->grdData->LocateID(104);
+                QTest::mouseClick(frame->Buttons[tvacDelete], Qt::LeftButton);
+                QTest::keyClick(d, Qt::Key_Escape);
+            } else if (auto* form = qobject_cast<TRFormEditRec*>(d); form && form->RecordAction == raDelete) {
+                QTest::mouseClick(form->btnExecute, Qt::LeftButton);
+            }
+            d->hide();
+            return d->result();
+        });
+        const auto run = qScopeGuard([] { SetModalRunner({}); });
+        if (inListWindow) {
+            QAction* list = f.window->FindAction(QStringLiteral("Сотрудники"));
+            QVERIFY(list);
+            list->trigger();
+            QCOMPARE(shown, (QStringList{"fEmployerEdit", "fEmployerEditRec"}));
+        } else {
+            DM->ExecSQL(QStringLiteral("DELETE FROM tEmployer WHERE EmployerID=104"), true);
+            employees->grdData->LocateID(104);
+            QTest::mouseClick(employees->Buttons[tvacEdit], Qt::LeftButton);
+            QCOMPARE(shown, QStringList());
+            QCOMPARE(f.script.count(), 1);
+            QCOMPARE(f.script.last().mainText,
+                QStringLiteral("Запись с ID 104 не найдена в таблице \"Сотрудники\": вероятно, она удалена "
+                               "другим пользователем."));
+        }
+        QCOMPARE(
+            DM->Connection()->scalar(QStringLiteral("SELECT Count(*) FROM tEmployer WHERE EmployerID=104")).toInt(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!employees->grdData->GetAllIDs().contains(104), 10000);
+        QVERIFY(employees->grdData->GetAllIDs().contains(105));
     }
 
     // The settings dialog's OK reaches the open window at once: the account table, the tree

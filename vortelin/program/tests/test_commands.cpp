@@ -15,6 +15,7 @@
 #include "testsupport/ProgramRun.h"
 
 #include "foundation/files/RUtils.h"
+#include "foundation/grid/RDBDrawGrid.h"
 #include "foundation/wizard/TfWizard.h"
 #include "foundation/message/RMessage.h"
 #include "foundation/messagedialog/RHandleException.h"
@@ -191,6 +192,24 @@ QStringList recordFormFaults(QWidget* window)
     return faults;
 }
 
+// Closes the window as a user would: one that shows a table with Esc pressed there (false when
+// that leaves it open), any other as Esc would.
+bool escOnItsGridCloses(QWidget* window)
+{
+    for (TRDBDrawGrid* grid : window->findChildren<TRDBDrawGrid*>()) {
+        if (!grid->isVisible())
+            continue;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+        QTest::keyClick(grid, Qt::Key_Escape);
+        return !window->isVisible();
+    }
+    if (auto* d = qobject_cast<QDialog*>(window))
+        d->reject();
+    else
+        window->close();
+    return true;
+}
+
 } // namespace
 
 class TestCommands : public QObject {
@@ -250,10 +269,13 @@ private slots:
                     opened << (top->objectName().isEmpty() ? top->windowTitle() : top->objectName());
                     for (const QString& fault : layoutFaults(top) + recordFormFaults(top))
                         failures << c.name + QStringLiteral(": ") + fault;
-                    if (auto* d = qobject_cast<QDialog*>(top))
-                        d->reject();
-                    else
-                        top->close();
+                    if (!escOnItsGridCloses(top)) {
+                        failures << c.name + QStringLiteral(": Esc on its table left it open");
+                        if (auto* d = qobject_cast<QDialog*>(top))
+                            d->reject();
+                        else
+                            top->close();
+                    }
                     closer.start();
                 });
                 closer.start();
