@@ -3,7 +3,8 @@
 // item, window-opening tool-bar button of both tables and wizard of the tree's context menu on a
 // node of each kind chosen in turn; the window it opens is closed again as Esc would close it.
 // None may crash the program, open nothing, or greet the user with a message box, and each must
-// fit a small screen with every caption whole, as must the add and edit forms of the lists it shows.
+// fit a small screen with every caption whole, as must the add and edit forms of the lists it shows
+// and the pick windows of their "..." and tree buttons.
 #include "shell/program/ProgramBody.h"
 
 #include "shell/controltree/TControlTreeView.h"
@@ -158,6 +159,38 @@ QStringList layoutFaults(QWidget* window)
     return faults;
 }
 
+// The pick windows a form's "..." and tree buttons open, each checked as the form is and closed
+// again as Esc would close it.
+QStringList pickWindowFaults(QWidget* form)
+{
+    QStringList faults;
+    for (QAbstractButton* button : form->findChildren<QAbstractButton*>()) {
+        const QString name = button->objectName();
+        if (!(name.endsWith(QLatin1String("Table")) || name.endsWith(QLatin1String("Tree"))))
+            continue;
+        vt::test::showTabOf(button);
+        if (!button->isVisible() || !button->isEnabled())
+            continue;
+        QTimer closer;
+        closer.setInterval(10);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            QWidget* pick = QApplication::activeModalWidget();
+            if (!pick || pick == form || !pick->isVisible())
+                return;
+            closer.stop();
+            for (const QString& fault : vt::test::dialogLayoutFaults(pick))
+                faults << name + QStringLiteral(" → ") + fault;
+            if (auto* d = qobject_cast<QDialog*>(pick))
+                d->reject();
+            else
+                pick->close();
+        });
+        closer.start();
+        button->click();
+    }
+    return faults;
+}
+
 // The add and edit forms of each frame the window holds (on whatever tab), checked as the window
 // is and closed again; so are the forms of the frames inside those forms.
 QStringList recordFormFaults(QWidget* window)
@@ -178,7 +211,8 @@ QStringList recordFormFaults(QWidget* window)
                 // The form's own frames open forms of their own meanwhile.
                 closer.stop();
                 const QString path = frame->objectName() + QStringLiteral(" → ") + QString::fromUtf8(name);
-                for (const QString& fault : vt::test::dialogLayoutFaults(form) + recordFormFaults(form))
+                for (const QString& fault :
+                    vt::test::dialogLayoutFaults(form) + recordFormFaults(form) + pickWindowFaults(form))
                     faults << path + QStringLiteral(": ") + fault;
                 if (auto* d = qobject_cast<QDialog*>(form))
                     d->reject();
@@ -190,6 +224,38 @@ QStringList recordFormFaults(QWidget* window)
         }
     return faults;
 }
+
+// The size of the modal window that open shows, once it is laid out; the window is closed again
+// as Esc would close it, after inside has had it where inside is given.
+QSize shownSize(const std::function<void()>& open, const std::function<void(QWidget*)>& inside = {})
+{
+    QWidget* opener = QApplication::activeModalWidget();
+    QSize size;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* top = QApplication::activeModalWidget();
+        if (!top || top == opener || !top->isVisible())
+            return;
+        closer.stop();
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QTest::qWait(0);
+        }
+        size = top->size();
+        if (inside)
+            inside(top);
+        if (auto* d = qobject_cast<QDialog*>(top))
+            d->reject();
+        else
+            top->close();
+    });
+    closer.start();
+    open();
+    return size;
+}
+
+QString sizeText(QSize s) { return QStringLiteral("%1×%2").arg(s.width()).arg(s.height()); }
 
 } // namespace
 
@@ -289,6 +355,49 @@ private slots:
         // empty table offers no editing, an empty tree no node.
         if (filled)
             QCOMPARE(disabled, QStringList());
+    }
+
+    // A window opens at one size: a wizard opened a second time as at the first, a record form
+    // for adding, editing and deleting alike.
+    void windowsOpenAtOneSize()
+    {
+        QVERIFY(vttest::placeProgramDatabase(m_dir.filePath(QStringLiteral("Data")), true));
+        TMessageScript script;
+        QStringList faults;
+        const int exitCode = vttest::runLoggedIn([&](TfMain* w) {
+            for (const char* command : {"PassImportMaster", "PassGeneratorMaster", "BuiltDocMaster"}) {
+                const auto open = [command] { RunCommand(QString::fromLatin1(command)); };
+                // The first time the user walks every step and opens what can be opened there.
+                const QSize first = shownSize(open, [](QWidget* window) {
+                    auto* wizard = qobject_cast<TfWizard*>(window);
+                    for (int i = 0; wizard && i < wizard->PageCount(); ++i) {
+                        wizard->ShowPage(i);
+                        for (QToolButton* panel : wizard->findChildren<QToolButton*>())
+                            if (panel->isCheckable() && panel->isVisible() && !panel->isChecked()
+                                && panel->objectName().startsWith(QLatin1String("btn")))
+                                panel->click();
+                    }
+                });
+                const QSize second = shownSize(open);
+                if (!first.isValid() || first != second)
+                    faults << QString::fromLatin1(command) + QStringLiteral(": ") + sizeText(first)
+                            + QStringLiteral(", then ") + sizeText(second);
+            }
+            QStringList formSizes;
+            shownSize([] { RunCommand(QStringLiteral("PassGeneratorEdit")); },
+                [&](QWidget* list) {
+                    auto* frame = list->findChild<TRFrameEditTable*>();
+                    for (TTableViewAction action : {tvacAdd, tvacEdit, tvacDelete, tvacEdit})
+                        formSizes << sizeText(shownSize([&] { frame->Buttons[action]->click(); }));
+                });
+            if (formSizes.size() != 4 || formSizes.count(formSizes.value(0)) != 4)
+                faults << QStringLiteral("generator form for adding, editing, deleting, editing: ")
+                        + formSizes.join(QStringLiteral(", "));
+            w->close();
+        });
+        QCOMPARE(exitCode, 0);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        QCOMPARE(script.count(), 0);
     }
 };
 
