@@ -159,8 +159,29 @@ QStringList layoutFaults(QWidget* window)
     return faults;
 }
 
-// The pick windows a form's "..." and tree buttons open, each checked as the form is and closed
-// again as Esc would close it.
+// Runs open and, once a modal window other than below stands on top, hands it to use and closes
+// it again as Esc would close it.
+void useModalAbove(QWidget* below, const std::function<void()>& open, const std::function<void(QWidget*)>& use)
+{
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* top = QApplication::activeModalWidget();
+        if (!top || top == below || !top->isVisible())
+            return;
+        // What use opens meanwhile is its own affair.
+        closer.stop();
+        use(top);
+        if (auto* d = qobject_cast<QDialog*>(top))
+            d->reject();
+        else
+            top->close();
+    });
+    closer.start();
+    open();
+}
+
+// The pick windows a form's "..." and tree buttons open, each checked as the form is.
 QStringList pickWindowFaults(QWidget* form)
 {
     QStringList faults;
@@ -171,28 +192,18 @@ QStringList pickWindowFaults(QWidget* form)
         vt::test::showTabOf(button);
         if (!button->isVisible() || !button->isEnabled())
             continue;
-        QTimer closer;
-        closer.setInterval(10);
-        QObject::connect(&closer, &QTimer::timeout, [&] {
-            QWidget* pick = QApplication::activeModalWidget();
-            if (!pick || pick == form || !pick->isVisible())
-                return;
-            closer.stop();
-            for (const QString& fault : vt::test::dialogLayoutFaults(pick))
-                faults << name + QStringLiteral(" → ") + fault;
-            if (auto* d = qobject_cast<QDialog*>(pick))
-                d->reject();
-            else
-                pick->close();
-        });
-        closer.start();
-        button->click();
+        useModalAbove(
+            form, [button] { button->click(); },
+            [&](QWidget* pick) {
+                for (const QString& fault : vt::test::dialogLayoutFaults(pick))
+                    faults << name + QStringLiteral(" → ") + fault;
+            });
     }
     return faults;
 }
 
 // The add and edit forms of each frame the window holds (on whatever tab), checked as the window
-// is and closed again; so are the forms of the frames inside those forms.
+// is; so are the forms of the frames inside those forms and their pick windows.
 QStringList recordFormFaults(QWidget* window)
 {
     QStringList faults;
@@ -202,42 +213,24 @@ QStringList recordFormFaults(QWidget* window)
             QToolButton* button = frame->Buttons[action];
             if (!frame->isVisible() || !button || !button->isVisible() || !button->isEnabled())
                 continue;
-            QTimer closer;
-            closer.setInterval(10);
-            QObject::connect(&closer, &QTimer::timeout, [&, name = name] {
-                QWidget* form = QApplication::activeModalWidget();
-                if (!form || form == window || !form->isVisible())
-                    return;
-                // The form's own frames open forms of their own meanwhile.
-                closer.stop();
-                const QString path = frame->objectName() + QStringLiteral(" → ") + QString::fromUtf8(name);
-                for (const QString& fault :
-                    vt::test::dialogLayoutFaults(form) + recordFormFaults(form) + pickWindowFaults(form))
-                    faults << path + QStringLiteral(": ") + fault;
-                if (auto* d = qobject_cast<QDialog*>(form))
-                    d->reject();
-                else
-                    form->close();
-            });
-            closer.start();
-            button->click();
+            const QString path = frame->objectName() + QStringLiteral(" → ") + QString::fromUtf8(name);
+            useModalAbove(
+                window, [button] { button->click(); },
+                [&](QWidget* form) {
+                    for (const QString& fault :
+                        vt::test::dialogLayoutFaults(form) + recordFormFaults(form) + pickWindowFaults(form))
+                        faults << path + QStringLiteral(": ") + fault;
+                });
         }
     return faults;
 }
 
-// The size of the modal window that open shows, once it is laid out; the window is closed again
-// as Esc would close it, after inside has had it where inside is given.
+// The size of the modal window that open shows, once it is laid out; inside, where given, has it
+// before it is closed again.
 QSize shownSize(const std::function<void()>& open, const std::function<void(QWidget*)>& inside = {})
 {
-    QWidget* opener = QApplication::activeModalWidget();
     QSize size;
-    QTimer closer;
-    closer.setInterval(10);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        QWidget* top = QApplication::activeModalWidget();
-        if (!top || top == opener || !top->isVisible())
-            return;
-        closer.stop();
+    useModalAbove(QApplication::activeModalWidget(), open, [&](QWidget* top) {
         for (int i = 0; i < 5; ++i) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             QTest::qWait(0);
@@ -245,13 +238,7 @@ QSize shownSize(const std::function<void()>& open, const std::function<void(QWid
         size = top->size();
         if (inside)
             inside(top);
-        if (auto* d = qobject_cast<QDialog*>(top))
-            d->reject();
-        else
-            top->close();
     });
-    closer.start();
-    open();
     return size;
 }
 
