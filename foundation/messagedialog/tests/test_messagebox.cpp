@@ -1,5 +1,6 @@
 #include "RMessage.h"
 #include "TfMessage.h"
+#include "testsupport/DialogLayout.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -43,12 +44,21 @@ private slots:
             shown << b->text();
         QCOMPARE(shown, captions);
         const int n = int(box.Buttons.size());
-        for (int i = 0; i < n; ++i) {
+        // Right-aligned 8 px apart, each 80 px wide or as wide as its caption needs.
+        int right = box.width() - 8;
+        for (int i = n - 1; i >= 0; --i) {
             QPushButton* b = box.Buttons[i];
-            QCOMPARE(b->geometry(), QRect(box.width() - (n - i) * 88, 6, 80, 26));
+            QCOMPARE(b->geometry().right(), right - 1);
+            QCOMPARE(b->geometry().top(), 6);
+            QCOMPARE(b->height(), 26);
+            QCOMPARE(b->width(), qMax(80, b->sizeHint().width()));
+            right = b->x() - 8;
             QVERIFY(!b->isDefault());
             QVERIFY(!b->autoDefault());
         }
+        box.show();
+        const QStringList faults = vt::test::dialogLayoutFaults(&box);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
         // Each button closes the box with its own result.
         for (int i = 0; i < n; ++i) {
             TMessageScript script;

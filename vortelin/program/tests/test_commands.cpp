@@ -3,7 +3,8 @@
 // item, window-opening tool-bar button of both tables and wizard of the tree's context menu on a
 // node of each kind chosen in turn; the window it opens is closed again as Esc would close it.
 // None may crash the program, open nothing, or greet the user with a message box, and each must
-// fit a small screen with every caption whole, as must the add and edit forms of the lists it shows.
+// fit a small screen with every caption whole, as must the add and edit forms of the lists it shows
+// and the pick windows of their "..." and tree buttons.
 #include "vortelin/program/ProgramBody.h"
 
 #include "shell/controltree/TControlTreeView.h"
@@ -159,8 +160,51 @@ QStringList layoutFaults(QWidget* window)
     return faults;
 }
 
+// Runs open and, once a modal window other than below stands on top, hands it to use and closes
+// it again as Esc would close it.
+void useModalAbove(QWidget* below, const std::function<void()>& open, const std::function<void(QWidget*)>& use)
+{
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* top = QApplication::activeModalWidget();
+        if (!top || top == below || !top->isVisible())
+            return;
+        // What use opens meanwhile is its own affair.
+        closer.stop();
+        use(top);
+        if (auto* d = qobject_cast<QDialog*>(top))
+            d->reject();
+        else
+            top->close();
+    });
+    closer.start();
+    open();
+}
+
+// The pick windows a form's "..." and tree buttons open, each checked as the form is.
+QStringList pickWindowFaults(QWidget* form)
+{
+    QStringList faults;
+    for (QAbstractButton* button : form->findChildren<QAbstractButton*>()) {
+        const QString name = button->objectName();
+        if (!(name.endsWith(QLatin1String("Table")) || name.endsWith(QLatin1String("Tree"))))
+            continue;
+        vt::test::showTabOf(button);
+        if (!button->isVisible() || !button->isEnabled())
+            continue;
+        useModalAbove(
+            form, [button] { button->click(); },
+            [&](QWidget* pick) {
+                for (const QString& fault : vt::test::dialogLayoutFaults(pick))
+                    faults << name + QStringLiteral(" → ") + fault;
+            });
+    }
+    return faults;
+}
+
 // The add and edit forms of each frame the window holds (on whatever tab), checked as the window
-// is and closed again; so are the forms of the frames inside those forms.
+// is; so are the forms of the frames inside those forms and their pick windows.
 QStringList recordFormFaults(QWidget* window)
 {
     QStringList faults;
@@ -170,24 +214,14 @@ QStringList recordFormFaults(QWidget* window)
             QToolButton* button = frame->Buttons[action];
             if (!frame->isVisible() || !button || !button->isVisible() || !button->isEnabled())
                 continue;
-            QTimer closer;
-            closer.setInterval(10);
-            QObject::connect(&closer, &QTimer::timeout, [&, name = name] {
-                QWidget* form = QApplication::activeModalWidget();
-                if (!form || form == window || !form->isVisible())
-                    return;
-                // The form's own frames open forms of their own meanwhile.
-                closer.stop();
-                const QString path = frame->objectName() + QStringLiteral(" → ") + QString::fromUtf8(name);
-                for (const QString& fault : vt::test::dialogLayoutFaults(form) + recordFormFaults(form))
-                    faults << path + QStringLiteral(": ") + fault;
-                if (auto* d = qobject_cast<QDialog*>(form))
-                    d->reject();
-                else
-                    form->close();
-            });
-            closer.start();
-            button->click();
+            const QString path = frame->objectName() + QStringLiteral(" → ") + QString::fromUtf8(name);
+            useModalAbove(
+                window, [button] { button->click(); },
+                [&](QWidget* form) {
+                    for (const QString& fault :
+                        vt::test::dialogLayoutFaults(form) + recordFormFaults(form) + pickWindowFaults(form))
+                        faults << path + QStringLiteral(": ") + fault;
+                });
         }
     return faults;
 }
@@ -209,6 +243,25 @@ bool escOnItsGridCloses(QWidget* window)
         window->close();
     return true;
 }
+
+// The size of the modal window that open shows, once it is laid out; inside, where given, has it
+// before it is closed again.
+QSize shownSize(const std::function<void()>& open, const std::function<void(QWidget*)>& inside = {})
+{
+    QSize size;
+    useModalAbove(QApplication::activeModalWidget(), open, [&](QWidget* top) {
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QTest::qWait(0);
+        }
+        size = top->size();
+        if (inside)
+            inside(top);
+    });
+    return size;
+}
+
+QString sizeText(QSize s) { return QStringLiteral("%1×%2").arg(s.width()).arg(s.height()); }
 
 } // namespace
 
@@ -311,6 +364,49 @@ private slots:
         // empty table offers no editing, an empty tree no node.
         if (filled)
             QCOMPARE(disabled, QStringList());
+    }
+
+    // A window opens at one size: a wizard opened a second time as at the first, a record form
+    // for adding, editing and deleting alike.
+    void windowsOpenAtOneSize()
+    {
+        QVERIFY(vttest::placeProgramDatabase(m_dir.filePath(QStringLiteral("Data")), true));
+        TMessageScript script;
+        QStringList faults;
+        const int exitCode = vttest::runLoggedIn([&](TfMain* w) {
+            for (const char* command : {"PassImportMaster", "PassGeneratorMaster", "BuiltDocMaster"}) {
+                const auto open = [command] { RunCommand(QString::fromLatin1(command)); };
+                // The first time the user walks every step and opens what can be opened there.
+                const QSize first = shownSize(open, [](QWidget* window) {
+                    auto* wizard = qobject_cast<TfWizard*>(window);
+                    for (int i = 0; wizard && i < wizard->PageCount(); ++i) {
+                        wizard->ShowPage(i);
+                        for (QToolButton* panel : wizard->findChildren<QToolButton*>())
+                            if (panel->isCheckable() && panel->isVisible() && !panel->isChecked()
+                                && panel->objectName().startsWith(QLatin1String("btn")))
+                                panel->click();
+                    }
+                });
+                const QSize second = shownSize(open);
+                if (!first.isValid() || first != second)
+                    faults << QString::fromLatin1(command) + QStringLiteral(": ") + sizeText(first)
+                            + QStringLiteral(", then ") + sizeText(second);
+            }
+            QStringList formSizes;
+            shownSize([] { RunCommand(QStringLiteral("PassGeneratorEdit")); },
+                [&](QWidget* list) {
+                    auto* frame = list->findChild<TRFrameEditTable*>();
+                    for (TTableViewAction action : {tvacAdd, tvacEdit, tvacDelete, tvacEdit})
+                        formSizes << sizeText(shownSize([&] { frame->Buttons[action]->click(); }));
+                });
+            if (formSizes.size() != 4 || formSizes.count(formSizes.value(0)) != 4)
+                faults << QStringLiteral("generator form for adding, editing, deleting, editing: ")
+                        + formSizes.join(QStringLiteral(", "));
+            w->close();
+        });
+        QCOMPARE(exitCode, 0);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        QCOMPARE(script.count(), 0);
     }
 };
 

@@ -20,6 +20,7 @@
 #include "foundation/forms/RForms.h"
 #include "foundation/message/RMessage.h"
 #include "foundation/messagedialog/RHandleException.h"
+#include "foundation/recordform/RFormBinding.h"
 #include "foundation/recordform/RFormEditRec.h"
 #include "platform/database/Database.h"
 #include "platform/registry/Registry.h"
@@ -27,6 +28,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -41,14 +44,21 @@ const TTableEdit* tableOf(const QString& directory)
     return nullptr;
 }
 
-// Opens the form as the frame does, closes it as Esc would; what went wrong, if anything.
-QStringList openAndClose(TRFormEditRec* form, const TTableEdit& table, const char* action, int id)
+// Opens the form as the frame does and, once shown, hands it to use; closes it as Esc would where
+// use left it open. What went wrong, if anything.
+QStringList openAndClose(TRFormEditRec* form, const TTableEdit& table, const char* action, int id,
+    const std::function<void(TRFormEditRec*)>& use = {})
 {
     QStringList faults;
     const QString what = form->objectName() + QStringLiteral(", ") + QString::fromUtf8(action);
     QTimer closer;
     closer.setInterval(10);
-    QObject::connect(&closer, &QTimer::timeout, form, [form] {
+    QObject::connect(&closer, &QTimer::timeout, form, [form, &use, &closer] {
+        if (!form->isVisible())
+            return;
+        closer.stop();
+        if (use)
+            use(form);
         if (form->isVisible())
             form->reject();
     });
@@ -88,6 +98,57 @@ QStringList recordFormFaults(int& opened)
             faults << openAndClose(form, *table, "изменение", id);
             ++opened;
         }
+    }
+    return faults;
+}
+
+// The text column a typed control of the form is bound to, or nullptr: a line edit or memo the
+// user can type into whose column holds a bounded number of characters.
+const TTableEditField* typedColumn(const QWidget* w, const TTableEdit& table)
+{
+    const auto* edit = qobject_cast<const QLineEdit*>(w);
+    const auto* memo = qobject_cast<const QPlainTextEdit*>(w);
+    if ((!edit && !memo) || w->property("tag").toInt() <= 0 || !w->isEnabled())
+        return nullptr;
+    if ((edit && (edit->isReadOnly() || !edit->inputMask().isEmpty())) || (memo && memo->isReadOnly()))
+        return nullptr;
+    const TTableEditField* f = table.FindField(FieldNameOf(w->objectName()));
+    return f && (f->FieldType == teftString || f->FieldType == teftTrimString) && f->Size > 0 ? f : nullptr;
+}
+
+QString shownText(const QWidget* w)
+{
+    if (const auto* edit = qobject_cast<const QLineEdit*>(w))
+        return edit->text();
+    return static_cast<const QPlainTextEdit*>(w)->toPlainText();
+}
+
+// Every text box and memo of every record form for adding, typed into three characters past what
+// its column holds: it shows no more than the column holds, so nothing typed is lost unseen.
+QStringList typedLengthFaults(int& typed)
+{
+    QStringList faults;
+    for (const QString& name : Commands().RecordFormNames()) {
+        TRFormEditRec* form = RecordForm(name);
+        const TTableEdit* table = tableOf(name);
+        faults << openAndClose(form, *table, "добавление", 0, [&](TRFormEditRec* shown) {
+            for (QWidget* w : shown->findChildren<QWidget*>()) {
+                const TTableEditField* f = typedColumn(w, *table);
+                if (!f)
+                    continue;
+                w->setFocus();
+                QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(w, Qt::Key_Delete);
+                // Digits, which every box takes (a tab number takes nothing else).
+                QTest::keyClicks(w, QString(f->Size + 3, u'7'));
+                ++typed;
+                if (shownText(w).isEmpty() || shownText(w).size() > f->Size)
+                    faults << shown->objectName() + u' ' + w->objectName()
+                            + QStringLiteral(": %1 characters shown, the column holds %2")
+                                  .arg(shownText(w).size())
+                                  .arg(f->Size);
+            }
+        });
     }
     return faults;
 }
@@ -153,6 +214,56 @@ private slots:
         QVERIFY(opened >= 17);
         if (filled)
             QCOMPARE(opened, 2 * 17);
+    }
+
+    void everyTextBoxTakesWhatItsColumnHolds()
+    {
+        QVERIFY(vttest::placeProgramDatabase(m_dir.filePath(QStringLiteral("Data")), false));
+        TMessageScript script;
+        QStringList faults;
+        int typed = 0;
+        QCOMPARE(vttest::runLoggedIn([&](TfMain* w) {
+            faults << typedLengthFaults(typed);
+            w->close();
+        }),
+            0);
+        for (const QString& fault : std::as_const(faults))
+            qWarning("%s", qPrintable(fault));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        // Every form has a name or a note to type at least.
+        QVERIFY2(typed >= 17, qPrintable(QString::number(typed)));
+    }
+
+    // A note typed past its column's length into an access-level name and saved: the row holds
+    // what the form showed.
+    void aLongNoteIsSavedAsShown()
+    {
+        QVERIFY(vttest::placeProgramDatabase(m_dir.filePath(QStringLiteral("Data")), false));
+        TMessageScript script;
+        QStringList faults;
+        QString shown, stored;
+        QCOMPARE(vttest::runLoggedIn([&](TfMain* w) {
+            const QString name = QStringLiteral("AccessLevelName");
+            faults << openAndClose(RecordForm(name), *tableOf(name), "добавление", 0, [&](TRFormEditRec* form) {
+                auto* edit = form->findChild<QLineEdit*>(QStringLiteral("edtName"));
+                edit->setFocus();
+                QTest::keyClicks(edit, QStringLiteral("Reading"));
+                auto* note = form->findChild<QPlainTextEdit*>(QStringLiteral("edtDescription"));
+                note->setFocus();
+                QTest::keyClicks(note, QStringLiteral("Read only, never written. ").repeated(10));
+                shown = note->toPlainText();
+                form->btnExecute->click();
+            });
+            stored = DM->Connection()
+                         ->scalar(QStringLiteral("SELECT Description FROM tAccessLevelName WHERE Name = 'Reading'"))
+                         .toString();
+            w->close();
+        }),
+            0);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        QCOMPARE(script.count(), 0);
+        QCOMPARE(shown, QStringLiteral("Read only, never written. ").repeated(10).left(200));
+        QCOMPARE(stored, shown);
     }
 };
 
