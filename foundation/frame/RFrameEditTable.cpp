@@ -754,10 +754,16 @@ void TRFrameEditTable::UpdateTable(quint8 /*kind*/, int id)
         throw;
     }
     QApplication::restoreOverrideCursor();
-    if (grdData->RowsPending())
+    if (grdData->RowsPending()) {
         m_rowTimer->start();
-    else
+        m_rowConnection = DataSource->Connection;
+        m_rowReader = m_rowConnection->addPendingReader([this] {
+            grdData->FinishLoad();
+            StopRows();
+        });
+    } else {
         StopRows();
+    }
     ++m_loads;
     if (OnRefresh)
         OnRefresh();
@@ -790,6 +796,9 @@ void TRFrameEditTable::ContinueRows()
 
 void TRFrameEditTable::StopRows()
 {
+    if (m_rowConnection)
+        m_rowConnection->dropPendingReader(m_rowReader);
+    m_rowConnection = nullptr;
     m_rowTimer->stop();
     grdData->CancelLoad();
     grdData->DataSource = nullptr;

@@ -358,5 +358,7 @@ private:
     int m_loads = 0;
     std::unique_ptr<TSqlGridDataSet> m_rowSource; // open while the grid reads its rows
     QTimer* m_rowTimer = nullptr;
+    vt::Database* m_rowConnection = nullptr; // told to have the rest read before a write
+    int m_rowReader = 0;
     bool m_qFilterListStale = false; // a list search field whose values are not read yet
 };

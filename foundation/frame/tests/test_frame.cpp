@@ -183,6 +183,19 @@ private slots:
         QVERIFY(!grid.RowsPending());
         QVERIFY(s.frame->lbTableInfo->text().startsWith(QString("Запись: 1 из %1").arg(total)));
 
+        // A write on the connection waits for no statement stepped across events: the rest
+        // is read first, so a rollback cannot end the list early.
+        TRFrameEditTable::FirstScreenMs = 0;
+        s.frame->RefreshTable(0, 0);
+        TRFrameEditTable::FirstScreenMs = firstScreen;
+        QVERIFY(grid.RowsPending());
+        s.data.db->beginTrans();
+        QVERIFY(!grid.RowsPending());
+        QCOMPARE(grid.RecordCount(), total);
+        s.data.db->exec("DELETE FROM tPost WHERE PostID > 3");
+        s.data.db->rollbackTrans();
+        QCOMPARE(grid.RecordCount(), total);
+
         TRFrameEditTable::FirstScreenMs = 0;
         s.frame->RefreshTable(0, 0);
         TRFrameEditTable::FirstScreenMs = firstScreen;
