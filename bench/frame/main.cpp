@@ -98,8 +98,8 @@ int main(int argc, char** argv)
     TablesKey = QStringLiteral("\\Software\\Vortelin\\Tables");
     TTableViewList views;
     InitGridViews(views, {}, TablesKey);
-    TTableView* employees = views.GetView(tvEmployerEdit);
-    TTableView* accounts = views.GetView(tvAccountEdit);
+    TTableView* employees = views.FindView(QStringLiteral("EmployerEdit"));
+    TTableView* accounts = views.FindView(QStringLiteral("AccountEdit"));
 
     TFrameDataSource source;
     source.Connection = db.get();

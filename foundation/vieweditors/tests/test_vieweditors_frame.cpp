@@ -46,7 +46,7 @@ struct Window {
         frame->DataSource = &source;
         frame->SetTableView(view());
     }
-    TTableView* view() const { return views.GetView(tvAccountEdit); }
+    TTableView* view() const { return views.FindView(QStringLiteral("AccountEdit")); }
     TRDBDrawGrid& grid() const { return *frame->grdData; }
     QList<int> ids() const
     {
