@@ -14,6 +14,7 @@
 #include "foundation/frame/RFrameEditTable.h"
 #include "passwords/filtercolumn/TFilterColumn.h"
 #include "platform/database/Database.h"
+#include "testsupport/ConnectDM.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -36,10 +37,7 @@ int main(int argc, char** argv)
 
     SetDefaultParam(Param);
     TDM dm;
-    TParamMSAccess s;
-    s.ConnectionType = 2;
-    s.DatabasePath = path;
-    dm.Connect(s);
+    vttest::connectDataModule(dm, path);
     DM = &dm;
     InitTables(dm.Connection());
     out << "database: " << path

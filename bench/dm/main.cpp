@@ -16,6 +16,7 @@
 #include "foundation/message/RMessage.h"
 #include "foundation/sql/RSql.h"
 #include "platform/dates/DayCount.h"
+#include "testsupport/ConnectDM.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -54,10 +55,7 @@ bool runIn(const QString& generated, const QString& folder, int count, Result& r
 
     TMessageScript boxes; // a failure is printed, never waits for a click
     TDM dm;
-    TParamMSAccess settings;
-    settings.DatabasePath = moduleDb;
-    dm.Connect(settings);
-    if (!dm.IsConnected()) {
+    if (!vttest::connectDataModule(dm, moduleDb)) {
         QTextStream(stderr) << "bench_dm: the generated database did not connect: "
                             << (boxes.count() ? boxes.last().text : QString()) << "\n";
         return false;

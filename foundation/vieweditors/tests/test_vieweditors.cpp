@@ -1,5 +1,5 @@
 // The view-setting editors on their own: columns, sorts, filter conditions and colour rules.
-#include "ModalScript.h"
+#include "testsupport/ModalScript.h"
 
 #include "data/schema/SchemaBuilder.h"
 #include "data/views/GridViews.h"
