@@ -9,6 +9,7 @@
 #include "foundation/files/RUtils.h"
 #include "platform/database/Database.h"
 #include "testsupport/DatabaseFixture.h"
+#include "testsupport/ConnectDM.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -46,12 +47,9 @@ struct Fixture {
     // Connects the data module to a file as the settings name it.
     bool connectFile(const QString& file)
     {
-        TParamMSAccess s;
-        s.ConnectionType = 2;
-        s.DatabasePath = file;
-        dm.Connect(s);
+        const bool connected = vttest::connectDataModule(dm, file);
         DM = &dm;
-        return dm.IsConnected();
+        return connected;
     }
 
     // Makes and connects; fails the test when the connection does not come up.

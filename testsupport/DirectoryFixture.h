@@ -5,6 +5,7 @@
 #include "shell/directory/Directory.h"
 #include "shell/employees/EmployeeDirectory.h"
 #include "shell/organisation/OrganisationDirectories.h"
+#include "testsupport/ConnectDM.h"
 
 #include "data/dm/DM.h"
 #include "data/params/ParamStorage.h"
@@ -45,10 +46,7 @@ struct Fixture {
         SetDefaultParam(Param);
         path = dir.filePath(QStringLiteral("vortelin.db"));
         make(path);
-        TParamMSAccess s;
-        s.ConnectionType = 2;
-        s.DatabasePath = path;
-        dm.Connect(s);
+        vttest::connectDataModule(dm, path);
         DM = &dm;
         InitTables(dm.Connection());
         source.Connection = dm.Connection();

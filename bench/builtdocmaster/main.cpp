@@ -1,6 +1,7 @@
 // Document wizard benchmark on a generated large database: with an accounts template chosen, the
 // wizard's source-record step lists every account ("Все записи"). Times the step's re-read of the
-// record table beside the same SELECT read with a bare query. Exit code 1 over 1.5 times the bare read.
+// record table beside the same SELECT read with a bare query, the two in turns, the best of seven
+// each. Exit code 1 over 1.5 times the bare read.
 //
 //   bench_builtdocmaster [DATABASE]    (without one, a generated database in the temp folder is made or reused)
 
@@ -14,6 +15,7 @@
 #include "foundation/frame/RFrameEditTable.h"
 #include "passwords/filtercolumn/TFilterColumn.h"
 #include "platform/database/Database.h"
+#include "testsupport/ConnectDM.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -23,6 +25,10 @@
 #include <QTextStream>
 
 #include <algorithm>
+
+namespace {
+constexpr int Rounds = 7;
+}
 
 int main(int argc, char** argv)
 {
@@ -38,10 +44,7 @@ int main(int argc, char** argv)
 
     SetDefaultParam(Param);
     TDM dm;
-    TParamMSAccess s;
-    s.ConnectionType = 2;
-    s.DatabasePath = path;
-    dm.Connect(s);
+    vttest::connectDataModule(dm, path);
     DM = &dm;
     InitTables(dm.Connection());
     out << "database: " << path
@@ -73,14 +76,17 @@ int main(int argc, char** argv)
         out << "step 2 reached with " << wizard.frData->grdData->RecordCount() << " accounts in " << first.elapsed()
             << " ms" << Qt::endl;
 
-        const double step = vt::bench::best(3, [&] { wizard.frData->RefreshTable(0, 0); });
-        const int listed = wizard.frData->grdData->RecordCount();
         const QString sql = wizard.frData->LastSQL();
         auto bareDb = vt::Database::openFile(path);
         vt::bench::warmFileCache(path);
         const QSqlDatabase bareSql = bareDb->sqlDatabase();
         int bareRows = 0;
-        const double bare = vt::bench::best(3, [&] { bareRows = vt::bench::bareRead(bareSql, sql); });
+        // The step's re-read and the bare read in turns, the best of each: on a busy machine a
+        // slow spell falls on both or on neither.
+        const vt::bench::TBestTimes times = vt::bench::bestInTurns(
+            Rounds, [&] { wizard.frData->RefreshTable(0, 0); }, [&] { bareRows = vt::bench::bareRead(bareSql, sql); });
+        const double step = times.run, bare = times.bare;
+        const int listed = wizard.frData->grdData->RecordCount();
         // The same view in a plain frame, without check column or filter column, for comparison.
         TRFrameEditTable plain;
         TFrameDataSource plainSource;

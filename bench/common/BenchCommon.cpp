@@ -34,6 +34,16 @@ double best(int runs, const std::function<void()>& fn)
     return result;
 }
 
+TBestTimes bestInTurns(int rounds, const std::function<void()>& run, const std::function<void()>& bare)
+{
+    TBestTimes times;
+    for (int i = 0; i < rounds; ++i) {
+        times.run = std::min(times.run, best(1, run));
+        times.bare = std::min(times.bare, best(1, bare));
+    }
+    return times;
+}
+
 int bareRead(sqlite3* handle, const QString& sql)
 {
     sqlite3_stmt* st = nullptr;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVector>
 
+#include <algorithm>
 #include <functional>
 
 struct sqlite3;
@@ -24,6 +25,15 @@ void preferOffscreenPlatform();
 
 // The shortest of runs calls of fn, in milliseconds.
 double best(int runs, const std::function<void()>& fn);
+
+// The shortest times of a run and of its bare baseline, in milliseconds, the two called in turn
+// rounds times: a busy spell of the machine falls on both sides or on neither.
+struct TBestTimes {
+    double run = 1e100;
+    double bare = 1e100;
+    double ratio() const { return run / std::max(bare, 1e-9); }
+};
+TBestTimes bestInTurns(int rounds, const std::function<void()>& run, const std::function<void()>& bare);
 
 // Reads every value of every row of sql with the bare driver (SQLite's C interface on a SQLite
 // connection, each value as a Qt value; else a plain forward-only query); returns the row count.

@@ -2,8 +2,8 @@
 // option ("Отображать код") of the division tree, each the best of three runs in each of three
 // processes a scale, each with the layout and paint of the view that the event loop does after
 // it. Every action must grow with the nodes, not with their square: the larger scale's time over
-// the smaller's must be at most the ratio of the scales (limit printed beside each). Exit code 1
-// when one is over.
+// the smaller's must be at most the ratio of the scales with a quarter on top (limit printed beside
+// each). Exit code 1 when one is over.
 //
 //   bench_controltree [--scales A,B]      (default 0.2,1; the databases are made in the temp folder)
 //
@@ -199,7 +199,10 @@ int main(int argc, char* argv[])
                 if (f[a].toDouble() < figures[s][a].toDouble())
                     figures[s][a] = f[a];
         }
-    const double limit = scales[1] / scales[0];
+    // Linear work grows by the scales' ratio give or take the noise of a best of nine and a larger
+    // tree that falls out of the caches; a quarter on top leaves that room and still fails work
+    // that grows with the square of the nodes (25 times for five times the nodes).
+    const double limit = 1.25 * scales[1] / scales[0];
     out << "control tree nodes: " << figures[0][0] << " at scale " << scales[0] << ", " << figures[1][0] << " at scale "
         << scales[1] << Qt::endl;
     bool within = true;

@@ -11,6 +11,7 @@
 #include "shell/employees/EmployeeDirectory.h"
 #include "shell/employees/TfEmployerEditRec.h"
 #include "shell/organisation/OrganisationDirectories.h"
+#include "testsupport/ConnectDM.h"
 
 #include "data/dm/DM.h"
 #include "data/params/Params.h"
@@ -64,11 +65,7 @@ int main(int argc, char** argv)
     TMessageScript boxes;
     SetDefaultParam(Param);
     TDM dm;
-    TParamMSAccess connection;
-    connection.ConnectionType = 2;
-    connection.DatabasePath = path;
-    dm.Connect(connection);
-    if (!dm.IsConnected()) {
+    if (!vttest::connectDataModule(dm, path)) {
         QTextStream(stderr) << "bench_directories: the database did not connect\n";
         return 1;
     }

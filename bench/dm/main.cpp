@@ -2,7 +2,8 @@
 // at a time as the generation run does, beside the same reads and UPDATEs done bare on SQLite in
 // batched transactions (BareGeneration.h), the two taking turns a hundredth of the accounts at a
 // time. Run twice: in FOLDER (a disk, where each commit's flush weighs) and in a folder on tmpfs
-// (/dev/shm), where the module's own work shows. Exit code 1 over twice the bare work.
+// (/dev/shm), where the module's own work shows; each five rounds on fresh copies, the best time of
+// each side counting. Exit code 1 over twice the bare work.
 //   bench_dm [FOLDER] [--scale F] [--count N] [--tmpfs DIR]   FOLDER: a temporary folder by default
 #include "bench/common/BareGeneration.h"
 #include "bench/common/BareTurns.h"
@@ -16,6 +17,7 @@
 #include "foundation/message/RMessage.h"
 #include "foundation/sql/RSql.h"
 #include "platform/dates/DayCount.h"
+#include "testsupport/ConnectDM.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -32,6 +34,7 @@
 namespace {
 
 constexpr double kLimit = 2.0;
+constexpr int kRounds = 5;
 
 struct Result {
     qsizetype accounts = 0;
@@ -54,10 +57,7 @@ bool runIn(const QString& generated, const QString& folder, int count, Result& r
 
     TMessageScript boxes; // a failure is printed, never waits for a click
     TDM dm;
-    TParamMSAccess settings;
-    settings.DatabasePath = moduleDb;
-    dm.Connect(settings);
-    if (!dm.IsConnected()) {
+    if (!vttest::connectDataModule(dm, moduleDb)) {
         QTextStream(stderr) << "bench_dm: the generated database did not connect: "
                             << (boxes.count() ? boxes.last().text : QString()) << "\n";
         return false;
@@ -96,6 +96,28 @@ bool runIn(const QString& generated, const QString& folder, int count, Result& r
     dm.Disconnect();
     QFile::remove(moduleDb);
     QFile::remove(rawDb);
+    return true;
+}
+
+// Rounds of runIn, each side's best time counting, so that a busy spell of the machine in one
+// round does not decide; every round must write every account.
+bool bestOfRounds(const QString& generated, const QString& folder, int count, Result& result)
+{
+    for (int round = 0; round < kRounds; ++round) {
+        Result r;
+        if (!runIn(generated, folder, count, r))
+            return false;
+        if (round == 0) {
+            result = r;
+            continue;
+        }
+        result.moduleSeconds = std::min(result.moduleSeconds, r.moduleSeconds);
+        result.rawSeconds = std::min(result.rawSeconds, r.rawSeconds);
+        result.written = std::min(result.written, r.written);
+        result.bareWritten = std::min(result.bareWritten, r.bareWritten);
+        if (result.firstFailure.isEmpty())
+            result.firstFailure = r.firstFailure;
+    }
     return true;
 }
 
@@ -142,7 +164,7 @@ int main(int argc, char** argv)
     vt::generateDatabase(generated, vt::GenerateSizes::scaled(scale));
 
     Result disk, shm;
-    if (!runIn(generated, folder, count, disk) || !runIn(generated, memory.path(), count, shm))
+    if (!bestOfRounds(generated, folder, count, disk) || !bestOfRounds(generated, memory.path(), count, shm))
         return 1;
     QFile::remove(generated);
     const bool diskWithin = report(out, QStringLiteral("disk (") + folder + u')', disk);

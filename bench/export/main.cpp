@@ -18,6 +18,7 @@
 #include "platform/sqlite/SqliteExtension.h"
 #include "platform/text/Cp1251.h"
 #include "testsupport/PeakMemory.h"
+#include "testsupport/ConnectDM.h"
 
 #include <QApplication>
 #include <QDir>
@@ -160,10 +161,7 @@ int main(int argc, char** argv)
 
     TMessageScript boxes;
     TDM dm;
-    TParamMSAccess settings;
-    settings.DatabasePath = dbPath;
-    dm.Connect(settings);
-    if (!dm.IsConnected()) {
+    if (!vttest::connectDataModule(dm, dbPath)) {
         QTextStream(stderr) << "bench_export: the database did not connect\n";
         return 1;
     }

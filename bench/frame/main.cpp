@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 #include <functional>
 
 namespace {
@@ -36,6 +37,8 @@ namespace {
 QTextStream out(stdout);
 
 bool within = true;
+
+constexpr int FirstLoadRounds = 5;
 
 void Report(const QString& what, double frame, double bare, double limit = 2.0,
     const QString& baseName = QStringLiteral("bare queries"))
@@ -100,8 +103,8 @@ int main(int argc, char** argv)
     TRFrameEditTable::FirstScreenMs = -1;
     TTableViewList views;
     InitGridViews(views, {}, TablesKey);
-    TTableView* employees = views.GetView(tvEmployerEdit);
-    TTableView* accounts = views.GetView(tvAccountEdit);
+    TTableView* employees = views.FindView(QStringLiteral("EmployerEdit"));
+    TTableView* accounts = views.FindView(QStringLiteral("AccountEdit"));
 
     TFrameDataSource source;
     source.Connection = db.get();
@@ -120,22 +123,45 @@ int main(int argc, char** argv)
     child->DataSource = &source;
     master->AddChildTable(child);
 
-    QElapsedTimer first;
-    first.start();
-    master->SetTableView(employees);
-    child->SetTableView(accounts);
-    const double firstLoad = first.nsecsElapsed() / 1e6;
     const QSqlDatabase sql = db->sqlDatabase();
     {
-        // The same two SELECTs read bare right after, on the same connection: the frame's first
-        // read found the pages where the bare one finds them.
-        const QString masterSQL = master->LastSQL(), childSQL = child->LastSQL();
-        QElapsedTimer t;
-        t.start();
-        vt::bench::bareRead(sql, masterSQL);
-        vt::bench::bareRead(sql, childSQL);
-        Report(QStringLiteral("first load (%1 employees)").arg(master->grdData->RecordCount()), firstLoad,
-            t.nsecsElapsed() / 1e6, 1.5);
+        // The first load of a pair of new frames with views of their own, each time followed by
+        // the same two SELECTs read bare on the same connection, where the frames' read found the
+        // pages; the best of each over the rounds, so that a busy spell of the machine falls on
+        // both or on neither. The last pair is the one measured on below.
+        double firstLoad = 1e100, bareLoad = 1e100;
+        for (int round = 0; round < FirstLoadRounds; ++round) {
+            const bool last = round == FirstLoadRounds - 1;
+            TTableViewList roundViews;
+            // The master goes first, as the window deletes its frames.
+            std::unique_ptr<TRFrameEditTable> roundChild, roundMaster;
+            TRFrameEditTable* m = master;
+            TRFrameEditTable* c = child;
+            if (!last) {
+                InitGridViews(roundViews, {}, TablesKey);
+                roundMaster = std::make_unique<TRFrameEditTable>(&window);
+                roundChild = std::make_unique<TRFrameEditTable>(&window);
+                layout->addWidget(roundMaster.get());
+                layout->addWidget(roundChild.get());
+                m = roundMaster.get();
+                c = roundChild.get();
+                m->DataSource = &source;
+                c->DataSource = &source;
+                m->AddChildTable(c);
+            }
+            QElapsedTimer t;
+            t.start();
+            m->SetTableView(last ? employees : roundViews.FindView(QStringLiteral("EmployerEdit")));
+            c->SetTableView(last ? accounts : roundViews.FindView(QStringLiteral("AccountEdit")));
+            firstLoad = std::min(firstLoad, t.nsecsElapsed() / 1e6);
+            const QString masterSQL = m->LastSQL(), childSQL = c->LastSQL();
+            t.restart();
+            vt::bench::bareRead(sql, masterSQL);
+            vt::bench::bareRead(sql, childSQL);
+            bareLoad = std::min(bareLoad, t.nsecsElapsed() / 1e6);
+        }
+        Report(
+            QStringLiteral("first load (%1 employees)").arg(master->grdData->RecordCount()), firstLoad, bareLoad, 1.5);
     }
 
     // Quick filter by name: the filtered employees and the accounts of the new current one.

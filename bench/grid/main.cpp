@@ -3,7 +3,7 @@
 //
 // A reload is timed with the freeing of the rows it replaces (no event-loop step of it over
 // 50 ms), and the first load of a fresh process is reported beside the bare query read by a fresh
-// process of its own (the median of three pairs, run one after the other).
+// process of its own (the best of each over seven pairs, run one after the other).
 // The heap the rows take is reported beside the bytes of their texts, and a reload's peak beside it.
 // Exit code 1 when a figure is over its limit.
 //
@@ -329,10 +329,14 @@ QList<double> RunChild(const QString& mode, const QString& path, int rows)
     return figures;
 }
 
-double Median(QList<double> v)
+constexpr int FreshPairs = 7;
+
+QString ratiosText(const QList<double>& ratios)
 {
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
+    QStringList texts;
+    for (double r : ratios)
+        texts << QString::number(r, 'f', 2);
+    return texts.join(QStringLiteral(" / "));
 }
 
 int main(int argc, char** argv)
@@ -441,9 +445,10 @@ int main(int argc, char** argv)
         }
         reloadPeak = (watch.Peak - base) / std::max(1.0, steady - base);
     }
-    // Fresh processes, ours and bare in turn: a busy machine weighs on both alike.
+    // Fresh processes, ours and bare in turn, the best of each: a busy spell of the machine falls on
+    // both or on neither.
     QList<double> freshLoads, freshBares, freshScreens, freshRatios;
-    for (int pair = 0; pair < 3; ++pair) {
+    for (int pair = 0; pair < FreshPairs; ++pair) {
         const QList<double> ours = RunChild(QStringLiteral("--first-load"), path, big);
         const QList<double> bareRun = RunChild(QStringLiteral("--first-bare"), path, big);
         freshLoads << ours.value(0);
@@ -451,8 +456,10 @@ int main(int argc, char** argv)
         freshBares << bareRun.value(0);
         freshRatios << ours.value(0) / std::max(bareRun.value(0), 1e-6);
     }
-    const double freshLoad = Median(freshLoads), freshBare = Median(freshBares), freshScreen = Median(freshScreens),
-                 freshRatio = Median(freshRatios);
+    const double freshLoad = *std::min_element(freshLoads.begin(), freshLoads.end()),
+                 freshBare = *std::min_element(freshBares.begin(), freshBares.end()),
+                 freshScreen = freshScreens.value(freshLoads.indexOf(freshLoad)),
+                 freshRatio = freshLoad / std::max(freshBare, 1e-6);
     constexpr double LoadLimit = 1.5, StepLimit = 50;
     out << QStringLiteral("load %1 rows x 8 columns + first screen: %2 ms   bare query: %3 ms   ratio %4 (limit 1.5)")
                .arg(grid.RecordCount())
@@ -472,15 +479,13 @@ int main(int argc, char** argv)
                .arg(StepLimit, 0, 'f', 0)
         << Qt::endl;
     out << QStringLiteral("first load in a fresh process: %1 ms   bare query in a fresh process: %2 ms   ratio %3 "
-                          "(limit %4; median of 3 pairs, each %5); of it the first screen %6 ms")
+                          "(limit %4; best of %5 pairs, each %6); of it the first screen %7 ms")
                .arg(freshLoad, 0, 'f', 1)
                .arg(freshBare, 0, 'f', 1)
                .arg(freshRatio, 0, 'f', 2)
                .arg(LoadLimit, 0, 'f', 1)
-               .arg(QStringLiteral("%1 / %2 / %3")
-                        .arg(freshRatios.value(0), 0, 'f', 2)
-                        .arg(freshRatios.value(1), 0, 'f', 2)
-                        .arg(freshRatios.value(2), 0, 'f', 2))
+               .arg(FreshPairs)
+               .arg(ratiosText(freshRatios))
                .arg(freshScreen, 0, 'f', 1)
         << Qt::endl;
     constexpr double MemoryLimit = 3, PeakLimit = 1.5;

@@ -18,6 +18,7 @@
 #include "passwords/reencoder/RecodePassRun.h"
 #include "platform/dates/DayCount.h"
 #include "testsupport/Generator.h"
+#include "testsupport/ConnectDM.h"
 
 #include <QApplication>
 #include <QFile>
@@ -123,10 +124,7 @@ int main(int argc, char** argv)
 
     TMessageScript boxes; // a failure is printed, never waits for a click
     TDM dm;
-    TParamMSAccess settings;
-    settings.DatabasePath = runDb;
-    dm.Connect(settings);
-    if (!dm.IsConnected()) {
+    if (!vttest::connectDataModule(dm, runDb)) {
         QTextStream(stderr) << "bench_reencode: the generated database did not connect\n";
         return 1;
     }

@@ -84,9 +84,18 @@ void TDM::FindPassFields()
 {
     TTableEdit& account = Model(tAccount);
     const auto field = [&](const char* name) { return account.FieldByName(QString::fromLatin1(name)); };
-    m_passFields = {field("EmployerID"), field("ResourceID"), field("AccessLevelID"), field("Password"),
-        field("PassVersion"), field("PassDescription"), field("BeginDate"), field("EndDate"), field("ChangeNumber"),
-        field("LockGen"), field("_UserCode"), field("_UserDateTime")};
+    m_passFields = {.EmployerID = field("EmployerID"),
+        .ResourceID = field("ResourceID"),
+        .AccessLevelID = field("AccessLevelID"),
+        .Password = field("Password"),
+        .PassVersion = field("PassVersion"),
+        .PassDescription = field("PassDescription"),
+        .BeginDate = field("BeginDate"),
+        .EndDate = field("EndDate"),
+        .ChangeNumber = field("ChangeNumber"),
+        .LockGen = field("LockGen"),
+        .UserCode = field("_UserCode"),
+        .UserDateTime = field("_UserDateTime")};
 }
 
 bool TDM::ChangeAccountPassword(const TPassRequest& request, int accountID, QString& logLine)

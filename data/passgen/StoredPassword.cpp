@@ -2,7 +2,6 @@
 
 #include "foundation/codec/RCodec.h"
 #include "data/passgen/TrimBlanks.h"
-#include "data/passgen/UserPasswordHash.h"
 
 bool IsEncodedPassword(const QString& stored)
 {
@@ -10,6 +9,13 @@ bool IsEncodedPassword(const QString& stored)
         return false;
     const ushort code = stored.at(0).unicode();
     return code >= 1 && code <= 31;
+}
+
+bool IsUserPasswordHash(const QString& stored)
+{
+    const QLatin1StringView prefix(UserPasswordHashPrefix);
+    return stored.size() > prefix.size() && stored.at(0) == UserPasswordHashMarker
+        && QStringView(stored).mid(1, prefix.size()) == prefix;
 }
 
 QString EncodePassword(const QString& plain)

@@ -13,3 +13,9 @@ QString RecodePassword(const QString& stored);
 
 // True when the first character is a version marker (the value is not plain).
 bool IsEncodedPassword(const QString& stored);
+
+// A program user's login hash (UserPasswordHash.h makes and verifies it): the character of code
+// 127, then libsodium's Argon2id text, which begins with the algorithm's prefix.
+constexpr QChar UserPasswordHashMarker(0x7F);
+inline constexpr char UserPasswordHashPrefix[] = "$argon2id$";
+bool IsUserPasswordHash(const QString& stored);

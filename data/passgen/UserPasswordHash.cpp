@@ -5,11 +5,12 @@
 #include <sodium.h>
 
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
-constexpr QChar HashMarker(0x7F);
-const QByteArray HashAlgorithm = QByteArrayLiteral(crypto_pwhash_argon2id_STRPREFIX);
+static_assert(std::string_view(UserPasswordHashPrefix) == crypto_pwhash_argon2id_STRPREFIX,
+    "the stored form's test knows the hash by libsodium's prefix");
 
 void ensureSodium()
 {
@@ -21,12 +22,6 @@ void ensureSodium()
 QByteArray hashText(const QString& stored) { return stored.mid(1).toLatin1(); }
 
 } // namespace
-
-bool IsUserPasswordHash(const QString& stored)
-{
-    return stored.size() > HashAlgorithm.size() && stored.at(0) == HashMarker
-        && stored.mid(1, HashAlgorithm.size()) == QLatin1String(HashAlgorithm);
-}
 
 QString MakeUserPasswordHash(const QString& plain)
 {
@@ -41,7 +36,7 @@ QString MakeUserPasswordHash(const QString& plain)
     sodium_memzero(secret.data(), static_cast<size_t>(secret.size()));
     if (rc != 0)
         throw std::runtime_error("Недостаточно памяти для вычисления хэша пароля");
-    return HashMarker + QString::fromLatin1(out);
+    return UserPasswordHashMarker + QString::fromLatin1(out);
 }
 
 bool VerifyUserPassword(const QString& stored, const QString& typed)

@@ -2,18 +2,6 @@
 
 #include <QHash>
 
-int tvEmployerMain, tvEmployerAccountMain, tvAccountMain, tvEmployerEdit, tvEmployerFind, tvEmployerEditRecAccount,
-    tvEmployerEditRecKey, tvEmployerEditRecHistory, tvKeyEdit, tvKeyFind, tvKeyEditRecAccount, tvKeyEditRecHistory,
-    tvResourceEdit, tvResourceFind, tvResourceEditRecAccessLevel, tvAccessLevelEdit, tvAccountEdit,
-    tvAccountEditRecHistory, tvDivisionEdit, tvDivisionFind, tvDivisionEditRecPerson, tvDivisionEditRecEmployer,
-    tvDepEdit, tvDepFind, tvPostEdit, tvPostFind, tvEmployerStatusEdit, tvEmployerStatusFind, tvKeyTypeEdit,
-    tvKeyTypeFind, tvDepNameEdit, tvDepNameFind, tvAccessLevelNameEdit, tvAccessLevelNameFind, tvPassGeneratorEdit,
-    tvPassGeneratorFind, tvImportSchemePassEdit, tvImportSchemePassFind, tvPassGeneratorMasterAccount,
-    tvPassExportMasterAccount, tvPassImportMasterImport, tvPassImportMasterImportPass, tvParamOrgPerson,
-    tvDocTemplateEdit, tvUserEdit, tvBuiltDocMasterDivision, tvBuiltDocMasterDep, tvBuiltDocMasterEmployer,
-    tvBuiltDocMasterKey, tvBuiltDocMasterResource, tvBuiltDocMasterAccessLevel, tvBuiltDocMasterAccount,
-    tvBuiltDocMasterDoc, tvToolExpiredPass;
-
 namespace {
 
 // Column dictionaries: "Name|Caption|type" per line. A view's layout lists its columns as
@@ -208,12 +196,7 @@ _UserDateTime|Дата изменения|datetime)";
 
 const char* const kAudit3 = "; _GroupIndex (60); _UserCode (100); _UserDateTime (120)";
 
-// Each view carries the variable that receives its position, named with its settings name in
-// one token: a view cannot be paired with another's index.
-#define VIEW(name) &tv##name, #name
-
 struct ViewDef {
-    int* index;
     const char* settingsName;
     const char* source;
     const char* key;
@@ -298,143 +281,135 @@ const char* const kEmployerSearch = "TabNum;FIO;DivisionName;DepName;EmployerSta
 QVector<ViewDef> Definitions()
 {
     return {
-        {VIEW(EmployerMain), "vEmployer", "EmployerID", "Сотрудники", kEmployerSearch, kEmployer,
+        {"EmployerMain", "vEmployer", "EmployerID", "Сотрудники", kEmployerSearch, kEmployer,
             EmployerLayout("EmployerStateName 120", "", ""), ""},
-        {VIEW(EmployerAccountMain), "vEmployerAccount", "EmployerID", "Сотрудники", kEmployerSearch, kEmployer,
+        {"EmployerAccountMain", "vEmployerAccount", "EmployerID", "Сотрудники", kEmployerSearch, kEmployer,
             EmployerLayout("EmployerStateName 120", "ResourceName 160; AccessLevelName 160; ", ""), ""},
-        {VIEW(AccountMain), "vAccount", "AccountID", "Учетные записи", "ResourceName;AccessLevelName;UserCode",
-            kAccount,
+        {"AccountMain", "vAccount", "AccountID", "Учетные записи", "ResourceName;AccessLevelName;UserCode", kAccount,
             QStringLiteral("AccountStateName 80; EmployerTabNum (80); EmployerFIO (140); ResourceName:string 160; "
                            "AccessLevelName:string 160; UserCode 120; Password (120); PassVersion (60); "
                            "PassDescription (120); BeginDate 120; EndDate 120; ChangeNumber (100); PrintInDoc (120); "
                            "LockGen (120); AccessReason (160 L)")
                 + QLatin1String(kAudit3),
             "Password"},
-        {VIEW(EmployerEdit), "vEmployer", "EmployerID", "Сотрудники", "TabNum;DivisionName;FIO;EmployerStateName",
+        {"EmployerEdit", "vEmployer", "EmployerID", "Сотрудники", "TabNum;DivisionName;FIO;EmployerStateName",
             kEmployer, EmployerLayout("EmployerStateName (120)", "", ""), ""},
-        {VIEW(EmployerFind), "vEmployer", "EmployerID", "Сотрудники", "TabNum;DivisionName;FIO", kEmployer,
+        {"EmployerFind", "vEmployer", "EmployerID", "Сотрудники", "TabNum;DivisionName;FIO", kEmployer,
             QStringLiteral("TabNum 120; DivisionName 160; FIO 160"), ""},
-        {VIEW(EmployerEditRecAccount), "vAccount", "AccountID", "Учетные записи", "", kAccountPick, kAccountRecLayout,
-            ""},
-        {VIEW(EmployerEditRecKey), "vKey", "KeyID", "Электронные ключи", "", kKey,
+        {"EmployerEditRecAccount", "vAccount", "AccountID", "Учетные записи", "", kAccountPick, kAccountRecLayout, ""},
+        {"EmployerEditRecKey", "vKey", "KeyID", "Электронные ключи", "", kKey,
             QStringLiteral("KeyTypeName 160; SerialNumber 120; KeyStateName 160; EmployerTabNum (80); "
                            "EmployerFIO (140); DivisionName (160)"),
             ""},
-        {VIEW(EmployerEditRecHistory), "vEmployerHistory", "EmployerHistoryID", "История сотрудников", "", kOther,
+        {"EmployerEditRecHistory", "vEmployerHistory", "EmployerHistoryID", "История сотрудников", "", kOther,
             QStringLiteral("EmployerStateName 140; _UserCode (100); _UserDateTime 120"), ""},
-        {VIEW(KeyEdit), "vKey", "KeyID", "Электронные ключи", kKeySearch, kKey, KeyLayout("160", true),
-            "PIN;AdminPass"},
-        {VIEW(KeyFind), "vKey", "KeyID", "Электронные ключи", kKeySearch, kKey, KeyLayout("(160)", true),
-            "PIN;AdminPass"},
-        {VIEW(KeyEditRecAccount), "vAccount", "AccountID", "Учетные записи", "", kAccountPick, kAccountRecLayout, ""},
-        {VIEW(KeyEditRecHistory), "vKeyHistory", "KeyID", "История электронных ключей", "", kOther,
+        {"KeyEdit", "vKey", "KeyID", "Электронные ключи", kKeySearch, kKey, KeyLayout("160", true), "PIN;AdminPass"},
+        {"KeyFind", "vKey", "KeyID", "Электронные ключи", kKeySearch, kKey, KeyLayout("(160)", true), "PIN;AdminPass"},
+        {"KeyEditRecAccount", "vAccount", "AccountID", "Учетные записи", "", kAccountPick, kAccountRecLayout, ""},
+        {"KeyEditRecHistory", "vKeyHistory", "KeyID", "История электронных ключей", "", kOther,
             QStringLiteral("KeyStateName 140; EmployerTabNum 80; EmployerFIO 120; DivisionName:list 160; "
                            "Description (200 L); _UserCode (100); _UserDateTime 120"),
             ""},
-        {VIEW(ResourceEdit), "vResource", "ResourceID", "Ресурсы", "Code;Name;PeriodTypeName", kResource,
+        {"ResourceEdit", "vResource", "ResourceID", "Ресурсы", "Code;Name;PeriodTypeName", kResource,
             ResourceLayout("160 L", "100 L", "200 L"), ""},
-        {VIEW(ResourceFind), "vResource", "ResourceID", "Ресурсы", "Code;Name;PeriodTypeName", kResource,
+        {"ResourceFind", "vResource", "ResourceID", "Ресурсы", "Code;Name;PeriodTypeName", kResource,
             ResourceLayout("160 L", "100", "200 L"), ""},
-        {VIEW(ResourceEditRecAccessLevel), "vAccessLevel", "AccessLevelID", "Уровни доступа", "", kAccessLevel,
+        {"ResourceEditRecAccessLevel", "vAccessLevel", "AccessLevelID", "Уровни доступа", "", kAccessLevel,
             QStringLiteral("Name 120; UserCodeTemplate 140 L; MergeUserCodeTemplate 100; Description (200 L); "
                            "_UserCode:string (100); _UserDateTime (100)"),
             ""},
-        {VIEW(AccessLevelEdit), "vAccessLevel", "AccessLevelID", "Уровни доступа", "Name", kAccessLevel,
-            kAccessLevelLayout, ""},
-        {VIEW(AccountEdit), "vAccount", "AccountID", "Учетные записи", kAccountSearch, kAccount,
-            AccountEditLayout(true), "Password"},
-        {VIEW(AccountEditRecHistory), "vAccountHistory", "AccountHistoryID", "История учетных записей", "", kOther,
+        {"AccessLevelEdit", "vAccessLevel", "AccessLevelID", "Уровни доступа", "Name", kAccessLevel, kAccessLevelLayout,
+            ""},
+        {"AccountEdit", "vAccount", "AccountID", "Учетные записи", kAccountSearch, kAccount, AccountEditLayout(true),
+            "Password"},
+        {"AccountEditRecHistory", "vAccountHistory", "AccountHistoryID", "История учетных записей", "", kOther,
             QStringLiteral("AccountStateName 100; ChangeNumber 120; Description (160 L); _UserCode (100); "
                            "_UserDateTime 120"),
             ""},
-        {VIEW(DivisionEdit), "vDivision", "DivisionID", "Подразделения", "ShortName", kDivision,
+        {"DivisionEdit", "vDivision", "DivisionID", "Подразделения", "ShortName", kDivision,
             QStringLiteral("CodeComplex 100; ShortName 120; FullName (160 L); Priority 80; Description (200 L)"), ""},
-        {VIEW(DivisionFind), "vDivision", "DivisionID", "Подразделения", "ShortName", kDivision, kDivisionLayout, ""},
-        {VIEW(DivisionEditRecPerson), "vPerson", "PersonID", "Ответственные лица", "ShortName", kOther,
+        {"DivisionFind", "vDivision", "DivisionID", "Подразделения", "ShortName", kDivision, kDivisionLayout, ""},
+        {"DivisionEditRecPerson", "vPerson", "PersonID", "Ответственные лица", "ShortName", kOther,
             QStringLiteral("DivisionName (120); DataTemplate 80; FIO 120; Post 120; Description 160 L"), ""},
-        {VIEW(DivisionEditRecEmployer), "vEmployer", "EmployerID", "Сотрудники", "ShortName", kEmployer,
+        {"DivisionEditRecEmployer", "vEmployer", "EmployerID", "Сотрудники", "ShortName", kEmployer,
             QStringLiteral("TabNum 80; FIO 140; PostName 160; DivisionName 160; DepName 160; EmployerStatusName (160)")
                 + QLatin1String(kAudit3),
             ""},
-        {VIEW(DepEdit), "vDep", "DepID", "Отделы", "ShortName", kDivision, kDivisionLayout, ""},
-        {VIEW(DepFind), "vDep", "DepID", "Отделы", "ShortName", kDivision, kDivisionLayout, ""},
-        {VIEW(PostEdit), "tPost", "PostID", "Должности", "ShortName", kOther, kPostLayout, ""},
-        {VIEW(PostFind), "tPost", "PostID", "Должности", "ShortName", kOther, kPostLayout, ""},
-        {VIEW(EmployerStatusEdit), "tEmployerStatus", "EmployerStatusID", "Статусы сотрудников", "Name", kOther,
+        {"DepEdit", "vDep", "DepID", "Отделы", "ShortName", kDivision, kDivisionLayout, ""},
+        {"DepFind", "vDep", "DepID", "Отделы", "ShortName", kDivision, kDivisionLayout, ""},
+        {"PostEdit", "tPost", "PostID", "Должности", "ShortName", kOther, kPostLayout, ""},
+        {"PostFind", "tPost", "PostID", "Должности", "ShortName", kOther, kPostLayout, ""},
+        {"EmployerStatusEdit", "tEmployerStatus", "EmployerStatusID", "Статусы сотрудников", "Name", kOther,
             kNameLayout, ""},
-        {VIEW(EmployerStatusFind), "tEmployerStatus", "EmployerStatusID", "Статусы сотрудников", "Name", kOther,
+        {"EmployerStatusFind", "tEmployerStatus", "EmployerStatusID", "Статусы сотрудников", "Name", kOther,
             kNameLayout, ""},
-        {VIEW(KeyTypeEdit), "vKeyType", "KeyTypeID", "Типы электронных ключей", "", kOther, kKeyTypeLayout, ""},
-        {VIEW(KeyTypeFind), "vKeyType", "KeyTypeID", "Типы электронных ключей", "", kOther, kKeyTypeLayout, ""},
-        {VIEW(DepNameEdit), "vDepName", "DepNameID", "Наименования отделов", "ShortName", kDivision, kDepNameLayout,
-            ""},
-        {VIEW(DepNameFind), "vDepName", "DepNameID", "Наименования отделов", "ShortName", kDivision, kDepNameLayout,
-            ""},
-        {VIEW(AccessLevelNameEdit), "tAccessLevelName", "AccessLevelNameID", "Наименования уровней доступа", "Name",
-            kOther, kNameLayout, ""},
-        {VIEW(AccessLevelNameFind), "tAccessLevelName", "AccessLevelNameID", "Наименования уровней доступа", "Name",
-            kOther, kNameLayout, ""},
-        {VIEW(PassGeneratorEdit), "vPassGenerator", "PassGeneratorID", "Генераторы паролей", "Name", kOther,
+        {"KeyTypeEdit", "vKeyType", "KeyTypeID", "Типы электронных ключей", "", kOther, kKeyTypeLayout, ""},
+        {"KeyTypeFind", "vKeyType", "KeyTypeID", "Типы электронных ключей", "", kOther, kKeyTypeLayout, ""},
+        {"DepNameEdit", "vDepName", "DepNameID", "Наименования отделов", "ShortName", kDivision, kDepNameLayout, ""},
+        {"DepNameFind", "vDepName", "DepNameID", "Наименования отделов", "ShortName", kDivision, kDepNameLayout, ""},
+        {"AccessLevelNameEdit", "tAccessLevelName", "AccessLevelNameID", "Наименования уровней доступа", "Name", kOther,
+            kNameLayout, ""},
+        {"AccessLevelNameFind", "tAccessLevelName", "AccessLevelNameID", "Наименования уровней доступа", "Name", kOther,
+            kNameLayout, ""},
+        {"PassGeneratorEdit", "vPassGenerator", "PassGeneratorID", "Генераторы паролей", "Name", kOther,
             kPassGeneratorLayout, ""},
-        {VIEW(PassGeneratorFind), "vPassGenerator", "PassGeneratorID", "Генераторы паролей", "Name", kOther,
+        {"PassGeneratorFind", "vPassGenerator", "PassGeneratorID", "Генераторы паролей", "Name", kOther,
             kPassGeneratorLayout, ""},
-        {VIEW(ImportSchemePassEdit), "tImportSchemePass", "ImportSchemePassID", "Схемы импорта паролей", "", kOther,
+        {"ImportSchemePassEdit", "tImportSchemePass", "ImportSchemePassID", "Схемы импорта паролей", "", kOther,
             kSchemeLayout, ""},
-        {VIEW(ImportSchemePassFind), "tImportSchemePass", "ImportSchemePassID", "Схемы импорта паролей", "", kOther,
+        {"ImportSchemePassFind", "tImportSchemePass", "ImportSchemePassID", "Схемы импорта паролей", "", kOther,
             kSchemeLayout, ""},
-        {VIEW(PassGeneratorMasterAccount), "vAccount", "AccountID", "Учетные записи", "", kAccountPick,
+        {"PassGeneratorMasterAccount", "vAccount", "AccountID", "Учетные записи", "", kAccountPick,
             AccountPickLayout(false), ""},
-        {VIEW(PassExportMasterAccount), "vAccount", "AccountID", "Учетные записи", "", kAccountPick,
+        {"PassExportMasterAccount", "vAccount", "AccountID", "Учетные записи", "", kAccountPick,
             AccountPickLayout(false), ""},
-        {VIEW(PassImportMasterImport), "vImport", "ImportID", "Предыдущие импорты паролей", "", kImport,
+        {"PassImportMasterImport", "vImport", "ImportID", "Предыдущие импорты паролей", "", kImport,
             QStringLiteral("ImportTypeName (120); Number 40; Date 100; Name 240 L; CountInfo 100; TotalCount (80); "
                            "DataFilePath 300 L; Description (160 L); _UserCode (100); _UserDateTime (120)"),
             ""},
-        {VIEW(PassImportMasterImportPass), "vImportPass", "ImportPassID", "Загруженные парольные данные",
-            "ImportStateName", kImportPass,
+        {"PassImportMasterImportPass", "vImportPass", "ImportPassID", "Загруженные парольные данные", "ImportStateName",
+            kImportPass,
             QStringLiteral(
                 "Number 40; ImportStateName 120; ErrorCount 60; WarningCount 60; ResourceCode (100); "
                 "ResourceName (140 L); AccessLevelName (140); Resource (120); AccessLevel (120); UserCode 120; "
                 "Password 100; PassDescription 160 L; BeginDate 80; EndDate 80; _UserCode (100); "
                 "_UserDateTime (120)"),
             "Password"},
-        {VIEW(ParamOrgPerson), "vPerson", "PersonID", "Ответственные лица", "ShortName", kOther,
+        {"ParamOrgPerson", "vPerson", "PersonID", "Ответственные лица", "ShortName", kOther,
             QStringLiteral("DataTemplate 80; FIO 120; Post 120; Description (160 L)"), ""},
-        {VIEW(DocTemplateEdit), "vDocTemplate", "DocTemplateID", "Шаблоны документов", "Name", kDocTemplate,
+        {"DocTemplateEdit", "vDocTemplate", "DocTemplateID", "Шаблоны документов", "Name", kDocTemplate,
             QStringLiteral("Code 60; Name 200 L; NameDescription 160 L; DocTypeName (120); Priority 80; IsMain 80; "
                            "IncludeInList (80); LastNumber (80); LastNumberFull (120 L); LastDateTime (120 L); "
                            "FileTemplate 200 L; FileNameFormat (120 L); NumberFormat (120 L); MainDataType 120; "
                            "FileDataType (120); DocDataType (120); GroupDataType (120); SubGroupDataType (120); "
                            "TableDataType (120); Description (200 L)"),
             ""},
-        {VIEW(UserEdit), "vUser", "UserID", "Пользователи", "Code", kOther,
+        {"UserEdit", "vUser", "UserID", "Пользователи", "Code", kOther,
             QStringLiteral("Code 160; UserTypeName 120; FIO 160 L; Description (200 L)"), ""},
-        {VIEW(BuiltDocMasterDivision), "vDivision", "DivisionID", "Подразделения", "", kDivision, kDivisionLayout, ""},
-        {VIEW(BuiltDocMasterDep), "vDep", "DepID", "Отделы", "", kDivision, kDivisionLayout, ""},
-        {VIEW(BuiltDocMasterEmployer), "vEmployer", "EmployerID", "Сотрудники", "", kEmployer,
+        {"BuiltDocMasterDivision", "vDivision", "DivisionID", "Подразделения", "", kDivision, kDivisionLayout, ""},
+        {"BuiltDocMasterDep", "vDep", "DepID", "Отделы", "", kDivision, kDivisionLayout, ""},
+        {"BuiltDocMasterEmployer", "vEmployer", "EmployerID", "Сотрудники", "", kEmployer,
             EmployerLayout("EmployerStateName (120)", "",
                 "ResourceCode 120; ResourceName 160; AccessLevelName 160; UserCode (120); "),
             ""},
-        {VIEW(BuiltDocMasterKey), "vKey", "KeyID", "Электронные ключи", "", kKey, KeyLayout("(160)", false), "PIN"},
-        {VIEW(BuiltDocMasterResource), "vResource", "ResourceID", "Ресурсы", "", kResource,
+        {"BuiltDocMasterKey", "vKey", "KeyID", "Электронные ключи", "", kKey, KeyLayout("(160)", false), "PIN"},
+        {"BuiltDocMasterResource", "vResource", "ResourceID", "Ресурсы", "", kResource,
             ResourceLayout("160", "100", "200"), ""},
-        {VIEW(BuiltDocMasterAccessLevel), "vAccessLevel", "AccessLevelID", "Уровни доступа", "", kAccessLevel,
+        {"BuiltDocMasterAccessLevel", "vAccessLevel", "AccessLevelID", "Уровни доступа", "", kAccessLevel,
             kAccessLevelLayout, ""},
-        {VIEW(BuiltDocMasterAccount), "vAccount", "AccountID", "Учетные записи", "", kAccountPick,
-            AccountPickLayout(true), ""},
-        {VIEW(BuiltDocMasterDoc), "vDoc", "DocID", "Сформированные документы",
-            "DateTime;DocTemplateCode;DocTemplateName", kDoc,
+        {"BuiltDocMasterAccount", "vAccount", "AccountID", "Учетные записи", "", kAccountPick, AccountPickLayout(true),
+            ""},
+        {"BuiltDocMasterDoc", "vDoc", "DocID", "Сформированные документы", "DateTime;DocTemplateCode;DocTemplateName",
+            kDoc,
             QStringLiteral(
                 "DateTime 100; DocTemplateCode 80; DocTemplateName 200 L; DocTemplateNameDescription (160 L); "
                 "Number 60; NumberFull 120; DocTypeName (100); FileName 240 L; _UserCode (100); "
                 "_UserDateTime (120)"),
             ""},
-        {VIEW(ToolExpiredPass), "vAccount", "AccountID", "Учетные записи", kAccountSearch, kAccount,
+        {"ToolExpiredPass", "vAccount", "AccountID", "Учетные записи", kAccountSearch, kAccount,
             AccountEditLayout(false), "Password"},
     };
 }
-
-#undef VIEW
 
 struct ColumnInfo {
     QString caption;
@@ -487,9 +462,8 @@ void AddColumns(TTableView& view, const QHash<QString, ColumnInfo>& dict, const 
 void InitGridViews(TTableViewList& list, const TViewFieldGetTextEvent& passwordGetText, const QString& tablesKey)
 {
     for (const ViewDef& d : Definitions()) {
-        const int index = list.Add(QLatin1String(d.source), QString::fromUtf8(d.caption), QLatin1String(d.key));
-        *d.index = index;
-        TTableView* view = list.GetView(index);
+        TTableView* view =
+            list.GetView(list.Add(QLatin1String(d.source), QString::fromUtf8(d.caption), QLatin1String(d.key)));
         AddColumns(*view, Dictionary(d.dictionary), d.layout);
         for (const QString& name : QString::fromLatin1(d.passwordColumns).split(QLatin1Char(';'), Qt::SkipEmptyParts))
             view->FieldByName(name)->OnGetText = passwordGetText;

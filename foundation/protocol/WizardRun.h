@@ -53,10 +53,16 @@ public:
     double Position = 0;
 };
 
+// How a run ended: its work done (stopped part way or not), or not begun at all - its backup
+// refused or stopped - when nothing is touched and the wizard saves no log.
+enum class TRunOutcome { Done, NotStarted };
+
 class TWizardRun {
 public:
     virtual ~TWizardRun() = default;
     virtual void Run(TProtocol& protocol, const TStopFlag& stop, TRunProgress& progress) = 0;
+    // The outcome of the last Run.
+    virtual TRunOutcome Outcome() const { return TRunOutcome::Done; }
 };
 
 // A run given as a function, for runs too small for a class of their own.

@@ -3,14 +3,12 @@
 #include "foundation/sql/FloatLiteralValue.h"
 #include "foundation/sql/RVariant.h"
 #include "platform/database/SqlDialect.h"
-#include "platform/database/SqliteStatement.h"
+#include "platform/database/MarkerBinder.h"
 #include "platform/dates/DayCount.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-
-#include <sqlite3.h>
 
 QString IntToSQL(qint64 value) { return QString::number(value); }
 
@@ -210,7 +208,7 @@ QVariant ValueToBound(const QVariant& value, TTableEditFieldType type)
     return {};
 }
 
-int BindBound(sqlite3_stmt* statement, int index, const QVariant& value, TTableEditFieldType type)
+void BindBound(vt::MarkerBinder& binder, const QVariant& value, TTableEditFieldType type)
 {
     const int kind = value.typeId();
     if (kind != QMetaType::UnknownType && !value.isNull()) {
@@ -220,31 +218,29 @@ int BindBound(sqlite3_stmt* statement, int index, const QVariant& value, TTableE
         case teftInteger:
         case teftReference:
             if (kind == QMetaType::Int)
-                return sqlite3_bind_int64(statement, index, *static_cast<const int*>(payload));
+                return binder.integer(*static_cast<const int*>(payload));
             break;
         case teftFloat:
         case teftDateTime:
         case teftTime:
             if (kind == QMetaType::Double && std::isfinite(*static_cast<const double*>(payload))) {
                 const TFloatLiteral n = FloatLiteralNumber(*static_cast<const double*>(payload));
-                return n.whole ? sqlite3_bind_int64(statement, index, n.integer)
-                               : sqlite3_bind_double(statement, index, n.real);
+                return n.whole ? binder.integer(n.integer) : binder.real(n.real);
             }
             break;
         case teftString:
             if (kind == QMetaType::QString && !static_cast<const QString*>(payload)->contains(QChar::Null))
-                return vt::bindSqliteText(statement, index, *static_cast<const QString*>(payload));
+                return binder.text(*static_cast<const QString*>(payload));
             break;
         case teftBoolean:
             if (kind == QMetaType::Bool)
-                return sqlite3_bind_int64(
-                    statement, index, vt::SqlDialect::boolValue(*static_cast<const bool*>(payload)));
+                return binder.integer(vt::SqlDialect::boolValue(*static_cast<const bool*>(payload)));
             break;
         default:
             break;
         }
     }
-    return vt::bindSqliteValue(statement, index, ValueToBound(value, type));
+    binder.value(ValueToBound(value, type));
 }
 
 QString ValueToText(const QVariant& value, TTableEditFieldType type)

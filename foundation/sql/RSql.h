@@ -6,7 +6,9 @@
 #include <QString>
 #include <QVariant>
 
-struct sqlite3_stmt;
+namespace vt {
+class MarkerBinder;
+}
 
 // Column types of the table write model; they decide how a value becomes SQL or text.
 enum TTableEditFieldType : quint8 {
@@ -36,9 +38,9 @@ QString ValueToSQL(const QVariant& value, TTableEditFieldType type);
 // the same storage class (a float literal without "." or exponent is an integer) and the
 // same number (the 15 digits of the literal) or text.
 QVariant ValueToBound(const QVariant& value, TTableEditFieldType type);
-// Binds ValueToBound(value, type) at index of a SQLite statement (SQLite's code back); the
-// plain kinds a field holds once set are bound without making that variant.
-int BindBound(sqlite3_stmt* statement, int index, const QVariant& value, TTableEditFieldType type);
+// Binds ValueToBound(value, type) onto the binder's next marker; the plain kinds a field holds
+// once set are bound without making that variant.
+void BindBound(vt::MarkerBinder& binder, const QVariant& value, TTableEditFieldType type);
 QString ValueToText(const QVariant& value, TTableEditFieldType type);
 // Display text by the view column types (integer 0, float 1, string 2, memo 3, list 4,
 // boolean 5, date-time 6, date 7, time 8, image 9, image join 10).

@@ -1,9 +1,8 @@
 #include "foundation/tablemodel/RDB.h"
 
 #include "foundation/core/RStrUtils.h"
+#include "platform/database/MarkerBinder.h"
 #include "platform/dates/DayCount.h"
-
-#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -222,14 +221,13 @@ void TTableEdit::ExecKept(const QString& sql, const int* key, const std::functio
         m_connection->exec(vt::BoundStatement{sql, values, shown()});
         return;
     }
-    m_connection->execBinding(
-        sql,
-        [&](sqlite3_stmt* statement) {
-            int index = 0;
+    vt::execMarked(
+        *m_connection, sql,
+        [&](vt::MarkerBinder& binder) {
             for (const TTableEditField* f : m_writing)
-                if (const int rc = BindBound(statement, ++index, f->Value, f->FieldType); rc != SQLITE_OK)
-                    return rc;
-            return key ? sqlite3_bind_int64(statement, ++index, *key) : SQLITE_OK;
+                BindBound(binder, f->Value, f->FieldType);
+            if (key)
+                binder.integer(*key);
         },
         shown);
 }

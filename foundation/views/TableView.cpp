@@ -470,7 +470,7 @@ TTableView* TTableViewList::FindView(const QString& settingsName) const
     for (const auto& v : m_views)
         if (v->SettingsName.compare(settingsName, Qt::CaseInsensitive) == 0)
             return v.get();
-    return nullptr;
+    throw ERIndexNotFound(settingsName);
 }
 
 void TTableViewList::SaveModified(const QString& keyPath)

@@ -120,7 +120,9 @@ public:
     int Count() const { return int(m_views.size()); }
     int Add(const QString& source, const QString& caption, const QString& keyField);
     TTableView* GetView(int index) const;
-    TTableView* FindView(const QString& settingsName) const;
+    // The view stored under settingsName; a name that matches none is an error that names it, so a
+    // misspelt name cannot leave a frame silently without its view.
+    TTableView* FindView(const QString& settingsName) const; // ERIndexNotFound
     // Writes the settings of every modified view.
     void SaveModified(const QString& keyPath);
     void Clear() { m_views.clear(); }

@@ -267,15 +267,22 @@ bool TfWizard::Execute(TWizardRun& run, const TWizardRunSettings& settings)
         m_protocol.Clear();
     TWindowProgress progress(settings.SpeedUnit, [this] { m_protocol.Notify(); });
     progressWindow->Start(settings.ProgressCaption, settings.ProgressMax, settings.SpeedUnit);
-    try {
-        run.Run(m_protocol, m_stop, progress);
-    } catch (...) {
+    const auto endRun = [&] {
         ShowProtocolMemo();
         m_stop.Reset();
         m_stop.SetSource(nullptr);
         SetRunning(false);
         progressWindow->Finish();
+    };
+    try {
+        run.Run(m_protocol, m_stop, progress);
+    } catch (...) {
+        endRun();
         throw;
+    }
+    if (run.Outcome() == TRunOutcome::NotStarted) {
+        endRun();
+        return false;
     }
     ShowProtocolMemo();
     m_lastStopped = m_stop.Requested() || progress.StopSeen;

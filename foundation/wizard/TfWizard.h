@@ -94,8 +94,9 @@ public:
     // ---- run
     // Controls disabled while a run works (the run buttons, the options of the run's page).
     void AddRunControl(QWidget* control);
-    // Runs synchronously; true when the run came to its end (stopped or not). The protocol is
-    // saved as a log when the settings name one; LastLogFileName is empty when it could not be.
+    // Runs synchronously; true when the run came to its end (stopped or not), false when it did
+    // not start. The protocol is saved as a log when the settings name one and the run started;
+    // LastLogFileName is empty when it could not be.
     bool Execute(TWizardRun& run, const TWizardRunSettings& settings);
     bool Running() const { return m_running; }
     void RequestStop() { m_stop.Request(); }

@@ -339,11 +339,8 @@ void TfPassGeneratorMaster::RunAndOpen(TPassGenerationRun& run)
     }
     // The run clears the protocol itself once its backup is made: a backup refused or stopped
     // leaves the last protocol shown and saves no log.
-    try {
-        Execute(run, {run.ProgressCaption(), 100, {}, Param.Common.PathLog, run.LogName(), false});
-    } catch (const TPassRunNotStarted&) {
+    if (!Execute(run, {run.ProgressCaption(), 100, {}, Param.Common.PathLog, run.LogName(), false}))
         return;
-    }
     m_firstDoc = run.FirstDoc;
     m_lastDoc = run.LastDoc;
     if (run.OpenAfterRun())

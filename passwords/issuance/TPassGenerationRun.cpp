@@ -211,6 +211,7 @@ bool TPassGenerationRun::Prepare()
 
 void TPassGenerationRun::Run(TProtocol& protocol, const TStopFlag& stop, TRunProgress& progress)
 {
+    m_outcome = TRunOutcome::Done;
     Count = 0;
     Unchanged.clear();
     m_unchangedLines.clear();
@@ -223,7 +224,8 @@ void TPassGenerationRun::Run(TProtocol& protocol, const TStopFlag& stop, TRunPro
     // ends the run before any account is touched, with the protocol as it was and no log.
     if (Backup && !MakeBackup(stop, progress)) {
         StopAt = TPassRunStop::Backup;
-        throw TPassRunNotStarted();
+        m_outcome = TRunOutcome::NotStarted;
+        return;
     }
     protocol.Clear();
     RunPasswords(protocol, stop, progress);
@@ -366,11 +368,9 @@ bool TPassGenerationRun::Headless(TRunProgress* progress, const TStopFlag* stop)
     if (!Prepare())
         return false;
     p.Start(ProgressCaption(), 100);
-    try {
-        Run(Protocol, s, p);
-    } catch (const TPassRunNotStarted&) {
+    Run(Protocol, s, p);
+    if (m_outcome == TRunOutcome::NotStarted)
         return false;
-    }
     p.SetInfo(QStringLiteral("Создание лог-файла"));
     QString error;
     LogFileName = SaveProtocolLog(Param.Common.PathLog, LogName(), Protocol.Lines(), &error);

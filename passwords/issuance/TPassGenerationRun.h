@@ -3,14 +3,14 @@
 // checks what the window hands over; Run backs the database up, gives every checked account a
 // new password through the data module (committed a batch of accounts at a time) and builds the
 // checked templates' documents; the window's Execute saves the protocol as the log;
-// OpenDocumentFiles opens the new documents. A backup refused or stopped ends Run with
-// TPassRunNotStarted: no account touched, the protocol as it was, no log.
+// OpenDocumentFiles opens the new documents. A backup refused or stopped ends Run with the outcome
+// NotStarted: no account touched, the protocol as it was, no log.
 //
 //   TPassGenerationRun run;
 //   run.AccountIDs = checkedIDs;  run.BeginDate = today;  run.Templates = checkedTemplates;
 //   if (!run.Prepare()) { focus(run.StopAt); return; }   // a check ended it
-//   try { wizard.Execute(run, {run.ProgressCaption(), 100, {}, Param.Common.PathLog, run.LogName(), false}); }
-//   catch (const TPassRunNotStarted&) { return; }
+//   if (!wizard.Execute(run, {run.ProgressCaption(), 100, {}, Param.Common.PathLog, run.LogName(), false}))
+//       return;                                          // the backup was refused or stopped
 //   if (run.OpenAfterRun()) run.OpenDocumentFiles(run.NewDocuments());
 //
 // GeneratePasswords and BuildDocuments do all of it headless (silent progress). Messages go
@@ -26,9 +26,6 @@ enum class TPassGenerationMode { Generate, Set };
 
 // Where a run that did not start stopped: the control the window shows and focuses.
 enum class TPassRunStop { None, Accounts, DocDate, BeginDate, EndDate, ResourceFilter, Template, Backup };
-
-// What Run throws when the backup was refused or stopped.
-struct TPassRunNotStarted { };
 
 class TPassGenerationRun : public TWizardRun {
 public:
@@ -57,6 +54,7 @@ public:
     // Checks (with their messages); false when the run must not start.
     bool Prepare();
     void Run(TProtocol& protocol, const TStopFlag& stop, TRunProgress& progress) override;
+    TRunOutcome Outcome() const override { return m_outcome; }
     // The name template of the run's log: "PG_<Дата/Время>", or "DOC_<Дата/Время>" for documents only.
     QString LogName() const;
     // The progress window's caption: "Генерация паролей", or "Формирование документов".
@@ -88,6 +86,7 @@ private:
     void RunDocuments(TProtocol& protocol, TRunProgress& progress);
     bool Headless(TRunProgress* progress, const TStopFlag* stop);
 
+    TRunOutcome m_outcome = TRunOutcome::Done;
     TIntValues m_employerIDs;
     QStringList m_backupLines;
     QStringList m_unchangedLines;

@@ -12,6 +12,8 @@ private slots:
     void encodingDiffersEachTime();
     void plainAndEmptyRead();
     void laterVersionsAreCodecOnly();
+    void userHashForm_data();
+    void userHashForm();
     void recode_data();
     void recode();
     void userHashVerifiesOnlyItsPassword();
@@ -89,6 +91,30 @@ void TestStoredPassword::laterVersionsAreCodecOnly()
     v2[0] = QChar(2);
     QVERIFY(DecodePassword(v2) != QStringLiteral("abc"));
     QCOMPARE(DecodePassword(v1), QStringLiteral("abc"));
+}
+
+// A stored value is a login hash by its form alone: the marker, then the algorithm's prefix.
+void TestStoredPassword::userHashForm_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("hash");
+    const QString marker(QChar(0x7F));
+    QTest::newRow("made") << MakeUserPasswordHash(QStringLiteral("Админ")) << true;
+    QTest::newRow("marker and prefix") << marker + QStringLiteral("$argon2id$v=19$m=65536") << true;
+    QTest::newRow("prefix alone after the marker") << marker + QStringLiteral("$argon2id$") << true;
+    QTest::newRow("a cut prefix") << marker + QStringLiteral("$argon2id") << false;
+    QTest::newRow("no marker") << QStringLiteral("$argon2id$v=19$m=65536") << false;
+    QTest::newRow("another algorithm") << marker + QStringLiteral("$argon2i$v=19$m=65536") << false;
+    QTest::newRow("marker only") << marker << false;
+    QTest::newRow("reversible form") << EncodePassword(QStringLiteral("$argon2id$x")) << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void TestStoredPassword::userHashForm()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, hash);
+    QCOMPARE(IsUserPasswordHash(stored), hash);
 }
 
 void TestStoredPassword::recode_data()

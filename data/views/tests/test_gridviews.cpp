@@ -44,6 +44,7 @@ struct Views {
             kKey);
     }
     TTableView* operator[](int i) const { return list.GetView(i); }
+    TTableView* operator()(const char* name) const { return list.FindView(QLatin1String(name)); }
 };
 
 // Every column shown: the SELECT then names every column the view reads.
@@ -60,8 +61,7 @@ class TestGridViews : public QObject {
 private slots:
     void init() { vt::Registry::deleteKey(kKey); }
     void listInOrder();
-    void eachIndexNamesItsView_data();
-    void eachIndexNamesItsView();
+    void viewsAreFoundByName();
     void everyViewAsDefined();
     void employeeTableDefaults();
     void columns_data();
@@ -83,13 +83,12 @@ void TestGridViews::listInOrder()
         QCOMPARE(v[i]->SettingsName, names[i]);
     QCOMPARE(names.first(), QStringLiteral("EmployerMain"));
     QCOMPARE(names.last(), QStringLiteral("ToolExpiredPass"));
-    QCOMPARE(tvEmployerMain, 0);
-    QCOMPARE(tvKeyEditRecHistory, 11);
-    QCOMPARE(tvBuiltDocMasterDoc, 52);
-    QCOMPARE(v[tvKeyEditRecHistory]->KeyField, QStringLiteral("KeyID"));
-    QCOMPARE(v[tvKeyEditRecHistory]->Source, QStringLiteral("vKeyHistory"));
-    QCOMPARE(v[tvPostEdit]->Source, QStringLiteral("tPost"));
-    QCOMPARE(v[tvBuiltDocMasterDoc]->Caption, QStringLiteral("Сформированные документы"));
+    QCOMPARE(names.indexOf(QStringLiteral("KeyEditRecHistory")), 11);
+    QCOMPARE(names.indexOf(QStringLiteral("BuiltDocMasterDoc")), 52);
+    QCOMPARE(v("KeyEditRecHistory")->KeyField, QStringLiteral("KeyID"));
+    QCOMPARE(v("KeyEditRecHistory")->Source, QStringLiteral("vKeyHistory"));
+    QCOMPARE(v("PostEdit")->Source, QStringLiteral("tPost"));
+    QCOMPARE(v("BuiltDocMasterDoc")->Caption, QStringLiteral("Сформированные документы"));
     for (int i = 0; i < 54; ++i) {
         QVERIFY(!v[i]->Modified);
         QVERIFY(!v[i]->SortActive);
@@ -98,74 +97,17 @@ void TestGridViews::listInOrder()
     }
 }
 
-// Every index variable leads to the view of its own name, each to another one.
-void TestGridViews::eachIndexNamesItsView_data()
+// A name finds its view whatever its case; a name of no view is an error that names it.
+void TestGridViews::viewsAreFoundByName()
 {
-    QTest::addColumn<const int*>("index");
-#define ROW(name) QTest::newRow(#name) << static_cast<const int*>(&tv##name)
-    ROW(EmployerMain);
-    ROW(EmployerAccountMain);
-    ROW(AccountMain);
-    ROW(EmployerEdit);
-    ROW(EmployerFind);
-    ROW(EmployerEditRecAccount);
-    ROW(EmployerEditRecKey);
-    ROW(EmployerEditRecHistory);
-    ROW(KeyEdit);
-    ROW(KeyFind);
-    ROW(KeyEditRecAccount);
-    ROW(KeyEditRecHistory);
-    ROW(ResourceEdit);
-    ROW(ResourceFind);
-    ROW(ResourceEditRecAccessLevel);
-    ROW(AccessLevelEdit);
-    ROW(AccountEdit);
-    ROW(AccountEditRecHistory);
-    ROW(DivisionEdit);
-    ROW(DivisionFind);
-    ROW(DivisionEditRecPerson);
-    ROW(DivisionEditRecEmployer);
-    ROW(DepEdit);
-    ROW(DepFind);
-    ROW(PostEdit);
-    ROW(PostFind);
-    ROW(EmployerStatusEdit);
-    ROW(EmployerStatusFind);
-    ROW(KeyTypeEdit);
-    ROW(KeyTypeFind);
-    ROW(DepNameEdit);
-    ROW(DepNameFind);
-    ROW(AccessLevelNameEdit);
-    ROW(AccessLevelNameFind);
-    ROW(PassGeneratorEdit);
-    ROW(PassGeneratorFind);
-    ROW(ImportSchemePassEdit);
-    ROW(ImportSchemePassFind);
-    ROW(PassGeneratorMasterAccount);
-    ROW(PassExportMasterAccount);
-    ROW(PassImportMasterImport);
-    ROW(PassImportMasterImportPass);
-    ROW(ParamOrgPerson);
-    ROW(DocTemplateEdit);
-    ROW(UserEdit);
-    ROW(BuiltDocMasterDivision);
-    ROW(BuiltDocMasterDep);
-    ROW(BuiltDocMasterEmployer);
-    ROW(BuiltDocMasterKey);
-    ROW(BuiltDocMasterResource);
-    ROW(BuiltDocMasterAccessLevel);
-    ROW(BuiltDocMasterAccount);
-    ROW(BuiltDocMasterDoc);
-    ROW(ToolExpiredPass);
-#undef ROW
-}
-
-void TestGridViews::eachIndexNamesItsView()
-{
-    QFETCH(const int*, index);
     Views v;
-    QVERIFY(*index >= 0 && *index < v.list.Count());
-    QCOMPARE(v[*index]->SettingsName, QString::fromLatin1(QTest::currentDataTag()));
+    QCOMPARE(v.list.FindView(QStringLiteral("keyeditrechistory"))->Source, QStringLiteral("vKeyHistory"));
+    try {
+        v.list.FindView(QStringLiteral("AccountEditRecHistori"));
+        QFAIL("an unknown view name was accepted");
+    } catch (const ERIndexNotFound& e) {
+        QVERIFY2(e.Message().contains(QStringLiteral("\"AccountEditRecHistori\"")), qPrintable(e.Message()));
+    }
 }
 
 // The same form as the listing of every view's defaults.
@@ -214,7 +156,7 @@ void TestGridViews::everyViewAsDefined()
 void TestGridViews::employeeTableDefaults()
 {
     Views v;
-    TTableView* e = v[tvEmployerMain];
+    TTableView* e = v("EmployerMain");
     QCOMPARE(Captions(*e),
         QStringList({QStringLiteral("Состояние"), QStringLiteral("Табельный номер"), QStringLiteral("Ф.И.О."),
             QStringLiteral("Должность"), QStringLiteral("Подразделение"), QStringLiteral("Отдел")}));
@@ -224,67 +166,68 @@ void TestGridViews::employeeTableDefaults()
     QCOMPARE(e->GetSelectSQL(),
         QStringLiteral("SELECT [EmployerID], [EmployerStateName], [TabNum], [FIO], [PostName], "
                        "[DivisionName], [DepName] FROM vEmployer"));
-    QCOMPARE(Captions(*v[tvEmployerFind]),
+    QCOMPARE(Captions(*v("EmployerFind")),
         QStringList({QStringLiteral("Табельный номер"), QStringLiteral("Подразделение"), QStringLiteral("Ф.И.О.")}));
-    QCOMPARE(v[tvEmployerAccountMain]->GetField(7)->FieldName, QStringLiteral("ResourceName"));
-    QCOMPARE(v[tvBuiltDocMasterEmployer]->GetField(8)->FieldName, QStringLiteral("ResourceCode"));
-    QCOMPARE(v[tvAccountEdit]->GetField(11)->FieldName, QStringLiteral("AuthenTypeName"));
-    QCOMPARE(SearchNames(*v[tvKeyFind]), SearchNames(*v[tvKeyEdit]));
+    QCOMPARE(v("EmployerAccountMain")->GetField(7)->FieldName, QStringLiteral("ResourceName"));
+    QCOMPARE(v("BuiltDocMasterEmployer")->GetField(8)->FieldName, QStringLiteral("ResourceCode"));
+    QCOMPARE(v("AccountEdit")->GetField(11)->FieldName, QStringLiteral("AuthenTypeName"));
+    QCOMPARE(SearchNames(*v("KeyFind")), SearchNames(*v("KeyEdit")));
 }
 
 void TestGridViews::columns_data()
 {
-    QTest::addColumn<int>("view");
+    QTest::addColumn<QString>("view");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("align");
     QTest::addColumn<bool>("visible");
-    auto row = [](const char* tag, int view, const char* f, const char* c, TTableViewFieldType t, int w,
+    auto row = [](const char* tag, const char* view, const char* f, const char* c, TTableViewFieldType t, int w,
                    TTableFieldAlignment a, bool vis) {
-        QTest::newRow(tag) << view << QString::fromUtf8(f) << QString::fromUtf8(c) << int(t) << w << int(a) << vis;
+        QTest::newRow(tag) << QString::fromLatin1(view) << QString::fromUtf8(f) << QString::fromUtf8(c) << int(t) << w
+                           << int(a) << vis;
     };
-    row("key", tvEmployerMain, "EmployerID", "ID", tvftInteger, 40, taCenter, false);
-    row("address", tvEmployerMain, "Address", "Адрес проживания", tvftString, 200, taLeftJustify, false);
-    row("state hidden", tvEmployerEdit, "EmployerStateName", "Состояние", tvftList, 120, taCenter, false);
-    row("account resource string", tvAccountMain, "ResourceName", "Ресурс", tvftString, 160, taCenter, true);
-    row("account resource list", tvAccountEdit, "ResourceName", "Ресурс", tvftList, 160, taCenter, true);
-    row("account division", tvAccountEdit, "DivisionName", "Подразделение (по сотруднику)", tvftString, 120, taCenter,
+    row("key", "EmployerMain", "EmployerID", "ID", tvftInteger, 40, taCenter, false);
+    row("address", "EmployerMain", "Address", "Адрес проживания", tvftString, 200, taLeftJustify, false);
+    row("state hidden", "EmployerEdit", "EmployerStateName", "Состояние", tvftList, 120, taCenter, false);
+    row("account resource string", "AccountMain", "ResourceName", "Ресурс", tvftString, 160, taCenter, true);
+    row("account resource list", "AccountEdit", "ResourceName", "Ресурс", tvftList, 160, taCenter, true);
+    row("account division", "AccountEdit", "DivisionName", "Подразделение (по сотруднику)", tvftString, 120, taCenter,
         false);
-    row("account begin", tvToolExpiredPass, "BeginDate", "Дата начала периода", tvftDate, 80, taCenter, true);
-    row("pick division", tvPassExportMasterAccount, "DivisionName", "Подразделение", tvftString, 140, taCenter, false);
-    row("doc account reason", tvBuiltDocMasterAccount, "AccessReason", "Основание предоставления доступа", tvftString,
+    row("account begin", "ToolExpiredPass", "BeginDate", "Дата начала периода", tvftDate, 80, taCenter, true);
+    row("pick division", "PassExportMasterAccount", "DivisionName", "Подразделение", tvftString, 140, taCenter, false);
+    row("doc account reason", "BuiltDocMasterAccount", "AccessReason", "Основание предоставления доступа", tvftString,
         160, taLeftJustify, false);
-    row("rec account", tvKeyEditRecAccount, "EndDate", "Дата окончания периода", tvftDate, 120, taCenter, true);
-    row("key dep find", tvKeyFind, "DepName", "Отдел", tvftList, 160, taCenter, false);
-    row("key main", tvKeyEdit, "IsMain", "Основной", tvftBoolean, 80, taCenter, false);
-    row("resource name", tvResourceEdit, "Name", "Наименование", tvftString, 160, taLeftJustify, true);
-    row("resource doc name", tvBuiltDocMasterResource, "Name", "Наименование", tvftString, 160, taCenter, true);
-    row("resource lockgen", tvResourceFind, "LockGen", "Запретить генерацию паролей", tvftBoolean, 100, taCenter,
+    row("rec account", "KeyEditRecAccount", "EndDate", "Дата окончания периода", tvftDate, 120, taCenter, true);
+    row("key dep find", "KeyFind", "DepName", "Отдел", tvftList, 160, taCenter, false);
+    row("key main", "KeyEdit", "IsMain", "Основной", tvftBoolean, 80, taCenter, false);
+    row("resource name", "ResourceEdit", "Name", "Наименование", tvftString, 160, taLeftJustify, true);
+    row("resource doc name", "BuiltDocMasterResource", "Name", "Наименование", tvftString, 160, taCenter, true);
+    row("resource lockgen", "ResourceFind", "LockGen", "Запретить генерацию паролей", tvftBoolean, 100, taCenter,
         false);
-    row("level user", tvResourceEditRecAccessLevel, "_UserCode", "Пользователь", tvftString, 100, taCenter, false);
-    row("level stamp", tvResourceEditRecAccessLevel, "_UserDateTime", "Дата изменения", tvftDateTime, 100, taCenter,
+    row("level user", "ResourceEditRecAccessLevel", "_UserCode", "Пользователь", tvftString, 100, taCenter, false);
+    row("level stamp", "ResourceEditRecAccessLevel", "_UserDateTime", "Дата изменения", tvftDateTime, 100, taCenter,
         false);
-    row("division full", tvDivisionEdit, "FullName", "Полное наименование", tvftString, 160, taLeftJustify, false);
-    row("division priority", tvDivisionEdit, "Priority", "Приоритет", tvftInteger, 80, taCenter, true);
-    row("key history division", tvKeyEditRecHistory, "DivisionName", "Подразделение", tvftList, 160, taCenter, true);
-    row("keytype generator", tvKeyTypeFind, "PassGeneratorTypeName", "Тип генератора", tvftList, 120, taCenter, true);
-    row("generator type", tvPassGeneratorEdit, "PassGeneratorTypeName", "Тип генератора", tvftString, 120, taCenter,
+    row("division full", "DivisionEdit", "FullName", "Полное наименование", tvftString, 160, taLeftJustify, false);
+    row("division priority", "DivisionEdit", "Priority", "Приоритет", tvftInteger, 80, taCenter, true);
+    row("key history division", "KeyEditRecHistory", "DivisionName", "Подразделение", tvftList, 160, taCenter, true);
+    row("keytype generator", "KeyTypeFind", "PassGeneratorTypeName", "Тип генератора", tvftList, 120, taCenter, true);
+    row("generator type", "PassGeneratorEdit", "PassGeneratorTypeName", "Тип генератора", tvftString, 120, taCenter,
         true);
-    row("import path", tvPassImportMasterImport, "DataFilePath", "Файл данных", tvftString, 300, taLeftJustify, true);
-    row("import pass end", tvPassImportMasterImportPass, "EndDate", "Дата конца периода", tvftDate, 80, taCenter, true);
-    row("template last", tvDocTemplateEdit, "LastDateTime", "Дата/время последнего документа", tvftDateTime, 120,
+    row("import path", "PassImportMasterImport", "DataFilePath", "Файл данных", tvftString, 300, taLeftJustify, true);
+    row("import pass end", "PassImportMasterImportPass", "EndDate", "Дата конца периода", tvftDate, 80, taCenter, true);
+    row("template last", "DocTemplateEdit", "LastDateTime", "Дата/время последнего документа", tvftDateTime, 120,
         taLeftJustify, false);
-    row("doc stamp", tvBuiltDocMasterDoc, "_UserDateTime", "Дата формирования", tvftDateTime, 120, taCenter, false);
-    row("person description", tvDivisionEditRecPerson, "Description", "Примечание", tvftString, 160, taLeftJustify,
+    row("doc stamp", "BuiltDocMasterDoc", "_UserDateTime", "Дата формирования", tvftDateTime, 120, taCenter, false);
+    row("person description", "DivisionEditRecPerson", "Description", "Примечание", tvftString, 160, taLeftJustify,
         true);
-    row("user fio", tvUserEdit, "FIO", "Ф.И.О.", tvftString, 160, taLeftJustify, true);
+    row("user fio", "UserEdit", "FIO", "Ф.И.О.", tvftString, 160, taLeftJustify, true);
 }
 
 void TestGridViews::columns()
 {
-    QFETCH(int, view);
+    QFETCH(QString, view);
     QFETCH(QString, field);
     QFETCH(QString, caption);
     QFETCH(int, type);
@@ -292,7 +235,7 @@ void TestGridViews::columns()
     QFETCH(int, align);
     QFETCH(bool, visible);
     Views v;
-    const TTableViewField* f = v[view]->FieldByName(field);
+    const TTableViewField* f = v.list.FindView(view)->FieldByName(field);
     QCOMPARE(f->Caption, caption);
     QCOMPARE(int(f->FieldType), type);
     QCOMPARE(f->Width, width);
@@ -304,12 +247,12 @@ void TestGridViews::columns()
 void TestGridViews::viewsWithoutQuickSearch()
 {
     Views v;
-    for (int i : {tvDivisionEditRecPerson, tvParamOrgPerson, tvDivisionEditRecEmployer, tvKeyTypeEdit,
-             tvEmployerEditRecAccount, tvBuiltDocMasterEmployer}) {
-        QCOMPARE(v[i]->SearchFieldCount(), 0);
-        QCOMPARE(v[i]->SearchIndex(), -1);
+    for (const char* name : {"DivisionEditRecPerson", "ParamOrgPerson", "DivisionEditRecEmployer", "KeyTypeEdit",
+             "EmployerEditRecAccount", "BuiltDocMasterEmployer"}) {
+        QCOMPARE(v(name)->SearchFieldCount(), 0);
+        QCOMPARE(v(name)->SearchIndex(), -1);
     }
-    QCOMPARE(SearchNames(*v[tvBuiltDocMasterDoc]),
+    QCOMPARE(SearchNames(*v("BuiltDocMasterDoc")),
         QStringList(
             {QStringLiteral("DateTime"), QStringLiteral("DocTemplateCode"), QStringLiteral("DocTemplateName")}));
 }
@@ -327,7 +270,7 @@ void TestGridViews::passwordColumns()
             QStringLiteral("KeyEdit.AdminPass"), QStringLiteral("KeyFind.PIN"), QStringLiteral("KeyFind.AdminPass"),
             QStringLiteral("AccountEdit.Password"), QStringLiteral("PassImportMasterImportPass.Password"),
             QStringLiteral("BuiltDocMasterKey.PIN"), QStringLiteral("ToolExpiredPass.Password")}));
-    QCOMPARE(v[tvBuiltDocMasterKey]->FieldByName(QStringLiteral("PIN"))->DisplayText(QStringLiteral("1234")),
+    QCOMPARE(v("BuiltDocMasterKey")->FieldByName(QStringLiteral("PIN"))->DisplayText(QStringLiteral("1234")),
         QStringLiteral("********"));
 }
 
@@ -336,7 +279,7 @@ void TestGridViews::storedSettingsFollowTheName()
     TMessageScript script;
     {
         Views a;
-        TTableView* k = a[tvKeyFind];
+        TTableView* k = a("KeyFind");
         k->MoveField(k->IndexOfField(QStringLiteral("EmployerFIO")), 0);
         k->FieldByName(QStringLiteral("EmployerFIO"))->Caption = QStringLiteral("Владелец");
         k->Modified = true;
@@ -344,9 +287,9 @@ void TestGridViews::storedSettingsFollowTheName()
     }
     QCOMPARE(vt::Registry::valueNames(kKey), QStringList({QStringLiteral("KeyFind")}));
     Views b;
-    QCOMPARE(Captions(*b[tvKeyFind]).first(), QStringLiteral("Владелец"));
-    QCOMPARE(Captions(*b[tvKeyEdit]).first(), QStringLiteral("Тип ключа"));
-    QVERIFY(!b[tvKeyFind]->Modified);
+    QCOMPARE(Captions(*b("KeyFind")).first(), QStringLiteral("Владелец"));
+    QCOMPARE(Captions(*b("KeyEdit")).first(), QStringLiteral("Тип ключа"));
+    QVERIFY(!b("KeyFind")->Modified);
 }
 
 void TestGridViews::everySelectRuns_data()
@@ -377,7 +320,7 @@ void TestGridViews::everySelectRuns()
         for (int k = 0; k < view->FieldCount(); ++k)
             sort.Add(view->GetField(k)->FieldName, k % 2);
         view->ApplySort(&sort);
-        if (i == tvBuiltDocMasterEmployer)
+        if (view->SettingsName == QLatin1String("BuiltDocMasterEmployer"))
             view->Source = QStringLiteral("vEmployerAccount"); // as the document wizard does with its columns
         const QString sql = view->GetSelectSQL();
         try {
@@ -387,7 +330,7 @@ void TestGridViews::everySelectRuns()
         }
     }
     // the document wizard's employee view on vEmployer, without the account columns
-    TTableView* e = v[tvBuiltDocMasterEmployer];
+    TTableView* e = v("BuiltDocMasterEmployer");
     e->Source = QStringLiteral("vEmployer");
     for (const char* name : {"ResourceCode", "ResourceName", "AccessLevelName", "UserCode"})
         e->FieldByName(QLatin1String(name))->Enabled = false;

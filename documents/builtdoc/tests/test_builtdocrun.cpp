@@ -10,6 +10,7 @@
 #include "platform/dates/DayCount.h"
 #include "platform/spreadsheet/ExcelAutomation.h"
 #include "testsupport/TemplateSheet.h"
+#include "testsupport/ConnectDM.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -73,10 +74,7 @@ private slots:
         const QString path = m_dir->filePath(QStringLiteral("vortelin.db"));
         vt::makeFixtureDatabase(vt::DatabaseKind::Sample, path);
         m_dm = std::make_unique<TDM>();
-        TParamMSAccess s;
-        s.ConnectionType = 2;
-        s.DatabasePath = path;
-        m_dm->Connect(s);
+        vttest::connectDataModule(*m_dm, path);
         DM = m_dm.get();
         InitTables(m_dm->Connection());
         SetProgramDir(m_dir->path());

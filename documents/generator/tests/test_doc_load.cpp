@@ -1,6 +1,6 @@
 // Loading a template run's data from the sample database: the blocks, their links and cross
 // joins, the special values and how values become text.
-#include "DocFixture.h"
+#include "testsupport/DocFixture.h"
 
 #include "data/passgen/StoredPassword.h"
 

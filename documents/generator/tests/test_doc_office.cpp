@@ -1,10 +1,10 @@
 // Documents through LibreOffice itself: every shipped template built on the sample database,
 // saved as .xls and read back cell by cell; values that look like numbers or formulas; page
 // texts, print area and breaks of a saved file.
-#include "DocFixture.h"
+#include "testsupport/DocFixture.h"
 
 #include "platform/spreadsheet/CalcApplication.h"
-#include "platform/spreadsheet/tests/OfficeCheck.h"
+#include "testsupport/OfficeCheck.h"
 
 #include <QDirIterator>
 

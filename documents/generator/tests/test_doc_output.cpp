@@ -1,6 +1,6 @@
 // Writing documents on the in-memory spreadsheet: files and their names, documents side by
 // side, repeated sections, numbering and registration, page texts and breaks, the failures.
-#include "DocFixture.h"
+#include "testsupport/DocFixture.h"
 
 #include "foundation/message/RMessage.h"
 #include "testsupport/OwnerOnly.h"

@@ -2,7 +2,7 @@
 // text of its documents, resource, employee and post names above all, stands whole on the page.
 // The sample's texts fit their columns on one line (a longer text wraps inside its cell), so each
 // is found as one run of the PDF's text: one cut by its neighbour cell is not.
-#include "documents/generator/tests/DocFixture.h"
+#include "testsupport/DocFixture.h"
 
 #include "platform/spreadsheet/CalcApplication.h"
 

@@ -4,7 +4,7 @@
 #include "WizardFixture.h"
 
 #include "platform/dates/DayCount.h"
-#include "platform/spreadsheet/tests/OfficeCheck.h"
+#include "testsupport/OfficeCheck.h"
 
 #include <QDirIterator>
 #include <QPlainTextEdit>

@@ -63,8 +63,8 @@ struct Setup {
         frame->SetTableEdit(*post);
         frame->SetEditForms(&form, {tvacAdd, tvacEdit, tvacCopy, tvacDelete});
     }
-    TTableView* view(int index) const { return views.GetView(index); }
-    void showPosts() { frame->SetTableView(view(tvPostEdit)); }
+    TTableView* view(const char* name) const { return views.FindView(QLatin1String(name)); }
+    void showPosts() { frame->SetTableView(view("PostEdit")); }
     // The employees in the frame, with their accounts in a child frame below it.
     TRFrameEditTable* showEmployeesWithAccounts()
     {
@@ -72,8 +72,8 @@ struct Setup {
         window.layout()->addWidget(accounts);
         accounts->DataSource = &source;
         frame->AddChildTable(accounts);
-        frame->SetTableView(view(tvEmployerEdit));
-        accounts->SetTableView(view(tvAccountEdit));
+        frame->SetTableView(view("EmployerEdit"));
+        accounts->SetTableView(view("AccountEdit"));
         return accounts;
     }
 };
@@ -131,7 +131,7 @@ private slots:
     void listSearchFieldReadsItsValuesWhenReached()
     {
         Setup s;
-        TTableView* posts = s.view(tvPostEdit);
+        TTableView* posts = s.view("PostEdit");
         posts->SearchField()->FieldType = tvftList;
         s.showPosts();
         QComboBox* list = s.frame->edtQFilterStringList;
@@ -292,7 +292,7 @@ private slots:
         QCOMPARE(column(*s.frame->grdData, "ShortName"), (QStringList{"Бухгалтер", "Инженер", "Начальник"}));
         s.frame->grdData->OnChangeSort(shortName);
         QCOMPARE(column(*s.frame->grdData, "ShortName"), (QStringList{"Начальник", "Инженер", "Бухгалтер"}));
-        QVERIFY(s.view(tvPostEdit)->SortActive);
+        QVERIFY(s.view("PostEdit")->SortActive);
         // The table menu now offers to cancel it.
         s.frame->BuildMenu(1);
         QVERIFY(menuTexts(*s.frame->pmMenu).contains("Отмена сортировки"));
@@ -310,7 +310,7 @@ private slots:
         GridFirstRowColor = first;
         GridSelectedColor = 0x80E080;
 
-        TTableView* v = s.view(tvPostEdit);
+        TTableView* v = s.view("PostEdit");
         TTableViewColorScheme scheme;
         scheme.Caption = "Инженеры";
         TTableViewColorSchemeField rule;
@@ -455,14 +455,14 @@ private slots:
         QVERIFY(!description->isChecked());
         description->trigger();
         QVERIFY(s.frame->LastSQL().contains("[Description]"));
-        QVERIFY(s.view(tvPostEdit)->Modified);
+        QVERIFY(s.view("PostEdit")->Modified);
     }
 
     // Choosing another search field filters by it at once; its menu button can be seen.
     void switchingTheSearchFieldRefilters()
     {
         Setup s;
-        s.view(tvPostEdit)->SetSearchFields("ShortName;FullName");
+        s.view("PostEdit")->SetSearchFields("ShortName;FullName");
         s.showPosts();
         QCOMPARE(s.frame->sbtnQFilterMenu->arrowType(), Qt::DownArrow);
         s.frame->edtQFilterString->setText("бух");
@@ -471,7 +471,7 @@ private slots:
         const int loads = s.frame->LoadCount();
         s.frame->BuildMenu(2);
         s.frame->pmMenu->actions().at(1)->trigger();
-        QCOMPARE(s.frame->lbQFilter->text(), s.view(tvPostEdit)->SearchField()->Caption);
+        QCOMPARE(s.frame->lbQFilter->text(), s.view("PostEdit")->SearchField()->Caption);
         QCOMPARE(s.frame->LoadCount(), loads + 1);
         QVERIFY2(s.frame->WherePart().contains("FullName"), qPrintable(s.frame->WherePart()));
         QVERIFY(!s.frame->WherePart().contains("ShortName"));
@@ -675,8 +675,8 @@ private slots:
         child->SetEditForms(&childForm, {tvacAdd});
         s.frame->AddChildTable(child);
         s.data.db->exec("DELETE FROM tEmployer");
-        s.frame->SetTableView(s.view(tvEmployerEdit));
-        child->SetTableView(s.view(tvAccountEdit));
+        s.frame->SetTableView(s.view("EmployerEdit"));
+        child->SetTableView(s.view("AccountEdit"));
         QCOMPARE(s.frame->CurrentID(), -1);
         QCOMPARE(child->grdData->RecordCount(), 0);
         QVERIFY(child->WherePart().contains("-1"));
@@ -810,7 +810,7 @@ private slots:
         auto* frame = new TRFrameEditTable(&pick);
         frame->DataSource = &s.source;
         frame->SetFrameEditTableType(frtFind);
-        frame->SetTableView(s.view(tvPostFind));
+        frame->SetTableView(s.view("PostFind"));
         pick.show();
         QVERIFY(!frame->grdData->MultiSelect);
         emit frame->grdData->doubleClicked();

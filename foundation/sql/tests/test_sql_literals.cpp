@@ -1,6 +1,7 @@
 #include "foundation/sql/RSql.h"
 #include "foundation/sql/RVariant.h"
 #include "platform/database/Database.h"
+#include "platform/database/MarkerBinder.h"
 #include "platform/dates/DayCount.h"
 
 #include <QLocale>
@@ -11,7 +12,6 @@
 #include <cmath>
 #include <cstring>
 
-#include <sqlite3.h>
 #include <limits>
 
 class TestSqlLiterals : public QObject {
@@ -167,13 +167,12 @@ private slots:
             db->exec(QStringLiteral("INSERT INTO t VALUES (%1, %2, %2, %2, %2, %2);").arg(3 * i).arg(literal));
             db->exec(QStringLiteral("INSERT INTO t VALUES (%1, ?, ?, ?, ?, ?);").arg(3 * i + 1),
                 {bound, bound, bound, bound, bound});
-            db->execBinding(
-                QStringLiteral("INSERT INTO t VALUES (?, ?, ?, ?, ?, ?);"),
-                [&](sqlite3_stmt* st) {
-                    int rc = sqlite3_bind_int(st, 1, 3 * i + 2);
-                    for (int c = 2; c <= 6 && rc == SQLITE_OK; ++c)
-                        rc = BindBound(st, c, cases[i].value, cases[i].type);
-                    return rc;
+            vt::execMarked(
+                *db, QStringLiteral("INSERT INTO t VALUES (?, ?, ?, ?, ?, ?);"),
+                [&](vt::MarkerBinder& binder) {
+                    binder.integer(3 * i + 2);
+                    for (int c = 2; c <= 6; ++c)
+                        BindBound(binder, cases[i].value, cases[i].type);
                 },
                 [] { return QString(); });
         }

@@ -6,7 +6,7 @@
 #include "foundation/message/RMessage.h"
 #include "foundation/tableexport/TTableExport.h"
 #include "platform/spreadsheet/CalcApplication.h"
-#include "foundation/vieweditors/tests/ModalScript.h"
+#include "testsupport/ModalScript.h"
 #include "platform/spreadsheet/ExcelAutomation.h"
 
 #include <QFileDialog>

@@ -5,7 +5,7 @@
 #include "foundation/frame/RFrameEditTable.h"
 #include "foundation/message/RMessage.h"
 #include "foundation/tableexport/TTableExport.h"
-#include "foundation/vieweditors/tests/ModalScript.h"
+#include "testsupport/ModalScript.h"
 #include "testsupport/FullDisk.h"
 
 #include <QFileDialog>

@@ -1,5 +1,5 @@
 // The view-setting editors on their own: columns, sorts, filter conditions and colour rules.
-#include "ModalScript.h"
+#include "testsupport/ModalScript.h"
 
 #include "data/schema/SchemaBuilder.h"
 #include "data/views/GridViews.h"
@@ -85,7 +85,7 @@ class TestViewEditors : public QObject {
     std::unique_ptr<vt::Database> m_db;
     TTableViewList m_views;
 
-    TTableView* accounts() const { return m_views.GetView(tvAccountEdit); }
+    TTableView* accounts() const { return m_views.FindView(QStringLiteral("AccountEdit")); }
 
 private slots:
     void initTestCase()

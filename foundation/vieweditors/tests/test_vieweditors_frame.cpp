@@ -1,6 +1,6 @@
 // The view editors through a table frame on a sample database, from the keys of the grid to
 // the settings a new frame reads back after a restart.
-#include "ModalScript.h"
+#include "testsupport/ModalScript.h"
 
 #include "data/views/GridViews.h"
 #include "foundation/core/RColors.h"
@@ -47,7 +47,7 @@ struct Window {
         frame->DataSource = &source;
         frame->SetTableView(view());
     }
-    TTableView* view() const { return views.GetView(tvAccountEdit); }
+    TTableView* view() const { return views.FindView(QStringLiteral("AccountEdit")); }
     TRDBDrawGrid& grid() const { return *frame->grdData; }
     QList<int> ids() const
     {

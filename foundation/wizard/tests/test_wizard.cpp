@@ -376,6 +376,32 @@ private slots:
         QCOMPARE(w.mProtocol->toPlainText(), QString("до ошибки"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
     }
+
+    // A run that ends before its work begins (its backup refused) leaves the last protocol on
+    // screen, saves no log and unlocks the wizard.
+    void aRunNotStartedSavesNoLog()
+    {
+        struct TNotStarted : TWizardRun {
+            void Run(TProtocol&, const TStopFlag&, TRunProgress& progress) override
+            {
+                progress.SetInfo("Резервное копирование базы данных");
+            }
+            TRunOutcome Outcome() const override { return TRunOutcome::NotStarted; }
+        };
+        QTemporaryDir dir;
+        TTestWizard w;
+        w.show();
+        TWizardRunFunction earlier([](TProtocol& p, const TStopFlag&, TRunProgress&) { p.Add("прошлый запуск"); });
+        QVERIFY(w.Execute(earlier, {"Тестовая операция", 100, {}, {}, {}}));
+        TNotStarted run;
+        QVERIFY(!w.Execute(run, {"Тестовая операция", 100, {}, dir.path(), "PG_<Дата/Время>", false}));
+        QVERIFY(w.LastLogFileName().isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+        QCOMPARE(w.mProtocol->toPlainText(), QString("прошлый запуск"));
+        QVERIFY(!w.Running());
+        QVERIFY(!fProgress()->isVisible());
+        QVERIFY(w.btnRun->isEnabled());
+    }
 };
 
 QTEST_MAIN(TestWizard)

@@ -3,6 +3,7 @@
 // protocol and its log, the warnings for values holding the separator, and the checks that stop a
 // run with nothing written outside the export folder.
 #include "passwords/export/PassExport.h"
+#include "testsupport/ConnectDM.h"
 
 #include "data/dm/DM.h"
 #include "data/params/Params.h"
@@ -39,11 +40,7 @@ struct Fixture {
         // One stored password in the encoded form, with letters outside ASCII.
         vt::Database::openFile(file)->exec(QStringLiteral("UPDATE tAccount SET Password=? WHERE AccountID=10003"),
             {EncodePassword(QStringLiteral("Ключ№5;x"))});
-        TParamMSAccess s;
-        s.ConnectionType = 2;
-        s.DatabasePath = file;
-        dm.Connect(s);
-        if (!dm.IsConnected())
+        if (!vttest::connectDataModule(dm, file))
             qFatal("sample database did not connect");
         InitTables(dm.Connection());
     }

@@ -1,4 +1,5 @@
 #include "passwords/filtercolumn/TFilterColumn.h"
+#include "testsupport/ConnectDM.h"
 
 #include "data/dm/DM.h"
 #include "data/params/Params.h"
@@ -48,10 +49,7 @@ struct Fixture {
         SetDefaultParam(Param);
         const QString path = dir.filePath("vortelin.db");
         vt::makeFixtureDatabase(vt::DatabaseKind::Sample, path);
-        TParamMSAccess s;
-        s.ConnectionType = 2;
-        s.DatabasePath = path;
-        dm.Connect(s);
+        vttest::connectDataModule(dm, path);
         DM = &dm;
         InitTables(dm.Connection());
         source.Connection = dm.Connection();

@@ -3,6 +3,7 @@
 // for line and its log file, the checks that stop a run before it writes, the backup, a failing
 // row that leaves nothing half-written, and the management of imports.
 #include "PassImportFixture.h"
+#include "testsupport/ConnectDM.h"
 
 #include "data/constants/PassEndDate.h"
 #include "foundation/core/RTypes.h"
@@ -281,8 +282,7 @@ private slots:
         run.Dates.EndDateByValue = run.Dates.SetEndDate;
         run.Dates.EndDate = setup.contains(u'E') ? -5 : setup.contains(u'q') ? kToday : kToday - 1;
         run.Backup = setup.contains(u'k');
-        run.Connection.ConnectionType = 2;
-        run.Connection.DatabasePath = f.dir.filePath(QStringLiteral("missing.db"));
+        run.Connection = vttest::fileConnection(f.dir.filePath(QStringLiteral("missing.db")));
         run.BackupPattern = f.dir.filePath(QStringLiteral("Archive/DB_<Дата/Время>"));
         TMessageScript script;
         script.setDefaultAnswer(mrNo);
@@ -321,8 +321,7 @@ private slots:
         run.Dates.SetEndDate = true; // by the resource's period
         run.Backup = true;
         run.CompressBackup = false;
-        run.Connection.ConnectionType = 2;
-        run.Connection.DatabasePath = f.path();
+        run.Connection = vttest::fileConnection(f.path());
         run.BackupPattern = f.dir.filePath(QStringLiteral("Archive/DB_<Дата/Время>"));
         TMessageScript script;
         QCOMPARE(run.ImportPasswords(importID, rowIDs(f, importID)), TPassImportApply::Done);

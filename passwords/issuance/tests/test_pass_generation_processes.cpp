@@ -2,6 +2,7 @@
 // the program on the same database: the second one connects as the login does, lists the users,
 // reads a table and saves a record, each within a bound, and the run still writes every account.
 #include "IssuanceFixture.h"
+#include "testsupport/ConnectDM.h"
 
 #include "foundation/protocol/Protocol.h"
 #include "foundation/protocol/WizardRun.h"
@@ -29,15 +30,6 @@ QString accountsSql(int count)
         .arg(kFirstAccount);
 }
 
-// The settings of a connection to the database file, as the settings window stores them.
-TParamMSAccess fileConnection(const QString& file)
-{
-    TParamMSAccess s;
-    s.ConnectionType = 2;
-    s.DatabasePath = file;
-    return s;
-}
-
 // The child: the first administrator's generation over count accounts.
 int generateChild(const QStringList& args)
 {
@@ -46,8 +38,7 @@ int generateChild(const QStringList& args)
     SetDefaultParam(Param);
     Param.User.Code = QStringLiteral("first");
     TDM dm;
-    dm.Connect(fileConnection(file));
-    if (!dm.IsConnected())
+    if (!vttest::connectDataModule(dm, file))
         return 3;
     DM = &dm;
     InitTables(dm.Connection());
@@ -106,7 +97,7 @@ private slots:
         TDM second;
         QString fio;
         try {
-            QVERIFY(second.ConnectIfWorks(fileConnection(f.file)));
+            QVERIFY(second.ConnectIfWorks(vttest::fileConnection(f.file)));
             timed("listing the users");
             const vt::Rows users = second.Connection()->query(QStringLiteral("SELECT * FROM tUser ORDER BY Code"));
             QVERIFY(users.rowCount() > 0);

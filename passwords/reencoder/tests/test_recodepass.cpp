@@ -2,6 +2,7 @@
 // it writes in every group, values it leaves alone and names, stop, backup, a database error in the
 // middle of a run, a run killed midway, and the log file.
 #include "testsupport/DMFixture.h"
+#include "testsupport/ConnectDM.h"
 
 #include "data/constants/CodeTables.h"
 #include "data/dm/DatabaseBackup.h"
@@ -64,8 +65,7 @@ struct Run {
         f.openWithTables(sql);
         run = std::make_unique<TRecodePassRun>(f.dm);
         run->BackupDatabase = false;
-        run->Connection.ConnectionType = 2;
-        run->Connection.DatabasePath = f.path(QStringLiteral("test.db"));
+        run->Connection = vttest::fileConnection(f.path(QStringLiteral("test.db")));
         run->PathDatabase = logs.path();
         run->PathLog = logs.path();
         run->UserCode = QStringLiteral("admin");

@@ -1,7 +1,7 @@
 // The spreadsheet layer against LibreOffice itself: one office for the whole run, workbooks the
 // tests make themselves, saved as .xls and read back.
 
-#include "OfficeCheck.h"
+#include "testsupport/OfficeCheck.h"
 #include "platform/spreadsheet/CalcApplication.h"
 #include "platform/spreadsheet/CalcWorkbook.h"
 

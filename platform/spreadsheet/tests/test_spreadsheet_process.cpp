@@ -1,6 +1,6 @@
 // The office process: found or a clear error, never a hang, and never left running.
 
-#include "OfficeCheck.h"
+#include "testsupport/OfficeCheck.h"
 #include "platform/spreadsheet/CalcApplication.h"
 #include "platform/spreadsheet/CalcProcess.h"
 #include "platform/spreadsheet/ExcelAutomation.h"

@@ -16,6 +16,7 @@
 #include "data/params/FormNames.h"
 #include "data/schema/SchemaBuilder.h"
 #include "data/tables/uTableData.h"
+#include "data/views/GridViews.h"
 #include "foundation/files/RUtils.h"
 #include "foundation/forms/RForms.h"
 #include "foundation/message/RMessage.h"
@@ -172,6 +173,37 @@ QStringList directoryFormFaults()
     return faults;
 }
 
+// The views the windows name in their own code, beside the directories' list, pick and child views.
+const char* const WindowViews[] = {"EmployerMain", "EmployerAccountMain", "AccountMain", "EmployerEditRecAccount",
+    "EmployerEditRecKey", "EmployerEditRecHistory", "KeyEditRecAccount", "KeyEditRecHistory",
+    "ResourceEditRecAccessLevel", "AccountEditRecHistory", "DivisionEditRecPerson", "DivisionEditRecEmployer",
+    "ParamOrgPerson", "PassGeneratorMasterAccount", "PassExportMasterAccount", "PassImportMasterImport",
+    "PassImportMasterImportPass", "BuiltDocMasterDivision", "BuiltDocMasterDep", "BuiltDocMasterEmployer",
+    "BuiltDocMasterKey", "BuiltDocMasterResource", "BuiltDocMasterAccessLevel", "BuiltDocMasterAccount",
+    "BuiltDocMasterDoc", "ToolExpiredPass"};
+
+// Every view name the program asks for, each looked up in the started program's list.
+QStringList viewNameFaults(QStringList& asked)
+{
+    for (const QString& name : DirectoryNames()) {
+        const TDirectoryDef* def = FindDirectory(name);
+        for (const QString& view : {def->EditView, def->FindView, def->ChildView})
+            if (!view.isEmpty())
+                asked << view;
+    }
+    for (const char* view : WindowViews)
+        asked << QLatin1String(view);
+    QStringList faults;
+    for (const QString& view : std::as_const(asked))
+        try {
+            if (TableViewList->FindView(view)->SettingsName != view)
+                faults << view + QStringLiteral(": found under another name");
+        } catch (const std::exception& e) {
+            faults << QString::fromUtf8(e.what());
+        }
+    return faults;
+}
+
 } // namespace
 
 class TestRecordForms : public QObject {
@@ -264,6 +296,26 @@ private slots:
         QCOMPARE(script.count(), 0);
         QCOMPARE(shown, QStringLiteral("Read only, never written. ").repeated(10).left(200));
         QCOMPARE(stored, shown);
+    }
+
+    // Each name the program uses finds its view, and every view but one is shown by a window.
+    void everyViewNameIsFound()
+    {
+        QVERIFY(vttest::placeProgramDatabase(m_dir.filePath(QStringLiteral("Data")), false));
+        TMessageScript script;
+        QStringList faults, asked;
+        QCOMPARE(vttest::runLoggedIn([&](TfMain* w) {
+            faults = viewNameFaults(asked);
+            w->close();
+        }),
+            0);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        // The division pick form's view is defined, but divisions are picked in the tree.
+        QStringList unused;
+        for (const QString& view : GridViewSettingsNames())
+            if (!asked.contains(view) && view != QLatin1String("DivisionFind"))
+                unused << view;
+        QVERIFY2(unused.isEmpty(), qPrintable(QStringLiteral("no window shows ") + unused.join(QStringLiteral(", "))));
     }
 };
 

@@ -12,7 +12,7 @@
 #include "foundation/files/RUtils.h"
 #include "foundation/message/RMessage.h"
 #include "foundation/messagedialog/RHandleException.h"
-#include "foundation/vieweditors/tests/ModalScript.h"
+#include "testsupport/ModalScript.h"
 #include "platform/registry/Registry.h"
 
 #include <QDir>

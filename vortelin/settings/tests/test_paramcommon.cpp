@@ -11,7 +11,7 @@
 #include "foundation/message/RMessage.h"
 #include "foundation/progress/RSelectDir.h"
 #include "foundation/tableexport/TTableExport.h"
-#include "foundation/vieweditors/tests/ModalScript.h"
+#include "testsupport/ModalScript.h"
 #include "platform/registry/Registry.h"
 
 #include <QColorDialog>

@@ -1,4 +1,4 @@
-#include "OfficeCheck.h"
+#include "testsupport/OfficeCheck.h"
 
 #include <QDir>
 #include <QElapsedTimer>
