@@ -1,6 +1,8 @@
 // bench_migrovan: a replace run of the transfer from a generated Zandor database (12,000
-// employees and 31,279 accounts unless told otherwise) beside the fastest correct way to write the
-// same rows: one prepared statement per table with bound values, committed in transactions of 500
+// employees and 31,279 accounts unless told otherwise) beside the fastest correct way to do the
+// same work: each stage's source query (the same SELECT with its ORDER BY, prepared once, through
+// our SQLite extension for the collation) stepped through bare, and the rows the run wrote
+// inserted by one prepared statement per table with bound values, committed in transactions of 500
 // rows. Both sides keep SQLite's synchronous setting as the program runs (durable), on the same
 // disk. The two take turns for a few rounds and the best time of each counts, so that a disk or a
 // machine that is busy meanwhile weighs on both alike. Exit code 1 above twice the baseline's time,
@@ -81,12 +83,42 @@ QVector<TableRows> readRows(const QString& path)
     return tables;
 }
 
-// The same rows written bare into an emptied copy of the destination; seconds, or -1 on a failure.
-double bareInserts(const QString& path, const QVector<TableRows>& tables)
+// Opens a SQLite file with our extension; nullptr on a failure.
+sqlite3* openBare(const QString& path)
 {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
         || vt::registerSqliteExtension(db) != SQLITE_OK || !exec(db, "PRAGMA journal_mode=DELETE")) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+// Steps through a source query's rows reading every value, as a reader of them must.
+bool readBare(sqlite3* db, const QByteArray& sql)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+        return false;
+    int rc;
+    qsizetype bytes = 0;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            bytes += sqlite3_column_type(st, c) == SQLITE_TEXT ? sqlite3_column_bytes(st, c) : 8;
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE && bytes >= 0;
+}
+
+// Each stage's source query read bare from source, then the same rows the run wrote written bare
+// into an emptied copy of the destination; seconds, or -1 on a failure.
+double bareRun(const QString& sourcePath, const QVector<QByteArray>& queries, const QString& path,
+    const QVector<TableRows>& tables)
+{
+    sqlite3* source = openBare(sourcePath);
+    sqlite3* db = openBare(path);
+    if (!source || !db) {
+        sqlite3_close(source);
         sqlite3_close(db);
         return -1;
     }
@@ -98,9 +130,11 @@ double bareInserts(const QString& path, const QVector<TableRows>& tables)
     timer.start();
     {
         vt::bench::BareBatch batch(db);
-        for (const TableRows& t : tables) {
+        for (qsizetype i = 0; i < tables.size() && ok; ++i) {
+            const TableRows& t = tables.at(i);
             sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(db, t.Insert.constData(), -1, &st, nullptr) != SQLITE_OK) {
+            if (!readBare(source, queries.at(i))
+                || sqlite3_prepare_v2(db, t.Insert.constData(), -1, &st, nullptr) != SQLITE_OK) {
                 ok = false;
                 break;
             }
@@ -117,6 +151,7 @@ double bareInserts(const QString& path, const QVector<TableRows>& tables)
     }
     const double seconds = timer.nsecsElapsed() / 1e9;
     sqlite3_close(db);
+    sqlite3_close(source);
     return ok ? seconds : -1;
 }
 
@@ -167,6 +202,7 @@ int main(int argc, char** argv)
     double bareCpu = std::numeric_limits<double>::max();
     QStringList totals;
     QVector<TableRows> rows;
+    QVector<QByteArray> queries;
     qsizetype rowCount = 0;
     bool complete = true;
     for (int round = 1; round <= rounds && complete; ++round) {
@@ -201,14 +237,18 @@ int main(int argc, char** argv)
             break;
         if (rows.isEmpty()) {
             rows = readRows(destDb);
+            TTransferDb source;
+            source.open(sourceDb, QString());
+            for (int kind = 0; kind < tkCount; ++kind)
+                queries << TTransfer::SourceSQL(kind, source).toUtf8();
             QFile::remove(bareDb);
             QFile::copy(freshDb, bareDb);
             for (const TableRows& t : std::as_const(rows))
                 rowCount += t.Rows.size();
         }
-        out << " " << QString::number(runSeconds, 'f', 3) << " s; batched inserts ..." << Qt::flush;
+        out << " " << QString::number(runSeconds, 'f', 3) << " s; bare reads and batched inserts ..." << Qt::flush;
         const std::clock_t cpu = std::clock();
-        const double bareSeconds = bareInserts(bareDb, rows);
+        const double bareSeconds = bareRun(sourceDb, queries, bareDb, rows);
         bareCpu = std::min(bareCpu, double(std::clock() - cpu) / CLOCKS_PER_SEC);
         if (bareSeconds < 0) {
             out << " failed\n";
@@ -226,9 +266,9 @@ int main(int argc, char** argv)
     for (const QString& line : std::as_const(totals))
         out << "  " << line << "\n";
     out << "transfer:         " << QString::number(bestRun, 'f', 3) << " s (best of " << rounds << ")\n";
-    out << "batched inserts:  " << QString::number(bestBare, 'f', 3) << " s (" << rowCount
-        << " rows, 500 a transaction, best of " << rounds << ")\n";
-    out << "processor time:   transfer " << QString::number(runCpu, 'f', 3) << " s, batched inserts "
+    out << "bare:             " << QString::number(bestBare, 'f', 3) << " s (source queries read, " << rowCount
+        << " rows inserted, 500 a transaction, best of " << rounds << ")\n";
+    out << "processor time:   transfer " << QString::number(runCpu, 'f', 3) << " s, bare "
         << QString::number(bareCpu, 'f', 3) << " s (least of " << rounds << ")\n";
     const double ratio = bestRun / std::max(bestBare, 1e-9);
     out << "ratio " << QString::number(ratio, 'f', 2) << " (limit 2.00)\n";
