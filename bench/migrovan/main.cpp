@@ -3,22 +3,31 @@
 // same work: each stage's source query (the same SELECT with its ORDER BY, prepared once, through
 // our SQLite extension for the collation) stepped through bare, and the rows the run wrote
 // inserted by one prepared statement per table with bound values, committed in transactions of 500
-// rows. Both sides keep SQLite's synchronous setting as the program runs (durable), on the same
+// rows. The same replace is run through Migrovan's window too, as a user runs it (its boxes
+// answered Yes, its protocol shown and saved), beside the transfer alone. Both sides keep SQLite's synchronous setting as the program runs (durable), on the same
 // disk. The two take turns for a few rounds and the best time of each counts, so that a disk or a
 // machine that is busy meanwhile weighs on both alike. Exit code 1 above twice the baseline's time,
-// or when the run did not complete every stage.
+// when the window takes more than twice the transfer's time or 300 MB more memory at its peak, or
+// when a run did not complete every stage.
 //   bench_migrovan [FOLDER] [--employees N] [--accounts N] [--rounds N]   FOLDER defaults to a temporary folder
 #include "bench/common/BareBatch.h"
 #include "testsupport/Generator.h"
+#include "testsupport/PeakMemory.h"
 #include "data/schema/SchemaBuilder.h"
+#include "foundation/message/RMessage.h"
+#include "foundation/wizard/ProtocolView.h"
 #include "migrovan/transfer/Transfer.h"
+#include "migrovan/window/MainWindow.h"
 #include "platform/database/Database.h"
 #include "platform/sqlite/SqliteExtension.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -155,11 +164,47 @@ double bareRun(const QString& sourcePath, const QVector<QByteArray>& queries, co
     return ok ? seconds : -1;
 }
 
+// The replace through the window on a fresh copy of the destination, its boxes answered Yes;
+// seconds, or -1 when the run did not end successfully. addedKb: the memory it added at its peak.
+double windowRun(const QString& sourceDb, const QString& destDb, const QString& folder, qint64* addedKb)
+{
+    TMessageScript script;
+    script.setDefaultAnswer(mrYes);
+    const vt::TPeakMemory peak;
+    double seconds = -1;
+    {
+        migrovan::TfMain w;
+        w.setProgramFolder(folder);
+        w.show();
+        const auto child = [&w](const char* name) { return w.findChild<QWidget*>(QString::fromLatin1(name)); };
+        static_cast<QLineEdit*>(child("edtSourceDB"))->setText(sourceDb);
+        static_cast<QLineEdit*>(child("edtDestDB"))->setText(destDb);
+        static_cast<QPushButton*>(child("sbtnConnectSource"))->click();
+        static_cast<QPushButton*>(child("sbtnConnectDest"))->click();
+        static_cast<QSpinBox*>(child("edtTabNumMaxLength"))->setValue(5);
+        QElapsedTimer timer;
+        timer.start();
+        w.DoTransfer();
+        seconds = timer.nsecsElapsed() / 1e9;
+        *addedKb = peak.AddedKb();
+        const QAbstractItemModel* lines = static_cast<TProtocolView*>(child("mInfo"))->model();
+        bool succeeded = false;
+        for (int i = lines->rowCount() - 1; i >= 0 && i >= lines->rowCount() - 30 && !succeeded; --i)
+            succeeded = lines->index(i, 0).data().toString() == QStringLiteral("Процесс переноса успешно завершен");
+        if (!succeeded)
+            seconds = -1;
+    }
+    return seconds;
+}
+
 }
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The window is drawn off screen unless a platform is asked for.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QTextStream out(stdout);
     QString folder;
     int employees = 12000;
@@ -182,7 +227,8 @@ int main(int argc, char** argv)
     const QString freshDb = folder + QStringLiteral("/bench_migrovan_fresh.db");
     const QString destDb = folder + QStringLiteral("/bench_migrovan_dest.db");
     const QString bareDb = folder + QStringLiteral("/bench_migrovan_bare.db");
-    for (const QString& f : {sourceDb, freshDb, destDb, bareDb})
+    const QString windowDb = folder + QStringLiteral("/bench_migrovan_window.db");
+    for (const QString& f : {sourceDb, freshDb, destDb, bareDb, windowDb})
         QFile::remove(f);
     out << "source: " << employees << " employees, " << accounts << " accounts; synchronous as the program runs; "
         << rounds << " rounds\n"
@@ -200,6 +246,9 @@ int main(int argc, char** argv)
     // Processor time, shown beside the limit's wall times: what a busier machine makes wait longer.
     double runCpu = std::numeric_limits<double>::max();
     double bareCpu = std::numeric_limits<double>::max();
+    double bestWindow = std::numeric_limits<double>::max();
+    qint64 runKb = 0;
+    qint64 windowKb = 0;
     QStringList totals;
     QVector<TableRows> rows;
     QVector<QByteArray> queries;
@@ -224,8 +273,10 @@ int main(int argc, char** argv)
             QElapsedTimer timer;
             timer.start();
             const std::clock_t cpu = std::clock();
+            const vt::TPeakMemory peak;
             transfer.run(options);
             runSeconds = timer.nsecsElapsed() / 1e9;
+            runKb = std::max(runKb, peak.AddedKb());
             runCpu = std::min(runCpu, double(std::clock() - cpu) / CLOCKS_PER_SEC);
             totals = transfer.protocol().filter(QRegularExpression(QStringLiteral("^Всего перенесено")));
             complete = totals.size() == 7 && !transfer.errorFlag();
@@ -255,9 +306,21 @@ int main(int argc, char** argv)
             complete = false;
             break;
         }
-        out << " " << QString::number(bareSeconds, 'f', 3) << " s" << Qt::endl;
+        out << " " << QString::number(bareSeconds, 'f', 3) << " s; window ..." << Qt::flush;
+        QFile::remove(windowDb);
+        QFile::copy(freshDb, windowDb);
+        qint64 addedKb = 0;
+        const double windowSeconds = windowRun(sourceDb, windowDb, folder, &addedKb);
+        if (windowSeconds < 0) {
+            out << " failed\n";
+            complete = false;
+            break;
+        }
+        out << " " << QString::number(windowSeconds, 'f', 3) << " s" << Qt::endl;
         bestRun = std::min(bestRun, runSeconds);
         bestBare = std::min(bestBare, bareSeconds);
+        bestWindow = std::min(bestWindow, windowSeconds);
+        windowKb = std::max(windowKb, addedKb);
     }
     if (!complete) {
         out << "the run did not complete every stage\n";
@@ -272,5 +335,12 @@ int main(int argc, char** argv)
         << QString::number(bareCpu, 'f', 3) << " s (least of " << rounds << ")\n";
     const double ratio = bestRun / std::max(bestBare, 1e-9);
     out << "ratio " << QString::number(ratio, 'f', 2) << " (limit 2.00)\n";
-    return ratio <= 2.0 ? 0 : 1;
+    const double windowRatio = bestWindow / std::max(bestRun, 1e-9);
+    const double moreMb = double(windowKb - runKb) / 1024;
+    out << "window:           " << QString::number(bestWindow, 'f', 3) << " s (best of " << rounds << "), at its peak "
+        << QString::number(double(windowKb) / 1024, 'f', 1) << " MiB more, the transfer alone "
+        << QString::number(double(runKb) / 1024, 'f', 1) << " MiB\n";
+    out << "window against the transfer: ratio " << QString::number(windowRatio, 'f', 2) << " (limit 2.00), "
+        << QString::number(moreMb, 'f', 1) << " MiB more (limit 300)\n";
+    return ratio <= 2.0 && windowRatio <= 2.0 && moreMb <= 300 ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include "TransferRecord.h"
 
+#include "foundation/protocol/Protocol.h"
 #include "foundation/sql/RSql.h"
 #include "platform/database/DatabaseError.h"
 #include "platform/database/WriteBatch.h"
@@ -332,8 +333,7 @@ QString TTransfer::saveProtocol(const QString& folder) const
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::NewOnly,
             QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return {};
-    const QByteArray text = Lines.join(QLatin1Char('\n')).toUtf8() + '\n';
-    if (file.write(text) != text.size())
+    if (!WriteProtocolLines(file, Lines))
         return {};
     return path;
 }

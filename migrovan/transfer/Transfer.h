@@ -46,6 +46,8 @@ public:
     bool stopped() const { return Stopped; }
     bool errorFlag() const { return ErrorFlag; }
     const QStringList& protocol() const { return Lines; }
+    // Adds a line of the window's to the protocol shown, after the run's own (OnLine is called).
+    void addLine(const QString& line) { add(line); }
 
     // Saves the protocol as "Transfer_<time>_<source name>.log" in folder; returns the path,
     // or an empty text when the file cannot be written.
