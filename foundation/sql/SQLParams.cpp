@@ -51,14 +51,14 @@ vt::BoundStatement BoundInsert(const QString& table, const TSQLParams& params, b
     vt::BoundStatement statement;
     statement.values.reserve(params.size());
     QString& sql = statement.sql;
-    sql.reserve(table.size() + 24 + 20 * params.size());
+    sql.reserve(table.size() + 24 + 32 * params.size());
     sql += QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (");
     for (const TSQLParam& p : params) {
         if (!usable(p))
             continue;
-        if (!statement.values.isEmpty())
-            sql += QStringLiteral(", ");
-        sql += QLatin1Char('[') + p.FieldName + QLatin1Char(']');
+        sql += statement.values.isEmpty() ? QStringView(u"[") : QStringView(u", [");
+        sql += p.FieldName;
+        sql += u']';
         statement.values.append(SQLLiteralValue(p.Value));
     }
     if (statement.values.isEmpty())

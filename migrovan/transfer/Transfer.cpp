@@ -314,7 +314,11 @@ bool TTransfer::insert(Record& r, const char* table, const TSQLParams& params)
         return false;
     }
     r.Mark = '>';
-    r.Messages.prepend(QStringLiteral(" Перенос выполнен."));
+    // Mostly the record's only message: taken as it stands, without a copy.
+    if (r.Messages.isEmpty())
+        r.Messages = QStringLiteral(" Перенос выполнен.");
+    else
+        r.Messages.prepend(QStringLiteral(" Перенос выполнен."));
     return true;
 }
 

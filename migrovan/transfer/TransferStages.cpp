@@ -175,7 +175,7 @@ void TTransfer::copyEmployer(Record& r)
             {{QStringLiteral("TabNum"), quoted(padded)}, {QStringLiteral("Fam"), quoted(fam)},
                 {QStringLiteral("Name"), quoted(name)}, {QStringLiteral("Otch"), quoted(otch)},
                 {QStringLiteral("FIO"), quoted(fio)}, {QStringLiteral("DivisionID"), num(divisionID)},
-                {QStringLiteral("PostID"), num(postID)}, {QStringLiteral("CardNumber"), num(1)},
+                {QStringLiteral("PostID"), num(postID)}, {QStringLiteral("CardNumber"), QStringLiteral("1")},
                 {QStringLiteral("CardDate"), nowLiteral()}});
     }
 
@@ -221,14 +221,15 @@ void TTransfer::copyResource(Record& r)
         {{QStringLiteral("Code"), quoted(code.left(20))}, {QStringLiteral("Name"), quoted(name)},
             {QStringLiteral("Description"), quoted(description)}, {QStringLiteral("PasswordLengthFrom"), length},
             {QStringLiteral("PasswordLengthTo"), length}, {QStringLiteral("NotRepeat"), yes},
-            {QStringLiteral("ExcludeSimilar"), yes}, {QStringLiteral("GeneratorType"), num(0)},
-            {QStringLiteral("RandomLetters"), num(80)}, {QStringLiteral("RandomDigits"), num(20)},
-            {QStringLiteral("RandomSpecial"), num(0)}, {QStringLiteral("RandomUpper"), num(100)},
-            {QStringLiteral("RandomLatin"), num(100)}, {QStringLiteral("ServerName"), quoted(QString())},
-            {QStringLiteral("PeriodType"), num(3)},
-            {QStringLiteral("UserCodeTemplate"), quoted(QStringLiteral("<ПорНом:100>"))},
-            {QStringLiteral("IsMain"), no}, {QStringLiteral("PrintInCard"), yes},
-            {QStringLiteral("PrintInAccessTable"), yes}});
+            {QStringLiteral("ExcludeSimilar"), yes}, {QStringLiteral("GeneratorType"), QStringLiteral("0")},
+            {QStringLiteral("RandomLetters"), QStringLiteral("80")},
+            {QStringLiteral("RandomDigits"), QStringLiteral("20")},
+            {QStringLiteral("RandomSpecial"), QStringLiteral("0")},
+            {QStringLiteral("RandomUpper"), QStringLiteral("100")},
+            {QStringLiteral("RandomLatin"), QStringLiteral("100")},
+            {QStringLiteral("ServerName"), QStringLiteral("''")}, {QStringLiteral("PeriodType"), QStringLiteral("3")},
+            {QStringLiteral("UserCodeTemplate"), QStringLiteral("'<ПорНом:100>'")}, {QStringLiteral("IsMain"), no},
+            {QStringLiteral("PrintInCard"), yes}, {QStringLiteral("PrintInAccessTable"), yes}});
 }
 
 void TTransfer::copyAccessLevel(Record& r)
@@ -331,9 +332,11 @@ void TTransfer::copyAccount(Record& r)
             if (!insert(r, "tAccount",
                     {{QStringLiteral("EmployerID"), num(employerID)}, {QStringLiteral("ResourceID"), num(resourceID)},
                         {QStringLiteral("AccessLevelID"), num(levelID)}, {QStringLiteral("UserCode"), quoted(code)},
-                        {QStringLiteral("Password"), quoted(password)}, {QStringLiteral("PassType"), num(1)},
-                        {QStringLiteral("PrintTemplate"), quoted(QStringLiteral("<Пароль>"))},
-                        {QStringLiteral("ChangeNumber"), num(1)}, {QStringLiteral("ChangeDate"), nowLiteral()}})
+                        {QStringLiteral("Password"), quoted(password)},
+                        {QStringLiteral("PassType"), QStringLiteral("1")},
+                        {QStringLiteral("PrintTemplate"), QStringLiteral("'<Пароль>'")},
+                        {QStringLiteral("ChangeNumber"), QStringLiteral("1")},
+                        {QStringLiteral("ChangeDate"), nowLiteral()}})
                 && newCode)
                 AccountCodes.erase(codeKey);
         }

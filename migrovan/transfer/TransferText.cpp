@@ -3,6 +3,8 @@
 #include "foundation/core/RStrUtils.h"
 #include "foundation/sql/RSql.h"
 
+#include <charconv>
+
 
 QString RemoveDoubleSpaces(const QString& text)
 {
@@ -29,7 +31,8 @@ QString PrepareText(const QString& text, const TPrepareOptions& options)
     QString result = text;
     if (options.DeleteSpace)
         result = RemoveDoubleSpaces(TrimText(result));
-    if (!result.isEmpty() && options.FirstUpperCase)
+    // Written only where it changes: most names start upper-case, and a write copies the text.
+    if (!result.isEmpty() && options.FirstUpperCase && UpCase1251(result.at(0)) != result.at(0))
         result[0] = UpCase1251(result.at(0));
     return result;
 }
@@ -67,7 +70,9 @@ QString DateTimeToSQL(double dayCount)
 {
     if (!(dayCount > 0))
         return {};
-    return QString::number(dayCount, 'f', 8);
+    char buffer[400];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, dayCount, std::chars_format::fixed, 8);
+    return QString::fromLatin1(buffer, written.ptr - buffer);
 }
 
 QString BoolToSQLDigit(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }

@@ -1,5 +1,6 @@
 #include "migrovan/transfer/TransferText.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 class TestTransferText : public QObject {
@@ -86,6 +87,13 @@ private slots:
         QCOMPARE(DateTimeToSQL(0), QString());
         QCOMPARE(DateTimeToSQL(-3), QString());
         QCOMPARE(DateTimeToSQL(45000.5), QStringLiteral("45000.50000000"));
+        QCOMPARE(DateTimeToSQL(46373.531850605), QStringLiteral("46373.53185061"));
+        // Clock values with all their digits round at the eighth decimal as Qt's fixed notation does.
+        QRandomGenerator random(5);
+        for (int i = 0; i < 5000; ++i) {
+            const double days = 30000 + random.generateDouble() * 20000;
+            QCOMPARE(DateTimeToSQL(days), QString::number(days, 'f', 8));
+        }
     }
 };
 
