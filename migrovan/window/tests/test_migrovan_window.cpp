@@ -64,6 +64,19 @@ class TestMigrovanWindow : public QObject {
         QCOMPARE(child<QGroupBox>(w, "grbDest")->title(), QStringLiteral("Получатель (подключен)"));
     }
 
+    // The window shows the saved protocol line for line, and below it where it was saved.
+    void compareWithLog(const QStringList& lines)
+    {
+        const QStringList logs = logFiles(programFolder());
+        QCOMPARE(logs.size(), 1);
+        const QString path = QDir(programFolder()).filePath(logs.first());
+        QCOMPARE(lines.last(), QStringLiteral("Протокол сохранен в файле: ") + QDir::toNativeSeparators(path));
+        QFile log(path);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(log.readAll()),
+            QStringList(lines.mid(0, lines.size() - 1)).join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    }
+
     static QStringList memo(TfMain& w)
     {
         return child<TProtocolView>(w, "mInfo")->toPlainText().split(QLatin1Char('\n'));
@@ -283,15 +296,10 @@ private slots:
             QStringLiteral("Процесс переноса завершился с ошибками"))); // the fixture has refused records
         QVERIFY(lines.contains(QStringLiteral(
             "[ e ] Сотрудник 6: [12345, Петрова А.] ----- Перенос выполнен. Несовпадение длины табельного номера.")));
-        const QStringList logs = logFiles(programFolder());
-        QCOMPARE(logs.size(), 1);
-        const QString path = QDir(programFolder()).filePath(logs.first());
-        QCOMPARE(lines.last(), QStringLiteral("Протокол сохранен в файле: ") + QDir::toNativeSeparators(path));
-        QFile log(path);
-        QVERIFY(log.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(log.readAll()),
-            QStringList(lines.mid(0, lines.size() - 1)).join(QLatin1Char('\n')) + QLatin1Char('\n'));
-        QVERIFY(logs.first().endsWith(QStringLiteral("_zandor.log")));
+        compareWithLog(lines);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(logFiles(programFolder()).first().endsWith(QStringLiteral("_zandor.log")));
 
         QCOMPARE(child<QLabel>(w, "lbDestEmployerCount")->text(), QStringLiteral("[ 4 ]"));
         QCOMPARE(child<QLabel>(w, "lbDestAccessLevelNameCount")->text(), QStringLiteral("[ 2 ]"));
@@ -312,10 +320,10 @@ private slots:
         script.setDefaultAnswer(mrYes);
         TfMain w;
         prepare(w, source(), dest());
-        connectBoth(w);
         auto* view = child<TProtocolView>(w, "mInfo");
         int batches = 0;
         connect(view->model(), &QAbstractItemModel::rowsInserted, this, [&] { ++batches; });
+        connectBoth(w);
         QElapsedTimer elapsed;
         elapsed.start();
         child<QPushButton>(w, "btnTransfer")->click();
@@ -328,12 +336,7 @@ private slots:
         QCOMPARE(view->model()->index(lines.size() - 1, 0).data().toString(), lines.last());
         QVERIFY2(batches <= 3 + ms / TProtocolView::ShowIntervalMs,
             qPrintable(QStringLiteral("%1 batches in %2 ms").arg(batches).arg(ms)));
-        const QStringList logs = logFiles(programFolder());
-        QCOMPARE(logs.size(), 1);
-        QFile log(QDir(programFolder()).filePath(logs.first()));
-        QVERIFY(log.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(log.readAll()),
-            QStringList(lines.mid(0, lines.size() - 1)).join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        compareWithLog(lines);
     }
 
     void refusedChecksWriteNothing_data()
