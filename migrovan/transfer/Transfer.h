@@ -95,9 +95,11 @@ private:
     void prepareAccounts(int accounts);
     void dropRunIndexes();
     // Dest.getID of a table the current stage does not write, read once per stage for each key (the
-    // values that make the condition); the condition's text is made only when the key is new.
+    // values that make the condition: a text, and an ID within which it is looked up); the
+    // condition's text is made only when the key is new.
     template <class Condition>
-    int stageLookup(const char* table, const char* field, const QString& key, const Condition& condition);
+    int stageLookup(
+        const char* table, const char* field, const QString& key, const Condition& condition, int within = 0);
     bool insert(Record& r, const char* table, const TSQLParams& params);
 
     void copyNamed(Record& r, const TNamedStage& stage);
@@ -135,7 +137,7 @@ private:
     // the database's collation takes as equal, found by hashing instead of comparing decoded texts.
     QSet<QPair<int, QByteArray>> AccountCodes;
     QStringList RunIndexes;
-    QHash<std::pair<const char*, QString>, int> StageLookups; // by table and key
+    QHash<std::pair<std::pair<const char*, int>, QString>, int> StageLookups; // by table, ID within and text
     QDateTime StartTime;
     QElapsedTimer Elapsed;
 };

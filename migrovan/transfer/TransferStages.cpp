@@ -51,9 +51,10 @@ const TTransfer::TStage TTransfer::Stages[tkCount] = {
 };
 
 template <class Condition>
-int TTransfer::stageLookup(const char* table, const char* field, const QString& key, const Condition& condition)
+int TTransfer::stageLookup(
+    const char* table, const char* field, const QString& key, const Condition& condition, int within)
 {
-    const std::pair<const char*, QString> id{table, key};
+    const std::pair<std::pair<const char*, int>, QString> id{{table, within}, key};
     if (const auto it = StageLookups.constFind(id); it != StageLookups.constEnd())
         return *it;
     const int found = Dest.getID(QString::fromLatin1(table), QString::fromLatin1(field), condition());
@@ -295,10 +296,13 @@ void TTransfer::copyAccount(Record& r)
     const int resourceID =
         stageLookup("tResource", "ResourceID", resource, [&] { return nameCondition("Name", resource); });
     r.step(9, "УрДоступа");
-    const int levelID = stageLookup("tAccessLevel", "AccessLevelID", level + QLatin1Char('\n') + num(resourceID), [&] {
-        return QLatin1Char('(') + nameCondition("Name", level) + QStringLiteral(") AND (ResourceID=") + num(resourceID)
-            + QLatin1Char(')');
-    });
+    const int levelID = stageLookup(
+        "tAccessLevel", "AccessLevelID", level,
+        [&] {
+            return QLatin1Char('(') + nameCondition("Name", level) + QStringLiteral(") AND (ResourceID=")
+                + num(resourceID) + QLatin1Char(')');
+        },
+        resourceID);
     r.step(10, "Пароль");
     // Passwords go over exactly as read: the main program takes them as plain stored passwords.
     const QString password = r.value(uZandor).toString();
