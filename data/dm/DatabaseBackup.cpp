@@ -4,9 +4,11 @@
 #include "data/dm/DMPath.h"
 #include "foundation/core/RStrUtils.h"
 #include "foundation/files/RUtils.h"
+#include "foundation/protocol/WizardRun.h"
 #include "platform/dates/DayCount.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -80,4 +82,36 @@ TDatabaseBackup BackupDatabase(const TParamMSAccess& connection, const QString& 
         result.CompressError = LastCompressError;
     }
     return result;
+}
+
+TDatabaseBackup BackupDatabaseInRun(const TParamMSAccess& connection, const QString& backupPattern, bool compress,
+    const TStopFlag& stop, TRunProgress& progress)
+{
+    const QString doing = QStringLiteral("Резервное копирование базы данных");
+    progress.SetInfo(doing);
+    QElapsedTimer shown;
+    shown.start();
+    const auto keepGoing = [&] {
+        if (shown.hasExpired(100)) {
+            progress.SetInfo(doing);
+            shown.start();
+        }
+        return !stop.Requested();
+    };
+    return BackupDatabase(connection, backupPattern, compress, keepGoing);
+}
+
+QStringList BackupProtocolLines(const TDatabaseBackup& backup, bool compress)
+{
+    if (!backup.Made)
+        return {QStringLiteral("Резервная копия базы данных не создана.")};
+    QStringList lines = {QStringLiteral("Создана резервная копия базы данных.")};
+    if (!compress)
+        lines << QStringLiteral("Имя файла копии: ") + backup.FileName;
+    else if (backup.Compressed)
+        lines << QStringLiteral("Сжатие резервной копии базы данных выполнено.")
+              << QStringLiteral("Имя файла копии: ") + backup.FileName;
+    else
+        lines << QStringLiteral("Сжатие резервной копии базы данных не выполнено: ") + backup.CompressError;
+    return lines;
 }

@@ -8,7 +8,12 @@
 
 #include <QString>
 
+#include <QStringList>
+
 #include <functional>
+
+class TRunProgress;
+class TStopFlag;
 
 struct TDatabaseBackup {
     bool Made = false; // a copy (or its archive) is in the archive folder
@@ -32,3 +37,11 @@ TDatabaseBackup BackupDatabase(const TParamMSAccess& connection, const QString& 
 
 // The backup pattern of the settings: the archive folder with a trailing separator and the mask.
 QString BackupPattern(const QString& pathDatabase, const QString& mask);
+
+// BackupDatabase as a long run's first step: the progress window says "Резервное копирование базы
+// данных" and stays live while the copy is compressed; the stop flag ends the backup (Stopped).
+TDatabaseBackup BackupDatabaseInRun(const TParamMSAccess& connection, const QString& backupPattern, bool compress,
+    const TStopFlag& stop, TRunProgress& progress);
+
+// What a run's protocol says of a backup: made, where, and whether it was compressed; or not made.
+QStringList BackupProtocolLines(const TDatabaseBackup& backup, bool compress);
