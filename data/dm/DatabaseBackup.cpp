@@ -8,7 +8,6 @@
 #include "platform/dates/DayCount.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -87,18 +86,8 @@ TDatabaseBackup BackupDatabase(const TParamMSAccess& connection, const QString& 
 TDatabaseBackup BackupDatabaseInRun(const TParamMSAccess& connection, const QString& backupPattern, bool compress,
     const TStopFlag& stop, TRunProgress& progress)
 {
-    const QString doing = QStringLiteral("Резервное копирование базы данных");
-    progress.SetInfo(doing);
-    QElapsedTimer shown;
-    shown.start();
-    const auto keepGoing = [&] {
-        if (shown.hasExpired(100)) {
-            progress.SetInfo(doing);
-            shown.start();
-        }
-        return !stop.Requested();
-    };
-    return BackupDatabase(connection, backupPattern, compress, keepGoing);
+    return BackupDatabase(connection, backupPattern, compress,
+        KeepGoingShowing(QStringLiteral("Резервное копирование базы данных"), stop, progress));
 }
 
 QStringList BackupProtocolLines(const TDatabaseBackup& backup, bool compress)
