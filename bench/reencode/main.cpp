@@ -29,6 +29,7 @@
 #include "testsupport/PeakMemory.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -230,13 +231,17 @@ sqlite3* openBare(const QString& path)
     return handle;
 }
 
-double ratioOf(const vt::bench::TTurns& turns) { return turns.RunSeconds() / std::max(turns.BareSeconds(), 1e-9); }
-
-QString figures(const char* name, const vt::bench::TTurns& turns, bool right)
+// bareAlso: bare work done outside the turns.
+double ratioOf(const vt::bench::TTurns& turns, double bareAlso = 0)
 {
-    const double ratio = ratioOf(turns);
+    return turns.RunSeconds() / std::max(turns.BareSeconds() + bareAlso, 1e-9);
+}
+
+QString figures(const char* name, const vt::bench::TTurns& turns, bool right, double bareAlso = 0)
+{
+    const double ratio = ratioOf(turns, bareAlso);
     return QString::fromLatin1(name) + QString::number(turns.RunSeconds(), 'f', 3).rightJustified(8)
-        + QString::number(turns.BareSeconds(), 'f', 3).rightJustified(9)
+        + QString::number(turns.BareSeconds() + bareAlso, 'f', 3).rightJustified(9)
         + QString::number(ratio, 'f', 2).rightJustified(8) + QString::number(kLimit, 'f', 2).rightJustified(7)
         + (right ? "" : "   (rows not as expected)") + "\n";
 }
@@ -327,6 +332,12 @@ int main(int argc, char** argv)
     view.SetLines(&allProtocol.Lines());
     allProtocol.Changed = [&view] { view.LinesChanged(); };
     TStopFlag allStop;
+    // The bare's rows are read before the run: its list is no memory of the run, nor its reading
+    // a pause of the run's window.
+    QElapsedTimer bareRead;
+    bareRead.start();
+    allBare->Step(0);
+    const double bareReadSeconds = bareRead.nsecsElapsed() / 1e9;
     vt::bench::warmFileCache(allRunDb);
     vt::bench::warmFileCache(allBareDb);
     TRecodePassRun::TResult allResult;
@@ -369,10 +380,13 @@ int main(int argc, char** argv)
         << allRewritten << ", protocol lines " << lines << "\n";
     out << "              run s   bare s   ratio  limit\n";
     out << figures("accounts    ", turns, right);
-    out << figures("every kind  ", allTurns, allRight);
+    out << figures("every kind  ", allTurns, allRight, bareReadSeconds);
     out << "every kind: peak memory added " << QString::number(addedMb, 'f', 1) << " MB (limit "
         << QString::number(kMemoryLimitMb, 'f', 0) << " MB)" << (memoryWithin ? "" : "  OVER THE LIMIT") << "\n";
     out << "every kind: the event loop's longest pause " << frozenMs << " ms (limit " << kFrozenLimitMs << " ms)"
         << (live ? "" : "  OVER THE LIMIT") << "\n";
-    return right && allRight && memoryWithin && live && ratioOf(turns) <= kLimit && ratioOf(allTurns) <= kLimit ? 0 : 1;
+    return right && allRight && memoryWithin && live && ratioOf(turns) <= kLimit
+            && ratioOf(allTurns, bareReadSeconds) <= kLimit
+        ? 0
+        : 1;
 }
