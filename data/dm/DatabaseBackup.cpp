@@ -44,10 +44,6 @@ TDatabaseBackup BackupDatabase(const TParamMSAccess& connection, const QString& 
             QStringLiteral("Нет доступа на запись в каталог архива баз данных: ") + QDir::toNativeSeparators(folder);
         return result;
     }
-    if (!BackupDatabaseFile(source, backupPattern)) {
-        result.Error = LastBackupError;
-        return result;
-    }
     // A stop once asked for holds for the rest of the backup.
     bool stopped = false;
     const auto goOn = [&] {
@@ -60,6 +56,12 @@ TDatabaseBackup BackupDatabase(const TParamMSAccess& connection, const QString& 
         none.Stopped = true;
         return none;
     };
+    if (!BackupDatabaseFile(source, backupPattern, goOn)) {
+        if (stopped)
+            return stop();
+        result.Error = LastBackupError;
+        return result;
+    }
     if (!goOn())
         return stop();
     result.Made = true;

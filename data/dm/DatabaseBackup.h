@@ -30,7 +30,7 @@ extern const QString BackupDataSourceError;
 // Copies the database that the connection settings name (its name templates expanded now) to a
 // unique file of backupPattern (folder and name template, without extension) and, with compress,
 // replaces the copy by its ".zip" archive. A data-source connection is refused: it has no file.
-// keepGoing, when given, is asked after the copy and several times a second while it is
+// keepGoing, when given, is asked several times a second while the copy is made and while it is
 // compressed; false ends the backup and deletes what it made.
 TDatabaseBackup BackupDatabase(const TParamMSAccess& connection, const QString& backupPattern, bool compress,
     const std::function<bool()>& keepGoing = {});

@@ -37,8 +37,9 @@ QString withExtension(const QString& fileName, const QString& extension)
 // Copies the database through SQLite's online backup on connections of its own: the copy is
 // the last committed state even while another connection writes, and a file that is not a
 // database is refused instead of copied. The target is made empty with the owner-only mode
-// before SQLite writes anything into it.
-bool backupSqliteFile(const QString& source, const QString& target)
+// before SQLite writes anything into it. keepGoing is asked between steps of a few megabytes;
+// false ends the copy and deletes it.
+bool backupSqliteFile(const QString& source, const QString& target, const std::function<bool()>& keepGoing)
 {
     QFile made(target);
     if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly))
@@ -56,11 +57,21 @@ bool backupSqliteFile(const QString& source, const QString& target)
         // program's own connections do.
         sqlite3_busy_timeout(from, 5000);
         sqlite3_busy_timeout(to, 5000);
-        sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
-        // All pages in one step: one read transaction on the source, so one consistent state.
-        ok = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+        // One read transaction on the source over every step, so one consistent state: a writer
+        // waits for the copy as it did for a copy made in one step.
+        ok = sqlite3_exec(from, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_backup* backup = ok ? sqlite3_backup_init(to, "main", from, "main") : nullptr;
+        constexpr int StepPages = 1024;
+        int step = SQLITE_OK;
+        while (backup && step == SQLITE_OK) {
+            step = sqlite3_backup_step(backup, StepPages);
+            if (step != SQLITE_DONE && keepGoing && !keepGoing())
+                break;
+        }
+        ok = backup && step == SQLITE_DONE;
         if (backup && sqlite3_backup_finish(backup) != SQLITE_OK)
             ok = false;
+        sqlite3_exec(from, "COMMIT", nullptr, nullptr, nullptr);
     }
     sqlite3_close(from);
     if (sqlite3_close(to) != SQLITE_OK)
@@ -73,7 +84,8 @@ bool backupSqliteFile(const QString& source, const QString& target)
 }
 } // namespace
 
-bool BackupDatabaseFile(const QString& databasePath, const QString& backupPattern)
+bool BackupDatabaseFile(
+    const QString& databasePath, const QString& backupPattern, const std::function<bool()>& keepGoing)
 {
     LastBackupError.clear();
     LastBackupFileName.clear();
@@ -93,7 +105,7 @@ bool BackupDatabaseFile(const QString& databasePath, const QString& backupPatter
             QStringLiteral("Резервная копия базы данных с именем [") + QFileInfo(target).fileName()
                 + QStringLiteral("] уже существует"));
     LastBackupFileName = target;
-    if (!backupSqliteFile(source, target))
+    if (!backupSqliteFile(source, target, keepGoing))
         return fail(LastBackupError, QStringLiteral("Ошибка копирования файла базы данных"));
     return true;
 }

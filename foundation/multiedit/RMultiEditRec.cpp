@@ -147,7 +147,9 @@ bool TfMultiActionRec::Backup(QStringList& lines, TRunProgress& progress)
     lines << QString();
     const auto keepGoing = KeepGoingShowing(QStringLiteral("Резервное копирование базы данных"), m_stop, progress);
     const bool noFile = HasNoDatabaseFile(TableEdit);
-    if (noFile || !BackupDatabaseFile(DatabaseFileName, BackupFileName)) {
+    if (noFile || !BackupDatabaseFile(DatabaseFileName, BackupFileName, keepGoing)) {
+        if (m_stop.Requested())
+            return false;
         const QString reason = noFile ? QStringLiteral("База данных подключена через источник данных ODBC, "
                                                        "файла базы данных для резервного копирования нет")
                                       : LastBackupError;
