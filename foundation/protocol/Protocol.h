@@ -13,6 +13,8 @@
 
 #include <functional>
 
+class QIODevice;
+
 class TProtocol {
 public:
     void Clear();
@@ -53,3 +55,7 @@ private:
 // saying why (no name could be made, the folder cannot be written).
 QString SaveProtocolLog(
     const QString& folder, const QString& nameTemplate, const QStringList& lines, QString* error = nullptr);
+
+// Writes the lines to an open file, each ended by a line end, a block at a time (an empty list as
+// one line end); false when the file took less than it was given (a full disk).
+bool WriteProtocolLines(QIODevice& file, const QStringList& lines);
