@@ -324,7 +324,15 @@ int main(int argc, char** argv)
             .toInt();
     vt::bench::TTurns allTurns(*allBare, std::max(stored / 100, 1));
     int allRows = 0;
-    all.OnRow = [&] { allTurns.At(++allRows); };
+    vt::bench::TEventLoopGap* gapSeen = nullptr;
+    QElapsedTimer turnsClock;
+    turnsClock.start();
+    all.OnRow = [&] {
+        const qint64 at = turnsClock.nsecsElapsed();
+        allTurns.At(++allRows);
+        if (gapSeen)
+            gapSeen->Discount(turnsClock.nsecsElapsed() - at);
+    };
     TProtocol allProtocol;
     TProtocolView view;
     view.resize(600, 400);
@@ -348,11 +356,13 @@ int main(int argc, char** argv)
         const TProgressWindowRun shown(
             allStop, QStringLiteral("Преобразование паролей"), 100, QStringLiteral("зап./с"));
         TWindowProgress progress(QStringLiteral("зап./с"), [] {});
-        const vt::bench::TEventLoopGap gap;
+        vt::bench::TEventLoopGap gap;
+        gapSeen = &gap;
         allTurns.Start();
         allResult = all.Run(allProtocol, allStop, progress);
-        allTurns.Finish();
         frozenMs = gap.LongestMs();
+        gapSeen = nullptr;
+        allTurns.Finish();
         view.ShowPending();
         addedKb = peak.AddedKb();
     }
