@@ -4,6 +4,7 @@
 #include "data/dm/DMPath.h"
 #include "foundation/core/RStrUtils.h"
 #include "foundation/files/RUtils.h"
+#include "foundation/message/RMessage.h"
 #include "foundation/protocol/WizardRun.h"
 #include "platform/dates/DayCount.h"
 
@@ -85,24 +86,30 @@ TDatabaseBackup BackupDatabase(const TParamMSAccess& connection, const QString& 
     return result;
 }
 
-TDatabaseBackup BackupDatabaseInRun(const TParamMSAccess& connection, const QString& backupPattern, bool compress,
-    const TStopFlag& stop, TRunProgress& progress)
+bool BackupDatabaseInRun(const TParamMSAccess& connection, const QString& backupPattern, bool compress,
+    const TStopFlag& stop, TRunProgress& progress, const QString& goOnText, QStringList& lines)
 {
-    return BackupDatabase(connection, backupPattern, compress,
+    lines.clear();
+    const TDatabaseBackup b = BackupDatabase(connection, backupPattern, compress,
         KeepGoingShowing(QStringLiteral("Резервное копирование базы данных"), stop, progress));
-}
-
-QStringList BackupProtocolLines(const TDatabaseBackup& backup, bool compress)
-{
-    if (!backup.Made)
-        return {QStringLiteral("Резервная копия базы данных не создана.")};
-    QStringList lines = {QStringLiteral("Создана резервная копия базы данных.")};
+    if (b.Stopped)
+        return false;
+    if (!b.Made) {
+        // A data source has no file to copy: it is refused like a failed copy, never reported as made.
+        if (ShowMessageEx(
+                QStringLiteral("Резервная копия базы данных не создана"), b.Error + goOnText, mkWarning, mbsYesNo)
+            != mrYes)
+            return false;
+        lines << QStringLiteral("Резервная копия базы данных не создана.");
+        return true;
+    }
+    lines << QStringLiteral("Создана резервная копия базы данных.");
     if (!compress)
-        lines << QStringLiteral("Имя файла копии: ") + backup.FileName;
-    else if (backup.Compressed)
+        lines << QStringLiteral("Имя файла копии: ") + b.FileName;
+    else if (b.Compressed)
         lines << QStringLiteral("Сжатие резервной копии базы данных выполнено.")
-              << QStringLiteral("Имя файла копии: ") + backup.FileName;
+              << QStringLiteral("Имя файла копии: ") + b.FileName;
     else
-        lines << QStringLiteral("Сжатие резервной копии базы данных не выполнено: ") + backup.CompressError;
-    return lines;
+        lines << QStringLiteral("Сжатие резервной копии базы данных не выполнено: ") + b.CompressError;
+    return true;
 }

@@ -39,9 +39,9 @@ TDatabaseBackup BackupDatabase(const TParamMSAccess& connection, const QString& 
 QString BackupPattern(const QString& pathDatabase, const QString& mask);
 
 // BackupDatabase as a long run's first step: the progress window says "Резервное копирование базы
-// данных" and stays live while the copy is compressed; the stop flag ends the backup (Stopped).
-TDatabaseBackup BackupDatabaseInRun(const TParamMSAccess& connection, const QString& backupPattern, bool compress,
-    const TStopFlag& stop, TRunProgress& progress);
-
-// What a run's protocol says of a backup: made, where, and whether it was compressed; or not made.
-QStringList BackupProtocolLines(const TDatabaseBackup& backup, bool compress);
+// данных" and stays live while the copy is made and compressed; the stop flag ends the backup.
+// Where no copy could be made, the warning box asks whether to go on without one (its text the
+// error and goOnText). False when the backup was stopped or the user chose not to go on; else
+// lines holds what the run's protocol says of it.
+bool BackupDatabaseInRun(const TParamMSAccess& connection, const QString& backupPattern, bool compress,
+    const TStopFlag& stop, TRunProgress& progress, const QString& goOnText, QStringList& lines);

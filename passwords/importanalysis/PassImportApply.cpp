@@ -466,19 +466,9 @@ bool TPassImportApply::Check(const QSet<int>& kinds, int checkedCount)
 bool TPassImportApply::MakeBackup(const TStopFlag& stop, TRunProgress& progress)
 {
     m_backupLines.clear();
-    if (!Backup)
-        return true;
-    const TDatabaseBackup b = BackupDatabaseInRun(Connection, BackupPattern, CompressBackup, stop, progress);
-    if (b.Stopped)
-        return false;
-    if (!b.Made
-        && ShowMessageEx(QStringLiteral("Резервная копия базы данных не создана"),
-               b.Error + QStringLiteral(".\r\rПродолжить импорт паролей без создания резервной копии?"), mkWarning,
-               mbsYesNo)
-            != mrYes)
-        return false;
-    m_backupLines = BackupProtocolLines(b, CompressBackup);
-    return true;
+    return !Backup
+        || BackupDatabaseInRun(Connection, BackupPattern, CompressBackup, stop, progress,
+            QStringLiteral(".\r\rПродолжить импорт паролей без создания резервной копии?"), m_backupLines);
 }
 
 const QString TPassImportApply::LogNameTemplate = QStringLiteral("IMPORT_<Дата/Время>");

@@ -154,22 +154,10 @@ bool TPassGenerationRun::Check()
 
 bool TPassGenerationRun::MakeBackup(const TStopFlag& stop, TRunProgress& progress)
 {
-    m_backupLines.clear();
-    // The window stays live while the copy is compressed, and its stop button ends the run.
-    const bool compress = Param.Common.CompressDataAfterArchive;
-    const TDatabaseBackup b = BackupDatabaseInRun(
-        Param.MSAccess, BackupPattern(Param.Common.PathDatabase, BackupFileMask), compress, stop, progress);
-    if (b.Stopped)
-        return false;
-    // A data source has no file to copy: it is refused like a failed copy, never reported as made.
-    if (!b.Made
-        && ShowMessageEx(QStringLiteral("Резервная копия базы данных не создана"),
-               b.Error + QStringLiteral(".\n\nПродолжить генерацию паролей без создания резервной копии?"), mkWarning,
-               mbsYesNo)
-            != mrYes)
-        return false;
-    m_backupLines = BackupProtocolLines(b, compress);
-    return true;
+    // The window stays live while the copy is made and compressed, and its stop button ends the run.
+    return BackupDatabaseInRun(Param.MSAccess, BackupPattern(Param.Common.PathDatabase, BackupFileMask),
+        Param.Common.CompressDataAfterArchive, stop, progress,
+        QStringLiteral(".\n\nПродолжить генерацию паролей без создания резервной копии?"), m_backupLines);
 }
 
 bool TPassGenerationRun::Prepare()

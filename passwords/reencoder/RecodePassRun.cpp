@@ -116,17 +116,11 @@ TRecodePassRun::TGroup TRecodePassRun::GroupOf(int group) const
 
 bool TRecodePassRun::Backup(QStringList& lines, const TStopFlag& stop, TRunProgress& progress)
 {
-    const TDatabaseBackup b =
-        BackupDatabaseInRun(Connection, BackupPattern(PathDatabase, BackupFileMask), CompressBackup, stop, progress);
-    if (b.Stopped)
+    QStringList told;
+    if (!BackupDatabaseInRun(Connection, BackupPattern(PathDatabase, BackupFileMask), CompressBackup, stop, progress,
+            QStringLiteral(".\r\rПродолжить генерацию паролей без создания резервной копии?"), told))
         return false;
-    if (!b.Made
-        && ShowMessageEx(QStringLiteral("Резервная копия базы данных не создана"),
-               b.Error + QStringLiteral(".\r\rПродолжить генерацию паролей без создания резервной копии?"), mkWarning,
-               mbsYesNo)
-            != mrYes)
-        return false;
-    lines << QString() << BackupProtocolLines(b, CompressBackup);
+    lines << QString() << told;
     return true;
 }
 

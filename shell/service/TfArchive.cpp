@@ -23,8 +23,8 @@ void TfArchive::CreateBackup()
         TStopFlag stop;
         const TProgressWindowRun shown(stop, windowTitle(), 100);
         TWindowProgress progress({}, [] {});
-        b = BackupDatabaseInRun(
-            Param.MSAccess, BackupPattern(Param.Common.PathDatabase, BackupFileMask), compress, stop, progress);
+        b = BackupDatabase(Param.MSAccess, BackupPattern(Param.Common.PathDatabase, BackupFileMask), compress,
+            KeepGoingShowing(QStringLiteral("Резервное копирование базы данных"), stop, progress));
     }
     if (b.Stopped)
         return;

@@ -10,8 +10,8 @@
 #include <QFile>
 #include "foundation/progress/RProgress.h"
 #include "foundation/wizard/ProtocolView.h"
+#include "testsupport/StopPress.h"
 
-#include <QTimer>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -429,25 +429,13 @@ private slots:
         for (int id = 1001; id <= 4000; ++id)
             ids << id;
         f.Prepare(ids);
-        TfProgress* progress = fProgress();
-        QString shownInfo;
-        bool modal = false;
-        QTimer press;
-        press.setInterval(0);
-        connect(&press, &QTimer::timeout, progress, [&] {
-            if (!progress->isVisible() || progress->Position() < 1)
-                return;
-            press.stop();
-            shownInfo = progress->InfoText();
-            modal = progress->windowModality() == Qt::ApplicationModal;
-            QTest::mouseClick(progress->sbtnStop, Qt::LeftButton);
-        });
-        press.start();
+        const vt::test::TStopPress press(vt::test::TStopPress::AfterFirstRow);
         f.Execute();
-        QVERIFY(modal);
-        QVERIFY2(shownInfo.startsWith("Обработано записей: ") && shownInfo.endsWith(" из 3000"), qPrintable(shownInfo));
-        QVERIFY(!progress->isVisible());
-        QCOMPARE(progress->windowTitle(), QString("Множественное редактирование"));
+        QVERIFY(press.ModalShown);
+        QVERIFY2(press.InfoShown.startsWith("Обработано записей: ") && press.InfoShown.endsWith(" из 3000"),
+            qPrintable(press.InfoShown));
+        QVERIFY(!fProgress()->isVisible());
+        QCOMPARE(fProgress()->windowTitle(), QString("Множественное редактирование"));
 
         const int written = run.data.count("PostID > 1000 AND Description='x'");
         QVERIFY(written >= 1 && written < 3000);
@@ -487,21 +475,10 @@ private slots:
         f.CompressBackup = compress;
         f.Prepare({101});
         const QStringList prepared = f.ProtocolLines();
-        TfProgress* progress = fProgress();
-        QString shownInfo;
-        QTimer press;
-        press.setInterval(0);
-        connect(&press, &QTimer::timeout, progress, [&] {
-            if (!progress->isVisible() || progress->InfoText() != "Резервное копирование базы данных")
-                return;
-            press.stop();
-            shownInfo = progress->InfoText();
-            QTest::mouseClick(progress->sbtnStop, Qt::LeftButton);
-        });
-        press.start();
+        const vt::test::TStopPress press(vt::test::TStopPress::Showing("Резервное копирование базы данных"));
         f.Execute();
-        QCOMPARE(shownInfo, QString("Резервное копирование базы данных"));
-        QVERIFY(!progress->isVisible());
+        QVERIFY(press.Pressed);
+        QVERIFY(!fProgress()->isVisible());
         QCOMPARE(QDir(run.logs.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
         QCOMPARE(run.data.count("PostID=101"), 1);
         QCOMPARE(f.ProtocolLines(), prepared);

@@ -10,6 +10,7 @@
 #include "foundation/wizard/ProtocolView.h"
 #include "passwords/encodetool/TfToolRecodePass.h"
 #include "shell/directory/Commands.h"
+#include "testsupport/StopPress.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <QTimer>
 
 using namespace dmtest;
+using vt::test::TStopPress;
 
 namespace {
 
@@ -136,24 +138,20 @@ private slots:
     void stopWhileRunning()
     {
         Window w(3000);
-        TfProgress* progress = fProgress();
-        bool shownDuringRun = false;
-        QTimer press;
-        press.setInterval(0);
-        connect(&press, &QTimer::timeout, progress, [&] {
-            if (!progress->isVisible() || progress->Position() < 1)
-                return;
-            press.stop();
-            shownDuringRun = progress->windowModality() == Qt::ApplicationModal
-                && progress->InfoText().startsWith(QStringLiteral("Пароли учетных записей: обработано"));
-            QCOMPARE(w.form.btnClose->text(), QStringLiteral("Стоп"));
-            QVERIFY(!w.form.btnExecute->isEnabled());
-            QTest::mouseClick(progress->sbtnStop, Qt::LeftButton);
+        QString closeText;
+        bool executeEnabled = true;
+        const TStopPress press([&](TfProgress* p) {
+            closeText = w.form.btnClose->text();
+            executeEnabled = w.form.btnExecute->isEnabled();
+            return TStopPress::AfterFirstRow(p);
         });
-        press.start();
         QTest::mouseClick(w.form.btnExecute, Qt::LeftButton);
-        QVERIFY(shownDuringRun);
-        QVERIFY(!progress->isVisible());
+        QVERIFY(press.ModalShown);
+        QVERIFY2(press.InfoShown.startsWith(QStringLiteral("Пароли учетных записей: обработано")),
+            qPrintable(press.InfoShown));
+        QCOMPARE(closeText, QStringLiteral("Стоп"));
+        QVERIFY(!executeEnabled);
+        QVERIFY(!fProgress()->isVisible());
         QVERIFY(w.form.isVisible());
         const QStringList p = w.protocol();
         QVERIFY(p.contains(QStringLiteral("Процесс остановлен пользователем")));
@@ -172,21 +170,10 @@ private slots:
     {
         Window w(3);
         w.form.chbxBackupDatabase->setChecked(true);
-        TfProgress* progress = fProgress();
-        QString shownText;
-        QTimer press;
-        press.setInterval(0);
-        connect(&press, &QTimer::timeout, progress, [&] {
-            if (!progress->isVisible() || progress->InfoText() != QStringLiteral("Резервное копирование базы данных"))
-                return;
-            press.stop();
-            shownText = progress->InfoText();
-            QTest::mouseClick(progress->sbtnStop, Qt::LeftButton);
-        });
-        press.start();
+        const TStopPress press(TStopPress::Showing(QStringLiteral("Резервное копирование базы данных")));
         QTest::mouseClick(w.form.btnExecute, Qt::LeftButton);
-        QCOMPARE(shownText, QStringLiteral("Резервное копирование базы данных"));
-        QVERIFY(!progress->isVisible());
+        QVERIFY(press.Pressed);
+        QVERIFY(!fProgress()->isVisible());
         QCOMPARE(QDir(w.folders.filePath("archive")).entryList(QDir::Files | QDir::Hidden), QStringList());
         QCOMPARE(w.value("SELECT Password FROM tAccount WHERE AccountID=1"), QStringLiteral("p1"));
         QVERIFY(w.form.btnExecute->isEnabled());

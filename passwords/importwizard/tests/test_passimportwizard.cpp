@@ -21,6 +21,7 @@
 #include "platform/text/Cp1251.h"
 #include "shell/directory/Commands.h"
 #include "testsupport/PageControls.h"
+#include "testsupport/StopPress.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -229,21 +230,13 @@ private slots:
         };
         const QStringList logsBefore = logs();
 
-        TfProgress* progress = fProgress();
-        QString shownInfo;
-        QTimer press;
-        press.setInterval(0);
-        connect(&press, &QTimer::timeout, progress, [&] {
-            if (!progress->isVisible() || progress->InfoText() != QStringLiteral("Резервное копирование базы данных"))
-                return;
-            press.stop();
-            shownInfo = progress->InfoText();
-            QTest::mouseClick(progress->sbtnStop, Qt::LeftButton);
-        });
-        press.start();
-        w.btnImportPasswords->click();
-        QCOMPARE(shownInfo, QStringLiteral("Резервное копирование базы данных"));
-        QVERIFY(!progress->isVisible());
+        {
+            const vt::test::TStopPress press(
+                vt::test::TStopPress::Showing(QStringLiteral("Резервное копирование базы данных")));
+            w.btnImportPasswords->click();
+            QVERIFY(press.Pressed);
+        }
+        QVERIFY(!fProgress()->isVisible());
         QCOMPARE(archive(), QStringList());
         QCOMPARE(applied(), 0);
         QVERIFY(w.LastLogFileName().isEmpty());

@@ -12,6 +12,7 @@
 #include "data/constants/CodeTables.h"
 #include "foundation/files/RUtils.h"
 #include "foundation/progress/RProgress.h"
+#include "testsupport/StopPress.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -222,38 +223,24 @@ private slots:
         Param.Common.CompressDataAfterArchive = whileCompressing;
         const QDir archive(Param.Common.PathDatabase);
         const auto files = [&] { return archive.entryList(QDir::Files | QDir::Hidden); };
-        TfProgress* progress = fProgress();
-        QString shownInfo;
-        bool modal = false;
         QStringList seenFiles;
-        QTimer press;
-        press.setInterval(0);
-        connect(&press, &QTimer::timeout, progress, [&] {
-            if (!progress->isVisible())
-                return;
-            if (whileCompressing && !files().join(u' ').contains(QStringLiteral(".part")))
-                return;
-            press.stop();
-            shownInfo = progress->InfoText();
-            modal = progress->windowModality() == Qt::ApplicationModal;
-            seenFiles = files();
-            QTest::mouseClick(progress->sbtnStop, Qt::LeftButton);
-        });
         RegisterServiceWindows();
         TfArchive* form = EnsureArchiveForm();
         f.handlers[QStringLiteral("fArchive")] = [&](QDialog*) {
-            press.start();
+            const vt::test::TStopPress press([&](TfProgress*) {
+                seenFiles = files();
+                return !whileCompressing || seenFiles.join(u' ').contains(QStringLiteral(".part"));
+            });
             QTest::mouseClick(form->btnCreateBackup, Qt::LeftButton);
-            press.stop();
+            QCOMPARE(press.InfoShown, QStringLiteral("Резервное копирование базы данных"));
+            QVERIFY(press.ModalShown);
             form->btnClose->click();
         };
         QVERIFY(RunCommand(QStringLiteral("Archive")));
         SetProgramDir({});
-        QCOMPARE(shownInfo, QStringLiteral("Резервное копирование базы данных"));
-        QVERIFY(modal);
         if (whileCompressing)
             QVERIFY2(seenFiles.size() == 2, qPrintable(seenFiles.join(u' '))); // the copy and the archive's part
-        QVERIFY(!progress->isVisible());
+        QVERIFY(!fProgress()->isVisible());
         QCOMPARE(files(), QStringList());
         QCOMPARE(f.messages.count(), 0);
     }
