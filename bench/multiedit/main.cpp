@@ -70,6 +70,8 @@ public:
             }
             m_batch.row();
         }
+        // Never holds the lock into the run's turn.
+        m_batch.finish();
     }
     void Finish() { m_batch.finish(); }
 
@@ -170,11 +172,15 @@ int main(int argc, char** argv)
         employees << firstEmployees;
     const QString noteOf = QStringLiteral("Переведен в отдел %1");
     int noteNumber = 0;
+    // The window over the table's definition, its log saved as the program saves it.
+    const auto setUp = [&](TfMultiActionRec& form, TTableEdit* table, const QString& logName) {
+        form.TableEdit = table;
+        form.SaveProtocol = true;
+        form.LogFileName = options.folder + u'/' + logName;
+        form.show();
+    };
     TfMultiEditRec edit;
-    edit.TableEdit = tEmployer;
-    edit.SaveProtocol = true;
-    edit.LogFileName = options.folder + QStringLiteral("/EDIT_<Дата/Время>");
-    edit.show();
+    setUp(edit, tEmployer, QStringLiteral("EDIT_<Дата/Время>"));
     TFigures edited;
     {
         TBareWrites bare(bareHandle, {"UPDATE tEmployer SET Description=? WHERE EmployerID=?"});
@@ -209,10 +215,7 @@ int main(int argc, char** argv)
         QStringLiteral("SELECT (SELECT Count(*) FROM tAccount) * 1000000 + (SELECT Count(*) FROM tAccountHistory)");
     const int before = db.scalar(left).toInt();
     TfMultiDeleteRec del;
-    del.TableEdit = tAccount;
-    del.SaveProtocol = true;
-    del.LogFileName = options.folder + QStringLiteral("/DELETE_<Дата/Время>");
-    del.show();
+    setUp(del, tAccount, QStringLiteral("DELETE_<Дата/Время>"));
     TFigures deleted;
     {
         TBareWrites bare(
