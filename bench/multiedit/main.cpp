@@ -2,8 +2,8 @@
 // multi-record delete of 2,000 accounts (each with its history rows) as their windows run them,
 // the progress window and the protocol view shown and the log saved, beside the same writes
 // bare on SQLite with prepared statements in batched transactions. The two take turns a whole
-// run at a time, three times (the edit over the same employees with a new note each time, the
-// delete over the next 2,000 accounts). Exit code 1 when a run takes more than twice its bare
+// run at a time, four times, the first not counted (the edit over the same employees with a new
+// note each time, the delete over the next 2,000 accounts). Exit code 1 when a run takes more than twice its bare
 // work, writes other rows than the bare, or leaves the event loop for more than a second.
 //   bench_multiedit [FOLDER] [--scale F]     scale 0.25 gives 25,000 employees and 100,000
 //                                            accounts; FOLDER defaults to a temporary folder
@@ -33,7 +33,10 @@ namespace {
 
 constexpr double kLimit = 2.0;
 constexpr qint64 kFrozenLimitMs = 1000;
+// Timed rounds, after one that is not: a program's first run also pays for the progress
+// window's making and its connection's first writes.
 constexpr int kRounds = 3;
+constexpr int kAllRounds = kRounds + 1;
 
 // The bare writes of one record, a batch of records in each transaction.
 class TBareWrites {
@@ -85,6 +88,7 @@ struct TFigures {
     double run = 0;
     double bare = 0;
     qint64 frozenMs = 0;
+    QStringList rounds; // "run/bare" seconds of each round
     double ratio() const { return run / std::max(bare, 1e-9); }
 };
 
@@ -109,10 +113,15 @@ TFigures inTurns(TfMultiActionRec& form, const QList<int>& ids, const std::funct
             form.Execute();
             f.frozenMs = std::max(f.frozenMs, gap.LongestMs());
         }
-        f.run += clock.nsecsElapsed() / 1e9;
+        const double run = clock.nsecsElapsed() / 1e9;
         clock.start();
         bare(part);
-        f.bare += clock.nsecsElapsed() / 1e9;
+        const double bareSeconds = clock.nsecsElapsed() / 1e9;
+        f.rounds << QString::number(run, 'f', 3) + u'/' + QString::number(bareSeconds, 'f', 3);
+        if (round == 0)
+            continue;
+        f.run += run;
+        f.bare += bareSeconds;
     }
     return f;
 }
@@ -168,7 +177,7 @@ int main(int argc, char** argv)
     const QList<int> firstEmployees =
         firstIDs(db, QStringLiteral("SELECT EmployerID FROM tEmployer ORDER BY EmployerID LIMIT 5000"));
     QList<int> employees;
-    for (int i = 0; i < kRounds; ++i)
+    for (int i = 0; i < kAllRounds; ++i)
         employees << firstEmployees;
     const QString noteOf = QStringLiteral("Переведен в отдел %1");
     int noteNumber = 0;
@@ -190,12 +199,12 @@ int main(int argc, char** argv)
                 tEmployer->ClearValues();
                 tEmployer->FieldByName(QStringLiteral("Description"))->SetValue(noteOf.arg(++noteNumber));
             },
-            kRounds);
+            kAllRounds);
         bare.Finish();
     }
     edit.hide();
     const QString editedSql =
-        QStringLiteral("SELECT Count(*) FROM tEmployer WHERE Description='") + noteOf.arg(kRounds) + u'\'';
+        QStringLiteral("SELECT Count(*) FROM tEmployer WHERE Description='") + noteOf.arg(kAllRounds) + u'\'';
     const auto bareScalar = [&](const QString& sql) {
         sqlite3_stmt* s = nullptr;
         int value = -1;
@@ -210,10 +219,11 @@ int main(int argc, char** argv)
 
     // ---- the delete of accounts, with their history
     const QList<int> accounts = firstIDs(db,
-        QStringLiteral("SELECT AccountID FROM tAccount ORDER BY AccountID LIMIT ") + QString::number(2000 * kRounds));
-    const QString left =
-        QStringLiteral("SELECT (SELECT Count(*) FROM tAccount) * 1000000 + (SELECT Count(*) FROM tAccountHistory)");
-    const int before = db.scalar(left).toInt();
+        QStringLiteral("SELECT AccountID FROM tAccount ORDER BY AccountID LIMIT ")
+            + QString::number(2000 * kAllRounds));
+    const QString accountsLeft = QStringLiteral("SELECT Count(*) FROM tAccount");
+    const QString historyLeft = QStringLiteral("SELECT Count(*) FROM tAccountHistory");
+    const int accountsBefore = db.scalar(accountsLeft).toInt();
     TfMultiDeleteRec del;
     setUp(del, tAccount, QStringLiteral("DELETE_<Дата/Время>"));
     TFigures deleted;
@@ -221,23 +231,22 @@ int main(int argc, char** argv)
         TBareWrites bare(
             bareHandle, {"DELETE FROM tAccountHistory WHERE AccountID=?", "DELETE FROM tAccount WHERE AccountID=?"});
         deleted = inTurns(
-            del, accounts, [&](const QList<int>& ids) { bare.Write(ids); }, [] {}, kRounds);
+            del, accounts, [&](const QList<int>& ids) { bare.Write(ids); }, [] {}, kAllRounds);
         bare.Finish();
     }
     del.hide();
     fProgress()->hide();
-    const bool deleteRight = db.scalar(left).toInt() == bareScalar(left) && db.scalar(left).toInt() < before
-        && db.scalar(
-                 QStringLiteral("SELECT Count(*) FROM tAccount WHERE AccountID <= ") + QString::number(accounts.last()))
-                .toInt()
-            == 0;
+    // Every chosen account is gone with its history, in the run's database as in the bare one.
+    const bool deleteRight = db.scalar(accountsLeft).toInt() == accountsBefore - accounts.size()
+        && bareScalar(accountsLeft) == db.scalar(accountsLeft).toInt()
+        && bareScalar(historyLeft) == db.scalar(historyLeft).toInt();
     DoneTables();
     dm.Disconnect();
     sqlite3_close(bareHandle);
 
     bool ok = true;
     out << "                        run s   bare s   ratio  limit  longest pause\n";
-    out << "(each figure the sum of " << kRounds << " runs)\n";
+    out << "(each figure the sum of " << kRounds << " runs after the first)\n";
     for (const auto& [name, f, right] : {std::tuple{"edit of 5,000 employees", edited, editRight},
              std::tuple{"delete of 2,000 accounts", deleted, deleteRight}}) {
         const bool within = f.ratio() <= kLimit && f.frozenMs <= kFrozenLimitMs;
@@ -245,7 +254,8 @@ int main(int argc, char** argv)
         out << QString::fromLatin1(name).leftJustified(22) << QString::number(f.run, 'f', 3).rightJustified(8)
             << QString::number(f.bare, 'f', 3).rightJustified(9) << QString::number(f.ratio(), 'f', 2).rightJustified(8)
             << QString::number(kLimit, 'f', 2).rightJustified(7) << QString::number(f.frozenMs).rightJustified(10)
-            << " ms" << (within ? "" : "  OVER THE LIMIT") << (right ? "" : "  (rows not as expected)") << "\n";
+            << " ms" << (within ? "" : "  OVER THE LIMIT") << (right ? "" : "  (rows not as expected)") << "\n"
+            << "    every round's run/bare s: " << f.rounds.join(QStringLiteral(", ")) << "\n";
     }
     return ok ? 0 : 1;
 }
