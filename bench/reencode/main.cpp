@@ -43,79 +43,6 @@ constexpr double kMemoryLimitMb = 200;
 // The longest the window may go without repainting.
 constexpr qint64 kFrozenLimitMs = 1000;
 
-struct TAccount {
-    int id;
-    QString stored;
-    int state;
-    int change;
-};
-
-// The accounts read in one pass, then each one's value re-encoded, its UPDATE and its history
-// row written, a batch of accounts in each transaction.
-class TBareRecode : public vt::bench::TBareRows<TAccount> {
-public:
-    explicit TBareRecode(sqlite3* db) : TBareRows(db)
-    {
-        prepare(&m_update, "UPDATE tAccount SET Password=?, PassVersion=? WHERE AccountID=?");
-        prepare(&m_history,
-            "INSERT INTO tAccountHistory (AccountID, AccountStateID, ChangeNumber, Description, _UserCode, "
-            "_UserDateTime) VALUES (?, ?, ?, ?, 'bench', ?)");
-    }
-    ~TBareRecode() override
-    {
-        sqlite3_finalize(m_update);
-        sqlite3_finalize(m_history);
-    }
-
-private:
-    void prepare(sqlite3_stmt** s, const char* sql)
-    {
-        if (sqlite3_prepare_v2(m_db, sql, -1, s, nullptr) != SQLITE_OK)
-            qFatal("bench_reencode: %s", sqlite3_errmsg(m_db));
-    }
-    void step(sqlite3_stmt* s)
-    {
-        if (sqlite3_step(s) != SQLITE_DONE)
-            qFatal("bench_reencode: %s", sqlite3_errmsg(m_db));
-        sqlite3_reset(s);
-    }
-    QList<TAccount> Read() override
-    {
-        QList<TAccount> accounts;
-        sqlite3_stmt* s = nullptr;
-        prepare(&s, "SELECT AccountID, Password, AccountStateID, ChangeNumber FROM tAccount ORDER BY AccountID");
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            const auto text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-            accounts.append({sqlite3_column_int(s, 0), QString::fromUtf8(text ? text : ""), sqlite3_column_int(s, 2),
-                sqlite3_column_int(s, 3)});
-        }
-        sqlite3_finalize(s);
-        return accounts;
-    }
-    bool Write(const TAccount& a) override
-    {
-        const TRecodedValue r = RecodeStoredValue(a.stored, false, 120);
-        if (!r.Ok)
-            return false;
-        const QByteArray value = r.Value.toUtf8();
-        sqlite3_bind_text(m_update, 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int(m_update, 2, CurrentPassVersion);
-        sqlite3_bind_int(m_update, 3, a.id);
-        step(m_update);
-        sqlite3_bind_int(m_history, 1, a.id);
-        sqlite3_bind_int(m_history, 2, a.state);
-        sqlite3_bind_int(m_history, 3, a.change);
-        sqlite3_bind_text(m_history, 4, m_description.constData(), int(m_description.size()), SQLITE_STATIC);
-        sqlite3_bind_double(m_history, 5, vt::nowDayCount());
-        step(m_history);
-        return true;
-    }
-
-    sqlite3_stmt* m_update = nullptr;
-    sqlite3_stmt* m_history = nullptr;
-    const QByteArray m_description = QStringLiteral("Преобразование пароля ver.%1").arg(CurrentPassVersion).toUtf8();
-};
-
 // Every kind in the run's order: accounts (value and history row), keys (both values), imported
 // passwords, program users (the login hash).
 struct TStored {
@@ -125,9 +52,10 @@ struct TStored {
     int state = 0, change = 0;
 };
 
-class TBareRecodeAll : public vt::bench::TBareRows<TStored> {
+class TBareRecode : public vt::bench::TBareRows<TStored> {
 public:
-    explicit TBareRecodeAll(sqlite3* db) : TBareRows(db)
+    // accountsOnly: the account passwords alone.
+    TBareRecode(sqlite3* db, bool accountsOnly) : TBareRows(db), m_groups(accountsOnly ? 1 : RecodePassGroupCount)
     {
         m_update[rpgAccount] = prepare("UPDATE tAccount SET Password=?, PassVersion=? WHERE AccountID=?");
         m_update[rpgKey] = prepare("UPDATE tKey SET AdminPass=?, PIN=? WHERE KeyID=?");
@@ -136,7 +64,7 @@ public:
         m_history = prepare("INSERT INTO tAccountHistory (AccountID, AccountStateID, ChangeNumber, Description, "
                             "_UserCode, _UserDateTime) VALUES (?, ?, ?, ?, 'bench', ?)");
     }
-    ~TBareRecodeAll() override
+    ~TBareRecode() override
     {
         for (sqlite3_stmt* s : m_update)
             sqlite3_finalize(s);
@@ -172,7 +100,7 @@ private:
             "SELECT UserID, Password, '', 0, 0 FROM tUser ORDER BY UserID",
         };
         QList<TStored> rows;
-        for (int g = 0; g < RecodePassGroupCount; ++g) {
+        for (int g = 0; g < m_groups; ++g) {
             sqlite3_stmt* s = prepare(sql[g]);
             while (sqlite3_step(s) == SQLITE_ROW)
                 rows.append({g, sqlite3_column_int(s, 0), column(s, 1), column(s, 2), sqlite3_column_int(s, 3),
@@ -217,6 +145,7 @@ private:
         return true;
     }
 
+    int m_groups;
     sqlite3_stmt* m_update[RecodePassGroupCount] = {};
     sqlite3_stmt* m_history = nullptr;
     int m_rewritten[RecodePassGroupCount] = {};
@@ -288,7 +217,7 @@ int main(int argc, char** argv)
     prepare(run);
     run.Groups = {{true, false, false, false}};
     sqlite3* bareHandle = openBare(bareDb);
-    auto bare = std::make_unique<TBareRecode>(bareHandle);
+    auto bare = std::make_unique<TBareRecode>(bareHandle, true);
     const int accounts = dm.Connection()->scalar(QStringLiteral("SELECT Count(*) FROM tAccount")).toInt();
     vt::bench::TTurns turns(*bare, std::max(accounts / 100, 1));
     int rows = 0;
@@ -316,7 +245,7 @@ int main(int argc, char** argv)
     TRecodePassRun all(allDm);
     prepare(all);
     sqlite3* allBareHandle = openBare(allBareDb);
-    auto allBare = std::make_unique<TBareRecodeAll>(allBareHandle);
+    auto allBare = std::make_unique<TBareRecode>(allBareHandle, false);
     const int stored =
         allDm.Connection()
             ->scalar(QStringLiteral("SELECT (SELECT Count(*) FROM tAccount) + (SELECT Count(*) FROM tKey)"
