@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 QString LastBackupError;
 QString LastBackupFileName;
@@ -57,20 +58,28 @@ bool backupSqliteFile(const QString& source, const QString& target, const std::f
         // program's own connections do.
         sqlite3_busy_timeout(from, 5000);
         sqlite3_busy_timeout(to, 5000);
+        // The copy is made durable a step at a time, by us, rather than in one sync of the whole
+        // file at its end, which would hold the window for as long as the disk takes.
+        sqlite3_exec(to, "PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
+        QFile written(target);
+        ok = written.open(QIODevice::ReadOnly);
+        const auto sync = [&written] { return ::fdatasync(written.handle()) == 0; };
         // One read transaction on the source over every step, so one consistent state: a writer
         // waits for the copy as it did for a copy made in one step.
-        ok = sqlite3_exec(from, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr) == SQLITE_OK;
+        ok = ok
+            && sqlite3_exec(from, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr) == SQLITE_OK;
         sqlite3_backup* backup = ok ? sqlite3_backup_init(to, "main", from, "main") : nullptr;
         constexpr int StepPages = 1024;
         int step = SQLITE_OK;
         while (backup && step == SQLITE_OK) {
             step = sqlite3_backup_step(backup, StepPages);
-            if (step != SQLITE_DONE && keepGoing && !keepGoing())
+            if (step != SQLITE_DONE && (!sync() || (keepGoing && !keepGoing())))
                 break;
         }
         ok = backup && step == SQLITE_DONE;
         if (backup && sqlite3_backup_finish(backup) != SQLITE_OK)
             ok = false;
+        ok = ok && sync();
         sqlite3_exec(from, "COMMIT", nullptr, nullptr, nullptr);
     }
     sqlite3_close(from);
