@@ -30,10 +30,7 @@ int main(int argc, char** argv)
     QTemporaryDir temp;
     const vt::bench::FolderOptions options =
         vt::bench::folderOptions(app.arguments().mid(1), {QString(), 0, 0.25, {}}, temp);
-    const QString db = options.folder + QStringLiteral("/bench_backup.db");
-    QFile::remove(db);
-    out << "generating the database (scale " << options.scale << ") ..." << Qt::endl;
-    vt::generateDatabase(db, vt::GenerateSizes::scaled(options.scale));
+    const QString db = vt::bench::generateInFolder(options.folder, QStringLiteral("bench_backup.db"), options.scale);
     vt::bench::warmFileCache(db);
     TParamMSAccess connection;
     connection.ConnectionType = 2;

@@ -145,13 +145,9 @@ int main(int argc, char** argv)
     QTemporaryDir temp;
     const vt::bench::FolderOptions options =
         vt::bench::folderOptions(app.arguments().mid(1), {QString(), 0, 0.25, {}}, temp);
-    const QString runDb = options.folder + QStringLiteral("/bench_multiedit_run.db");
+    const QString runDb = vt::bench::generateInFolder(options.folder, QStringLiteral("bench_multiedit_run.db"),
+        options.scale, {QStringLiteral("bench_multiedit_bare.db")});
     const QString bareDb = options.folder + QStringLiteral("/bench_multiedit_bare.db");
-    QFile::remove(runDb);
-    QFile::remove(bareDb);
-    out << "generating the database (scale " << options.scale << ") ..." << Qt::endl;
-    vt::generateDatabase(runDb, vt::GenerateSizes::scaled(options.scale));
-    QFile::copy(runDb, bareDb);
 
     TMessageScript boxes; // every rule's question answered "yes", nothing waits for a click
     boxes.setDefaultAnswer(mrYes);

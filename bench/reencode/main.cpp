@@ -186,14 +186,12 @@ int main(int argc, char** argv)
     const vt::bench::FolderOptions options =
         vt::bench::folderOptions(app.arguments().mid(1), {QString(), 0, 0.25, {}}, temp);
     const auto file = [&](const char* name) { return options.folder + u'/' + QString::fromLatin1(name); };
-    const QString runDb = file("bench_reencode_run.db"), bareDb = file("bench_reencode_bare.db");
+    const QString runDb =
+        vt::bench::generateInFolder(options.folder, QStringLiteral("bench_reencode_run.db"), options.scale,
+            {QStringLiteral("bench_reencode_bare.db"), QStringLiteral("bench_reencode_all_run.db"),
+                QStringLiteral("bench_reencode_all_bare.db")});
+    const QString bareDb = file("bench_reencode_bare.db");
     const QString allRunDb = file("bench_reencode_all_run.db"), allBareDb = file("bench_reencode_all_bare.db");
-    for (const QString& db : {runDb, bareDb, allRunDb, allBareDb})
-        QFile::remove(db);
-    out << "generating the database (scale " << options.scale << ") ..." << Qt::endl;
-    vt::generateDatabase(runDb, vt::GenerateSizes::scaled(options.scale));
-    for (const QString& db : {bareDb, allRunDb, allBareDb})
-        QFile::copy(runDb, db);
 
     TMessageScript boxes; // a failure is printed, never waits for a click
     const auto connect = [](TDM& dm, const QString& path) {
