@@ -91,6 +91,20 @@ void warmFileCache(const QString& path)
     while (f.read(chunk.data(), chunk.size()) > 0) { }
 }
 
+QString generateInFolder(const QString& folder, const QString& fileName, double scale, const QStringList& copyNames)
+{
+    const QDir dir(folder);
+    const QString path = dir.filePath(fileName);
+    QFile::remove(path);
+    for (const QString& copy : copyNames)
+        QFile::remove(dir.filePath(copy));
+    QTextStream(stdout) << "generating the database (scale " << scale << ") ..." << Qt::endl;
+    vt::generateDatabase(path, vt::GenerateSizes::scaled(scale));
+    for (const QString& copy : copyNames)
+        QFile::copy(path, dir.filePath(copy));
+    return path;
+}
+
 QString benchDatabase(int argc, char** argv, const QString& fileName, const vt::GenerateSizes& sizes)
 {
     const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::temp().filePath(fileName);

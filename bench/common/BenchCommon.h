@@ -6,6 +6,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <algorithm>
@@ -48,6 +49,11 @@ void warmFileCache(const QString& path);
 // The database named on the command line, or a generated one of the given sizes in the temp
 // folder under fileName, made when it is not there yet (progress goes to standard output).
 QString benchDatabase(int argc, char** argv, const QString& fileName, const vt::GenerateSizes& sizes);
+
+// A new generated database at the given scale, folder + "/" + fileName (made anew, with a
+// line on standard output), followed by as many copies as copyNames name, in the same folder.
+QString generateInFolder(
+    const QString& folder, const QString& fileName, double scale, const QStringList& copyNames = {});
 
 // The first count accounts a generation run would write: unlocked, on unlocked resources with a
 // random generator (the generated templates are empty, the phrase method needs dictionaries).

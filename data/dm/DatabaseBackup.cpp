@@ -4,6 +4,8 @@
 #include "data/dm/DMPath.h"
 #include "foundation/core/RStrUtils.h"
 #include "foundation/files/RUtils.h"
+#include "foundation/message/RMessage.h"
+#include "foundation/protocol/WizardRun.h"
 #include "platform/dates/DayCount.h"
 
 #include <QDir>
@@ -43,10 +45,6 @@ TDatabaseBackup BackupDatabase(const TParamMSAccess& connection, const QString& 
             QStringLiteral("Нет доступа на запись в каталог архива баз данных: ") + QDir::toNativeSeparators(folder);
         return result;
     }
-    if (!BackupDatabaseFile(source, backupPattern)) {
-        result.Error = LastBackupError;
-        return result;
-    }
     // A stop once asked for holds for the rest of the backup.
     bool stopped = false;
     const auto goOn = [&] {
@@ -59,6 +57,12 @@ TDatabaseBackup BackupDatabase(const TParamMSAccess& connection, const QString& 
         none.Stopped = true;
         return none;
     };
+    if (!BackupDatabaseFile(source, backupPattern, goOn)) {
+        if (stopped)
+            return stop();
+        result.Error = LastBackupError;
+        return result;
+    }
     if (!goOn())
         return stop();
     result.Made = true;
@@ -80,4 +84,32 @@ TDatabaseBackup BackupDatabase(const TParamMSAccess& connection, const QString& 
         result.CompressError = LastCompressError;
     }
     return result;
+}
+
+bool BackupDatabaseInRun(const TParamMSAccess& connection, const QString& backupPattern, bool compress,
+    const TStopFlag& stop, TRunProgress& progress, const QString& goOnText, QStringList& lines)
+{
+    lines.clear();
+    const TDatabaseBackup b = BackupDatabase(connection, backupPattern, compress,
+        KeepGoingShowing(QStringLiteral("Резервное копирование базы данных"), stop, progress));
+    if (b.Stopped)
+        return false;
+    if (!b.Made) {
+        // A data source has no file to copy: it is refused like a failed copy, never reported as made.
+        if (ShowMessageEx(
+                QStringLiteral("Резервная копия базы данных не создана"), b.Error + goOnText, mkWarning, mbsYesNo)
+            != mrYes)
+            return false;
+        lines << QStringLiteral("Резервная копия базы данных не создана.");
+        return true;
+    }
+    lines << QStringLiteral("Создана резервная копия базы данных.");
+    if (!compress)
+        lines << QStringLiteral("Имя файла копии: ") + b.FileName;
+    else if (b.Compressed)
+        lines << QStringLiteral("Сжатие резервной копии базы данных выполнено.")
+              << QStringLiteral("Имя файла копии: ") + b.FileName;
+    else
+        lines << QStringLiteral("Сжатие резервной копии базы данных не выполнено: ") + b.CompressError;
+    return true;
 }

@@ -8,7 +8,12 @@
 
 #include <QString>
 
+#include <QStringList>
+
 #include <functional>
+
+class TRunProgress;
+class TStopFlag;
 
 struct TDatabaseBackup {
     bool Made = false; // a copy (or its archive) is in the archive folder
@@ -25,10 +30,18 @@ extern const QString BackupDataSourceError;
 // Copies the database that the connection settings name (its name templates expanded now) to a
 // unique file of backupPattern (folder and name template, without extension) and, with compress,
 // replaces the copy by its ".zip" archive. A data-source connection is refused: it has no file.
-// keepGoing, when given, is asked after the copy and several times a second while it is
+// keepGoing, when given, is asked several times a second while the copy is made and while it is
 // compressed; false ends the backup and deletes what it made.
 TDatabaseBackup BackupDatabase(const TParamMSAccess& connection, const QString& backupPattern, bool compress,
     const std::function<bool()>& keepGoing = {});
 
 // The backup pattern of the settings: the archive folder with a trailing separator and the mask.
 QString BackupPattern(const QString& pathDatabase, const QString& mask);
+
+// BackupDatabase as a long run's first step: the progress window says "Резервное копирование базы
+// данных" and stays live while the copy is made and compressed; the stop flag ends the backup.
+// Where no copy could be made, the warning box asks whether to go on without one (its text the
+// error and goOnText). False when the backup was stopped or the user chose not to go on; else
+// lines holds what the run's protocol says of it.
+bool BackupDatabaseInRun(const TParamMSAccess& connection, const QString& backupPattern, bool compress,
+    const TStopFlag& stop, TRunProgress& progress, const QString& goOnText, QStringList& lines);

@@ -36,15 +36,16 @@ QString withExtension(const QString& fileName, const QString& extension)
 // Copies the database through SQLite's online backup on connections of its own: the copy is
 // the last committed state even while another connection writes, and a file that is not a
 // database is refused instead of copied. The target is made empty with the owner-only mode
-// before SQLite writes anything into it.
-bool backupSqliteFile(const QString& source, const QString& target)
+// before SQLite writes anything into it. keepGoing is asked between steps of a few megabytes;
+// false ends the copy and deletes it.
+bool backupSqliteFile(const QString& source, const QString& target, const std::function<bool()>& keepGoing)
 {
     QFile made(target);
     if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly))
         return false;
     made.close();
 
-    const bool ok = vt::backupSqliteDatabase(source, target);
+    const bool ok = vt::backupSqliteDatabase(source, target, keepGoing);
     if (!ok) {
         QFile::remove(target);
         QFile::remove(target + QStringLiteral("-journal"));
@@ -53,7 +54,8 @@ bool backupSqliteFile(const QString& source, const QString& target)
 }
 } // namespace
 
-bool BackupDatabaseFile(const QString& databasePath, const QString& backupPattern)
+bool BackupDatabaseFile(
+    const QString& databasePath, const QString& backupPattern, const std::function<bool()>& keepGoing)
 {
     LastBackupError.clear();
     LastBackupFileName.clear();
@@ -73,7 +75,7 @@ bool BackupDatabaseFile(const QString& databasePath, const QString& backupPatter
             QStringLiteral("Резервная копия базы данных с именем [") + QFileInfo(target).fileName()
                 + QStringLiteral("] уже существует"));
     LastBackupFileName = target;
-    if (!backupSqliteFile(source, target))
+    if (!backupSqliteFile(source, target, keepGoing))
         return fail(LastBackupError, QStringLiteral("Ошибка копирования файла базы данных"));
     return true;
 }

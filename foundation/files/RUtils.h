@@ -53,7 +53,10 @@ extern QString LastBackupFileName;
 extern QString LastCompressError;
 extern QString LastCompressedFileName;
 
-bool BackupDatabaseFile(const QString& databasePath, const QString& backupPattern);
+// keepGoing, when given, is asked several times a second while the copy is made; false ends it
+// and deletes the copy (the error then says the copy failed).
+bool BackupDatabaseFile(
+    const QString& databasePath, const QString& backupPattern, const std::function<bool()>& keepGoing = {});
 // keepGoing, when given, is asked several times a second while the archiver runs; false ends it
 // and leaves neither archive nor part of one (the source stays).
 bool CompressFile(const QString& fileName, bool deleteSource, const std::function<bool()>& keepGoing = {});

@@ -8,17 +8,20 @@
 #include "foundation/messagedialog/RHandleException.h"
 #include "foundation/message/RMessage.h"
 #include "foundation/tablemodel/RDB.h"
+#include "foundation/wizard/ProtocolView.h"
+#include "foundation/wizard/WindowProgress.h"
+#include "platform/database/WriteBatch.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace {
 QString quoted(const QString& s) { return u'"' + s + u'"'; }
@@ -31,24 +34,6 @@ bool HasNoDatabaseFile(const TTableEdit* table)
 }
 
 QString currentErrorText() { return THandleException::Describe(std::current_exception()).message; }
-
-// Runs body in its own transaction; on an exception rolls back and gives its text.
-bool inTransaction(TTableEdit& table, const std::function<void()>& body, QString& error)
-{
-    try {
-        table.BeginTrans();
-        body();
-        table.CommitTrans();
-        return true;
-    } catch (...) {
-        error = currentErrorText();
-        try {
-            table.RollbackTrans();
-        } catch (...) {
-        }
-        return false;
-    }
-}
 }
 
 // ---------------------------------------------------------------- shared run
@@ -80,11 +65,11 @@ TfMultiActionRec::TfMultiActionRec(const QString& banner, const QString& countWo
     chbxBackupDatabase->setObjectName(QStringLiteral("chbxBackupDatabase"));
     lbProtocol = new QLabel(QStringLiteral("Протокол"), this);
     lbProtocol->setObjectName(QStringLiteral("lbProtocol"));
-    mProtocol = new QPlainTextEdit(this);
+    mProtocol = new TProtocolView(this);
     mProtocol->setObjectName(QStringLiteral("mProtocol"));
-    mProtocol->setReadOnly(true);
     mProtocol->setFont(QFont(QStringLiteral("Tahoma")));
-    mProtocol->setLineWrapMode(QPlainTextEdit::NoWrap);
+    mProtocol->SetLines(&m_protocol.Lines());
+    m_protocol.Changed = [this] { mProtocol->LinesChanged(); };
     btnExecute = new QPushButton(QStringLiteral("Выполнить"), this);
     btnExecute->setObjectName(QStringLiteral("btnExecute"));
     btnExecute->setDefault(true);
@@ -104,6 +89,12 @@ TfMultiActionRec::TfMultiActionRec(const QString& banner, const QString& countWo
 
     connect(btnExecute, &QPushButton::clicked, this, &TfMultiActionRec::Execute);
     connect(btnClose, &QPushButton::clicked, this, &TfMultiActionRec::btnCloseClick);
+}
+
+TfMultiActionRec::~TfMultiActionRec()
+{
+    m_protocol.Changed = nullptr;
+    mProtocol->SetLines(nullptr);
 }
 
 void TfMultiActionRec::showEvent(QShowEvent* e)
@@ -127,13 +118,13 @@ void TfMultiActionRec::PrepareCommon(const TIntValues& ids)
     RecordIDs = ids;
     btnExecute->setEnabled(true);
     btnClose->setText(QStringLiteral("Отмена"));
-    mProtocol->clear();
+    m_protocol.Clear();
     m_savedLog.clear();
 }
 
-void TfMultiActionRec::AddLine(const QString& line) { mProtocol->appendPlainText(line); }
+void TfMultiActionRec::AddLine(const QString& line) { m_protocol.Add(line); }
 
-QStringList TfMultiActionRec::ProtocolLines() const { return mProtocol->toPlainText().split(u'\n'); }
+QStringList TfMultiActionRec::ProtocolLines() const { return m_protocol.Lines(); }
 
 QString TfMultiActionRec::TableCaptionLine() const
 {
@@ -142,19 +133,23 @@ QString TfMultiActionRec::TableCaptionLine() const
 
 int TfMultiActionRec::AskRule(int severity, const QString& text)
 {
+    CommitRecords();
     const int answer =
         ShowMessageBox(text, severity == tesConfirmation ? mkConfirmation : mkWarning, mbsYesAllNoAllCancel);
     // A box closed without a button is no consent.
     return answer == mrClosed ? mrNo : answer;
 }
 
-bool TfMultiActionRec::Backup(QStringList& lines)
+bool TfMultiActionRec::Backup(QStringList& lines, TRunProgress& progress)
 {
     if (!chbxBackupDatabase->isChecked())
         return true;
     lines << QString();
+    const auto keepGoing = KeepGoingShowing(QStringLiteral("Резервное копирование базы данных"), m_stop, progress);
     const bool noFile = HasNoDatabaseFile(TableEdit);
-    if (noFile || !BackupDatabaseFile(DatabaseFileName, BackupFileName)) {
+    if (noFile || !BackupDatabaseFile(DatabaseFileName, BackupFileName, keepGoing)) {
+        if (m_stop.Requested())
+            return false;
         const QString reason = noFile ? QStringLiteral("База данных подключена через источник данных ODBC, "
                                                        "файла базы данных для резервного копирования нет")
                                       : LastBackupError;
@@ -168,82 +163,147 @@ bool TfMultiActionRec::Backup(QStringList& lines)
         lines << QStringLiteral("Резервная копия базы данных не создана.");
         return true;
     }
+    // A stop leaves no copy, nor part of an archive.
+    const QString copy = LastBackupFileName;
+    if (!keepGoing() || (CompressBackup && !CompressFile(copy, true, keepGoing) && m_stop.Requested())) {
+        QFile::remove(copy);
+        return false;
+    }
     lines << QStringLiteral("Создана резервная копия базы данных.");
-    if (!CompressBackup) {
-        lines << QStringLiteral("Имя файла копии: ") + LastBackupFileName;
-    } else if (CompressFile(LastBackupFileName, true)) {
+    if (!CompressBackup)
+        lines << QStringLiteral("Имя файла копии: ") + copy;
+    else if (LastCompressedFileName.isEmpty())
+        lines << QStringLiteral("Сжатие резервной копии базы данных не выполнено: ") + LastCompressError;
+    else
         lines << QStringLiteral("Сжатие резервной копии базы данных выполнено.")
               << QStringLiteral("Имя файла копии: ") + LastCompressedFileName;
-    } else {
-        lines << QStringLiteral("Сжатие резервной копии базы данных не выполнено: ") + LastCompressError;
+    return true;
+}
+
+void TfMultiActionRec::CommitRecords()
+{
+    if (!m_batch)
+        return;
+    m_batch->commit();
+    m_protocol.Add(m_pending);
+    m_pending.clear();
+    m_committed = {m_processed, m_written, m_writtenWithWarnings, m_errors};
+    m_sinceCommit.start();
+}
+
+bool TfMultiActionRec::WriteRecord(const std::function<void()>& body, QString& error)
+{
+    m_batch->beginRow();
+    try {
+        body();
+    } catch (...) {
+        error = currentErrorText();
+        m_batch->failRow();
+        return false;
     }
+    m_batch->endRow();
     return true;
 }
 
 void TfMultiActionRec::Execute()
 {
-    if (!TableEdit || m_running)
+    if (!TableEdit || !TableEdit->Connection() || m_running)
         return;
     btnExecute->setEnabled(false);
     m_running = true;
     btnClose->setText(QStringLiteral("Стоп"));
-
-    QStringList backupLines;
-    if (!Backup(backupLines)) {
-        m_running = false;
-        btnClose->setText(QStringLiteral("Закрыть"));
-        return;
+    Stopped = false;
+    {
+        const TProgressWindowRun shown(m_stop, m_banner, int(RecordIDs.size()), QStringLiteral("зап./с"));
+        TWindowProgress progress(QStringLiteral("зап./с"), [] {});
+        QStringList backupLines;
+        if (!Backup(backupLines, progress)) {
+            m_running = false;
+            btnClose->setText(QStringLiteral("Закрыть"));
+            return;
+        }
+        QStringList head = {TProtocol::Banner(m_banner), QString()};
+        if (!CurrentUserText.trimmed().isEmpty())
+            head << TProtocol::UserLine();
+        head << TProtocol::DateLine() << QString();
+        WriteHead(head);
+        m_protocol.Add(backupLines);
+        RunRecords(progress);
     }
+    mProtocol->ShowPending();
+    m_running = false;
+    btnClose->setText(QStringLiteral("Закрыть"));
+    if (SaveProtocol)
+        SaveLog();
+}
 
-    QString banner = QStringLiteral("===== ") + m_banner + u' ';
-    while (banner.size() < 80)
-        banner += u'=';
-    QStringList head = {banner, QString()};
-    if (!CurrentUserText.trimmed().isEmpty())
-        head << QStringLiteral("Пользователь: ") + CurrentUserText;
-    const QDateTime now = QDateTime::currentDateTime();
-    head << QStringLiteral("Дата: ") + now.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("  Время: ")
-            + now.toString(QStringLiteral("hh:mm:ss"))
-         << QString();
-    WriteHead(head);
-    for (const QString& line : backupLines)
-        AddLine(line);
-
+void TfMultiActionRec::RunRecords(TRunProgress& progress)
+{
     QElapsedTimer elapsed;
     elapsed.start();
     AddLine(QString());
     TableEdit->ShowMessages = false;
     m_answers.clear();
-    Stopped = false;
     m_written = m_writtenWithWarnings = m_errors = 0;
-    int processed = 0;
-    for (int i = 0; i < RecordIDs.size() && !Stopped; ++i) {
-        const int id = RecordIDs[i];
-        QString line =
-            QString::number(i + 1) + QStringLiteral(". ID: ") + QString::number(id) + QStringLiteral(" --- ");
-        if (!ProcessRecord(id, line))
-            break;
-        ++processed;
-        AddLine(line);
-        QApplication::processEvents();
+    m_committed = {};
+    m_pending.clear();
+    m_processed = 0;
+    // Committed between records, never by the batch itself in the middle of one, so that a
+    // record's line and counts are told with its writes.
+    constexpr int BatchRows = 500;
+    constexpr int BatchMilliseconds = 200;
+    vt::WriteBatch batch(*TableEdit->Connection(), std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
+    m_batch = &batch;
+    m_sinceCommit.start();
+    QString failure;
+    QElapsedTimer shown;
+    try {
+        for (int i = 0; i < RecordIDs.size() && !Stopped; ++i) {
+            if (m_stop.Requested()) {
+                Stopped = true;
+                break;
+            }
+            const int id = RecordIDs[i];
+            QString line =
+                QString::number(i + 1) + QStringLiteral(". ID: ") + QString::number(id) + QStringLiteral(" --- ");
+            if (!ProcessRecord(id, line))
+                break;
+            ++m_processed;
+            m_pending << line;
+            if (batch.rows() >= BatchRows || m_sinceCommit.hasExpired(BatchMilliseconds))
+                CommitRecords();
+            // A record costs less than a repaint: the window is told a few times a second.
+            if (!shown.isValid() || shown.hasExpired(200) || i + 1 == RecordIDs.size()) {
+                progress.SetProgress(QStringLiteral("Обработано записей: ") + QString::number(i + 1)
+                        + QStringLiteral(" из ") + QString::number(RecordIDs.size()),
+                    double(i + 1));
+                shown.start();
+            }
+        }
+        CommitRecords();
+    } catch (...) {
+        // The database took the open batch back: its records are neither written nor told.
+        failure = currentErrorText();
+        m_pending.clear();
     }
-    if (Stopped)
-        AddLine(QString()), AddLine(QStringLiteral("Процесс остановлен пользователем"));
+    m_batch = nullptr;
+    if (!failure.isEmpty()) {
+        AddLine(QString());
+        AddLine(QStringLiteral("Ошибка базы данных: ") + failure);
+        AddLine(QStringLiteral("Процесс прерван из-за ошибки базы данных"));
+    } else if (Stopped) {
+        AddLine(QString());
+        AddLine(QStringLiteral("Процесс остановлен пользователем"));
+    }
+    const TCounts& c = m_committed;
     AddLine(QString());
-    AddLine(QStringLiteral("Обработано записей: ") + QString::number(processed) + QStringLiteral(" из ")
+    AddLine(QStringLiteral("Обработано записей: ") + QString::number(c.processed) + QStringLiteral(" из ")
         + QString::number(RecordIDs.size()));
-    AddLine(m_countWord + QString::number(m_written) + QStringLiteral(" (c предупреждениями: ")
-        + QString::number(m_writtenWithWarnings) + u')');
-    AddLine(QStringLiteral("Ошибок: ") + QString::number(m_errors));
-    AddLine(QStringLiteral("Время выполнения операции: ") + QString::asprintf("%0.2f", elapsed.elapsed() / 1000.0)
-        + QStringLiteral(" с"));
-    AddLine(QString());
-    AddLine(QString(80, u'='));
-
-    m_running = false;
-    btnClose->setText(QStringLiteral("Закрыть"));
-    if (SaveProtocol)
-        SaveLog();
+    AddLine(m_countWord + QString::number(c.written) + QStringLiteral(" (c предупреждениями: ")
+        + QString::number(c.warned) + u')');
+    AddLine(QStringLiteral("Ошибок: ") + QString::number(c.errors));
+    m_protocol.AddElapsed(QStringLiteral("Время выполнения операции: "), elapsed.elapsed());
+    AddLine(TProtocol::ClosingLine());
 }
 
 void TfMultiActionRec::SaveLog()
@@ -300,11 +360,9 @@ void TfMultiEditRec::Prepare(const TIntValues& ids)
 
 void TfMultiEditRec::WriteHead(const QStringList& banner)
 {
-    const QString prepared = mProtocol->toPlainText();
-    mProtocol->clear();
-    for (const QString& line : banner)
-        AddLine(line);
-    mProtocol->appendPlainText(prepared);
+    const QStringList prepared = ProtocolLines();
+    m_protocol.Clear();
+    m_protocol.Add(banner + prepared);
 }
 
 bool TfMultiEditRec::ProcessRecord(int id, QString& line)
@@ -347,8 +405,7 @@ bool TfMultiEditRec::ProcessRecord(int id, QString& line)
     }
     if (outcome == Passed || outcome == Warned) {
         QString failure;
-        if (inTransaction(
-                t,
+        if (WriteRecord(
                 [&] {
                     t.Update(id);
                     if (OnRecordWritten)
@@ -393,9 +450,8 @@ void TfMultiDeleteRec::Prepare(const TIntValues& ids)
 
 void TfMultiDeleteRec::WriteHead(const QStringList& banner)
 {
-    mProtocol->clear();
-    for (const QString& line : banner)
-        AddLine(line);
+    m_protocol.Clear();
+    m_protocol.Add(banner);
     AddLine(TableCaptionLine());
     AddLine(QStringLiteral("Выбрано записей для удаления: ") + QString::number(RecordIDs.size()));
 }
@@ -466,8 +522,7 @@ bool TfMultiDeleteRec::ProcessRecord(int id, QString& line)
         return true;
     }
     QString failure;
-    if (!inTransaction(
-            t, [&] { t.Delete(id); }, failure)) {
+    if (!WriteRecord([&] { t.Delete(id); }, failure)) {
         line += QStringLiteral("Ошибка: ") + quoted(failure);
         ++m_errors;
         return true;

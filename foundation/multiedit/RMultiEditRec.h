@@ -1,25 +1,36 @@
 #pragma once
-// Multi-record edit and delete: one change applied to each selected record in turn, each in its
-// own transaction, with a protocol line per record, saved as a log file when asked. The rules of
-// the table model are checked per record without their own boxes; a rule that asks is asked with
-// a five-button box, and its "to all" answers hold for the rest of the run.
+// Multi-record edit and delete: one change applied to each selected record in turn, with a
+// protocol line per record, saved as a log file when asked. The run goes under the progress
+// window (its backup too), whose stop ends it after the record being written. Each record's
+// writes are kept or taken back whole (a savepoint of its own), and the records are committed
+// in batches (vt::WriteBatch); a record's line is shown once its batch is committed. The rules
+// of the table model are checked per record without their own boxes; a rule that asks is asked
+// with a five-button box, after the records before it are committed, and its "to all" answers
+// hold for the rest of the run.
 //
 //   TfMultiEditRec* f = EnsureMultiEditRecForm();
 //   f->TableEdit = &recordForm.TableEdit();   // the values chosen in the record form
 //   f->Prepare(ids);
 //   ExecModal(f);
 #include "foundation/core/RTypes.h"
+#include "foundation/protocol/Protocol.h"
+#include "foundation/protocol/WizardRun.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QHash>
 
 #include <functional>
 
 class QCheckBox;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
+class TProtocolView;
 class TTableEdit;
+
+namespace vt {
+class WriteBatch;
+}
 
 class TfMultiActionRec : public QDialog {
     Q_OBJECT
@@ -37,7 +48,7 @@ public:
     QLabel* lbMain;
     QCheckBox* chbxBackupDatabase;
     QLabel* lbProtocol;
-    QPlainTextEdit* mProtocol;
+    TProtocolView* mProtocol;
     QPushButton* btnExecute;
     QPushButton* btnClose;
 
@@ -54,6 +65,7 @@ public:
 
 protected:
     TfMultiActionRec(const QString& banner, const QString& countWord, QWidget* parent);
+    ~TfMultiActionRec() override;
     void showEvent(QShowEvent* e) override;
 
     void PrepareCommon(const TIntValues& ids);
@@ -63,25 +75,47 @@ protected:
     // Judges and writes one record; appends to line. False when the run was cancelled at this
     // record (nothing counted). Counts go to the members below.
     virtual bool ProcessRecord(int id, QString& line) = 0;
-    // A box answer with the title-bar button counts as "no".
-    static int AskRule(int severity, const QString& text);
+    // A box answer with the title-bar button counts as "no". The records before are committed
+    // first: no other program waits for the database while the box waits for the user.
+    int AskRule(int severity, const QString& text);
+    // Writes a record in the run's batch, its writes kept or taken back whole; false with the
+    // error's text when it failed. A failure that took the whole batch back ends the run.
+    bool WriteRecord(const std::function<void()>& body, QString& error);
     int Remembered(const void* rule) const { return m_answers.value(rule, 0); }
     void Remember(const void* rule, int answer) { m_answers.insert(rule, answer); }
     QString TableCaptionLine() const;
 
+    TProtocol m_protocol;
     int m_written = 0;
     int m_writtenWithWarnings = 0;
     int m_errors = 0;
 
 private:
-    bool Backup(QStringList& lines);
+    // False: the backup was stopped, or failed and the user chose not to go on.
+    bool Backup(QStringList& lines, TRunProgress& progress);
+    void RunRecords(TRunProgress& progress);
+    // Commits the records written so far and tells their lines and counts.
+    void CommitRecords();
     void SaveLog();
+
+    struct TCounts {
+        int processed = 0;
+        int written = 0;
+        int warned = 0;
+        int errors = 0;
+    };
 
     QString m_banner;
     QString m_countWord;
     bool m_running = false;
     QString m_savedLog;
     QHash<const void*, int> m_answers;
+    TStopFlag m_stop;
+    vt::WriteBatch* m_batch = nullptr; // during a run
+    QStringList m_pending; // the lines of the records not committed yet
+    int m_processed = 0;
+    TCounts m_committed; // the counts of the records committed
+    QElapsedTimer m_sinceCommit;
 };
 
 class TfMultiEditRec : public TfMultiActionRec {

@@ -115,3 +115,4 @@ QString SaveProtocolLog(const QString& folder, const QString& nameTemplate, cons
         error->clear();
     return name;
 }
+

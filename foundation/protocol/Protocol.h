@@ -15,6 +15,8 @@ class QIODevice;
 
 #include <functional>
 
+class QIODevice;
+
 class TProtocol {
 public:
     void Clear();
@@ -59,3 +61,4 @@ bool WriteProtocolLines(QIODevice& device, const QStringList& lines);
 // saying why (no name could be made, the folder cannot be written).
 QString SaveProtocolLog(
     const QString& folder, const QString& nameTemplate, const QStringList& lines, QString* error = nullptr);
+

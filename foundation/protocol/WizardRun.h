@@ -57,6 +57,11 @@ public:
 // refused or stopped - when nothing is touched and the wizard saves no log.
 enum class TRunOutcome { Done, NotStarted };
 
+// For a step that cannot count its progress (a backup copy being compressed): asked several times
+// a second, it keeps the progress saying doing and the window live, and is false once the stop is
+// asked for. Progress and stop must outlive it.
+std::function<bool()> KeepGoingShowing(const QString& doing, const TStopFlag& stop, TRunProgress& progress);
+
 class TWizardRun {
 public:
     virtual ~TWizardRun() = default;

@@ -69,6 +69,7 @@ void TProtocolView::SetLines(const QStringList* lines)
     m_showTimer.stop();
     m_lines = lines;
     m_model->SetLines(lines);
+    m_intervalMs = ShowIntervalMs;
     m_lastShown.start();
     scrollToBottom();
 }
@@ -81,21 +82,27 @@ void TProtocolView::LinesChanged()
     }
     if (!m_model->Pending() || m_showTimer.isActive())
         return;
-    const qint64 since = m_lastShown.isValid() ? m_lastShown.elapsed() : ShowIntervalMs;
-    if (since >= ShowIntervalMs)
+    const qint64 since = m_lastShown.isValid() ? m_lastShown.elapsed() : m_intervalMs;
+    if (since >= m_intervalMs)
         ShowPending();
     else
-        m_showTimer.start(int(ShowIntervalMs - since));
+        m_showTimer.start(int(m_intervalMs - since));
 }
 
 void TProtocolView::ShowPending()
 {
     m_showTimer.stop();
-    m_lastShown.start();
-    if (!m_model->Pending())
+    if (!m_model->Pending()) {
+        m_lastShown.start();
         return;
+    }
+    QElapsedTimer cost;
+    cost.start();
+    // The list lays its rows out anew at every showing: its cost grows with the protocol.
     m_model->Sync();
     scrollToBottom();
+    m_intervalMs = std::max<qint64>(ShowIntervalMs, ShowCostShare * cost.elapsed());
+    m_lastShown.start();
 }
 
 QString TProtocolView::toPlainText() const { return m_lines ? m_lines->join(u'\n') : QString(); }

@@ -16,8 +16,11 @@ class TProtocolModel;
 class TProtocolView : public QListView {
     Q_OBJECT
 public:
-    // The longest a line waits to be shown while events are processed.
+    // The longest a line waits to be shown while events are processed, as long as showing takes
+    // less than a tenth of that; a longer protocol, whose showing takes longer, is shown less often,
+    // so that the view never takes more than about a tenth of a run's time.
     static constexpr int ShowIntervalMs = 250;
+    static constexpr int ShowCostShare = 10;
 
     explicit TProtocolView(QWidget* parent = nullptr);
     ~TProtocolView() override;
@@ -44,4 +47,5 @@ private:
     const QStringList* m_lines = nullptr;
     QTimer m_showTimer;
     QElapsedTimer m_lastShown;
+    qint64 m_intervalMs = ShowIntervalMs;
 };

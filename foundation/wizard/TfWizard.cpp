@@ -4,6 +4,7 @@
 #include "foundation/forms/RShownSize.h"
 #include "foundation/message/RMessage.h"
 #include "foundation/progress/RProgress.h"
+#include "foundation/wizard/WindowProgress.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -15,45 +16,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-// The run's progress on the program's progress window; every call also shows the protocol
-// lines added behind the protocol's back (the document generator's plain list).
-class TWindowProgress : public TRunProgress {
-public:
-    TWindowProgress(const QString& unit, std::function<void()> sync) : m_unit(unit), m_sync(std::move(sync)) { }
-    void Start(const QString& caption, int max) override
-    {
-        m_sync();
-        // A new phase starts with the stop button released; that it was pressed is remembered.
-        StopSeen = StopSeen || fProgress()->Stopped;
-        fProgress()->Start(caption, max, m_unit);
-    }
-    bool StopSeen = false;
-    void SetCaption(const QString& caption) override
-    {
-        m_sync();
-        fProgress()->setWindowTitle(caption);
-        QApplication::processEvents();
-    }
-    void SetProgress(const QString& info, double position) override
-    {
-        m_sync();
-        fProgress()->SetProgress(info, position);
-    }
-    void SetInfo(const QString& info) override
-    {
-        m_sync();
-        fProgress()->SetInfo(info);
-    }
-
-private:
-    QString m_unit;
-    std::function<void()> m_sync;
-};
-
-} // namespace
 
 TfWizard::TfWizard(const QString& caption, QWidget* parent) : QDialog(parent)
 {

@@ -1,5 +1,7 @@
 #include "Groundwell.h"
 
+#include "foundation/protocol/Protocol.h"
+
 #include "foundation/message/RMessage.h"
 
 #include "foundation/sql/RSql.h"
@@ -251,11 +253,7 @@ void TGroundwell::SaveProtocol()
     // The protocol names the database and its users: owner-only from its first byte.
     bool saved =
         file.open(QIODevice::WriteOnly | QIODevice::Text) && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    if (saved) {
-        file.write(m_protocol.join(QLatin1Char('\n')).toUtf8());
-        file.write("\n");
-        saved = file.commit();
-    }
+    saved = saved && WriteProtocolLines(file, m_protocol) && file.commit();
     if (saved) {
         m_protocolFile = path;
         m_view->protocolLineAdded(QStringLiteral("Протокол сохранен в файле: ") + path);

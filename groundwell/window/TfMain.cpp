@@ -3,6 +3,7 @@
 #include "foundation/controls/RWindowPlace.h"
 #include "foundation/messagedialog/RHandleException.h"
 #include "foundation/message/RMessage.h"
+#include "foundation/wizard/ProtocolView.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -82,12 +82,9 @@ TfMain::TfMain(QWidget* parent)
     auto* lbProtocol = new QLabel(QStringLiteral("Протокол инициализации БД"));
     lbProtocol->setObjectName(QStringLiteral("lbProtocol"));
     body->addWidget(lbProtocol);
-    mProtocol = new QPlainTextEdit;
+    mProtocol = new TProtocolView;
     mProtocol->setObjectName(QStringLiteral("mProtocol"));
-    mProtocol->setReadOnly(true);
-    mProtocol->setLineWrapMode(QPlainTextEdit::NoWrap);
-    mProtocol->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    mProtocol->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    mProtocol->SetLines(&m_protocolLines);
     body->addWidget(mProtocol, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -106,6 +103,8 @@ TfMain::TfMain(QWidget* parent)
     resize(minimumSize());
     CentreOnScreen(this);
 }
+
+TfMain::~TfMain() { mProtocol->SetLines(nullptr); }
 
 QWidget* TfMain::makeTitleStrip()
 {
@@ -206,17 +205,24 @@ void TfMain::closeEvent(QCloseEvent* event)
         event->accept();
 }
 
-void TfMain::protocolCleared() { mProtocol->clear(); }
+void TfMain::protocolCleared()
+{
+    m_protocolLines.clear();
+    mProtocol->LinesChanged();
+}
 
 void TfMain::protocolLineAdded(const QString& line)
 {
-    mProtocol->appendPlainText(line);
+    m_protocolLines << line;
+    mProtocol->LinesChanged();
     QCoreApplication::processEvents();
 }
 
 void TfMain::runningChanged(bool running)
 {
     m_running = running;
+    if (!running)
+        mProtocol->ShowPending();
     btnGroundwell->setEnabled(!running);
     btnClose->setEnabled(!running);
     lbxTables->setEnabled(!running);

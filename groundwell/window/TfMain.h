@@ -2,6 +2,7 @@
 
 #include "groundwell/init/Groundwell.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -10,9 +11,9 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
+class TProtocolView;
 
 // The one window of Groundwell.
 namespace groundwell {
@@ -21,6 +22,7 @@ class TfMain : public QWidget, private TGroundwellView {
     Q_OBJECT
 public:
     explicit TfMain(QWidget* parent = nullptr);
+    ~TfMain() override;
 
     TGroundwell& Groundwell() { return m_groundwell; }
     // Asks for a database file; the open dialog unless replaced (tests answer it themselves).
@@ -48,6 +50,7 @@ private:
     TGroundwell m_groundwell;
     std::function<QString(QWidget*)> m_chooser;
     bool m_running = false;
+    QStringList m_protocolLines; // what the protocol view shows: the run's lines and where they were saved
 
     QGroupBox* gbxDatabase = nullptr;
     QLineEdit* edtDBFileName = nullptr;
@@ -57,7 +60,7 @@ private:
     QLabel* lbVersion = nullptr;
     QLabel* lbVersionDate = nullptr;
     QListWidget* lbxTables = nullptr;
-    QPlainTextEdit* mProtocol = nullptr;
+    TProtocolView* mProtocol = nullptr;
     QPushButton* btnGroundwell = nullptr;
     QPushButton* btnClose = nullptr;
 };

@@ -7,10 +7,10 @@
 #include "foundation/forms/EnsureForm.h"
 #include "foundation/forms/RForms.h"
 #include "foundation/message/RMessage.h"
+#include "foundation/wizard/WindowProgress.h"
 #include "passwords/reencoder/RecodePassRun.h"
 #include "shell/directory/Commands.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 
 TfToolRecodePass::TfToolRecodePass(QWidget* parent) : QDialog(parent)
@@ -21,15 +21,20 @@ TfToolRecodePass::TfToolRecodePass(QWidget* parent) : QDialog(parent)
 
     connect(btnExecute, &QPushButton::clicked, this, [this] { Execute(); });
     connect(btnClose, &QPushButton::clicked, this, [this] { CloseClick(); });
+    mProtocol->SetLines(&m_protocol.Lines());
+    m_protocol.Changed = [this] { mProtocol->LinesChanged(); };
 }
 
-TfToolRecodePass::~TfToolRecodePass() = default;
+TfToolRecodePass::~TfToolRecodePass()
+{
+    m_protocol.Changed = nullptr;
+    mProtocol->SetLines(nullptr);
+}
 
 void TfToolRecodePass::showEvent(QShowEvent* e)
 {
     Ready();
-    mProtocol->clear();
-    m_shownLines = 0;
+    m_protocol.Clear();
     lbMain->setText(QStringLiteral("  Преобразование паролей   ver. ") + QString::number(CurrentPassVersion));
     QDialog::showEvent(e);
 }
@@ -80,23 +85,17 @@ void TfToolRecodePass::Execute()
     run.PathDatabase = Param.Common.PathDatabase;
     run.PathLog = Param.Common.PathLog;
     run.UserCode = Param.User.Code;
-    run.OnRow = [] { QApplication::processEvents(); };
-    m_protocol.Changed = [this] {
-        // The run only empties the protocol and adds to it.
-        const QStringList& lines = m_protocol.Lines();
-        if (lines.size() < m_shownLines) {
-            mProtocol->clear();
-            m_shownLines = 0;
-        }
-        for (; m_shownLines < lines.size(); ++m_shownLines)
-            mProtocol->appendPlainText(lines.at(m_shownLines));
-    };
 
     btnExecute->setEnabled(false);
     btnClose->setText(QStringLiteral("Стоп"));
-    m_stop.Reset();
     m_running = true;
-    const TRecodePassRun::TResult result = run.Run(m_protocol, m_stop);
+    TRecodePassRun::TResult result;
+    {
+        const TProgressWindowRun shown(m_stop, QStringLiteral("Преобразование паролей"), 100, QStringLiteral("зап./с"));
+        TWindowProgress progress(QStringLiteral("зап./с"), [] {});
+        result = run.Run(m_protocol, m_stop, progress);
+    }
+    mProtocol->ShowPending();
     m_running = false;
     m_savedLog = run.SavedLog();
     if (result == TRecodePassRun::TResult::NoGroup || result == TRecodePassRun::TResult::BackupDeclined) {

@@ -1,7 +1,7 @@
 #pragma once
 // "Преобразование паролей": the window of the re-encoding run. Ready (Выполнить enabled, "Отмена"
-// closes) → running ("Стоп" stops before the next row) → finished ("Закрыть"); every showing
-// returns to ready with an empty protocol.
+// closes) → running under the progress window, whose "Стоп" (or this window's) stops before the
+// next row → finished ("Закрыть"); every showing returns to ready with an empty protocol.
 #include "foundation/protocol/Protocol.h"
 #include "foundation/protocol/WizardRun.h"
 
@@ -34,7 +34,6 @@ private:
     TProtocol m_protocol;
     TStopFlag m_stop;
     bool m_running = false;
-    int m_shownLines = 0;
     QString m_savedLog;
 };
 

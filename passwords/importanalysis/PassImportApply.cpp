@@ -62,27 +62,12 @@ bool TPassImportApply::Check(const QSet<int>& kinds, int checkedCount)
     return true;
 }
 
-bool TPassImportApply::MakeBackup(QStringList& lines)
+bool TPassImportApply::MakeBackup(const TStopFlag& stop, TRunProgress& progress)
 {
-    const TDatabaseBackup b = BackupDatabase(Connection, BackupPattern, CompressBackup);
-    if (!b.Made) {
-        if (ShowMessageEx(QStringLiteral("Резервная копия базы данных не создана"),
-                b.Error + QStringLiteral(".\r\rПродолжить импорт паролей без создания резервной копии?"), mkWarning,
-                mbsYesNo)
-            != mrYes)
-            return false;
-        lines << QStringLiteral("Резервная копия базы данных не создана.");
-        return true;
-    }
-    lines << QStringLiteral("Создана резервная копия базы данных.");
-    if (!CompressBackup)
-        lines << QStringLiteral("Имя файла копии: ") + b.FileName;
-    else if (b.Compressed)
-        lines << QStringLiteral("Сжатие резервной копии базы данных выполнено.")
-              << QStringLiteral("Имя файла копии: ") + b.FileName;
-    else
-        lines << QStringLiteral("Сжатие резервной копии базы данных не выполнено: ") + b.CompressError;
-    return true;
+    m_backupLines.clear();
+    return !Backup
+        || BackupDatabaseInRun(Connection, BackupPattern, CompressBackup, stop, progress,
+            QStringLiteral(".\r\rПродолжить импорт паролей без создания резервной копии?"), m_backupLines);
 }
 
 const QString TPassImportApply::LogNameTemplate = QStringLiteral("IMPORT_<Дата/Время>");
@@ -96,8 +81,6 @@ TPassImportApply::Result TPassImportApply::Prepare(int importID, const TIntValue
         m_db->scalar(QStringLiteral("SELECT [SchemeParams] FROM [tImport] WHERE [ImportID]=") + IntToSQL(importID))));
     if (!Check(m_kinds, int(checkedRowIDs.size())))
         return checkedRowIDs.isEmpty() ? NoRowsChecked : Stopped;
-    if (Backup && !MakeBackup(m_backupLines))
-        return Stopped;
     return Ready;
 }
 
@@ -108,8 +91,10 @@ TPassImportApply::Result TPassImportApply::ImportPasswords(int importID, const T
     const Result prepared = Prepare(importID, checkedRowIDs);
     if (prepared != Ready)
         return prepared;
-    TProtocol protocol;
     TSilentProgress progress;
+    if (!MakeBackup(TStopFlag(), progress))
+        return Stopped;
+    TProtocol protocol;
     Run(protocol, TStopFlag(), progress);
     Protocol = protocol.Lines();
     QString error;

@@ -58,11 +58,14 @@ public:
         Ready, // Prepare passed: Run may go
         Done,
     };
-    // The checks of the run in their order, then the backup; each refusal shows its box.
+    // The checks of the run in their order; each refusal shows its box.
     Result Prepare(int importID, const TIntValues& checkedRowIDs);
+    // The backup, when asked for, as the first step under the progress window: false when it was
+    // stopped, or failed and the user chose not to go on (nothing written then).
+    bool MakeBackup(const TStopFlag& stop, TRunProgress& progress);
     // Applies the rows Prepare was given; there is no stop. The import's counts are updated.
     void Run(TProtocol& protocol, const TStopFlag& stop, TRunProgress& progress) override;
-    // Prepare, Run and the log saved in LogFolder ("Ошибка создания лог-файла" when it cannot be).
+    // Prepare, MakeBackup, Run and the log saved in LogFolder ("Ошибка создания лог-файла" when it cannot be).
     Result ImportPasswords(int importID, const TIntValues& checkedRowIDs);
 
     // Of the last run.
@@ -76,7 +79,6 @@ public:
 
 private:
     bool Check(const QSet<int>& kinds, int checkedCount);
-    bool MakeBackup(QStringList& lines);
 
     vt::Database* m_db;
     int m_importID = 0;

@@ -350,6 +350,15 @@ void TfPassImportMaster::ImportPasswords()
     }
     if (ready != TPassImportApply::Ready)
         return;
+    // The backup under the progress window, with its own text and a stop: a stop or a refusal
+    // there ends the import before any row is written, with no log.
+    bool backedUp = !run.Backup;
+    TWizardRunFunction backup(
+        [&](TProtocol&, const TStopFlag& stop, TRunProgress& progress) { backedUp = run.MakeBackup(stop, progress); });
+    if (run.Backup)
+        Execute(backup, {QStringLiteral("Импорт паролей"), 100, {}, {}, {}, false});
+    if (!backedUp)
+        return;
     Execute(run,
         {QStringLiteral("Импорт паролей"), 100, {}, Param.Common.PathLog, TPassImportApply::LogNameTemplate, true});
     UpdateImportCounts(importID);

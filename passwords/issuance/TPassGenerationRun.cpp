@@ -154,43 +154,10 @@ bool TPassGenerationRun::Check()
 
 bool TPassGenerationRun::MakeBackup(const TStopFlag& stop, TRunProgress& progress)
 {
-    m_backupLines.clear();
-    const QString doing = QStringLiteral("Резервное копирование базы данных");
-    progress.SetInfo(doing);
-    // The window stays live while the copy is compressed, and its stop button ends the run.
-    QElapsedTimer shown;
-    shown.start();
-    const auto keepGoing = [&] {
-        if (shown.hasExpired(100)) {
-            progress.SetInfo(doing);
-            shown.start();
-        }
-        return !stop.Requested();
-    };
-    const bool compress = Param.Common.CompressDataAfterArchive;
-    const TDatabaseBackup b =
-        BackupDatabase(Param.MSAccess, BackupPattern(Param.Common.PathDatabase, BackupFileMask), compress, keepGoing);
-    if (b.Stopped)
-        return false;
-    if (!b.Made) {
-        // A data source has no file to copy: it is refused like a failed copy, never reported as made.
-        if (ShowMessageEx(QStringLiteral("Резервная копия базы данных не создана"),
-                b.Error + QStringLiteral(".\n\nПродолжить генерацию паролей без создания резервной копии?"), mkWarning,
-                mbsYesNo)
-            != mrYes)
-            return false;
-        m_backupLines << QStringLiteral("Резервная копия базы данных не создана.");
-        return true;
-    }
-    m_backupLines << QStringLiteral("Создана резервная копия базы данных.");
-    if (!compress)
-        m_backupLines << QStringLiteral("Имя файла копии: ") + b.FileName;
-    else if (b.Compressed)
-        m_backupLines << QStringLiteral("Сжатие резервной копии базы данных выполнено.")
-                      << QStringLiteral("Имя файла копии: ") + b.FileName;
-    else
-        m_backupLines << QStringLiteral("Сжатие резервной копии базы данных не выполнено: ") + b.CompressError;
-    return true;
+    // The window stays live while the copy is made and compressed, and its stop button ends the run.
+    return BackupDatabaseInRun(Param.MSAccess, BackupPattern(Param.Common.PathDatabase, BackupFileMask),
+        Param.Common.CompressDataAfterArchive, stop, progress,
+        QStringLiteral(".\n\nПродолжить генерацию паролей без создания резервной копии?"), m_backupLines);
 }
 
 bool TPassGenerationRun::Prepare()

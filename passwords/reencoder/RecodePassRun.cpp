@@ -114,32 +114,21 @@ TRecodePassRun::TGroup TRecodePassRun::GroupOf(int group) const
     }
 }
 
-bool TRecodePassRun::Backup(QStringList& lines)
+bool TRecodePassRun::Backup(QStringList& lines, const TStopFlag& stop, TRunProgress& progress)
 {
-    const TDatabaseBackup b = ::BackupDatabase(Connection, BackupPattern(PathDatabase, BackupFileMask), CompressBackup);
-    if (!b.Made) {
-        const int answer = ShowMessageEx(QStringLiteral("Резервная копия базы данных не создана"),
-            b.Error + QStringLiteral(".\r\rПродолжить генерацию паролей без создания резервной копии?"), mkWarning,
-            mbsYesNo);
-        if (answer != mrYes)
-            return false;
-        lines << QString() << QStringLiteral("Резервная копия базы данных не создана.");
-        return true;
-    }
-    lines << QString() << QStringLiteral("Создана резервная копия базы данных.");
-    if (!CompressBackup)
-        lines << QStringLiteral("Имя файла копии: ") + b.FileName;
-    else if (b.Compressed)
-        lines << QStringLiteral("Сжатие резервной копии базы данных выполнено.")
-              << QStringLiteral("Имя файла копии: ") + b.FileName;
-    else
-        lines << QStringLiteral("Сжатие резервной копии базы данных не выполнено: ") + b.CompressError;
+    QStringList told;
+    if (!BackupDatabaseInRun(Connection, BackupPattern(PathDatabase, BackupFileMask), CompressBackup, stop, progress,
+            QStringLiteral(".\r\rПродолжить генерацию паролей без создания резервной копии?"), told))
+        return false;
+    lines << QString() << told;
     return true;
 }
 
-TRecodePassRun::TResult TRecodePassRun::Run(TProtocol& protocol, const TStopFlag& stop)
+TRecodePassRun::TResult TRecodePassRun::Run(TProtocol& protocol, const TStopFlag& stop, TRunProgress& progress)
 {
     m_protocol = &protocol;
+    m_stop = &stop;
+    m_stopped = false;
     const auto Add = [&](const QString& line) { protocol.Add(line); };
     m_rewritten.fill(0);
     m_total.fill(0);
@@ -153,7 +142,7 @@ TRecodePassRun::TResult TRecodePassRun::Run(TProtocol& protocol, const TStopFlag
     }
 
     QStringList backupLines;
-    if (BackupDatabase && !Backup(backupLines))
+    if (BackupDatabase && !Backup(backupLines, stop, progress))
         return TResult::BackupDeclined;
 
     Add(TProtocol::Banner(QStringLiteral("Преобразование паролей")));
@@ -177,8 +166,9 @@ TRecodePassRun::TResult TRecodePassRun::Run(TProtocol& protocol, const TStopFlag
             Add(QString());
             Add(text(kHeadings[group]));
             Add(QString());
-            RunGroup(group, stop);
-            if (stop.Requested() && !stopWritten) {
+            RunGroup(group, progress);
+            m_stopped = m_stopped || stop.Requested();
+            if (m_stopped && !stopWritten) {
                 Add(QString());
                 Add(QStringLiteral("Процесс остановлен пользователем"));
                 stopWritten = true;
@@ -220,18 +210,21 @@ TRecodePassRun::TResult TRecodePassRun::Run(TProtocol& protocol, const TStopFlag
     if (m_savedLog.isEmpty())
         ShowMessageEx(QStringLiteral("Ошибка создания лог-файла"), logError, mkError, mbsOK);
     m_protocol = nullptr;
+    m_stop = nullptr;
     if (!m_error.isEmpty())
         return TResult::Failed;
     return stopWritten ? TResult::Stopped : TResult::Done;
 }
 
-void TRecodePassRun::RunGroup(int group, const TStopFlag& stop)
+void TRecodePassRun::RunGroup(int group, TRunProgress& progress)
 {
     const TGroup g = GroupOf(group);
     TTableEdit& table = Model(g.shared);
     TIntValues ids;
     table.SelectIDs(QString(), ids);
     m_total[group] = int(ids.size());
+    const QString caption = GroupCaption(group);
+    progress.Start(caption, int(ids.size()));
     // Only the columns the rows are rewritten from, a slice of rows at a time.
     QString columns = u'[' + table.KeyField + u']';
     for (const TColumn& c : g.columns)
@@ -248,8 +241,9 @@ void TRecodePassRun::RunGroup(int group, const TStopFlag& stop)
     // its protocol line waits for the batch's commit. A failing row ends the run: the rows before
     // it stay rewritten, and are told.
     vt::WriteBatch batch(*m_dm.Connection());
+    QElapsedTimer shown;
     vt::WriteBatch::RowHooks hooks;
-    hooks.stop = [&stop] { return stop.Requested(); };
+    hooks.stop = [this] { return m_stopped = m_stopped || m_stop->Requested(); };
     hooks.opened = [&reads] { reads.drop(); };
     batch.runRows(
         ids.size(),
@@ -258,6 +252,13 @@ void TRecodePassRun::RunGroup(int group, const TStopFlag& stop)
             const TRowOutcome outcome = RecodeRow(group, g, table, ids[i], reads.rows(), row);
             if (OnRow)
                 OnRow();
+            // A row costs far less than a repaint: the window is told a few times a second.
+            if (!shown.isValid() || shown.hasExpired(200) || i + 1 == ids.size()) {
+                progress.SetProgress(caption + QStringLiteral(": обработано ") + QString::number(i + 1)
+                        + QStringLiteral(" из ") + QString::number(ids.size()),
+                    double(i + 1));
+                shown.start();
+            }
             return [this, group, outcome] {
                 m_protocol->Add(outcome.Line);
                 if (outcome.Counted)

@@ -12,8 +12,8 @@
 //
 //   TRecodePassRun run(*DM);
 //   run.Connection = Param.MSAccess; run.PathDatabase = ...; run.PathLog = ...;
-//   run.OnRow = [] { QCoreApplication::processEvents(); };   // "Стоп" requests the stop flag
-//   run.Run(protocol, stop);                                  // protocol.Changed shows each line
+//   run.Run(protocol, stop, progress);     // the backup and the rows told on the progress, a few
+//                                          // times a second; the stop flag read before each row
 #include "data/params/Params.h"
 #include "foundation/core/RTypes.h"
 #include "foundation/tablemodel/TableEditCopies.h"
@@ -31,6 +31,7 @@ class Rows;
 
 class TDM;
 class TProtocol;
+class TRunProgress;
 class TStopFlag;
 class TTableEdit;
 
@@ -42,7 +43,7 @@ class TRecodePassRun {
 public:
     enum class TResult {
         NoGroup, // nothing chosen: the warning was shown, nothing changed
-        BackupDeclined, // the backup failed and the user chose not to go on
+        BackupDeclined, // the backup was stopped, or failed and the user chose not to go on
         Done,
         Stopped,
         Failed, // a database error ended the run; Error says which
@@ -60,12 +61,13 @@ public:
     QString PathLog; // the folder of the log
     QString UserCode; // the history rows' _UserCode
 
-    // After every row: lets the user press "Стоп".
+    // After every row (the benchmark's clock).
     std::function<void()> OnRow;
 
     // Runs the whole pass into the protocol (emptied first) and saves the log (an error box
-    // when none can be written). The stop flag is read before each row.
-    TResult Run(TProtocol& protocol, const TStopFlag& stop);
+    // when none can be written). The stop flag is read before each row and while the backup is
+    // compressed; a stop once seen holds for the groups after it.
+    TResult Run(TProtocol& protocol, const TStopFlag& stop, TRunProgress& progress);
 
     // ---- results
     int Rewritten(int group) const { return m_rewritten[group]; }
@@ -86,7 +88,8 @@ private:
         QList<TColumn> columns;
     };
 
-    bool Backup(QStringList& lines);
+    // False: the backup was stopped, or failed and the user chose not to go on.
+    bool Backup(QStringList& lines, const TStopFlag& stop, TRunProgress& progress);
     TGroup GroupOf(int group) const;
     // The run's own copy of a table definition, on the data module's connection.
     TTableEdit& Model(const TTableEdit* shared);
@@ -95,13 +98,15 @@ private:
         QString Line;
         bool Counted = false;
     };
-    void RunGroup(int group, const TStopFlag& stop);
+    void RunGroup(int group, TRunProgress& progress);
     // The row of id, as read into rows (row -1: no such row).
     TRowOutcome RecodeRow(int group, const TGroup& g, TTableEdit& table, int id, const vt::Rows& rows, int row);
     void AddHistory(int id, int accountState, int changeNumber);
 
     TDM& m_dm;
     TProtocol* m_protocol = nullptr;
+    const TStopFlag* m_stop = nullptr;
+    bool m_stopped = false;
     TTableEditCopies m_models;
     std::array<int, RecodePassGroupCount> m_rewritten{};
     std::array<int, RecodePassGroupCount> m_total{};

@@ -5,6 +5,7 @@
 #include "data/params/Params.h"
 #include "foundation/forms/EnsureForm.h"
 #include "foundation/message/RMessage.h"
+#include "foundation/wizard/WindowProgress.h"
 
 TfArchive::TfArchive(QWidget* parent) : QDialog(parent)
 {
@@ -16,8 +17,17 @@ TfArchive::TfArchive(QWidget* parent) : QDialog(parent)
 void TfArchive::CreateBackup()
 {
     const bool compress = Param.Common.CompressDataAfterArchive;
-    const TDatabaseBackup b =
-        BackupDatabase(Param.MSAccess, BackupPattern(Param.Common.PathDatabase, BackupFileMask), compress);
+    TDatabaseBackup b;
+    {
+        // Under the progress window, live and stoppable: a stop leaves no copy, nor part of an archive.
+        TStopFlag stop;
+        const TProgressWindowRun shown(stop, windowTitle(), 100);
+        TWindowProgress progress({}, [] {});
+        b = BackupDatabase(Param.MSAccess, BackupPattern(Param.Common.PathDatabase, BackupFileMask), compress,
+            KeepGoingShowing(QStringLiteral("Резервное копирование базы данных"), stop, progress));
+    }
+    if (b.Stopped)
+        return;
     if (!b.Made) {
         ShowMessageEx(QStringLiteral("Резервная копия базы данных не создана"), b.Error, mkError, mbsOK);
         return;

@@ -1,6 +1,6 @@
 #pragma once
 // "Архив": the backup copy of the database into the database archive folder, compressed when
-// the settings ask.
+// the settings ask, under the progress window, whose stop leaves nothing of the copy.
 #include "ui_TfArchive.h"
 
 #include <QDialog>

@@ -139,11 +139,29 @@ private slots:
         QCOMPARE(QFileInfo(LastBackupFileName).fileName(), QString("DB_fixed_3.db"));
     }
 
+    // The copy is made a few megabytes at a time, keepGoing asked between the steps: whole when it
+    // goes on, gone when it is stopped.
+    void backupInSteps()
+    {
+        makeDatabase(m_dir.filePath("big.db"), 20000);
+        int asked = 0;
+        QVERIFY(BackupDatabaseFile(m_dir.filePath("big.db"), m_dir.path() + "/Archive/DB_whole", [&] {
+            ++asked;
+            return true;
+        }));
+        QVERIFY(asked >= 2);
+        const QString whole = LastBackupFileName;
+        QCOMPARE(readDatabase(whole), (QStringList{"ok", "20000", "20000"}));
+        QVERIFY(
+            !BackupDatabaseFile(m_dir.filePath("big.db"), m_dir.path() + "/Archive/DB_stopped", [] { return false; }));
+        QCOMPARE(QDir(m_dir.filePath("Archive")).entryList(QDir::Files | QDir::Hidden),
+            QStringList{QFileInfo(whole).fileName()});
+    }
+
     // What the archiver writes is owner-only from its first byte, the unfinished part included.
     void archiveIsOwnerOnlyWhileWritten()
     {
-        writeFile(
-            m_dir.filePath("7z"),
+        writeFile(m_dir.filePath("7z"),
             // The archive is the argument before the file's name, the last one.
             "#!/bin/sh\nfor a; do z=$f; f=$a; done\necho zip > \"$z\"\nstat -c %a \"$z\" > mode.txt\nexit 0\n",
             kExecutable);
@@ -298,8 +316,8 @@ private slots:
         // The archive is the argument before the file's name, the last one.
         QTest::newRow("exit 2 with archive")
             << QByteArray("#!/bin/sh\nfor a; do z=$f; f=$a; done\necho broken > \"$z\"\nexit 2\n");
-        QTest::newRow("warning exit 1")
-            << QByteArray("#!/bin/sh\nfor a; do z=$f; f=$a; done\necho partial > \"$z\"\nexit 1\n");
+        QTest::newRow("warning exit 1") << QByteArray(
+            "#!/bin/sh\nfor a; do z=$f; f=$a; done\necho partial > \"$z\"\nexit 1\n");
         QTest::newRow("exit 0 without archive") << QByteArray("#!/bin/sh\nexit 0\n");
         QTest::newRow("killed") << QByteArray("#!/bin/sh\nkill -9 $$\n");
     }

@@ -8,7 +8,10 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QPlainTextEdit>
+#include "foundation/progress/RProgress.h"
+#include "foundation/wizard/ProtocolView.h"
+#include "testsupport/StopPress.h"
+
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -408,6 +411,78 @@ private slots:
         QVERIFY(f.ProtocolLines().contains("Резервная копия базы данных не создана."));
         QCOMPARE(QDir(run.logs.path()).entryList({"DB_*"}, QDir::Files), QStringList());
         QCOMPARE(run.data.db->scalar("SELECT Description FROM tPost WHERE PostID=101").toString(), QString("x"));
+    }
+
+    // Thousands of records run under the progress window, which tells how far the run is; its
+    // stop ends the run after the records committed, and the protocol counts exactly those: its
+    // view shows every line, the log holds them.
+    void progressWindowAndItsStop()
+    {
+        Run run;
+        run.data.db->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                          "INSERT INTO tPost (PostID, ShortName) SELECT 1000 + i, 'Должность ' || i FROM n");
+        posts::definePost(run.model, run.data.db.get());
+        run.model.FieldByName("Description")->SetValue("x");
+        TfMultiEditRec f;
+        run.setUp(f);
+        TIntValues ids;
+        for (int id = 1001; id <= 4000; ++id)
+            ids << id;
+        f.Prepare(ids);
+        const vt::test::TStopPress press(vt::test::TStopPress::AfterFirstRow);
+        f.Execute();
+        QVERIFY(press.ModalShown);
+        QVERIFY2(press.InfoShown.startsWith("Обработано записей: ") && press.InfoShown.endsWith(" из 3000"),
+            qPrintable(press.InfoShown));
+        QVERIFY(!fProgress()->isVisible());
+        QCOMPARE(fProgress()->windowTitle(), QString("Множественное редактирование"));
+
+        const int written = run.data.count("PostID > 1000 AND Description='x'");
+        QVERIFY(written >= 1 && written < 3000);
+        // The records are written in their order: those written are the first ones.
+        QCOMPARE(
+            run.data.count(QString("PostID > 1000 AND PostID <= %1 AND Description='x'").arg(1000 + written)), written);
+        const QStringList lines = f.ProtocolLines();
+        QVERIFY(lines.contains("Процесс остановлен пользователем"));
+        QVERIFY(lines.contains(QString("Обработано записей: %1 из 3000").arg(written)));
+        QVERIFY(lines.contains(QString("Изменено: %1 (c предупреждениями: 0)").arg(written)));
+        QVERIFY(lines.contains(QString("%1. ID: %2 --- Запись изменена").arg(written).arg(1000 + written)));
+        QVERIFY(!lines.contains(QString("%1. ID: %2 --- Запись изменена").arg(written + 1).arg(1001 + written)));
+        QCOMPARE(f.mProtocol->model()->rowCount(), lines.size());
+        QFile log(f.SavedLogFile());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(log.readAll()), lines.join('\n') + "\n");
+    }
+
+    // The backup runs under the progress window with its own text; a stop there leaves no copy
+    // and no part of an archive, and nothing written.
+    void stopDuringTheBackup_data()
+    {
+        QTest::addColumn<bool>("compress");
+        QTest::newRow("copy") << false;
+        QTest::newRow("compressed") << true;
+    }
+
+    void stopDuringTheBackup()
+    {
+        QFETCH(bool, compress);
+        Run run;
+        posts::definePost(run.model, run.data.db.get());
+        run.model.FieldByName("Description")->SetValue("x");
+        TfMultiDeleteRec f;
+        run.setUp(f);
+        f.chbxBackupDatabase->setChecked(true);
+        f.CompressBackup = compress;
+        f.Prepare({101});
+        const QStringList prepared = f.ProtocolLines();
+        const vt::test::TStopPress press(vt::test::TStopPress::Showing("Резервное копирование базы данных"));
+        f.Execute();
+        QVERIFY(press.Pressed);
+        QVERIFY(!fProgress()->isVisible());
+        QCOMPARE(QDir(run.logs.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(run.data.count("PostID=101"), 1);
+        QCOMPARE(f.ProtocolLines(), prepared);
+        QCOMPARE(f.btnClose->text(), QString("Закрыть"));
     }
 
     void stopButtonDuringARun()

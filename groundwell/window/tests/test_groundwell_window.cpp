@@ -1,4 +1,5 @@
 #include "foundation/message/RMessage.h"
+#include "foundation/wizard/ProtocolView.h"
 #include "testsupport/DialogLayout.h"
 #include "testsupport/GroundwellFixtures.h"
 #include "groundwell/window/TfMain.h"
@@ -7,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -54,7 +54,7 @@ private slots:
         QCOMPARE(child<QLabel>(w, "lbVersion")->text(), QStringLiteral("<нет>"));
         QCOMPARE(child<QLabel>(w, "lbVersionDate")->text(), QStringLiteral("<нет>"));
         QCOMPARE(child<QLineEdit>(w, "edtDBPassword")->echoMode(), QLineEdit::Password);
-        QVERIFY(child<QPlainTextEdit>(w, "mProtocol")->isReadOnly());
+        QCOMPARE(child<TProtocolView>(w, "mProtocol")->editTriggers(), QAbstractItemView::NoEditTriggers);
         QCOMPARE(child<QPushButton>(w, "btnGroundwell")->text(), QStringLiteral("Инициализировать БД"));
         QCOMPARE(child<QToolButton>(w, "sbtnConnect")->toolTip(), QStringLiteral("Подключиться к базе данных"));
         const QStringList faults = vt::test::dialogLayoutFaults(&w);
@@ -106,7 +106,11 @@ private slots:
         const QString log = QDir(folder).filePath(expect::kLogName);
         QStringList shown = expect::expectedProtocol("2.1", path, false);
         shown << QStringLiteral("Протокол сохранен в файле: ") + log;
-        QCOMPARE(child<QPlainTextEdit>(w, "mProtocol")->toPlainText().split('\n'), shown);
+        // The view shows every line, the file holds the run's lines.
+        auto* view = child<TProtocolView>(w, "mProtocol");
+        QCOMPARE(view->toPlainText().split('\n'), shown);
+        QCOMPARE(view->model()->rowCount(), shown.size());
+        QCOMPARE(view->model()->index(shown.size() - 1, 0).data().toString(), shown.last());
         QCOMPARE(expect::fileLines(log), expect::expectedProtocol("2.1", path, false));
 
         QVERIFY(w.isEnabled());
@@ -174,7 +178,7 @@ private slots:
         QTest::mouseClick(child<QToolButton>(w, "sbtnConnect"), Qt::LeftButton);
         m_boxes->answer(mrYes);
         QTest::mouseClick(child<QPushButton>(w, "btnGroundwell"), Qt::LeftButton);
-        const QStringList lines = child<QPlainTextEdit>(w, "mProtocol")->toPlainText().split('\n');
+        const QStringList lines = child<TProtocolView>(w, "mProtocol")->toPlainText().split('\n');
         QCOMPARE(lines.last(),
             QStringLiteral("Ошибка сохранения протокола в файле: ") + QDir(folder).filePath(expect::kLogName));
         QVERIFY(lines.contains(QStringLiteral(">>> Неверная версия базы данных")));

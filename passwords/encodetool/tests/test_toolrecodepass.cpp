@@ -6,19 +6,22 @@
 #include "foundation/forms/EnsureForm.h"
 #include "foundation/forms/RForms.h"
 #include "foundation/message/RMessage.h"
+#include "foundation/progress/RProgress.h"
+#include "foundation/wizard/ProtocolView.h"
 #include "passwords/encodetool/TfToolRecodePass.h"
 #include "shell/directory/Commands.h"
+#include "testsupport/StopPress.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 
 using namespace dmtest;
+using vt::test::TStopPress;
 
 namespace {
 
@@ -66,7 +69,7 @@ private slots:
             QVERIFY(b->isChecked());
         QVERIFY(w.form.btnExecute->isEnabled());
         QCOMPARE(w.form.btnClose->text(), QStringLiteral("Отмена"));
-        QVERIFY(w.form.mProtocol->isReadOnly());
+        QCOMPARE(w.form.mProtocol->editTriggers(), QAbstractItemView::NoEditTriggers);
         QVERIFY(w.form.mProtocol->toPlainText().isEmpty());
     }
 
@@ -87,7 +90,7 @@ private slots:
         QVERIFY(logo && logo->autoFillBackground());
         QCOMPARE(logo->palette().color(QPalette::Window), QColor(Qt::white));
         QCOMPARE(t.mProtocol->font().family(), QStringLiteral("Tahoma"));
-        QCOMPARE(t.mProtocol->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QVERIFY(!t.mProtocol->wordWrap());
         QCOMPARE(t.mProtocol->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(t.mProtocol->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QVERIFY(t.btnExecute->isDefault());
@@ -115,7 +118,9 @@ private slots:
         const QStringList logs = QDir(w.folders.filePath("log")).entryList({"ENCODE_*.log"}, QDir::Files);
         QCOMPARE(logs.size(), 1);
         QCOMPARE(w.form.SavedLog(), QDir(w.folders.filePath("log")).filePath(logs.first()));
-        // The memo shows the protocol line for line as the log holds it.
+        // The view shows every line of the protocol, and the log holds them line for line.
+        QCOMPARE(w.form.mProtocol->model()->rowCount(), p.size());
+        QCOMPARE(w.form.mProtocol->model()->index(p.size() - 1, 0).data().toString(), p.last());
         QFile log(w.form.SavedLog());
         QVERIFY(log.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(log.readAll()), w.form.mProtocol->toPlainText() + u'\n');
@@ -128,23 +133,52 @@ private slots:
         QVERIFY(w.form.mProtocol->toPlainText().isEmpty());
     }
 
+    // The run goes on under the progress window, which tells the rows done; its stop button ends
+    // the run after the rows committed so far, and the protocol counts exactly those.
     void stopWhileRunning()
     {
-        Window w(250);
-        // Pressed at the first chance the run gives: after its first row.
-        QTimer::singleShot(0, w.form.btnClose, [&] {
-            QCOMPARE(w.form.btnClose->text(), QStringLiteral("Стоп"));
-            QVERIFY(!w.form.btnExecute->isEnabled());
-            QTest::mouseClick(w.form.btnClose, Qt::LeftButton);
+        Window w(3000);
+        QString closeText;
+        bool executeEnabled = true;
+        const TStopPress press([&](TfProgress* p) {
+            closeText = w.form.btnClose->text();
+            executeEnabled = w.form.btnExecute->isEnabled();
+            return TStopPress::AfterFirstRow(p);
         });
-        w.form.btnExecute->click();
+        QTest::mouseClick(w.form.btnExecute, Qt::LeftButton);
+        QVERIFY(press.ModalShown);
+        QVERIFY2(press.InfoShown.startsWith(QStringLiteral("Пароли учетных записей: обработано")),
+            qPrintable(press.InfoShown));
+        QCOMPARE(closeText, QStringLiteral("Стоп"));
+        QVERIFY(!executeEnabled);
+        QVERIFY(!fProgress()->isVisible());
         QVERIFY(w.form.isVisible());
         const QStringList p = w.protocol();
         QVERIFY(p.contains(QStringLiteral("Процесс остановлен пользователем")));
-        QVERIFY(p.contains(QStringLiteral("Пароли учетных записей: 1 из 250")));
+        const int rewritten = w.f.scalar("SELECT COUNT(*) FROM tAccount WHERE PassVersion=1").toInt();
+        QVERIFY(rewritten >= 1 && rewritten < 3000);
+        QVERIFY(p.contains(QStringLiteral("Пароли учетных записей: %1 из 3000").arg(rewritten)));
+        // The stop holds for the groups after it, though each starts the progress anew.
         QVERIFY(p.contains(QStringLiteral("Пароли администратора и PIN-коды электронных ключей: 0 из 1")));
-        QCOMPARE(w.f.scalar("SELECT COUNT(*) FROM tAccount WHERE PassVersion=1").toInt(), 1);
+        QCOMPARE(w.value("SELECT PIN FROM tKey WHERE KeyID=1"), QStringLiteral("b"));
         QCOMPARE(w.form.btnClose->text(), QStringLiteral("Закрыть"));
+    }
+
+    // The backup runs under the progress window with its own text; a stop there leaves neither a
+    // copy nor a rewritten row, and the window ready as before.
+    void stopDuringBackup()
+    {
+        Window w(3);
+        w.form.chbxBackupDatabase->setChecked(true);
+        const TStopPress press(TStopPress::Showing(QStringLiteral("Резервное копирование базы данных")));
+        QTest::mouseClick(w.form.btnExecute, Qt::LeftButton);
+        QVERIFY(press.Pressed);
+        QVERIFY(!fProgress()->isVisible());
+        QCOMPARE(QDir(w.folders.filePath("archive")).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(w.value("SELECT Password FROM tAccount WHERE AccountID=1"), QStringLiteral("p1"));
+        QVERIFY(w.form.btnExecute->isEnabled());
+        QCOMPARE(w.form.btnClose->text(), QStringLiteral("Отмена"));
+        QVERIFY(w.form.mProtocol->toPlainText().isEmpty());
     }
 
     void nothingToRun_data()

@@ -22,6 +22,7 @@
 #include "shell/directory/Commands.h"
 #include "testsupport/DialogLayout.h"
 #include "testsupport/PageControls.h"
+#include "testsupport/StopPress.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -195,6 +196,62 @@ private slots:
         QVERIFY(!w.LastLogFileName().isEmpty());
         QVERIFY(QFileInfo(w.LastLogFileName()).fileName().startsWith(QStringLiteral("IMPORT_")));
         QVERIFY(QFile::exists(w.LastLogFileName()));
+    }
+
+    // The backup is the import's first step under the progress window, with its own text: a stop
+    // there leaves no copy, no log and no row applied; without the stop the copy is made first.
+    void backupUnderTheProgressWindow()
+    {
+        Param.MSAccess.DatabasePath = m_dir.filePath(QStringLiteral("sample.db"));
+        Param.Common.PathDatabase = m_dir.filePath(QStringLiteral("Архив"));
+        Param.Common.CompressDataAfterArchive = false;
+        TfPassImportMaster w(m_db.get());
+        w.PresetAll();
+        w.show();
+        w.edtResource->SetKeyValue(QString::number(kResource));
+        w.edtAccessLevel->SetKeyValue(QString::number(kLevel));
+        w.edtImportSchemePass->SetKeyValue(QString::number(m_scheme));
+        w.edtFileName->setText(m_file);
+        w.chbxCreateAccount->click();
+        TMessageScript script;
+        script.setDefaultAnswer(mrOk);
+        w.btnLoadFromFile->click();
+        const int importID = w.CurrentImportID();
+        w.frImportPass->grdData->CheckAll();
+        w.ShowPage(2);
+        w.chbxBeginDate->setChecked(true);
+        QVERIFY(w.chbxBackupDatabase->isChecked());
+        const auto applied = [&] {
+            return scalar(QStringLiteral("SELECT Count(*) FROM tImportPass WHERE ImportID=%1 AND ImportStateID >= 200")
+                              .arg(importID));
+        };
+        const auto archive = [&] { return QDir(Param.Common.PathDatabase).entryList(QDir::Files | QDir::Hidden); };
+        const auto logs = [&] {
+            return QDir(Param.Common.PathLog).entryList({QStringLiteral("IMPORT_*")}, QDir::Files);
+        };
+        const QStringList logsBefore = logs();
+
+        {
+            const vt::test::TStopPress press(
+                vt::test::TStopPress::Showing(QStringLiteral("Резервное копирование базы данных")));
+            w.btnImportPasswords->click();
+            QVERIFY(press.Pressed);
+        }
+        QVERIFY(!fProgress()->isVisible());
+        QCOMPARE(archive(), QStringList());
+        QCOMPARE(applied(), 0);
+        QVERIFY(w.LastLogFileName().isEmpty());
+        QCOMPARE(logs(), logsBefore);
+
+        w.btnImportPasswords->click();
+        QCOMPARE(script.count(), 0);
+        QCOMPARE(applied(), 3);
+        QCOMPARE(archive().size(), 1);
+        const QString protocol = w.mProtocol->toPlainText();
+        QVERIFY(protocol.contains(QStringLiteral("Создана резервная копия базы данных.")));
+        QVERIFY(protocol.contains(QStringLiteral("Имя файла копии: ") + Param.Common.PathDatabase));
+        QVERIFY(QFile::exists(w.LastLogFileName()));
+        QCOMPARE(logs().size(), logsBefore.size() + 1);
     }
 
     // What the loading itself says (a value left out for its length, where it stopped) is in the

@@ -59,6 +59,7 @@ struct Run {
     std::unique_ptr<TRecodePassRun> run;
     TProtocol protocol;
     TStopFlag stop;
+    TSilentProgress progress;
 
     explicit Run(const QString& sql)
     {
@@ -71,7 +72,7 @@ struct Run {
         run->UserCode = QStringLiteral("admin");
         CurrentUserText = QStringLiteral("admin (Администратор)");
     }
-    TRecodePassRun::TResult go() { return run->Run(protocol, stop); }
+    TRecodePassRun::TResult go() { return run->Run(protocol, stop, progress); }
     const QStringList& lines() const { return protocol.Lines(); }
     QString value(const QString& sql) { return f.scalar(sql).toString(); }
     QStringList logFiles(const QString& mask) const
@@ -100,7 +101,8 @@ int recodeChild(const QStringList& args)
     run.OnRow = [&] { out.write(QByteArray::number(++rows) + '\n'); };
     TProtocol protocol;
     const TStopFlag stop;
-    return run.Run(protocol, stop) == TRecodePassRun::TResult::Done ? 0 : 1;
+    TSilentProgress progress;
+    return run.Run(protocol, stop, progress) == TRecodePassRun::TResult::Done ? 0 : 1;
 }
 
 } // namespace

@@ -11,11 +11,14 @@
 
 #include "data/constants/CodeTables.h"
 #include "foundation/files/RUtils.h"
+#include "foundation/progress/RProgress.h"
+#include "testsupport/StopPress.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 using dirtest::child;
 using dirtest::Fixture;
@@ -195,6 +198,51 @@ private slots:
             QVERIFY(files[0].startsWith(QStringLiteral("DB_")));
             QVERIFY2(files[0].endsWith(fileEnd), qPrintable(files[0]));
         }
+    }
+
+    // The backup runs under the progress window, which says what it does and stays live; its stop,
+    // during the copy or while the archiver compresses it, leaves nothing in the archive folder
+    // and no box.
+    void backupStopped_data()
+    {
+        QTest::addColumn<bool>("whileCompressing");
+        QTest::newRow("during the copy") << false;
+        QTest::newRow("while compressing") << true;
+    }
+    void backupStopped()
+    {
+        QFETCH(bool, whileCompressing);
+        Fixture f(vt::DatabaseKind::Shipped);
+        // Enough pages that the copy takes steps and the archiver a while.
+        f.db().execScript(QStringLiteral("CREATE TABLE tBulk (Data BLOB);"
+                                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
+                                         "INSERT INTO tBulk SELECT randomblob(1000000) FROM n;"));
+        SetProgramDir(f.dir.path());
+        Param.MSAccess.DatabasePath = f.path;
+        Param.Common.PathDatabase = f.dir.filePath(QStringLiteral("Архив"));
+        Param.Common.CompressDataAfterArchive = whileCompressing;
+        const QDir archive(Param.Common.PathDatabase);
+        const auto files = [&] { return archive.entryList(QDir::Files | QDir::Hidden); };
+        QStringList seenFiles;
+        RegisterServiceWindows();
+        TfArchive* form = EnsureArchiveForm();
+        f.handlers[QStringLiteral("fArchive")] = [&](QDialog*) {
+            const vt::test::TStopPress press([&](TfProgress*) {
+                seenFiles = files();
+                return !whileCompressing || seenFiles.join(u' ').contains(QStringLiteral(".part"));
+            });
+            QTest::mouseClick(form->btnCreateBackup, Qt::LeftButton);
+            QCOMPARE(press.InfoShown, QStringLiteral("Резервное копирование базы данных"));
+            QVERIFY(press.ModalShown);
+            form->btnClose->click();
+        };
+        QVERIFY(RunCommand(QStringLiteral("Archive")));
+        SetProgramDir({});
+        if (whileCompressing)
+            QVERIFY2(seenFiles.size() == 2, qPrintable(seenFiles.join(u' '))); // the copy and the archive's part
+        QVERIFY(!fProgress()->isVisible());
+        QCOMPARE(files(), QStringList());
+        QCOMPARE(f.messages.count(), 0);
     }
 
     void statisticCounts()
