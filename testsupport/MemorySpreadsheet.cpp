@@ -249,7 +249,9 @@ public:
         QFile f(fileName);
         if (!f.open(QIODevice::WriteOnly))
             throw SpreadsheetError(QStringLiteral("Не удалось записать файл: ") + fileName);
-        m_store->saved[QFileInfo(fileName).absoluteFilePath()] = m_data;
+        // A file of a part folder is kept under the name it is to get; whether it gets it the disk tells.
+        const QString target = partFileTarget(fileName);
+        m_store->saved[QFileInfo(target.isEmpty() ? fileName : target).absoluteFilePath()] = m_data;
         m_savedAs = fileName;
     }
     void close() override

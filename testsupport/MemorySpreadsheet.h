@@ -44,7 +44,7 @@ public:
     // Shared between the application object and the test (StartExcel makes its own object).
     struct Store {
         QMap<QString, MemorySheetData> templates;
-        QMap<QString, MemorySheetData> saved;
+        QMap<QString, MemorySheetData> saved; // a part file under the name it is to get
         int workbooksOpen = 0;
         QString failSaveText; // a save whose file name holds this text fails
         QString failCloseText; // closing a workbook saved under a name holding this text fails

@@ -136,6 +136,9 @@ private:
     void SetTagValue(TDataType type, int id, const QVariant& value, const QString& tagText);
     void SetDocTags(TDataType type, int id, bool nextNumber);
     void ReplaceFileAndOrgTags(TDataType fileType, int fileID, TDataType docType, int firstPending);
+    QString DocumentFolder() const;
+    // The part folders of runs that were killed while saving, anywhere in the folder.
+    static void RemovePartFiles(const QString& folder);
     bool MakeFileName(int fileID);
     void MakeDocNumber(int docID);
     void MakeDocName(int docID);
@@ -182,6 +185,7 @@ private:
     double m_fileFirstDateTime = 0;
     QVector<int> LevelRowCounts, LevelDone;
     int m_depth = -1;
+    bool m_partFilesSwept = false;
     // The protocol lines of the file being made, told once the file stands.
     QStringList* m_heldLines = nullptr;
 };

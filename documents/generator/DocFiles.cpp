@@ -9,9 +9,28 @@
 #include "foundation/tablemodel/RDB.h"
 #include "platform/database/Database.h"
 #include "platform/dates/DayCount.h"
+#include "platform/spreadsheet/Spreadsheet.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+
+QString TDoc::DocumentFolder() const
+{
+    return IncludeBackslash(ResolveProgramPath(ReplaceText(m_ctx.PathDoc, ProgramDirTemplate, ProgramDir(), 1)));
+}
+
+void TDoc::RemovePartFiles(const QString& folder)
+{
+    QDirIterator it(
+        folder, {vt::PartFolderName}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QStringList parts;
+    while (it.hasNext())
+        parts << it.next();
+    for (const QString& part : std::as_const(parts))
+        QDir(part).removeRecursively();
+}
 
 bool TDoc::MakeFileName(int fileID)
 {
@@ -27,7 +46,7 @@ bool TDoc::MakeFileName(int fileID)
     // The name stays inside the document folder.
     const QStringList parts = name.split(QLatin1Char('/'));
     for (const QString& part : parts)
-        if (part == QLatin1String(".") || part == QLatin1String("..")) {
+        if (part == QLatin1String(".") || part == QLatin1String("..") || part == vt::PartFolderName) {
             AddProtocolLine(QStringLiteral(">>> Ошибка: недопустимое имя файла документа \"%1\"").arg(name));
             return false;
         }
@@ -36,8 +55,7 @@ bool TDoc::MakeFileName(int fileID)
         return false;
     }
 
-    QString folder = ReplaceText(m_ctx.PathDoc, ProgramDirTemplate, ProgramDir(), 1);
-    folder = IncludeBackslash(ResolveProgramPath(folder));
+    const QString folder = DocumentFolder();
     const QString fileFolder = QFileInfo(folder + name).path();
     if (!QFileInfo(fileFolder).isDir() && !ForceDirectoryPath(fileFolder)) {
         AddProtocolLine(QStringLiteral(">>> Ошибка: невозможно создать путь к файлу \"%1\"").arg(fileFolder));

@@ -7,7 +7,9 @@
 #include "platform/spreadsheet/ExcelAutomation.h"
 #include "platform/spreadsheet/Spreadsheet.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -135,6 +137,11 @@ bool TDoc::BuildFileOnce(TDataType fileType, int fileID, bool mayRetry)
     if (stored.isValid())
         m_template.LastNumber = stored.toInt();
     const int numberBefore = m_template.LastNumber;
+    // Other runs save their files only under the write lock held here.
+    if (!m_partFilesSwept) {
+        RemovePartFiles(DocumentFolder());
+        m_partFilesSwept = true;
+    }
     try {
         PushRecord(fileType, fileID);
         DocIndex = 0;
@@ -189,15 +196,27 @@ bool TDoc::BuildFileOnce(TDataType fileType, int fileID, bool mayRetry)
         DiscardFile();
         throw;
     }
-    const bool saved = SaveAndCloseWorkbook(*m_book, m_fileNameFull);
+    // Saved in the part folder, the file takes its place only once its documents are committed: a
+    // run killed meanwhile leaves no file of passwords that no document names.
+    const QString part = vt::partFileName(m_fileNameFull);
+    const QString partFolder = QFileInfo(part).path();
+    QDir().mkpath(partFolder);
+    QFile::setPermissions(partFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const bool saved = SaveAndCloseWorkbook(*m_book, part);
     m_book.reset();
     m_sheet = nullptr;
     if (saved) {
         m_ctx.Db->commitTrans();
+        if (!QFile::rename(part, m_fileNameFull)) {
+            QFile::remove(part);
+            AddProtocolLine(QStringLiteral(">>> Ошибка: не удалось дать файлу имя \"%1\"").arg(m_fileNameFull));
+        }
+        QDir().rmdir(partFolder); // stays while another run's file is in it
         return true;
     }
     m_ctx.Db->rollbackTrans();
-    QFile::remove(m_fileNameFull);
+    QFile::remove(part);
+    QDir().rmdir(partFolder);
     const int lost = int(m_docIDs.size()) - docsBefore;
     m_template.LastNumber = numberBefore;
     m_docIDs.resize(docsBefore);

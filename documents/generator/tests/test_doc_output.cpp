@@ -4,6 +4,8 @@
 
 #include "foundation/message/RMessage.h"
 
+#include <QDirIterator>
+
 using namespace vt::test;
 using doctest::Fixture;
 using vt::TextGrid;
@@ -127,6 +129,27 @@ private slots:
             f.build(t, {104});
         QCOMPARE(f.saved().keys(),
             (QStringList{year + "/Карточки_04.xls", year + "/Карточки_04_1.xls", year + "/Карточки_04_2.xls"}));
+    }
+
+    void leftoverPartFoldersAreSwept()
+    {
+        // What a killed run left in part folders goes; the files made stand at their names, and
+        // no part folder stays behind them.
+        Fixture f;
+        f.addTemplate("card.xlt", CardSheet());
+        for (const QString& left : {QString(".part/Карточки_02.xls"), year + "/.part/lu1234.tmp"}) {
+            QVERIFY(QDir().mkpath(QFileInfo(f.docFolder() + left).path()));
+            QFile file(f.docFolder() + left);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        f.build(CardTemplate(), {101, 102, 104});
+        QStringList files;
+        QDirIterator it(
+            f.docFolder(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << QDir(f.docFolder()).relativeFilePath(it.next());
+        files.sort();
+        QCOMPARE(files, (QStringList{year, year + "/Карточки_02.xls", year + "/Карточки_04.xls"}));
     }
 
     void documentsSideBySide_data()
@@ -396,6 +419,11 @@ private slots:
                                                  << ""
                                                  << "..\\..\\<КодПодр>"
                                                  << ">>> Ошибка: недопустимое имя файла документа \"../../02\"";
+        QTest::newRow("name through a part folder") << "t.xlt"
+                                                    << "<1:2>"
+                                                    << ""
+                                                    << "<КодПодр>\\.part\\Ф"
+                                                    << ">>> Ошибка: недопустимое имя файла документа \"02/.part/Ф\"";
         QTest::newRow("folder cannot be made") << "t.xlt"
                                                << "<1:2>"
                                                << ""
