@@ -138,6 +138,16 @@ public:
     void setRowHeight(int row, double points) override { d.heights[row] = points; }
     void autoFitColumns(int, int) override { }
     void autoFitRows(int, int) override { }
+    // A line of 12.75 points per width's worth of characters.
+    QVector<double> wrappedTextHeights(const QStringList& texts, double width, int, int) override
+    {
+        QVector<double> heights;
+        for (const QString& text : texts)
+            heights.append(12.75
+                * std::max<qsizetype>(
+                    1, (text.size() + qsizetype(width) - 1) / std::max<qsizetype>(1, qsizetype(width))));
+        return heights;
+    }
     void setFormat(const CellRange&, const CellFormat&) override { }
     CellFormat format(int, int) override { return {}; }
     void setThinBorders(const CellRange&, bool) override { }

@@ -135,6 +135,10 @@ public:
     virtual void setRowHeight(int row, double points) = 0;
     virtual void autoFitColumns(int first, int last) = 0;
     virtual void autoFitRows(int first, int last) = 0;
+    // The heights in points the texts need, each wrapped alone in a cell of width characters in
+    // the font of the cell at (row, col). The office fits rows only to cells that are not merged:
+    // a merged cell's text is measured this way and its row given the height.
+    virtual QVector<double> wrappedTextHeights(const QStringList& texts, double width, int row, int col) = 0;
 
     virtual void setFormat(const CellRange& range, const CellFormat& format) = 0;
     virtual CellFormat format(int row, int col) = 0;
