@@ -1,12 +1,16 @@
 // The document wizard with LibreOffice itself: from an employee's preset to step 4, two shipped
 // templates made into .xls files, registered, logged and listed; a wizard closed before the run
-// registers nothing.
+// registers nothing; the progress window keeps painting while the office works.
 #include "WizardFixture.h"
 
 #include "platform/dates/DayCount.h"
 #include "platform/spreadsheet/tests/OfficeCheck.h"
 
+#include "foundation/progress/RProgress.h"
+
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QtTest>
 
@@ -87,6 +91,57 @@ private slots:
         QCOMPARE(m_f->count(QStringLiteral("tDoc")) - before, 2);
         QCOMPARE(madeFiles().size(), 2);
         QCOMPARE(m_f->logs().size(), 1);
+    }
+
+    void progressKeepsPaintingWhileTheOfficeWorks()
+    {
+        // Five hundred cards in one file: the office starts, lays out, saves and quits in calls of
+        // seconds, and the progress window paints on through each.
+        QString sql;
+        for (int i = 0; i < 500; ++i) {
+            sql +=
+                QStringLiteral("INSERT INTO tEmployer (EmployerID, DivisionID, DepID, PostID, EmployerStatusID, "
+                               "EmployerStateID, TabNum, FIO) SELECT %1, DivisionID, DepID, PostID, EmployerStatusID, "
+                               "EmployerStateID, '%2', 'Сотрудник %2' FROM tEmployer WHERE EmployerID=101;\n")
+                    .arg(3000 + i)
+                    .arg(i, 4, 10, QChar('0'));
+        }
+        m_f->db().execScript(sql);
+        // The largest gap between the ticks of a timer of the event loop while the window shows.
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = -1, largest = 0;
+        QString largestAfter;
+        QTimer ticker;
+        ticker.setInterval(10);
+        connect(&ticker, &QTimer::timeout, [&] {
+            if (!fProgress()->isVisible()) {
+                last = -1;
+                return;
+            }
+            const qint64 now = clock.elapsed();
+            if (last >= 0 && now - last > largest) {
+                largest = now - last;
+                largestAfter = fProgress()->InfoText();
+            }
+            last = now;
+        });
+        ticker.start();
+        QString protocol;
+        m_f->handlers.insert(QStringLiteral("fBuiltDocMaster"), [&](QDialog* d) {
+            auto* w = static_cast<TfBuiltDocMaster*>(d);
+            wiztest::Fixture::check(*w->MainDocList, QStringLiteral("Д10"));
+            w->btnNext->click();
+            w->btnNext->click();
+            w->btnBuild->click();
+            protocol = w->mProtocol->toPlainText();
+        });
+        m_f->wizard();
+        QVERIFY(RunCommand(QStringLiteral("BuiltDocMasterDivision"), TIntValues{102}));
+        ticker.stop();
+        QVERIFY2(protocol.contains(QStringLiteral("Документ №500")), qPrintable(protocol.right(2000)));
+        QVERIFY2(largest < 250,
+            qPrintable(QStringLiteral("%1 ms without a tick, ending in \"%2\"").arg(largest).arg(largestAfter)));
     }
 };
 
