@@ -7,10 +7,9 @@
 #include "platform/spreadsheet/tests/OfficeCheck.h"
 
 #include "foundation/progress/RProgress.h"
+#include "testsupport/RepaintGap.h"
 
 #include <QDirIterator>
-#include <QElapsedTimer>
-#include <QTimer>
 #include <QPlainTextEdit>
 #include <QtTest>
 
@@ -107,26 +106,7 @@ private slots:
                     .arg(i, 4, 10, QChar('0'));
         }
         m_f->db().execScript(sql);
-        // The largest gap between the ticks of a timer of the event loop while the window shows.
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = -1, largest = 0;
-        QString largestAfter;
-        QTimer ticker;
-        ticker.setInterval(10);
-        connect(&ticker, &QTimer::timeout, [&] {
-            if (!fProgress()->isVisible()) {
-                last = -1;
-                return;
-            }
-            const qint64 now = clock.elapsed();
-            if (last >= 0 && now - last > largest) {
-                largest = now - last;
-                largestAfter = fProgress()->InfoText();
-            }
-            last = now;
-        });
-        ticker.start();
+        vttest::RepaintGap gap([] { return fProgress()->isVisible(); }, [] { return fProgress()->InfoText(); });
         QString protocol;
         m_f->handlers.insert(QStringLiteral("fBuiltDocMaster"), [&](QDialog* d) {
             auto* w = static_cast<TfBuiltDocMaster*>(d);
@@ -138,10 +118,9 @@ private slots:
         });
         m_f->wizard();
         QVERIFY(RunCommand(QStringLiteral("BuiltDocMasterDivision"), TIntValues{102}));
-        ticker.stop();
         QVERIFY2(protocol.contains(QStringLiteral("Документ №500")), qPrintable(protocol.right(2000)));
-        QVERIFY2(largest < 250,
-            qPrintable(QStringLiteral("%1 ms without a tick, ending in \"%2\"").arg(largest).arg(largestAfter)));
+        QVERIFY2(gap.Largest() < 250,
+            qPrintable(QStringLiteral("%1 ms unpainted, ending in \"%2\"").arg(gap.Largest()).arg(gap.Where())));
     }
 };
 
