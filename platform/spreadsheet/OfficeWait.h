@@ -22,6 +22,7 @@ struct WaitState {
     std::function<void()> hook;
     std::chrono::steady_clock::time_point lastRun;
     bool inHook = false;
+    unsigned long long calls = 0;
 };
 inline WaitState& waitState()
 {
@@ -54,12 +55,19 @@ inline void setOfficeWaitHook(std::function<void()> hook)
     detail::waitState().lastRun = std::chrono::steady_clock::now();
 }
 
+// Calls into the office so far, for measurements of what a window does meanwhile.
+inline unsigned long long officeCallCount() { return detail::waitState().calls; }
+
 template <class F> auto awaitOffice(F&& f) -> decltype(f())
 {
     using Result = decltype(f());
-    if (!detail::waitHookSet())
+    if (!detail::waitHookSet()) {
+        ++detail::waitState().calls;
         return f();
+    }
+    // Counted after the hook has run: the window painted before this call began.
     detail::runWaitHookIfDue();
+    ++detail::waitState().calls;
     std::packaged_task<Result()> task(std::forward<F>(f));
     std::future<Result> done = task.get_future();
     std::thread worker(std::move(task));
