@@ -8,9 +8,10 @@
 #include "platform/spreadsheet/Spreadsheet.h"
 
 #include <QDir>
-#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 

@@ -58,6 +58,18 @@ struct SavedBook {
     vt::Sheet& sheet() { return book->activeSheet(); }
 };
 
+// The export's file dialog answered with an .xls file.
+void chooseExcelFile(ModalScript& modal, const QString& file)
+{
+    modal.steps << [file](QDialog* d) {
+        auto* fd = qobject_cast<QFileDialog*>(d);
+        QVERIFY(fd);
+        fd->selectNameFilter(TableExportFilters()[tetExcel - 1]);
+        fd->selectFile(file);
+        d->setResult(QDialog::Accepted);
+    };
+}
+
 } // namespace
 
 class TestTableExportExcel : public QObject {
@@ -266,13 +278,7 @@ private slots:
         const QString file = m_dir.filePath(QStringLiteral("nooffice.xls"));
         TMessageScript messages;
         ModalScript modal;
-        modal.steps << [file](QDialog* d) {
-            auto* fd = qobject_cast<QFileDialog*>(d);
-            QVERIFY(fd);
-            fd->selectNameFilter(TableExportFilters()[tetExcel - 1]);
-            fd->selectFile(file);
-            d->setResult(QDialog::Accepted);
-        };
+        chooseExcelFile(modal, file);
         // The office's own words go to the program's log.
         QTest::ignoreMessage(QtWarningMsg,
             QRegularExpression(QStringLiteral("LibreOffice could not be started: .*Unspecified Application Error"),
@@ -302,13 +308,7 @@ private slots:
         const QString file = m_dir.filePath(QStringLiteral("many.xls"));
         TMessageScript messages;
         ModalScript modal;
-        modal.steps << [file](QDialog* d) {
-            auto* fd = qobject_cast<QFileDialog*>(d);
-            QVERIFY(fd);
-            fd->selectNameFilter(TableExportFilters()[tetExcel - 1]);
-            fd->selectFile(file);
-            d->setResult(QDialog::Accepted);
-        };
+        chooseExcelFile(modal, file);
         vttest::RepaintGap gap([] { return fProgress()->isVisible(); }, [] { return fProgress()->InfoText(); });
         ExportFrameTable(frame);
         QCOMPARE(messages.count(), 0);
