@@ -263,6 +263,8 @@ public:
         const QString target = partFileTarget(fileName);
         m_store->saved[QFileInfo(target.isEmpty() ? fileName : target).absoluteFilePath()] = m_data;
         m_savedAs = fileName;
+        if (m_store->afterSave)
+            m_store->afterSave(fileName);
     }
     void close() override
     {

@@ -141,6 +141,8 @@ private:
     // The part folders of runs that were killed while saving, anywhere in the folder.
     static void RemovePartFiles(const QString& folder);
     bool MakeFileName(int fileID);
+    // The saved part file takes its name once the documents of docIDs are committed.
+    void PlaceFile(const QString& part, const TIntValues& docIDs);
     void MakeDocNumber(int docID);
     void MakeDocName(int docID);
     void RegisterDocument(int docID);

@@ -73,6 +73,30 @@ bool TDoc::MakeFileName(int fileID)
     return true;
 }
 
+void TDoc::PlaceFile(const QString& part, const TIntValues& docIDs)
+{
+    if (QFile::rename(part, m_fileNameFull))
+        return;
+    // Another run took the name meanwhile: the next free one, which the documents then name.
+    const QString folder = DocumentFolder(), name = m_fileName.chopped(4);
+    for (int n = 1; n < 10000; ++n) {
+        const QString other = name + QLatin1Char('_') + QString::number(n) + QStringLiteral(".xls");
+        if (QFileInfo::exists(folder + other) || !QFile::rename(part, folder + other))
+            continue;
+        QStringList keys;
+        for (int id : docIDs)
+            keys << QString::number(id);
+        m_ctx.Db->exec(
+            QStringLiteral("UPDATE [tDoc] SET [FileName]=? WHERE [DocID] IN (%1);").arg(keys.join(QLatin1Char(','))),
+            {other});
+        m_fileName = other;
+        m_fileNameFull = folder + other;
+        return;
+    }
+    QFile::remove(part);
+    AddProtocolLine(QStringLiteral(">>> Ошибка: не удалось дать файлу имя \"%1\"").arg(m_fileNameFull));
+}
+
 void TDoc::MakeDocNumber(int docID)
 {
     QString text = m_template.DocNumberFormat;

@@ -209,10 +209,7 @@ bool TDoc::BuildFileOnce(TDataType fileType, int fileID, bool mayRetry)
     m_sheet = nullptr;
     if (saved) {
         m_ctx.Db->commitTrans();
-        if (!QFile::rename(part, m_fileNameFull)) {
-            QFile::remove(part);
-            AddProtocolLine(QStringLiteral(">>> Ошибка: не удалось дать файлу имя \"%1\"").arg(m_fileNameFull));
-        }
+        PlaceFile(part, m_docIDs.mid(docsBefore));
         QDir().rmdir(partFolder); // stays while another run's file is in it
         return true;
     }

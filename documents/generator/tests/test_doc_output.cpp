@@ -152,6 +152,26 @@ private slots:
         QCOMPARE(files, (QStringList{year, year + "/Карточки_02.xls", year + "/Карточки_04.xls"}));
     }
 
+    void nameTakenWhileSavingGivesTheNextOne()
+    {
+        // Another administrator's run puts a file under the name while this one saves: that file
+        // stays as it is, this one takes the next name, and its documents name that.
+        Fixture f;
+        f.addTemplate("card.xlt", CardSheet());
+        f.store->afterSave = [](const QString& part) {
+            QFile other(vt::partFileTarget(part));
+            QVERIFY(other.open(QIODevice::WriteOnly));
+            other.write("another run");
+        };
+        f.build(CardTemplate(), {104});
+        QFile other(f.docFolder() + year + "/Карточки_04.xls");
+        QVERIFY(other.open(QIODevice::ReadOnly));
+        QCOMPARE(other.readAll(), QByteArray("another run"));
+        QVERIFY(QFile::exists(f.docFolder() + year + "/Карточки_04_1.xls"));
+        QCOMPARE(f.scalar(QString("SELECT FileName FROM tDoc WHERE DocID=%1").arg(LastDocID)).toString(),
+            year + "/Карточки_04_1.xls");
+    }
+
     void documentsSideBySide_data()
     {
         QTest::addColumn<TIntValues>("employees");
