@@ -88,14 +88,7 @@ private slots:
     {
         // Files of some hundred cards each, so that the kill comes while the first is written
         // however busy the machine.
-        QString sql;
-        for (int i = 0; i < 600; ++i)
-            sql += QStringLiteral("INSERT INTO tEmployer (EmployerID, DivisionID, PostID, TabNum, FIO) VALUES "
-                                  "(%1, %2, 101, '%3', 'Сотрудник %3');\n")
-                       .arg(3000 + i)
-                       .arg(102 + i % 3)
-                       .arg(i, 4, 10, QChar('0'));
-        Fixture f(sql);
+        Fixture f(doctest::EmployeesSql(600, 3000, {102, 103, 104}));
         const QString folder = f.docFolder();
         auto child = vttest::StartChild(
             {QStringLiteral("build"), f.dir.path(), f.dir.filePath(QStringLiteral("sample.db")), folder});
