@@ -18,6 +18,20 @@
 
 namespace doctest {
 
+// SQL adding count employees "Сотрудник 0000", "Сотрудник 0001", ... with keys from firstID on, in
+// the divisions given in turn.
+inline QString EmployeesSql(int count, int firstID, const QVector<int>& divisions)
+{
+    QString sql;
+    for (int i = 0; i < count; ++i)
+        sql += QStringLiteral("INSERT INTO tEmployer (EmployerID, DivisionID, DepID, PostID, TabNum, FIO) VALUES "
+                              "(%1, %2, 0, 101, '%3', 'Сотрудник %3');\n")
+                   .arg(firstID + i)
+                   .arg(divisions[i % divisions.size()])
+                   .arg(i, 4, 10, QChar('0'));
+    return sql;
+}
+
 struct Fixture {
     QTemporaryDir dir;
     std::unique_ptr<vt::Database> db;

@@ -138,6 +138,16 @@ public:
     void setRowHeight(int row, double points) override { d.heights[row] = points; }
     void autoFitColumns(int, int) override { }
     void autoFitRows(int, int) override { }
+    // A line of 12.75 points per width's worth of characters.
+    QVector<double> wrappedTextHeights(const QStringList& texts, double width, int, int) override
+    {
+        QVector<double> heights;
+        for (const QString& text : texts)
+            heights.append(12.75
+                * std::max<qsizetype>(
+                    1, (text.size() + qsizetype(width) - 1) / std::max<qsizetype>(1, qsizetype(width))));
+        return heights;
+    }
     void setFormat(const CellRange&, const CellFormat&) override { }
     CellFormat format(int, int) override { return {}; }
     void setThinBorders(const CellRange&, bool) override { }
@@ -249,8 +259,12 @@ public:
         QFile f(fileName);
         if (!f.open(QIODevice::WriteOnly))
             throw SpreadsheetError(QStringLiteral("Не удалось записать файл: ") + fileName);
-        m_store->saved[QFileInfo(fileName).absoluteFilePath()] = m_data;
+        // A file of a part folder is kept under the name it is to get; whether it gets it the disk tells.
+        const QString target = partFileTarget(fileName);
+        m_store->saved[QFileInfo(target.isEmpty() ? fileName : target).absoluteFilePath()] = m_data;
         m_savedAs = fileName;
+        if (m_store->afterSave)
+            m_store->afterSave(fileName);
     }
     void close() override
     {

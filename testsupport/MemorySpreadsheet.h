@@ -11,6 +11,7 @@
 #include <optional>
 
 #include <map>
+#include <functional>
 #include <memory>
 
 namespace vt::test {
@@ -44,12 +45,13 @@ public:
     // Shared between the application object and the test (StartExcel makes its own object).
     struct Store {
         QMap<QString, MemorySheetData> templates;
-        QMap<QString, MemorySheetData> saved;
+        QMap<QString, MemorySheetData> saved; // a part file under the name it is to get
         int workbooksOpen = 0;
         QString failSaveText; // a save whose file name holds this text fails
         QString failCloseText; // closing a workbook saved under a name holding this text fails
         QString dieOnSaveText; // the office dies saving a file whose name holds this text, once
         bool dead = false; // until the next workbook starts it anew
+        std::function<void(const QString&)> afterSave; // told the name of each file saved
     };
     explicit MemorySpreadsheet(std::shared_ptr<Store> store) : m_store(std::move(store)) { }
     Store& store() { return *m_store; }

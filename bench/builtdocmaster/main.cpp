@@ -1,10 +1,12 @@
 // Document wizard benchmark on a generated large database: with an accounts template chosen, the
 // wizard's source-record step lists every account ("Все записи"). Times the step's re-read of the
 // record table beside the same SELECT read with a bare query, the two in turns, the best of seven
-// each. Exit code 1 over 1.5 times the bare read.
+// each. Exit code 1 over 1.5 times the bare read. Then 500 password cards made through the
+// progress window: exit code 1 when it stands unpainted over 250 ms.
 //
 //   bench_builtdocmaster [DATABASE]    (without one, a generated database in the temp folder is made or reused)
 
+#include "ProgressGap.h"
 #include "bench/common/BenchCommon.h"
 #include "data/dm/DM.h"
 #include "data/params/ParamStorage.h"
@@ -109,6 +111,8 @@ int main(int argc, char** argv)
                    .arg(limit, 0, 'f', 1)
             << Qt::endl;
         if (listed != bareRows || step / bare > limit)
+            result = 1;
+        if (!ReportProgressGap(out, *dm.Connection(), wizard))
             result = 1;
         wizard.hide();
     }

@@ -53,7 +53,10 @@ class RecordingSheet : public Sheet {
 public:
     RecordingSheet(Sheet& inner, Recorder& r) : s(inner), r(r) { }
 
-    CellRange wholeSheet() override { return r.unmatched("wholeSheet", [&] { return s.wholeSheet(); }); }
+    CellRange wholeSheet() override
+    {
+        return r.unmatched("wholeSheet", [&] { return s.wholeSheet(); });
+    }
     QString cellText(int row, int col) override
     {
         return r.unmatched("cellText", [&] { return s.cellText(row, col); });
@@ -68,20 +71,23 @@ public:
     }
     void setTexts(int row, int col, const TextGrid& rows) override
     {
-        r.run("setTexts", [&] { s.setTexts(row, col, rows); }, [=](DirectWorkbook& b) { b.setTexts(row, col, rows); });
+        r.run(
+            "setTexts", [&] { s.setTexts(row, col, rows); }, [=](DirectWorkbook& b) { b.setTexts(row, col, rows); });
     }
     void clearContents(const CellRange& x) override
     {
-        r.run("clearContents", [&] { s.clearContents(x); }, [=](DirectWorkbook& b) { b.clearContents(x); });
+        r.run(
+            "clearContents", [&] { s.clearContents(x); }, [=](DirectWorkbook& b) { b.clearContents(x); });
     }
     void deleteRows(int first, int count) override
     {
-        r.run("deleteRows", [&] { s.deleteRows(first, count); },
-            [=](DirectWorkbook& b) { b.deleteRows(first, count); });
+        r.run(
+            "deleteRows", [&] { s.deleteRows(first, count); }, [=](DirectWorkbook& b) { b.deleteRows(first, count); });
     }
     void deleteColumns(int first, int count) override
     {
-        r.run("deleteColumns", [&] { s.deleteColumns(first, count); },
+        r.run(
+            "deleteColumns", [&] { s.deleteColumns(first, count); },
             [=](DirectWorkbook& b) { b.deleteColumns(first, count); });
     }
     void copyRows(int first, int count, int destRow, int times) override
@@ -98,16 +104,19 @@ public:
     }
     void copyRange(const CellRange& source, int destRow, int destCol) override
     {
-        r.run("copyRange", [&] { s.copyRange(source, destRow, destCol); },
+        r.run(
+            "copyRange", [&] { s.copyRange(source, destRow, destCol); },
             [=](DirectWorkbook& b) { b.copyRange(source, destRow, destCol); });
     }
     double columnWidth(int col) override
     {
-        return r.run("columnWidth", [&] { return s.columnWidth(col); }, [=](DirectWorkbook& b) { b.columnWidth(col); });
+        return r.run(
+            "columnWidth", [&] { return s.columnWidth(col); }, [=](DirectWorkbook& b) { b.columnWidth(col); });
     }
     void setColumnWidth(int col, double width) override
     {
-        r.run("setColumnWidth", [&] { s.setColumnWidth(col, width); },
+        r.run(
+            "setColumnWidth", [&] { s.setColumnWidth(col, width); },
             [=](DirectWorkbook& b) { b.setColumnWidth(col, width); });
     }
     double rowHeight(int row) override
@@ -125,6 +134,10 @@ public:
     void autoFitRows(int first, int last) override
     {
         r.unmatched("autoFitRows", [&] { s.autoFitRows(first, last); });
+    }
+    QVector<double> wrappedTextHeights(const QStringList& texts, double width, int row, int col) override
+    {
+        return r.unmatched("wrappedTextHeights", [&] { return s.wrappedTextHeights(texts, width, row, col); });
     }
     void setFormat(const CellRange& x, const CellFormat& f) override
     {
@@ -152,12 +165,13 @@ public:
     }
     QString pageText(PageText which) override
     {
-        return r.run("pageText", [&] { return s.pageText(which); }, [=](DirectWorkbook& b) { b.pageText(which); });
+        return r.run(
+            "pageText", [&] { return s.pageText(which); }, [=](DirectWorkbook& b) { b.pageText(which); });
     }
     void setPageText(PageText which, const QString& text) override
     {
-        r.run("setPageText", [&] { s.setPageText(which, text); },
-            [=](DirectWorkbook& b) { b.setPageText(which, text); });
+        r.run(
+            "setPageText", [&] { s.setPageText(which, text); }, [=](DirectWorkbook& b) { b.setPageText(which, text); });
     }
     std::optional<CellRange> printArea() override
     {
@@ -165,11 +179,13 @@ public:
     }
     void setPrintArea(const CellRange& x) override
     {
-        r.run("setPrintArea", [&] { s.setPrintArea(x); }, [=](DirectWorkbook& b) { b.setPrintArea(x); });
+        r.run(
+            "setPrintArea", [&] { s.setPrintArea(x); }, [=](DirectWorkbook& b) { b.setPrintArea(x); });
     }
     QVector<int> rowPageBreaks() override
     {
-        return r.run("rowPageBreaks", [&] { return s.rowPageBreaks(); }, [](DirectWorkbook& b) { b.rowPageBreaks(); });
+        return r.run(
+            "rowPageBreaks", [&] { return s.rowPageBreaks(); }, [](DirectWorkbook& b) { b.rowPageBreaks(); });
     }
     QVector<int> columnPageBreaks() override
     {
@@ -178,12 +194,14 @@ public:
     }
     void moveRowPageBreak(int fromRow, int toRow) override
     {
-        r.run("moveRowPageBreak", [&] { s.moveRowPageBreak(fromRow, toRow); },
+        r.run(
+            "moveRowPageBreak", [&] { s.moveRowPageBreak(fromRow, toRow); },
             [=](DirectWorkbook& b) { b.moveRowPageBreak(fromRow, toRow); });
     }
     void dragOffColumnPageBreak(int index) override
     {
-        r.run("dragOffColumnPageBreak", [&] { s.dragOffColumnPageBreak(index); },
+        r.run(
+            "dragOffColumnPageBreak", [&] { s.dragOffColumnPageBreak(index); },
             [=](DirectWorkbook& b) { b.dragOffColumnPageBreak(index); });
     }
 
@@ -202,17 +220,19 @@ public:
     void saveAs(const QString& fileName) override
     {
         const QString replay = fileName + QStringLiteral(".direct.xls");
-        r.run("saveAs", [&] { b->saveAs(fileName); }, [=](DirectWorkbook& x) { x.saveAs(replay); });
+        r.run(
+            "saveAs", [&] { b->saveAs(fileName); }, [=](DirectWorkbook& x) { x.saveAs(replay); });
     }
     void close() override
     {
-        r.run("close", [&] { b->close(); }, [](DirectWorkbook& x) { x.close(); });
+        r.run(
+            "close", [&] { b->close(); }, [](DirectWorkbook& x) { x.close(); });
     }
     bool isOpen() const override { return b->isOpen(); }
     void setPageBreakView(bool on) override
     {
-        r.run("setPageBreakView", [&] { b->setPageBreakView(on); },
-            [=](DirectWorkbook& x) { x.setPageBreakView(on); });
+        r.run(
+            "setPageBreakView", [&] { b->setPageBreakView(on); }, [=](DirectWorkbook& x) { x.setPageBreakView(on); });
     }
     bool pageBreakView() override
     {
@@ -220,7 +240,8 @@ public:
     }
     void setZoom(int percent) override
     {
-        r.run("setZoom", [&] { b->setZoom(percent); }, [=](DirectWorkbook& x) { x.setZoom(percent); });
+        r.run(
+            "setZoom", [&] { b->setZoom(percent); }, [=](DirectWorkbook& x) { x.setZoom(percent); });
     }
     int zoom() override
     {
@@ -236,7 +257,8 @@ public:
     }
     void select(const CellRange& x) override
     {
-        r.run("select", [&] { b->select(x); }, [=](DirectWorkbook& w) { w.select(x); });
+        r.run(
+            "select", [&] { b->select(x); }, [=](DirectWorkbook& w) { w.select(x); });
     }
 
 private:

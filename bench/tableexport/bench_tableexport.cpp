@@ -8,13 +8,16 @@
 //     per block of rows, the rows fitted once at the end (limit 1.5). The office's start is left
 //     out of both. Both workbooks, and one made in the order the export once had (each block of
 //     wrapped rows fitted as it was written), must hold the same cells, formats, widths and
-//     row heights, or the figures compare nothing.
+//     row heights, or the figures compare nothing;
+//   - the progress window of one more workbook export, as Ctrl+S runs it: the longest it stands
+//     unpainted while the office works (limit 250 ms).
 // bench_tableexport [--rows N] [--rounds N]
 // Prints the figures; exits with 1 when either is over its limit or the workbooks differ.
 #include "bench/common/BenchCommon.h"
 #include "bench/common/BenchOptions.h"
 #include "foundation/files/RUtils.h"
 #include "foundation/grid/GridState.h"
+#include "foundation/progress/RProgress.h"
 #include "foundation/tableexport/TTableExport.h"
 #include "platform/spreadsheet/CalcApplication.h"
 #include "platform/spreadsheet/CalcSession.h"
@@ -22,6 +25,7 @@
 #include "platform/spreadsheet/ExcelAutomation.h"
 #include "platform/spreadsheet/UnoText.h"
 #include "platform/text/Cp1251.h"
+#include "testsupport/RepaintGap.h"
 
 #include <com/sun/star/awt/FontSlant.hpp>
 #include <com/sun/star/awt/FontUnderline.hpp>
@@ -388,6 +392,32 @@ bool report(const char* what, double ours, double bare, double limit)
     return ratio <= limit;
 }
 
+// The export through the progress window, as Ctrl+S runs it, with a timer of the event loop
+// beside it: the largest gap between its ticks in which the office was called is how long the
+// window stood unpainted while the office worked.
+bool reportProgressGap(const TGridState& grid, const QString& file)
+{
+    constexpr qint64 limitMs = 250;
+    QFile::remove(file);
+    TfProgress* progress = fProgress();
+    vttest::RepaintGap gap([progress] { return progress->isVisible(); }, [progress] { return progress->InfoText(); });
+    progress->Start(QStringLiteral("Сохранение табличных данных"), 100, QString());
+    TTableExportProgress p;
+    p.Progress = [progress](const QString& info, double percent) { progress->SetProgress(info, percent); };
+    TTableViewFont font;
+    font.Name = QStringLiteral("Tahoma");
+    QElapsedTimer t;
+    t.start();
+    const TTableExportResult r = ExportTable(grid, font, tetExcel, file, true, p);
+    const double ms = t.nsecsElapsed() / 1e6;
+    progress->Finish();
+    std::printf("%-34s export %9.1f ms   largest unpainted gap while the office works %lld ms (limit %lld ms)%s; "
+                "of all %lld ms, ending in \"%s\"\n",
+        "workbook, with the progress window", ms, gap.LargestOffice(), limitMs,
+        gap.LargestOffice() > limitMs ? "  OVER" : "", gap.Largest(), qPrintable(gap.Where()));
+    return r.Written && gap.LargestOffice() <= limitMs;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -441,6 +471,7 @@ int main(int argc, char** argv)
             bareTime = std::min(bareTime, b);
         }
         std::printf("  the order the export once had (each block fitted as written): %.1f ms\n", oldOrder);
+        ok = reportProgressGap(bookGrid, ourBook) && ok;
         const QString difference = compareWorkbooks(app, ourBook, {bareBook, oldBook}, workbookRows + 1);
         vt::setSpreadsheetFactory({});
         app.quit();

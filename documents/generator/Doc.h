@@ -132,11 +132,17 @@ private:
     void OutputSubGroup(TDataType type, int id, int copies);
     void OutputTableRow(TDataType type, int id, int copies);
     void OutputTableRows(const TIntValues& ids);
-    void FillSection(TDataType type, int id, const QStringList& cellTexts);
+    // cellTexts are the template's from templateRow on.
+    void FillSection(TDataType type, int id, const QStringList& cellTexts, int templateRow);
     void SetTagValue(TDataType type, int id, const QVariant& value, const QString& tagText);
     void SetDocTags(TDataType type, int id, bool nextNumber);
     void ReplaceFileAndOrgTags(TDataType fileType, int fileID, TDataType docType, int firstPending);
+    QString DocumentFolder() const;
+    // The part folders of runs that were killed while saving, anywhere in the folder.
+    static void RemovePartFiles(const QString& folder);
     bool MakeFileName(int fileID);
+    // The saved part file takes its name once the documents of docIDs are committed.
+    void PlaceFile(const QString& part, const TIntValues& docIDs);
     void MakeDocNumber(int docID);
     void MakeDocName(int docID);
     void RegisterDocument(int docID);
@@ -144,6 +150,12 @@ private:
     void InsertHeaderRows(int atRow);
     void WriteCells();
     void WriteFileCells();
+    // The template cells whose texts the office does not fit rows to: merged across columns, wrapped,
+    // with a tag (DocRowFit.cpp).
+    void FindFitCells();
+    // Rows of those cells grow to their texts' height.
+    void FitMergedTexts();
+    void SetPageTexts(TDataType fileType, int fileID);
     void SetupPages();
     void StepProgress(int level);
     void DiscardFile();
@@ -170,6 +182,11 @@ private:
     TExcelValues PendingCells;
     // The cells of the file's documents so far, from its first row: written in one block.
     vt::TextGrid FileCells;
+    // The texts of the file's cells that FindFitCells found, at their rows of the sheet.
+    TExcelValues FitCells;
+    // Width in characters of each such template cell.
+    QHash<int, double> m_fitWidths;
+    bool m_fitWidthsKnown = false;
     TIntValues SectionStarts, DocStarts;
     bool m_groupFirst = true, m_subGroupFirst = true, m_tableFirst = true;
     int DocCount = 0, DocIndex = 0;
@@ -182,6 +199,7 @@ private:
     double m_fileFirstDateTime = 0;
     QVector<int> LevelRowCounts, LevelDone;
     int m_depth = -1;
+    bool m_partFilesSwept = false;
     // The protocol lines of the file being made, told once the file stands.
     QStringList* m_heldLines = nullptr;
 };

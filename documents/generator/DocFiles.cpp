@@ -9,9 +9,28 @@
 #include "foundation/tablemodel/RDB.h"
 #include "platform/database/Database.h"
 #include "platform/dates/DayCount.h"
+#include "platform/spreadsheet/Spreadsheet.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+
+QString TDoc::DocumentFolder() const
+{
+    return IncludeBackslash(ResolveProgramPath(ReplaceText(m_ctx.PathDoc, ProgramDirTemplate, ProgramDir(), 1)));
+}
+
+void TDoc::RemovePartFiles(const QString& folder)
+{
+    QDirIterator it(
+        folder, {vt::PartFolderName}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QStringList parts;
+    while (it.hasNext())
+        parts << it.next();
+    for (const QString& part : std::as_const(parts))
+        QDir(part).removeRecursively();
+}
 
 bool TDoc::MakeFileName(int fileID)
 {
@@ -27,7 +46,7 @@ bool TDoc::MakeFileName(int fileID)
     // The name stays inside the document folder.
     const QStringList parts = name.split(QLatin1Char('/'));
     for (const QString& part : parts)
-        if (part == QLatin1String(".") || part == QLatin1String("..")) {
+        if (part == QLatin1String(".") || part == QLatin1String("..") || part == vt::PartFolderName) {
             AddProtocolLine(QStringLiteral(">>> Ошибка: недопустимое имя файла документа \"%1\"").arg(name));
             return false;
         }
@@ -36,8 +55,7 @@ bool TDoc::MakeFileName(int fileID)
         return false;
     }
 
-    QString folder = ReplaceText(m_ctx.PathDoc, ProgramDirTemplate, ProgramDir(), 1);
-    folder = IncludeBackslash(ResolveProgramPath(folder));
+    const QString folder = DocumentFolder();
     const QString fileFolder = QFileInfo(folder + name).path();
     if (!QFileInfo(fileFolder).isDir() && !ForceDirectoryPath(fileFolder)) {
         AddProtocolLine(QStringLiteral(">>> Ошибка: невозможно создать путь к файлу \"%1\"").arg(fileFolder));
@@ -53,6 +71,30 @@ bool TDoc::MakeFileName(int fileID)
     m_fileName = unique + QStringLiteral(".xls");
     m_fileNameFull = folder + m_fileName;
     return true;
+}
+
+void TDoc::PlaceFile(const QString& part, const TIntValues& docIDs)
+{
+    if (QFile::rename(part, m_fileNameFull))
+        return;
+    // Another run took the name meanwhile: the next free one, which the documents then name.
+    const QString folder = DocumentFolder(), name = m_fileName.chopped(4);
+    for (int n = 1; n < 10000; ++n) {
+        const QString other = name + QLatin1Char('_') + QString::number(n) + QStringLiteral(".xls");
+        if (QFileInfo::exists(folder + other) || !QFile::rename(part, folder + other))
+            continue;
+        QStringList keys;
+        for (int id : docIDs)
+            keys << QString::number(id);
+        m_ctx.Db->exec(
+            QStringLiteral("UPDATE [tDoc] SET [FileName]=? WHERE [DocID] IN (%1);").arg(keys.join(QLatin1Char(','))),
+            {other});
+        m_fileName = other;
+        m_fileNameFull = folder + other;
+        return;
+    }
+    QFile::remove(part);
+    AddProtocolLine(QStringLiteral(">>> Ошибка: не удалось дать файлу имя \"%1\"").arg(m_fileNameFull));
 }
 
 void TDoc::MakeDocNumber(int docID)

@@ -7,7 +7,11 @@
 #include "platform/spreadsheet/ExcelAutomation.h"
 #include "platform/spreadsheet/Spreadsheet.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -115,6 +119,9 @@ bool TDoc::BuildFileOnce(TDataType fileType, int fileID, bool mayRetry)
     m_sheet = &m_book->activeSheet();
     m_sheet->deleteColumns(1, 1);
     m_sheet->deleteRows(1, 1);
+    if (!m_fitWidthsKnown)
+        FindFitCells();
+    FitCells.clear();
     DocStartRow = 1;
     ColumnOffset = 1;
     FileCells.clear();
@@ -135,6 +142,11 @@ bool TDoc::BuildFileOnce(TDataType fileType, int fileID, bool mayRetry)
     if (stored.isValid())
         m_template.LastNumber = stored.toInt();
     const int numberBefore = m_template.LastNumber;
+    // Other runs save their files only under the write lock held here.
+    if (!m_partFilesSwept) {
+        RemovePartFiles(DocumentFolder());
+        m_partFilesSwept = true;
+    }
     try {
         PushRecord(fileType, fileID);
         DocIndex = 0;
@@ -167,13 +179,10 @@ bool TDoc::BuildFileOnce(TDataType fileType, int fileID, bool mayRetry)
         }
         PopRecord();
         WriteFileCells();
+        FitMergedTexts();
 
         if (m_ctx.HasPrinter) {
-            for (vt::PageText which : pageTextOrder) {
-                QString text = m_sheet->pageText(which);
-                ReplaceTags(fileType, fileID, text);
-                m_sheet->setPageText(which, text);
-            }
+            SetPageTexts(fileType, fileID);
             Progress(-1, QStringLiteral("Настройка печати документа"));
             SetupPages();
         }
@@ -189,15 +198,24 @@ bool TDoc::BuildFileOnce(TDataType fileType, int fileID, bool mayRetry)
         DiscardFile();
         throw;
     }
-    const bool saved = SaveAndCloseWorkbook(*m_book, m_fileNameFull);
+    // Saved in the part folder, the file takes its place only once its documents are committed: a
+    // run killed meanwhile leaves no file of passwords that no document names.
+    const QString part = vt::partFileName(m_fileNameFull);
+    const QString partFolder = QFileInfo(part).path();
+    QDir().mkpath(partFolder);
+    QFile::setPermissions(partFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const bool saved = SaveAndCloseWorkbook(*m_book, part);
     m_book.reset();
     m_sheet = nullptr;
     if (saved) {
         m_ctx.Db->commitTrans();
+        PlaceFile(part, m_docIDs.mid(docsBefore));
+        QDir().rmdir(partFolder); // stays while another run's file is in it
         return true;
     }
     m_ctx.Db->rollbackTrans();
-    QFile::remove(m_fileNameFull);
+    QFile::remove(part);
+    QDir().rmdir(partFolder);
     const int lost = int(m_docIDs.size()) - docsBefore;
     m_template.LastNumber = numberBefore;
     m_docIDs.resize(docsBefore);
@@ -210,6 +228,39 @@ bool TDoc::BuildFileOnce(TDataType fileType, int fileID, bool mayRetry)
                         .arg(m_fileNameFull)
                         .arg(lost));
     return true;
+}
+
+void TDoc::SetPageTexts(TDataType fileType, int fileID)
+{
+    QString before[6], texts[6];
+    for (int i = 0; i < 6; ++i) {
+        before[i] = m_sheet->pageText(pageTextOrder[i]);
+        texts[i] = before[i];
+        ReplaceTags(fileType, fileID, texts[i]);
+    }
+    // What an .xls file cannot hold of a header or footer is cut from its longest part, and told.
+    for (QString* parts : {texts, texts + 3}) {
+        const auto excess = [&] { return vt::XlsPageText(parts[0], parts[1], parts[2]).size() - vt::XlsMaxPageText; };
+        if (excess() <= 0)
+            continue;
+        QString* longest =
+            std::max_element(parts, parts + 3, [](const QString& a, const QString& b) { return a.size() < b.size(); });
+        longest->chop(std::min(excess(), longest->size()));
+        // A field code is not cut in half.
+        qsizetype amps = 0;
+        while (amps < longest->size() && longest->at(longest->size() - 1 - amps) == QLatin1Char('&'))
+            ++amps;
+        if (amps % 2)
+            longest->chop(1);
+        AddProtocolLine(
+            QStringLiteral(">>> Предупреждение: колонтитул сокращен до %1 знаков, которые вмещает файл .xls")
+                .arg(vt::XlsMaxPageText));
+    }
+    // Shorter texts first: the header or footer never holds more than it may on the way.
+    for (bool growing : {false, true})
+        for (int i = 0; i < 6; ++i)
+            if ((texts[i].size() > before[i].size()) == growing && texts[i] != before[i])
+                m_sheet->setPageText(pageTextOrder[i], texts[i]);
 }
 
 void TDoc::ReplaceFileAndOrgTags(TDataType fileType, int fileID, TDataType docType, int firstPending)
@@ -238,7 +289,7 @@ void TDoc::OutputDocument(TDataType fileType, int fileID, int docID, TDataType d
     SetTagValue(docType, docID, DocCount, tagCount);
     SetTagValue(docType, docID, DocIndex, tagIndex);
     RowCursor = 1;
-    FillSection(docType, docID, m_excelDoc.BodyValues);
+    FillSection(docType, docID, m_excelDoc.BodyValues, 1);
     ReplaceFileAndOrgTags(fileType, fileID, docType, 0);
 
     PushRecord(docType, docID);
@@ -286,7 +337,7 @@ void TDoc::OutputDocumentRow(TDataType fileType, int fileID, const TIntValues& d
         SetTagValue(docType, id, DocCount, tagCount);
         SetTagValue(docType, id, DocIndex, tagIndex);
         const int first = int(PendingCells.size());
-        FillSection(docType, id, m_excelDoc.BodyValues);
+        FillSection(docType, id, m_excelDoc.BodyValues, 1);
         ReplaceFileAndOrgTags(fileType, fileID, docType, first);
     }
     m_template.LastNumber -= int(docIDs.size());
@@ -336,7 +387,7 @@ void TDoc::OutputGroup(TDataType type, int id, int copies)
     ++m_groupIndex;
     SetTagValue(type, id, m_groupNumber, tagCount);
     SetTagValue(type, id, m_groupIndex, tagIndex);
-    FillSection(type, id, m_excelDoc.GroupValues);
+    FillSection(type, id, m_excelDoc.GroupValues, m_excelDoc.GroupRow);
     if (m_groupIndex > 1)
         SectionStarts.append(DocStartRow + RowCursor - 1);
     RowCursor += m_excelDoc.GroupRows;
@@ -363,7 +414,7 @@ void TDoc::OutputSubGroup(TDataType type, int id, int copies)
     ++m_subGroupIndex;
     SetTagValue(type, id, m_subGroupNumber, tagCount);
     SetTagValue(type, id, m_subGroupIndex, tagIndex);
-    FillSection(type, id, m_excelDoc.SubGroupValues);
+    FillSection(type, id, m_excelDoc.SubGroupValues, m_excelDoc.SubGroupRow);
     if (m_subGroupIndex > 1)
         SectionStarts.append(DocStartRow + RowCursor - 1);
     RowCursor += m_excelDoc.SubGroupRows;
@@ -396,13 +447,13 @@ void TDoc::OutputTableRow(TDataType type, int id, int copies)
     ++m_tableIndex;
     SetTagValue(type, id, m_tableNumber, tagCount);
     SetTagValue(type, id, m_tableIndex, tagIndex);
-    FillSection(type, id, m_excelDoc.TableValues);
+    FillSection(type, id, m_excelDoc.TableValues, m_excelDoc.TableRow);
     if (m_tableIndex > 1)
         SectionStarts.append(DocStartRow + RowCursor - 1);
     RowCursor += m_excelDoc.TableRows;
 }
 
-void TDoc::FillSection(TDataType type, int id, const QStringList& cellTexts)
+void TDoc::FillSection(TDataType type, int id, const QStringList& cellTexts, int templateRow)
 {
     const int cols = m_excelDoc.ColCount;
     for (int i = 0; i < cellTexts.size(); ++i) {
@@ -410,7 +461,7 @@ void TDoc::FillSection(TDataType type, int id, const QStringList& cellTexts)
             continue;
         QString text = cellTexts[i];
         ReplaceTags(type, id, text);
-        PendingCells.append({i / cols + RowCursor, i % cols + ColumnOffset, text});
+        PendingCells.append({i / cols + RowCursor, i % cols + ColumnOffset, text, (templateRow - 1) * cols + i});
     }
 }
 
@@ -476,9 +527,15 @@ void TDoc::WriteCells()
 {
     const int width = m_excelDoc.ColCount * qMax(1, m_template.DocColumnCount);
     vt::TextGrid grid(DocHeight, QStringList(width));
+    FitCells.erase(std::remove_if(FitCells.begin(), FitCells.end(),
+                       [&](const TExcelValue& cell) { return cell.Row >= DocStartRow; }),
+        FitCells.end());
     for (const TExcelValue& cell : PendingCells)
-        if (cell.Row >= 1 && cell.Row <= DocHeight && cell.Col >= 1 && cell.Col <= width)
+        if (cell.Row >= 1 && cell.Row <= DocHeight && cell.Col >= 1 && cell.Col <= width) {
             grid[cell.Row - 1][cell.Col - 1] = cell.Text;
+            if (m_fitWidths.contains(cell.TemplateCell))
+                FitCells.append({DocStartRow - 1 + cell.Row, cell.Col, cell.Text, cell.TemplateCell});
+        }
     // The documents stand one below the other from the first row, and rows are inserted only
     // inside the current one: the cells of those above keep their places until the file is done.
     FileCells.resize(DocStartRow - 1);

@@ -17,6 +17,7 @@ struct TExcelValue {
     int Row = 0;
     int Col = 0;
     QString Text;
+    int TemplateCell = -1; // the template cell it is filled from, ColCount per row from 0; -1: none
 };
 using TExcelValues = QVector<TExcelValue>;
 

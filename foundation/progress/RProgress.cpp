@@ -2,6 +2,7 @@
 
 #include "foundation/forms/RFormControl.h"
 #include "platform/dates/DayCount.h"
+#include "platform/spreadsheet/OfficeWait.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -109,6 +110,8 @@ void TfProgress::Start(const QString& caption, int max, const QString& speedUnit
     move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
     Timer->start();
     show();
+    // The window keeps painting while the run waits on the office.
+    vt::setOfficeWaitHook([] { QApplication::processEvents(); });
     QApplication::processEvents();
 }
 
@@ -147,6 +150,7 @@ void TfProgress::Reset()
 
 void TfProgress::Finish()
 {
+    vt::setOfficeWaitHook({});
     hide();
     Timer->stop();
     QApplication::processEvents();

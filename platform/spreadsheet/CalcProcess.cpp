@@ -1,10 +1,12 @@
 #include "CalcProcess.h"
+#include "OfficeWait.h"
 #include "Spreadsheet.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QSet>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -105,6 +107,20 @@ void sweepLeftovers()
                 QFile::remove(file.absoluteFilePath());
         }
     }
+}
+
+// QProcess::waitForFinished, running the wait hook meanwhile.
+bool waitForEnd(QProcess& process, int waitMs)
+{
+    const QDeadlineTimer deadline(waitMs);
+    while (!process.waitForFinished(int(std::clamp<qint64>(deadline.remainingTime(), 1, WaitHookIntervalMs / 4)))) {
+        if (process.state() == QProcess::NotRunning)
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        detail::runWaitHookIfDue();
+    }
+    return true;
 }
 
 } // namespace
@@ -259,7 +275,7 @@ void CalcProcess::stop(int waitMs)
     if (isAlive())
         noteSockets();
     if (m_process && m_process->state() != QProcess::NotRunning) {
-        if (waitMs <= 0 || !m_process->waitForFinished(waitMs)) {
+        if (waitMs <= 0 || !waitForEnd(*m_process, waitMs)) {
             kill();
             m_process->waitForFinished(10000);
         }

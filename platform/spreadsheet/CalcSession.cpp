@@ -9,7 +9,6 @@
 #include <cppuhelper/bootstrap.hxx>
 
 #include <QDebug>
-#include <QThread>
 
 #include <csignal>
 
@@ -92,16 +91,18 @@ void CalcSession::connect()
             if (std::chrono::steady_clock::now() > deadline)
                 throw SpreadsheetError(
                     QStringLiteral("LibreOffice did not start within %1 s").arg(m_options.startTimeoutMs / 1000.0));
-            QThread::msleep(50);
+            pauseForOffice(50);
         }
     }
     try {
         WatchdogScope scope(m_watchdog, std::chrono::milliseconds(m_options.startTimeoutMs));
-        const auto bridge = bridge::BridgeFactory::create(local)->createBridge(
-            OUString(), "urp", link, uno::Reference<bridge::XInstanceProvider>());
-        m_bridge.set(bridge, uno::UNO_QUERY_THROW);
-        m_context.set(bridge->getInstance("StarOffice.ComponentContext"), uno::UNO_QUERY_THROW);
-        m_desktop = frame::Desktop::create(m_context);
+        awaitOffice([&] {
+            const auto bridge = bridge::BridgeFactory::create(local)->createBridge(
+                OUString(), "urp", link, uno::Reference<bridge::XInstanceProvider>());
+            m_bridge.set(bridge, uno::UNO_QUERY_THROW);
+            m_context.set(bridge->getInstance("StarOffice.ComponentContext"), uno::UNO_QUERY_THROW);
+            m_desktop = frame::Desktop::create(m_context);
+        });
     } catch (const uno::Exception& e) {
         throw SpreadsheetError(m_watchdog.expired()
                 ? QStringLiteral("LibreOffice did not answer within %1 s").arg(m_options.startTimeoutMs / 1000.0)
@@ -117,7 +118,7 @@ void CalcSession::quit()
         return;
     try {
         WatchdogScope scope(m_watchdog, std::chrono::milliseconds(m_options.quitTimeoutMs));
-        m_desktop->terminate();
+        awaitOffice([&] { m_desktop->terminate(); });
     } catch (const uno::Exception&) {
         // The office drops the connection while it ends.
     }

@@ -7,6 +7,7 @@
 #include "CalcApplication.h"
 #include "CalcProcess.h"
 #include "CallWatchdog.h"
+#include "OfficeWait.h"
 #include "Spreadsheet.h"
 #include "UnoText.h"
 
@@ -42,7 +43,7 @@ public:
             throw SpreadsheetError(QStringLiteral("LibreOffice is not running (%1)").arg(QLatin1String(what)));
         try {
             WatchdogScope scope(m_watchdog, std::chrono::milliseconds(m_options.callTimeoutMs));
-            return f();
+            return awaitOffice(std::forward<F>(f));
         } catch (const css::lang::DisposedException& e) {
             fail(what, fromOu(e.Message), true);
         } catch (const css::uno::Exception& e) {

@@ -5,6 +5,7 @@
 #include <com/sun/star/awt/FontUnderline.hpp>
 #include <com/sun/star/awt/FontWeight.hpp>
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/lang/Locale.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
@@ -14,6 +15,7 @@
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
 #include <com/sun/star/sheet/XSheetOperation.hpp>
+#include <com/sun/star/sheet/XSpreadsheets.hpp>
 #include <com/sun/star/sheet/XUsedAreaCursor.hpp>
 #include <com/sun/star/table/BorderLine2.hpp>
 #include <com/sun/star/table/BorderLineStyle.hpp>
@@ -505,6 +507,56 @@ void CalcSheet::autoFitRows(int first, int last)
         const uno::Reference<table::XColumnRowRange> rows(range({first, 1, last, 1}), uno::UNO_QUERY_THROW);
         setProperty(uno::Reference<beans::XPropertySet>(rows->getRows(), uno::UNO_QUERY_THROW), "OptimalHeight",
             uno::Any(true));
+    });
+}
+
+QVector<double> CalcSheet::wrappedTextHeights(const QStringList& texts, double width, int row, int col)
+{
+    if (texts.isEmpty())
+        return {};
+    return m_doc->call("measure wrapped texts", [&] {
+        // On a sheet of their own, taken away again before anything else sees it.
+        const uno::Reference<sheet::XSpreadsheets> sheets = m_doc->document->getSheets();
+        const OUString name = "vt-measure";
+        sheets->insertNewByName(
+            name, sal_Int16(uno::Reference<container::XIndexAccess>(sheets, uno::UNO_QUERY_THROW)->getCount()));
+        struct Remove {
+            const uno::Reference<sheet::XSpreadsheets>& sheets;
+            const OUString& name;
+            ~Remove()
+            {
+                try {
+                    sheets->removeByName(name);
+                } catch (const uno::Exception&) {
+                }
+            }
+        } remove{sheets, name};
+        const uno::Reference<sheet::XSpreadsheet> scratch(sheets->getByName(name), uno::UNO_QUERY_THROW);
+        const sal_Int32 n = sal_Int32(texts.size());
+        const uno::Reference<table::XColumnRowRange> area(
+            scratch->getCellRangeByPosition(0, 0, 0, n - 1), uno::UNO_QUERY_THROW);
+        setProperty(uno::Reference<beans::XPropertySet>(area->getColumns()->getByIndex(0), uno::UNO_QUERY_THROW),
+            "Width", uno::Any(sal_Int32(columnWidthToCalc(width))));
+        const auto fontNames = sequenceOf<OUString>({"CharFontName", "CharHeight", "CharWeight", "CharPosture"});
+        const uno::Reference<beans::XMultiPropertySet> source(rangeProps({row, col, row, col}), uno::UNO_QUERY_THROW);
+        const uno::Reference<beans::XMultiPropertySet> target(area, uno::UNO_QUERY_THROW);
+        target->setPropertyValues(fontNames, source->getPropertyValues(fontNames));
+        setProperty(uno::Reference<beans::XPropertySet>(area, uno::UNO_QUERY_THROW), "IsTextWrapped", uno::Any(true));
+        uno::Sequence<uno::Sequence<uno::Any>> data(n);
+        auto* out = data.getArray();
+        for (sal_Int32 i = 0; i < n; ++i) {
+            out[i] = uno::Sequence<uno::Any>(1);
+            out[i].getArray()[0] <<= toOu(texts[i]);
+        }
+        uno::Reference<sheet::XCellRangeData>(area, uno::UNO_QUERY_THROW)->setDataArray(data);
+        setProperty(uno::Reference<beans::XPropertySet>(area->getRows(), uno::UNO_QUERY_THROW), "OptimalHeight",
+            uno::Any(true));
+        QVector<double> heights;
+        const uno::Reference<container::XIndexAccess> rows(area->getRows(), uno::UNO_QUERY_THROW);
+        for (sal_Int32 i = 0; i < n; ++i)
+            heights.append(rowHeightFromCalc(property<sal_Int32>(
+                uno::Reference<beans::XPropertySet>(rows->getByIndex(i), uno::UNO_QUERY_THROW), "Height")));
+        return heights;
     });
 }
 

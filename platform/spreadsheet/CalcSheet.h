@@ -34,6 +34,7 @@ public:
     void setRowHeight(int row, double points) override;
     void autoFitColumns(int first, int last) override;
     void autoFitRows(int first, int last) override;
+    QVector<double> wrappedTextHeights(const QStringList& texts, double width, int row, int col) override;
 
     void setFormat(const CellRange& range, const CellFormat& format) override;
     CellFormat format(int row, int col) override;

@@ -81,6 +81,27 @@ inline QString XlsPageText(const QString& left, const QString& center, const QSt
     return text;
 }
 
+// A file is saved first into the hidden part folder beside it (".part/name.xls"), where the office
+// also keeps its own temporary and lock files, and gets its place once what it stands for is
+// committed; what a killed program left in a part folder is swept by the next run.
+inline const QString PartFolderName = QStringLiteral(".part");
+
+inline QString partFileName(const QString& fileName)
+{
+    const qsizetype slash = fileName.lastIndexOf(QLatin1Char('/'));
+    return fileName.left(slash + 1) + PartFolderName + QLatin1Char('/') + fileName.mid(slash + 1);
+}
+
+// The name a file of a part folder is to have; empty for any other name.
+inline QString partFileTarget(const QString& partName)
+{
+    const qsizetype slash = partName.lastIndexOf(QLatin1Char('/'));
+    const qsizetype folderSlash = slash > 0 ? partName.lastIndexOf(QLatin1Char('/'), slash - 1) : -1;
+    if (slash < 0 || partName.mid(folderSlash + 1, slash - folderSlash - 1) != PartFolderName)
+        return {};
+    return partName.left(folderSlash + 1) + partName.mid(slash + 1);
+}
+
 // The six texts of the page setup, in Excel's order. Page fields appear as Excel's codes:
 // "&P" page, "&N" pages, "&D" date, "&T" time, "&A" sheet, "&F" file; "&&" is a literal "&".
 enum class PageText { LeftHeader, CenterHeader, RightHeader, LeftFooter, CenterFooter, RightFooter };
@@ -114,6 +135,10 @@ public:
     virtual void setRowHeight(int row, double points) = 0;
     virtual void autoFitColumns(int first, int last) = 0;
     virtual void autoFitRows(int first, int last) = 0;
+    // The heights in points the texts need, each wrapped alone in a cell of width characters in
+    // the font of the cell at (row, col). The office fits rows only to cells that are not merged:
+    // a merged cell's text is measured this way and its row given the height.
+    virtual QVector<double> wrappedTextHeights(const QStringList& texts, double width, int row, int col) = 0;
 
     virtual void setFormat(const CellRange& range, const CellFormat& format) = 0;
     virtual CellFormat format(int row, int col) = 0;

@@ -209,13 +209,7 @@ private slots:
     void pageSetupOfASavedFile()
     {
         // Issue lists break inside the document at repeated rows, with the table header repeated.
-        QString sql;
-        for (int i = 0; i < 80; ++i)
-            sql += QString("INSERT INTO tEmployer (EmployerID, DivisionID, DepID, PostID, TabNum, FIO) VALUES "
-                           "(%1, 102, 0, 101, '%2', 'Сотрудник %2');\n")
-                       .arg(2000 + i)
-                       .arg(i, 3, 10, QChar('0'));
-        Fixture f(sql);
+        Fixture f(doctest::EmployeesSql(80, 2000, {102}));
         TDocContext c = f.context();
         c.Excel = office.get();
         TIntValues ids{101, 102};

@@ -5,6 +5,8 @@
 #include "foundation/message/RMessage.h"
 #include "testsupport/OwnerOnly.h"
 
+#include <QDirIterator>
+
 using namespace vt::test;
 using doctest::Fixture;
 using vt::TextGrid;
@@ -130,6 +132,47 @@ private slots:
             f.build(t, {104});
         QCOMPARE(f.saved().keys(),
             (QStringList{year + "/Карточки_04.xls", year + "/Карточки_04_1.xls", year + "/Карточки_04_2.xls"}));
+    }
+
+    void leftoverPartFoldersAreSwept()
+    {
+        // What a killed run left in part folders goes; the files made stand at their names, and
+        // no part folder stays behind them.
+        Fixture f;
+        f.addTemplate("card.xlt", CardSheet());
+        for (const QString& left : {QString(".part/Карточки_02.xls"), year + "/.part/lu1234.tmp"}) {
+            QVERIFY(QDir().mkpath(QFileInfo(f.docFolder() + left).path()));
+            QFile file(f.docFolder() + left);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        f.build(CardTemplate(), {101, 102, 104});
+        QStringList files;
+        QDirIterator it(
+            f.docFolder(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << QDir(f.docFolder()).relativeFilePath(it.next());
+        files.sort();
+        QCOMPARE(files, (QStringList{year, year + "/Карточки_02.xls", year + "/Карточки_04.xls"}));
+    }
+
+    void nameTakenWhileSavingGivesTheNextOne()
+    {
+        // Another administrator's run puts a file under the name while this one saves: that file
+        // stays as it is, this one takes the next name, and its documents name that.
+        Fixture f;
+        f.addTemplate("card.xlt", CardSheet());
+        f.store->afterSave = [](const QString& part) {
+            QFile other(vt::partFileTarget(part));
+            QVERIFY(other.open(QIODevice::WriteOnly));
+            other.write("another run");
+        };
+        f.build(CardTemplate(), {104});
+        QFile other(f.docFolder() + year + "/Карточки_04.xls");
+        QVERIFY(other.open(QIODevice::ReadOnly));
+        QCOMPARE(other.readAll(), QByteArray("another run"));
+        QVERIFY(QFile::exists(f.docFolder() + year + "/Карточки_04_1.xls"));
+        QCOMPARE(f.scalar(QString("SELECT FileName FROM tDoc WHERE DocID=%1").arg(LastDocID)).toString(),
+            year + "/Карточки_04_1.xls");
     }
 
     void documentsSideBySide_data()
@@ -399,6 +442,11 @@ private slots:
                                                  << ""
                                                  << "..\\..\\<КодПодр>"
                                                  << ">>> Ошибка: недопустимое имя файла документа \"../../02\"";
+        QTest::newRow("name through a part folder") << "t.xlt"
+                                                    << "<1:2>"
+                                                    << ""
+                                                    << "<КодПодр>\\.part\\Ф"
+                                                    << ">>> Ошибка: недопустимое имя файла документа \"02/.part/Ф\"";
         QTest::newRow("folder cannot be made") << "t.xlt"
                                                << "<1:2>"
                                                << ""

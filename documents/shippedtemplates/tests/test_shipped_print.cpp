@@ -1,7 +1,9 @@
 // Every shipped template filled from the sample database and printed to PDF by the office: each
 // text of its documents, resource, employee and post names above all, stands whole on the page.
 // The sample's texts fit their columns on one line (a longer text wraps inside its cell), so each
-// is found as one run of the PDF's text: one cut by its neighbour cell is not.
+// is found as one run of the PDF's text: one cut by its neighbour cell is not. Filled with texts
+// of their columns' full length, every cell is as high and as wide as the office finds its text
+// needs.
 #include "testsupport/DocFixture.h"
 
 #include "platform/spreadsheet/CalcApplication.h"
@@ -46,6 +48,161 @@ bool Run(const QString& program, const QStringList& args, int waitMs, QString* o
 // Blanks, line and page breaks made one blank: a text wrapped inside its cell reads on.
 QString Flat(const QString& text) { return text.simplified(); }
 
+// The documents of every template for every record of its main data, into folder; each file is
+// copied to one flat folder (the code tells the templates apart) and its cells' texts noted.
+void BuildAll(Fixture& f, vt::CalcApplication& office, const QString& folder, QStringList* made,
+    QMap<QString, QStringList>* cells, const QString& userFIO = {})
+{
+    const vt::Rows templates = f.db->query("SELECT * FROM tDocTemplate ORDER BY Priority");
+    QVERIFY(templates.rowCount() >= 7);
+    const QMap<int, QString> tables{{40, "SELECT EmployerID FROM tEmployer"}, {60, "SELECT ResourceID FROM tResource"},
+        {80, "SELECT AccountID FROM tAccount"}};
+    for (int t = 0; t < templates.rowCount(); ++t) {
+        const TDocTemplate tmpl = DocTemplateFromRow(templates, t);
+        QVERIFY2(tables.contains(tmpl.MainDataType), qPrintable(tmpl.Code));
+        TIntValues ids;
+        const vt::Rows rows = f.db->query(tables[tmpl.MainDataType]);
+        for (int r = 0; r < rows.rowCount(); ++r)
+            ids << rows.value(r, 0).toInt();
+        TDocContext c = f.context();
+        c.Excel = &office;
+        if (!userFIO.isEmpty())
+            c.UserFIO = userFIO;
+        const QString docs = folder + "/" + tmpl.Code + "/";
+        c.PathDoc = docs;
+        try {
+            BuildDocuments(c, tmpl, ids, 40909, ShippedTemplates());
+        } catch (const std::exception& e) {
+            QFAIL(qPrintable(tmpl.Code + ": " + QString::fromUtf8(e.what()) + "\n" + f.protocol.join("\n")));
+        }
+        QDirIterator it(docs, {"*.xls"}, QDir::Files, QDirIterator::Subdirectories);
+        QVERIFY2(it.hasNext(), qPrintable(tmpl.Code + ": no document\n" + f.protocol.join("\n")));
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString flat = folder + QString("/%1-%2.xls").arg(tmpl.Code).arg(made->size());
+            QVERIFY(QFile::copy(file, flat));
+            made->append(flat);
+            if (!cells)
+                continue;
+            auto book = office.addWorkbook(flat);
+            vt::Sheet& sheet = book->activeSheet();
+            const std::optional<vt::CellRange> area = sheet.printArea();
+            QVERIFY2(area, qPrintable(file));
+            for (const QStringList& row : sheet.texts(*area))
+                for (const QString& cell : row)
+                    if (!cell.trimmed().isEmpty())
+                        (*cells)[tmpl.Code] << Flat(cell);
+            book->close();
+        }
+    }
+}
+
+// A text of words of exactly length characters, told apart by its key.
+QString FullLength(int key, int length)
+{
+    QString text = QString::number(key) + ' ';
+    while (text.size() < length)
+        text += "Главный бухгалтер по расчётам с персоналом ";
+    text.truncate(length);
+    if (text.endsWith(' '))
+        text[length - 1] = QChar(u'я');
+    return text;
+}
+
+// Every text column that documents print, and the organisation's requisites, at their full length.
+void FillToFullLength(Fixture& f)
+{
+    const QStringList notPrinted{"DataTemplate", "PrintTemplate", "UserCodeTemplate", "AccessLevelTemplateVersion"};
+    for (const TTableEdit* table : {tDivision, tDep, tPost, tEmployer, tResource, tAccessLevel, tAccount, tPerson}) {
+        for (int i = 0; i < table->FieldCount(); ++i) {
+            const TTableEditField* field = table->GetField(i);
+            if ((field->FieldType != teftString && field->FieldType != teftTrimString) || field->Size <= 0
+                || field->Whole || field->Name.startsWith('_') || notPrinted.contains(field->Name))
+                continue;
+            const vt::Rows ids = f.db->query(QString("SELECT [%1] FROM [%2]").arg(table->KeyField, table->TableName));
+            for (int r = 0; r < ids.rowCount(); ++r) {
+                const int id = ids.value(r, 0).toInt();
+                f.db->exec(
+                    QString("UPDATE [%1] SET [%2]=? WHERE [%3]=?").arg(table->TableName, field->Name, table->KeyField),
+                    {FullLength(id, field->Size), id});
+            }
+        }
+    }
+    const int paramSize = tParam->FieldByName("ParamValue")->Size;
+    for (const char* param : {"OrgName", "OrgAddress", "OrgCode", "OrgCodeEx"})
+        f.db->exec("UPDATE tParam SET ParamValue=? WHERE ParamID=?", {FullLength(0, paramSize), QString(param)});
+}
+
+// Where a cell's text does not stand whole on its page: taller than its rows, or, not wrapped,
+// wider than its cells and the empty ones it runs into. Measured by the office itself on a cell
+// of the same width and format alone in its row.
+class TFitCheck {
+public:
+    explicit TFitCheck(vt::CalcApplication& office) : m_scratch(office.addWorkbook()) { }
+
+    QStringList Faults(vt::Sheet& sheet, const QString& where)
+    {
+        QStringList faults;
+        const std::optional<vt::CellRange> area = sheet.printArea();
+        if (!area)
+            return {where + ": no print area"};
+        const vt::TextGrid texts = sheet.texts(*area);
+        for (int r = area->firstRow; r <= area->lastRow; ++r)
+            for (int c = area->firstCol; c <= area->lastCol; ++c) {
+                const QString text = texts.value(r - area->firstRow).value(c - area->firstCol);
+                if (text.trimmed().isEmpty())
+                    continue;
+                const vt::CellRange cell = sheet.mergeArea(r, c);
+                if (cell.firstRow != r || cell.firstCol != c)
+                    continue;
+                const vt::CellFormat format = sheet.format(r, c);
+                const bool wrap = format.wrapText.value_or(false);
+                double width = 0, height = 0;
+                for (int col = cell.firstCol; col <= cell.lastCol; ++col)
+                    width += sheet.columnWidth(col);
+                for (int row = cell.firstRow; row <= cell.lastRow; ++row)
+                    height += sheet.rowHeight(row);
+                // An unwrapped text runs on into the empty cells beside it.
+                if (!wrap)
+                    for (int col = cell.lastCol + 1;
+                         col <= area->lastCol && texts.value(r - area->firstRow).value(col - area->firstCol).isEmpty()
+                         && sheet.mergeArea(r, col) == vt::CellRange{r, col, r, col};
+                         ++col)
+                        width += sheet.columnWidth(col);
+                const auto [neededHeight, neededWidth] = Needed(text, width, format);
+                const QString at = QString("%1, row %2, column %3: \"%4\"").arg(where).arg(r).arg(c).arg(text);
+                if (height + 0.5 < neededHeight)
+                    faults << QString("%1 needs %2 pt, has %3").arg(at).arg(neededHeight).arg(height);
+                if (!wrap && width + 0.5 < neededWidth)
+                    faults << QString("%1 needs %2 characters' width, has %3").arg(at).arg(neededWidth).arg(width);
+            }
+        return faults;
+    }
+
+private:
+    std::pair<double, double> Needed(const QString& text, double width, const vt::CellFormat& format)
+    {
+        vt::Sheet& sheet = m_scratch->activeSheet();
+        vt::CellFormat f;
+        f.font = format.font;
+        f.wrapText = format.wrapText.value_or(false);
+        f.textFormat = true;
+        sheet.setFormat({1, 1, 1, 1}, f);
+        sheet.setColumnWidth(1, width);
+        sheet.setCellText(1, 1, text);
+        sheet.autoFitRows(1, 1);
+        const double height = sheet.rowHeight(1);
+        double neededWidth = 0;
+        if (!*f.wrapText) {
+            sheet.autoFitColumns(1, 1);
+            neededWidth = sheet.columnWidth(1);
+        }
+        return {height, neededWidth};
+    }
+
+    std::unique_ptr<vt::Workbook> m_scratch;
+};
+
 } // namespace
 
 class TestShippedPrint : public QObject {
@@ -73,45 +230,9 @@ private slots:
         QStringList made;
         {
             vt::CalcApplication office;
-            const vt::Rows templates = f.db->query("SELECT * FROM tDocTemplate ORDER BY Priority");
-            QVERIFY(templates.rowCount() >= 7);
-            const QMap<int, QString> tables{{40, "SELECT EmployerID FROM tEmployer"},
-                {60, "SELECT ResourceID FROM tResource"}, {80, "SELECT AccountID FROM tAccount"}};
-            for (int t = 0; t < templates.rowCount(); ++t) {
-                const TDocTemplate tmpl = DocTemplateFromRow(templates, t);
-                QVERIFY2(tables.contains(tmpl.MainDataType), qPrintable(tmpl.Code));
-                TIntValues ids;
-                const vt::Rows rows = f.db->query(tables[tmpl.MainDataType]);
-                for (int r = 0; r < rows.rowCount(); ++r)
-                    ids << rows.value(r, 0).toInt();
-                TDocContext c = f.context();
-                c.Excel = &office;
-                const QString folder = m_work.filePath(tmpl.Code) + "/";
-                c.PathDoc = folder;
-                try {
-                    BuildDocuments(c, tmpl, ids, 40909, ShippedTemplates());
-                } catch (const std::exception& e) {
-                    QFAIL(qPrintable(tmpl.Code + ": " + QString::fromUtf8(e.what()) + "\n" + f.protocol.join("\n")));
-                }
-                QDirIterator it(folder, {"*.xls"}, QDir::Files, QDirIterator::Subdirectories);
-                QVERIFY2(it.hasNext(), qPrintable(tmpl.Code + ": no document\n" + f.protocol.join("\n")));
-                while (it.hasNext()) {
-                    const QString file = it.next();
-                    // One flat folder for the conversion; the code tells the templates apart.
-                    const QString flat = m_work.filePath(QString("%1-%2.xls").arg(tmpl.Code).arg(made.size()));
-                    QVERIFY(QFile::copy(file, flat));
-                    made << flat;
-                    auto book = office.addWorkbook(flat);
-                    vt::Sheet& sheet = book->activeSheet();
-                    const std::optional<vt::CellRange> area = sheet.printArea();
-                    QVERIFY2(area, qPrintable(file));
-                    for (const QStringList& row : sheet.texts(*area))
-                        for (const QString& cell : row)
-                            if (!cell.trimmed().isEmpty())
-                                m_cells[tmpl.Code] << Flat(cell);
-                    book->close();
-                }
-            }
+            BuildAll(f, office, m_work.filePath("sample"), &made, &m_cells);
+            if (QTest::currentTestFailed())
+                return;
             office.quit();
         }
 
@@ -161,6 +282,36 @@ private slots:
         for (const QString& cell : cells)
             QVERIFY2(printed.contains(cell),
                 qPrintable(QString("%1: \"%2\" is not printed whole in: %3").arg(code, cell, printed.left(3000))));
+    }
+    void longestTextsFitTheirCells()
+    {
+        // Every text column filled to its full length: each text stands whole in its cells.
+        Fixture f;
+        FillToFullLength(f);
+        vt::CalcApplication office;
+        QStringList made;
+        const QString folder = m_work.filePath("longest");
+        BuildAll(f, office, folder, &made, nullptr, FullLength(0, tUser->FieldByName("FIO")->Size));
+        if (QTest::currentTestFailed())
+            return;
+        // An organisation name of full length does not fit the page header an .xls file holds.
+        QVERIFY2(
+            f.protocol.contains(">>> Предупреждение: колонтитул сокращен до 255 знаков, которые вмещает файл .xls"),
+            qPrintable(f.protocol.join("\n")));
+        QStringList faults;
+        {
+            TFitCheck check(office);
+            for (const QString& file : std::as_const(made)) {
+                auto book = office.addWorkbook(file);
+                faults += check.Faults(book->activeSheet(), QFileInfo(file).completeBaseName());
+                book->close();
+            }
+        }
+        office.quit();
+        for (const QString& fault : std::as_const(faults))
+            qWarning("%s", qPrintable(fault));
+        QVERIFY2(faults.isEmpty(),
+            qPrintable(QString("%1 texts are not whole, first: %2").arg(faults.size()).arg(faults.value(0))));
     }
 };
 

@@ -1,10 +1,13 @@
 // The document wizard with LibreOffice itself: from an employee's preset to step 4, two shipped
 // templates made into .xls files, registered, logged and listed; a wizard closed before the run
-// registers nothing.
+// registers nothing; the progress window keeps painting while the office works.
 #include "WizardFixture.h"
 
 #include "platform/dates/DayCount.h"
 #include "testsupport/OfficeCheck.h"
+
+#include "foundation/progress/RProgress.h"
+#include "testsupport/RepaintGap.h"
 
 #include <QDirIterator>
 #include <QPlainTextEdit>
@@ -87,6 +90,37 @@ private slots:
         QCOMPARE(m_f->count(QStringLiteral("tDoc")) - before, 2);
         QCOMPARE(madeFiles().size(), 2);
         QCOMPARE(m_f->logs().size(), 1);
+    }
+
+    void progressKeepsPaintingWhileTheOfficeWorks()
+    {
+        // Five hundred cards in one file: the office starts, lays out, saves and quits in calls of
+        // seconds, and the progress window paints on through each.
+        QString sql;
+        for (int i = 0; i < 500; ++i) {
+            sql +=
+                QStringLiteral("INSERT INTO tEmployer (EmployerID, DivisionID, DepID, PostID, EmployerStatusID, "
+                               "EmployerStateID, TabNum, FIO) SELECT %1, DivisionID, DepID, PostID, EmployerStatusID, "
+                               "EmployerStateID, '%2', 'Сотрудник %2' FROM tEmployer WHERE EmployerID=101;\n")
+                    .arg(3000 + i)
+                    .arg(i, 4, 10, QChar('0'));
+        }
+        m_f->db().execScript(sql);
+        vttest::RepaintGap gap([] { return fProgress()->isVisible(); }, [] { return fProgress()->InfoText(); });
+        QString protocol;
+        m_f->handlers.insert(QStringLiteral("fBuiltDocMaster"), [&](QDialog* d) {
+            auto* w = static_cast<TfBuiltDocMaster*>(d);
+            wiztest::Fixture::check(*w->MainDocList, QStringLiteral("Д10"));
+            w->btnNext->click();
+            w->btnNext->click();
+            w->btnBuild->click();
+            protocol = w->mProtocol->toPlainText();
+        });
+        m_f->wizard();
+        QVERIFY(RunCommand(QStringLiteral("BuiltDocMasterDivision"), TIntValues{102}));
+        QVERIFY2(protocol.contains(QStringLiteral("Документ №500")), qPrintable(protocol.right(2000)));
+        QVERIFY2(gap.Largest() < 250,
+            qPrintable(QStringLiteral("%1 ms unpainted, ending in \"%2\"").arg(gap.Largest()).arg(gap.Where())));
     }
 };
 

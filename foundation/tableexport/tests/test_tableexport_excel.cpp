@@ -4,10 +4,12 @@
 
 #include "foundation/frame/RFrameEditTable.h"
 #include "foundation/message/RMessage.h"
+#include "foundation/progress/RProgress.h"
 #include "foundation/tableexport/TTableExport.h"
 #include "platform/spreadsheet/CalcApplication.h"
 #include "testsupport/ModalScript.h"
 #include "platform/spreadsheet/ExcelAutomation.h"
+#include "testsupport/RepaintGap.h"
 
 #include <QFileDialog>
 #include <QRegularExpression>
@@ -55,6 +57,18 @@ struct SavedBook {
     }
     vt::Sheet& sheet() { return book->activeSheet(); }
 };
+
+// The export's file dialog answered with an .xls file.
+void chooseExcelFile(ModalScript& modal, const QString& file)
+{
+    modal.steps << [file](QDialog* d) {
+        auto* fd = qobject_cast<QFileDialog*>(d);
+        QVERIFY(fd);
+        fd->selectNameFilter(TableExportFilters()[tetExcel - 1]);
+        fd->selectFile(file);
+        d->setResult(QDialog::Accepted);
+    };
+}
 
 } // namespace
 
@@ -264,13 +278,7 @@ private slots:
         const QString file = m_dir.filePath(QStringLiteral("nooffice.xls"));
         TMessageScript messages;
         ModalScript modal;
-        modal.steps << [file](QDialog* d) {
-            auto* fd = qobject_cast<QFileDialog*>(d);
-            QVERIFY(fd);
-            fd->selectNameFilter(TableExportFilters()[tetExcel - 1]);
-            fd->selectFile(file);
-            d->setResult(QDialog::Accepted);
-        };
+        chooseExcelFile(modal, file);
         // The office's own words go to the program's log.
         QTest::ignoreMessage(QtWarningMsg,
             QRegularExpression(QStringLiteral("LibreOffice could not be started: .*Unspecified Application Error"),
@@ -285,6 +293,28 @@ private slots:
         QVERIFY(!QFileInfo::exists(file));
         QVERIFY(frame.isEnabled());
         QVERIFY(!ExcelRunning());
+    }
+
+    void progressKeepsPaintingThroughTheExport()
+    {
+        // Ten thousand rows through the frame's export: the office's long calls (the rows'
+        // blocks, the save) leave the progress window painting.
+        QList<QStringList> many;
+        for (int i = 0; i < 10000; ++i)
+            many << QStringList{QString::number(100000 + i), QStringLiteral("Сотрудник %1").arg(i),
+                QStringLiteral("Примечание к строке %1").arg(i)};
+        TRFrameEditTable frame;
+        fill(*frame.grdData, columns, many);
+        const QString file = m_dir.filePath(QStringLiteral("many.xls"));
+        TMessageScript messages;
+        ModalScript modal;
+        chooseExcelFile(modal, file);
+        vttest::RepaintGap gap([] { return fProgress()->isVisible(); }, [] { return fProgress()->InfoText(); });
+        ExportFrameTable(frame);
+        QCOMPARE(messages.count(), 0);
+        QVERIFY(QFileInfo(file).size() > 0);
+        QVERIFY2(gap.Largest() < 250,
+            qPrintable(QStringLiteral("%1 ms unpainted, ending in \"%2\"").arg(gap.Largest()).arg(gap.Where())));
     }
 };
 
