@@ -16,9 +16,9 @@ set(VT_LAYER_ROWS
   "shell/directory=6" "shell/controltree=6"
   "documents/templates=7" "passwords/filtercolumn=7"
   "documents/wizard=8" "passwords/generationwizard=8" "passwords/exportwizard=8"
-  "passwords/importwizard=8" "passwords/expiredtool=8" "passwords/encodetool=8"
+  "passwords/importwizard=8" "passwords/importschemes=7" "passwords/expiredtool=8" "passwords/encodetool=8"
   "documents/*=5" "passwords/*=5"
-  "shell/settings=9" "shell/service=9" "shell/main=9" "shell/program=9" "shell/login=9" "shell/startup=9"
+  "vortelin/*=9"
   "groundwell/*=9" "migrovan/*=9"
   "shell/*=7")
 # Rows whose libraries hold no widgets.

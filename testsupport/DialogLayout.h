@@ -16,13 +16,18 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSplitter>
 #include <QStringList>
@@ -122,6 +127,10 @@ inline void buttonFaults(const QAbstractButton* b, QStringList& faults)
         if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull())
             return;
         need += 4;
+        // An arrow or icon beside the text takes its room too.
+        if (tool->toolButtonStyle() == Qt::ToolButtonTextBesideIcon
+            && (!tool->icon().isNull() || tool->arrowType() != Qt::NoArrow))
+            need += tool->iconSize().width() + 4;
     } else if (qobject_cast<const QCheckBox*>(b) || qobject_cast<const QRadioButton*>(b)) {
         need = b->sizeHint().width();
     } else {
@@ -262,6 +271,14 @@ inline void gridCaptionFaults(TRDBDrawGrid* grid, QStringList& faults)
     }
 }
 
+// A box or button the layout makes lower than it can be drawn shows a sliver of itself.
+inline void heightFaults(const QWidget* w, const QString& text, QStringList& faults)
+{
+    const int need = w->minimumSizeHint().height();
+    if (w->height() < need)
+        faults << describe(w, text) + QStringLiteral(" is %1 px high, needs %2").arg(w->height()).arg(need);
+}
+
 // An edit box the layout gives less room than it asks for shows only a part of its value; one
 // made narrow on purpose, or holding only a few characters, asks for less.
 inline void editFaults(const QLineEdit* e, QStringList& faults)
@@ -273,6 +290,114 @@ inline void editFaults(const QLineEdit* e, QStringList& faults)
     const int need = qMin(e->sizeHint().width() - (17 - chars) * x, e->maximumWidth());
     if (e->width() < need)
         faults << describe(e, e->text()) + QStringLiteral(" edit box needs %1 px, has %2").arg(need).arg(e->width());
+    heightFaults(e, e->text(), faults);
+}
+
+// A drop-down's rows read as the user's words: columns joined with a bare ";" (a lookup's field
+// list shown as it is written) are not.
+inline void comboFaults(const QComboBox* c, QStringList& faults)
+{
+    heightFaults(c, c->currentText(), faults);
+    static const QRegularExpression bareSeparator(QStringLiteral("\\S;\\S"));
+    for (int i = 0; i < c->count(); ++i)
+        if (bareSeparator.match(c->itemText(i)).hasMatch()) {
+            faults << describe(c, c->itemText(i)) + QStringLiteral(" joins its columns with a bare \";\"");
+            return;
+        }
+}
+
+// A list's row gets the room its delegate asks for, scrolled to if need be.
+inline void listFaults(const QListView* v, QStringList& faults)
+{
+    const QAbstractItemModel* m = v->model();
+    if (!m || v->viewMode() != QListView::ListMode || v->isWrapping())
+        return;
+    const QScrollBar* bar = v->horizontalScrollBar();
+    const int room = v->viewport()->width()
+        + (v->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? 0 : bar->maximum() - bar->minimum());
+    QStyleOptionViewItem option;
+    option.initFrom(v);
+    option.font = v->font();
+    for (int r = 0; r < qMin(m->rowCount(v->rootIndex()), 200); ++r) {
+        const QModelIndex i = m->index(r, v->modelColumn(), v->rootIndex());
+        if (v->isRowHidden(r))
+            continue;
+        const int need = v->itemDelegateForIndex(i)->sizeHint(option, i).width();
+        if (need > room) {
+            faults << describe(v, i.data().toString()) + QStringLiteral(" row needs %1 px, has %2").arg(need).arg(room);
+            return;
+        }
+    }
+}
+
+// A scroll area that does not scroll sideways shows all of its content's width.
+inline void scrollAreaFaults(const QScrollArea* a, QStringList& faults)
+{
+    const QWidget* content = a->widget();
+    if (!content || a->horizontalScrollBar()->isVisible())
+        return;
+    if (content->width() > a->viewport()->width())
+        faults << describe(a, QString())
+                + QStringLiteral(": %1 px of its content lie under its edge or scroll bar")
+                      .arg(content->width() - a->viewport()->width());
+}
+
+// The widgets a layout places, its nested layouts' included.
+inline void laidOutWidgets(const QLayout* layout, QList<const QWidget*>& out)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget())
+            out << item->widget();
+        else if (item->layout())
+            laidOutWidgets(item->layout(), out);
+    }
+}
+
+// Parts of one layout never lie over one another: one given less room than it needs is drawn
+// over its neighbour.
+inline void overlapFaults(const QWidget* parent, const QWidget* window, QStringList& faults)
+{
+    if (!parent->layout())
+        return;
+    QList<const QWidget*> all, shown;
+    laidOutWidgets(parent->layout(), all);
+    for (const QWidget* w : std::as_const(all))
+        if (w->isVisibleTo(window) && !w->isWindow())
+            shown << w;
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        for (qsizetype j = i + 1; j < shown.size(); ++j)
+            if (shown[i]->geometry().intersects(shown[j]->geometry()))
+                faults << describe(shown[i], QString()) + QStringLiteral(" lies over ") + nameOf(shown[j]);
+}
+
+// In a grid of captions and boxes the boxes behind the captions of the first column line up.
+inline void alignmentFaults(const QWidget* parent, const QWidget* window, QStringList& faults)
+{
+    const auto* grid = qobject_cast<const QGridLayout*>(parent->layout());
+    if (!grid)
+        return;
+    const QWidget* first = nullptr;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        QLayoutItem* caption = grid->itemAtPosition(r, 0);
+        if (!caption || !qobject_cast<const QLabel*>(caption->widget()) || !caption->widget()->isVisibleTo(window))
+            continue;
+        for (int c = 1; c < grid->columnCount(); ++c) {
+            QLayoutItem* item = grid->itemAtPosition(r, c);
+            const QWidget* box = item ? item->widget() : nullptr;
+            if (!box || item == caption || !box->isVisibleTo(window))
+                continue;
+            if (!qobject_cast<const QLineEdit*>(box) && !qobject_cast<const QComboBox*>(box)
+                && !qobject_cast<const QAbstractSpinBox*>(box))
+                break;
+            if (!first)
+                first = box;
+            else if (box->x() != first->x())
+                faults << describe(box, QString())
+                        + QStringLiteral(" starts at %1 px, %2 at %3").arg(box->x()).arg(nameOf(first)).arg(first->x());
+            break;
+        }
+    }
 }
 
 // Whether a child lies outside its parent: its whole rectangle, where the parent does not scroll it.
@@ -295,10 +420,14 @@ inline void placeFaults(const QWidget* w, QStringList& faults)
 // What is wrong with the parts of the window within `part` that are shown now.
 inline void partFaults(QWidget* window, QWidget* part, QStringList& faults)
 {
+    overlapFaults(part, window, faults);
+    alignmentFaults(part, window, faults);
     for (QWidget* w : part->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(window) || w->isWindow())
             continue;
         placeFaults(w, faults);
+        overlapFaults(w, window, faults);
+        alignmentFaults(w, window, faults);
         if (const auto* l = qobject_cast<const QLabel*>(w))
             labelFaults(l, faults);
         else if (const auto* b = qobject_cast<const QAbstractButton*>(w))
@@ -311,6 +440,8 @@ inline void partFaults(QWidget* window, QWidget* part, QStringList& faults)
             headerFaults(h, faults);
         else if (const auto* e = qobject_cast<const QLineEdit*>(w))
             editFaults(e, faults);
+        else if (const auto* c = qobject_cast<const QComboBox*>(w))
+            comboFaults(c, faults);
         else if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w)) {
             // A date or number box narrower than its least size cuts the value it shows.
             if (spin->width() < spin->minimumSizeHint().width())
@@ -318,11 +449,18 @@ inline void partFaults(QWidget* window, QWidget* part, QStringList& faults)
                         + QStringLiteral(" needs %1 px, has %2")
                               .arg(spin->minimumSizeHint().width())
                               .arg(spin->width());
+            heightFaults(spin, spin->text(), faults);
         } else if (const auto* s = qobject_cast<const QSlider*>(w)) {
             const int length = s->orientation() == Qt::Horizontal ? s->width() : s->height();
             if (length < SliderLength)
                 faults << describe(s, QString()) + QStringLiteral(" is %1 px long").arg(length);
         }
+        if (const auto* b = qobject_cast<const QPushButton*>(w))
+            heightFaults(b, b->text(), faults);
+        if (const auto* list = qobject_cast<const QListView*>(w))
+            listFaults(list, faults);
+        if (const auto* area = qobject_cast<const QScrollArea*>(w))
+            scrollAreaFaults(area, faults);
         if (const auto* v = qobject_cast<const QAbstractItemView*>(w))
             dateCellFaults(v, faults);
         else if (auto* g = qobject_cast<TRDBDrawGrid*>(w)) {
@@ -346,8 +484,10 @@ inline void showTabOf(QWidget* w)
 
 // Brings a shown window within the screen as the window manager would, and returns what is wrong
 // with it there: a window too large for the screen, texts cut, columns too narrow for their
-// captions or dates, date, number and edit boxes too narrow for their value, sliders too short to
-// use, and parts lying outside the part that holds them. Every tab the user can choose is looked
+// captions or dates, date, number and edit boxes too narrow for their value, boxes and buttons
+// too low, drop-downs showing a bare ";" between columns, list rows and scrolled content cut,
+// sliders too short to use, parts lying outside the part that holds them or over one another in
+// one layout, and boxes out of line behind their captions. Every tab the user can choose is looked
 // at in turn.
 inline QStringList dialogLayoutFaults(QWidget* window, QSize screen = SmallScreen)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // Answers the program's login window for the tests and benchmarks that drive a whole start.
 
-#include "shell/login/TfUserLogin.h"
+#include "vortelin/login/TfUserLogin.h"
 
 #include <QComboBox>
 #include <QLineEdit>

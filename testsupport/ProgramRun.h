@@ -2,9 +2,9 @@
 // Runs the whole program as a user starts it, for the tests that walk its windows: on a copy of
 // the shipped database or on the filled sample, logged in as "Администратор".
 
-#include "shell/login/TfUserLogin.h"
-#include "shell/main/TfMain.h"
-#include "shell/program/ProgramBody.h"
+#include "vortelin/login/TfUserLogin.h"
+#include "vortelin/main/TfMain.h"
+#include "vortelin/program/ProgramBody.h"
 #include "testsupport/LoginAnswer.h"
 #include "data/schema/SchemaBuilder.h"
 #include "platform/registry/Registry.h"

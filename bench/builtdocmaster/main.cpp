@@ -34,6 +34,8 @@ int main(int argc, char** argv)
 {
     vt::bench::preferOffscreenPlatform();
     QApplication app(argc, argv);
+    // Loads are timed to their last row, as the bare reads are: a list is read whole at once.
+    TRFrameEditTable::FirstScreenMs = -1;
     QTextStream out(stdout);
     QTemporaryDir settings;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));

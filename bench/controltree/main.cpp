@@ -14,8 +14,8 @@
 #include "bench/common/BenchCommon.h"
 #include "testsupport/Generator.h"
 #include "testsupport/LoginAnswer.h"
-#include "shell/main/TfMain.h"
-#include "shell/program/ProgramBody.h"
+#include "vortelin/main/TfMain.h"
+#include "vortelin/program/ProgramBody.h"
 
 #include "data/constants/CodeTables.h"
 #include "data/params/ParamStorage.h"

@@ -99,6 +99,8 @@ int main(int argc, char** argv)
         << ", accounts: " << db->scalar(QStringLiteral("SELECT Count(*) FROM tAccount")).toInt() << Qt::endl;
 
     TablesKey = QStringLiteral("\\Software\\Vortelin\\Tables");
+    // Loads are timed to their last row, as the bare reads are: a list is read whole at once.
+    TRFrameEditTable::FirstScreenMs = -1;
     TTableViewList views;
     InitGridViews(views, {}, TablesKey);
     TTableView* employees = views.FindView(QStringLiteral("EmployerEdit"));

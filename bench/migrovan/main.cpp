@@ -1,22 +1,33 @@
 // bench_migrovan: a replace run of the transfer from a generated Zandor database (12,000
-// employees and 31,279 accounts unless told otherwise) beside the fastest correct way to write the
-// same rows: one prepared statement per table with bound values, committed in transactions of 500
-// rows. Both sides keep SQLite's synchronous setting as the program runs (durable), on the same
+// employees and 31,279 accounts unless told otherwise) beside the fastest correct way to do the
+// same work: each stage's source query (the same SELECT with its ORDER BY, prepared once, through
+// our SQLite extension for the collation) stepped through bare, and the rows the run wrote
+// inserted by one prepared statement per table with bound values, committed in transactions of 500
+// rows. The same replace is run through Migrovan's window too, as a user runs it (its boxes
+// answered Yes, its protocol shown and saved), beside the transfer alone. Both sides keep SQLite's synchronous setting as the program runs (durable), on the same
 // disk. The two take turns for a few rounds and the best time of each counts, so that a disk or a
 // machine that is busy meanwhile weighs on both alike. Exit code 1 above twice the baseline's time,
-// or when the run did not complete every stage.
+// when the window takes more than twice the transfer's time or 300 MB more memory at its peak, or
+// when a run did not complete every stage.
 //   bench_migrovan [FOLDER] [--employees N] [--accounts N] [--rounds N]   FOLDER defaults to a temporary folder
 #include "bench/common/BareBatch.h"
 #include "testsupport/Generator.h"
+#include "testsupport/PeakMemory.h"
 #include "data/schema/SchemaBuilder.h"
+#include "foundation/message/RMessage.h"
+#include "foundation/wizard/ProtocolView.h"
 #include "migrovan/transfer/Transfer.h"
+#include "migrovan/window/MainWindow.h"
 #include "platform/database/Database.h"
 #include "platform/sqlite/SqliteExtension.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -81,12 +92,42 @@ QVector<TableRows> readRows(const QString& path)
     return tables;
 }
 
-// The same rows written bare into an emptied copy of the destination; seconds, or -1 on a failure.
-double bareInserts(const QString& path, const QVector<TableRows>& tables)
+// Opens a SQLite file with our extension; nullptr on a failure.
+sqlite3* openBare(const QString& path)
 {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
         || vt::registerSqliteExtension(db) != SQLITE_OK || !exec(db, "PRAGMA journal_mode=DELETE")) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+// Steps through a source query's rows reading every value, as a reader of them must.
+bool readBare(sqlite3* db, const QByteArray& sql)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+        return false;
+    int rc;
+    qsizetype bytes = 0;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            bytes += sqlite3_column_type(st, c) == SQLITE_TEXT ? sqlite3_column_bytes(st, c) : 8;
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE && bytes >= 0;
+}
+
+// Each stage's source query read bare from source, then the same rows the run wrote written bare
+// into an emptied copy of the destination; seconds, or -1 on a failure.
+double bareRun(const QString& sourcePath, const QVector<QByteArray>& queries, const QString& path,
+    const QVector<TableRows>& tables)
+{
+    sqlite3* source = openBare(sourcePath);
+    sqlite3* db = openBare(path);
+    if (!source || !db) {
+        sqlite3_close(source);
         sqlite3_close(db);
         return -1;
     }
@@ -98,9 +139,11 @@ double bareInserts(const QString& path, const QVector<TableRows>& tables)
     timer.start();
     {
         vt::bench::BareBatch batch(db);
-        for (const TableRows& t : tables) {
+        for (qsizetype i = 0; i < tables.size() && ok; ++i) {
+            const TableRows& t = tables.at(i);
             sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(db, t.Insert.constData(), -1, &st, nullptr) != SQLITE_OK) {
+            if (!readBare(source, queries.at(i))
+                || sqlite3_prepare_v2(db, t.Insert.constData(), -1, &st, nullptr) != SQLITE_OK) {
                 ok = false;
                 break;
             }
@@ -117,14 +160,51 @@ double bareInserts(const QString& path, const QVector<TableRows>& tables)
     }
     const double seconds = timer.nsecsElapsed() / 1e9;
     sqlite3_close(db);
+    sqlite3_close(source);
     return ok ? seconds : -1;
+}
+
+// The replace through the window on a fresh copy of the destination, its boxes answered Yes;
+// seconds, or -1 when the run did not end successfully. addedKb: the memory it added at its peak.
+double windowRun(const QString& sourceDb, const QString& destDb, const QString& folder, qint64* addedKb)
+{
+    TMessageScript script;
+    script.setDefaultAnswer(mrYes);
+    const vt::TPeakMemory peak;
+    double seconds = -1;
+    {
+        migrovan::TfMain w;
+        w.setProgramFolder(folder);
+        w.show();
+        const auto child = [&w](const char* name) { return w.findChild<QWidget*>(QString::fromLatin1(name)); };
+        static_cast<QLineEdit*>(child("edtSourceDB"))->setText(sourceDb);
+        static_cast<QLineEdit*>(child("edtDestDB"))->setText(destDb);
+        static_cast<QPushButton*>(child("sbtnConnectSource"))->click();
+        static_cast<QPushButton*>(child("sbtnConnectDest"))->click();
+        static_cast<QSpinBox*>(child("edtTabNumMaxLength"))->setValue(5);
+        QElapsedTimer timer;
+        timer.start();
+        w.DoTransfer();
+        seconds = timer.nsecsElapsed() / 1e9;
+        *addedKb = peak.AddedKb();
+        const QAbstractItemModel* lines = static_cast<TProtocolView*>(child("mInfo"))->model();
+        bool succeeded = false;
+        for (int i = lines->rowCount() - 1; i >= 0 && i >= lines->rowCount() - 30 && !succeeded; --i)
+            succeeded = lines->index(i, 0).data().toString() == QStringLiteral("Процесс переноса успешно завершен");
+        if (!succeeded)
+            seconds = -1;
+    }
+    return seconds;
 }
 
 }
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The window is drawn off screen unless a platform is asked for.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QTextStream out(stdout);
     QString folder;
     int employees = 12000;
@@ -147,7 +227,8 @@ int main(int argc, char** argv)
     const QString freshDb = folder + QStringLiteral("/bench_migrovan_fresh.db");
     const QString destDb = folder + QStringLiteral("/bench_migrovan_dest.db");
     const QString bareDb = folder + QStringLiteral("/bench_migrovan_bare.db");
-    for (const QString& f : {sourceDb, freshDb, destDb, bareDb})
+    const QString windowDb = folder + QStringLiteral("/bench_migrovan_window.db");
+    for (const QString& f : {sourceDb, freshDb, destDb, bareDb, windowDb})
         QFile::remove(f);
     out << "source: " << employees << " employees, " << accounts << " accounts; synchronous as the program runs; "
         << rounds << " rounds\n"
@@ -165,8 +246,12 @@ int main(int argc, char** argv)
     // Processor time, shown beside the limit's wall times: what a busier machine makes wait longer.
     double runCpu = std::numeric_limits<double>::max();
     double bareCpu = std::numeric_limits<double>::max();
+    double bestWindow = std::numeric_limits<double>::max();
+    qint64 runKb = 0;
+    qint64 windowKb = 0;
     QStringList totals;
     QVector<TableRows> rows;
+    QVector<QByteArray> queries;
     qsizetype rowCount = 0;
     bool complete = true;
     for (int round = 1; round <= rounds && complete; ++round) {
@@ -188,8 +273,10 @@ int main(int argc, char** argv)
             QElapsedTimer timer;
             timer.start();
             const std::clock_t cpu = std::clock();
+            const vt::TPeakMemory peak;
             transfer.run(options);
             runSeconds = timer.nsecsElapsed() / 1e9;
+            runKb = std::max(runKb, peak.AddedKb());
             runCpu = std::min(runCpu, double(std::clock() - cpu) / CLOCKS_PER_SEC);
             totals = transfer.protocol().filter(QRegularExpression(QStringLiteral("^Всего перенесено")));
             complete = totals.size() == 7 && !transfer.errorFlag();
@@ -201,23 +288,39 @@ int main(int argc, char** argv)
             break;
         if (rows.isEmpty()) {
             rows = readRows(destDb);
+            TTransferDb source;
+            source.open(sourceDb, QString());
+            for (int kind = 0; kind < tkCount; ++kind)
+                queries << TTransfer::SourceSQL(kind, source).toUtf8();
             QFile::remove(bareDb);
             QFile::copy(freshDb, bareDb);
             for (const TableRows& t : std::as_const(rows))
                 rowCount += t.Rows.size();
         }
-        out << " " << QString::number(runSeconds, 'f', 3) << " s; batched inserts ..." << Qt::flush;
+        out << " " << QString::number(runSeconds, 'f', 3) << " s; bare reads and batched inserts ..." << Qt::flush;
         const std::clock_t cpu = std::clock();
-        const double bareSeconds = bareInserts(bareDb, rows);
+        const double bareSeconds = bareRun(sourceDb, queries, bareDb, rows);
         bareCpu = std::min(bareCpu, double(std::clock() - cpu) / CLOCKS_PER_SEC);
         if (bareSeconds < 0) {
             out << " failed\n";
             complete = false;
             break;
         }
-        out << " " << QString::number(bareSeconds, 'f', 3) << " s" << Qt::endl;
+        out << " " << QString::number(bareSeconds, 'f', 3) << " s; window ..." << Qt::flush;
+        QFile::remove(windowDb);
+        QFile::copy(freshDb, windowDb);
+        qint64 addedKb = 0;
+        const double windowSeconds = windowRun(sourceDb, windowDb, folder, &addedKb);
+        if (windowSeconds < 0) {
+            out << " failed\n";
+            complete = false;
+            break;
+        }
+        out << " " << QString::number(windowSeconds, 'f', 3) << " s" << Qt::endl;
         bestRun = std::min(bestRun, runSeconds);
         bestBare = std::min(bestBare, bareSeconds);
+        bestWindow = std::min(bestWindow, windowSeconds);
+        windowKb = std::max(windowKb, addedKb);
     }
     if (!complete) {
         out << "the run did not complete every stage\n";
@@ -226,11 +329,18 @@ int main(int argc, char** argv)
     for (const QString& line : std::as_const(totals))
         out << "  " << line << "\n";
     out << "transfer:         " << QString::number(bestRun, 'f', 3) << " s (best of " << rounds << ")\n";
-    out << "batched inserts:  " << QString::number(bestBare, 'f', 3) << " s (" << rowCount
-        << " rows, 500 a transaction, best of " << rounds << ")\n";
-    out << "processor time:   transfer " << QString::number(runCpu, 'f', 3) << " s, batched inserts "
+    out << "bare:             " << QString::number(bestBare, 'f', 3) << " s (source queries read, " << rowCount
+        << " rows inserted, 500 a transaction, best of " << rounds << ")\n";
+    out << "processor time:   transfer " << QString::number(runCpu, 'f', 3) << " s, bare "
         << QString::number(bareCpu, 'f', 3) << " s (least of " << rounds << ")\n";
     const double ratio = bestRun / std::max(bestBare, 1e-9);
     out << "ratio " << QString::number(ratio, 'f', 2) << " (limit 2.00)\n";
-    return ratio <= 2.0 ? 0 : 1;
+    const double windowRatio = bestWindow / std::max(bestRun, 1e-9);
+    const double moreMb = double(windowKb - runKb) / 1024;
+    out << "window:           " << QString::number(bestWindow, 'f', 3) << " s (best of " << rounds << "), at its peak "
+        << QString::number(double(windowKb) / 1024, 'f', 1) << " MiB more, the transfer alone "
+        << QString::number(double(runKb) / 1024, 'f', 1) << " MiB\n";
+    out << "window against the transfer: ratio " << QString::number(windowRatio, 'f', 2) << " (limit 2.00), "
+        << QString::number(moreMb, 'f', 1) << " MiB more (limit 300)\n";
+    return ratio <= 2.0 && windowRatio <= 2.0 && moreMb <= 300 ? 0 : 1;
 }

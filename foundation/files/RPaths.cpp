@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -83,12 +84,17 @@ QString NormalizePath(const QString& path)
 
 bool ForceDirectoryPath(const QString& path)
 {
-    const QString p = withSlashes(path.trimmed());
+    const QString p = QDir::cleanPath(withSlashes(path.trimmed()));
     if (!p.startsWith(QLatin1Char('/')))
         return false;
     if (QFileInfo(p).isDir())
         return true;
-    return QDir().mkpath(p) && QFileInfo(p).isDir();
+    const QString parent = QFileInfo(p).path();
+    if (parent == p || !ForceDirectoryPath(parent))
+        return false;
+    // Owner-only as the files the program writes into them; a folder already there keeps its own.
+    QDir().mkdir(p, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return QFileInfo(p).isDir();
 }
 
 QString IncludeBackslash(const QString& path)

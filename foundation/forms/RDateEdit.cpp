@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QToolButton>
+#include <QValidator>
 
 #include <algorithm>
 #include <cmath>
@@ -20,11 +21,39 @@ const QString kMask = QStringLiteral("99.99.9999;");
 
 // The places of the digits in "dd.mm.yyyy".
 bool isDigitPlace(int i) { return i != 2 && i != 5; }
+
+// The mask's digit places take any character Unicode counts as a number (², ½, Ⅷ, other scripts'
+// digits) and a pasted NUL; the date takes 0 to 9 only.
+bool isDateDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// What an empty place shows: the mask names it after ";" unless it is a blank.
+QChar blankOf(const QLineEdit& edit)
+{
+    const QString mask = edit.inputMask();
+    const qsizetype at = mask.lastIndexOf(u';');
+    return at >= 0 && at + 1 < mask.size() ? mask.at(at + 1) : QChar(u' ');
+}
+
+// Refuses a key or paste that would put anything but 0 to 9 in a digit place: the box keeps what
+// it showed before.
+class TDateDigitsValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        const QChar blank = blankOf(*static_cast<const QLineEdit*>(parent()));
+        for (int i = 0; i < input.size(); ++i)
+            if (isDigitPlace(i) && input.at(i) != blank && !isDateDigit(input.at(i)))
+                return Invalid;
+        return Acceptable;
+    }
+};
 }
 
 TRDateEdit::TRDateEdit(QWidget* parent) : QLineEdit(parent), m_button(new QToolButton(this))
 {
     setInputMask(kMask + u' ');
+    setValidator(new TDateDigitsValidator(this));
     m_button->setObjectName(QStringLiteral("btnCalendar"));
     m_button->setArrowType(Qt::DownArrow);
     m_button->setFocusPolicy(Qt::NoFocus);
@@ -69,7 +98,7 @@ QDate TRDateEdit::TypedDate() const
     if (shown.size() != kFormat.size())
         return {};
     for (int i = 0; i < shown.size(); ++i)
-        if (isDigitPlace(i) && !shown.at(i).isDigit())
+        if (isDigitPlace(i) && !isDateDigit(shown.at(i)))
             return {};
     const QDate date(shown.mid(6, 4).toInt(), shown.mid(3, 2).toInt(), shown.left(2).toInt());
     // Day 0 stands for "no date"; a million days is past what a stored date may be.
@@ -82,7 +111,7 @@ bool TRDateEdit::IsEmpty() const
 {
     const QString shown = displayText();
     for (int i = 0; i < shown.size(); ++i)
-        if (isDigitPlace(i) && shown.at(i).isDigit())
+        if (isDigitPlace(i) && shown.at(i) != u' ' && shown.at(i) != blankOf(*this))
             return false;
     return true;
 }
@@ -132,15 +161,21 @@ void TRDateEdit::TextChanged()
     emit changed();
 }
 
+QString TRDateEdit::NotADateText(bool mayBeEmpty) const
+{
+    const QString what = IsEmpty()
+        ? QString()
+        : QStringLiteral("Значение \"") + displayText() + QStringLiteral("\" не является датой.\r");
+    return what + QStringLiteral("Введите дату в виде ДД.ММ.ГГГГ")
+        + (mayBeEmpty ? QStringLiteral(" или очистите поле.") : QStringLiteral("."));
+}
+
 bool TRDateEdit::CheckDate()
 {
     if (IsValid())
         return true;
     setFocus(Qt::OtherFocusReason);
-    ShowMessageEx(QStringLiteral("Некорректный ввод даты"),
-        QStringLiteral("Значение \"") + displayText()
-            + QStringLiteral("\" не является датой.\rВведите дату в виде ДД.ММ.ГГГГ или очистите поле."),
-        mkError, mbsOK);
+    ShowMessageEx(QStringLiteral("Некорректный ввод даты"), NotADateText(true), mkError, mbsOK);
     return false;
 }
 

@@ -31,6 +31,9 @@ public:
     void SetBlankChar(QChar blank);
     // For a text that is no date: says so, takes the focus and returns false.
     bool CheckDate();
+    // What the refusal of the text shown says under its main text: what is wrong with it and how
+    // a date is typed; mayBeEmpty offers clearing the box as well.
+    QString NotADateText(bool mayBeEmpty) const;
 
     // Opens the calendar at the date shown, at today when there is none.
     void ShowCalendar();

@@ -25,6 +25,8 @@ void HoldShownSize(QWidget* window)
             layout->activate();
             layout->setSizeConstraint(QLayout::SetNoConstraint);
             guard->setProperty(kHeld, true);
+            // Shown again, it opens at this size, not at what its content of then would ask for.
+            guard->setAttribute(Qt::WA_Resized);
         },
         Qt::QueuedConnection);
 }

@@ -1,6 +1,7 @@
 // Record actions, grid events, keys and the view-setting editors of the table frame.
 #include "foundation/frame/RFrameEditTable.h"
 
+#include "foundation/message/RMessage.h"
 #include "foundation/multiedit/RMultiEditRec.h"
 #include "foundation/recordform/RFormEditRec.h"
 
@@ -132,6 +133,15 @@ void TRFrameEditTable::OpenRecordForm(
         OnAfterTableEdit(*m_tableEdit, action);
 }
 
+bool TRFrameEditTable::RecordStillThere(int id)
+{
+    if (RecordExists(*m_tableEdit, id))
+        return true;
+    ShowMessageBox(RecordMissingText(*m_tableEdit, id), mkWarning, mbsOK);
+    RefreshTable(0, 0);
+    return false;
+}
+
 void TRFrameEditTable::Add()
 {
     UpdateActions();
@@ -151,7 +161,8 @@ void TRFrameEditTable::Edit()
     const TIntValues ids = grdData->GetSelectedIDs();
     if (ids.size() == 1) {
         const int id = CurrentID();
-        OpenRecordForm(tvacEdit, form, [form, id] { form->PrepareEdit(id); });
+        if (RecordStillThere(id))
+            OpenRecordForm(tvacEdit, form, [form, id] { form->PrepareEdit(id); });
     } else {
         bool canExecute = true;
         form->OnRefreshTable = [this](quint8 kind, int id) { RefreshTable(kind, id); };
@@ -187,7 +198,8 @@ void TRFrameEditTable::Copy()
         return;
     TRFormEditRec* form = m_forms[tvacCopy];
     const int id = CurrentID();
-    OpenRecordForm(tvacCopy, form, [form, id] { form->PrepareCopy(id); });
+    if (RecordStillThere(id))
+        OpenRecordForm(tvacCopy, form, [form, id] { form->PrepareCopy(id); });
     UpdateActions();
 }
 
@@ -200,7 +212,8 @@ void TRFrameEditTable::Delete()
     if (ids.size() == 1) {
         TRFormEditRec* form = m_forms[tvacDelete];
         const int id = CurrentID();
-        OpenRecordForm(tvacDelete, form, [form, id] { form->PrepareDelete(id); });
+        if (RecordStillThere(id))
+            OpenRecordForm(tvacDelete, form, [form, id] { form->PrepareDelete(id); });
     } else if (ids.size() > 1) {
         bool canExecute = true;
         if (OnBeforeTableEdit)

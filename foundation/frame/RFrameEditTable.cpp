@@ -8,6 +8,7 @@
 #include "foundation/recordform/RFormEditRec.h"
 
 #include <algorithm>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
@@ -407,12 +408,16 @@ TRFrameEditTable::TRFrameEditTable(QWidget* parent) : QFrame(parent), m_tableEdi
         pmMenu->Popup(p.x(), p.y());
     });
 
+    m_rowTimer = new QTimer(this);
+    m_rowTimer->setInterval(0);
+    connect(m_rowTimer, &QTimer::timeout, this, &TRFrameEditTable::ContinueRows);
+
     SetFrameEditTableType(frtEdit);
     ArrangeToolBar();
     UpdateActions();
 }
 
-TRFrameEditTable::~TRFrameEditTable() = default;
+TRFrameEditTable::~TRFrameEditTable() { StopRows(); }
 
 // ---- settings
 
@@ -708,7 +713,10 @@ void TRFrameEditTable::UpdateTable(quint8 /*kind*/, int id)
     m_wherePart = whereOf(m_currentSQL);
     m_orderByPart = orderByOf(m_currentSQL);
 
-    TSqlGridDataSet dataSet(DataSource->Connection->sqlDatabase(), m_currentSQL);
+    // The latest request wins: rows of an earlier load still to come are not read.
+    StopRows();
+    m_rowSource = std::make_unique<TSqlGridDataSet>(DataSource->Connection->sqlDatabase(), m_currentSQL);
+    TSqlGridDataSet& dataSet = *m_rowSource;
     // Run with its whole numbers bound, the statement of a child frame serves every master row.
     QVariantList bound;
     const QString boundSQL = m_view->GetSelectSQL(bound);
@@ -733,15 +741,29 @@ void TRFrameEditTable::UpdateTable(quint8 /*kind*/, int id)
         grdData->UncheckAll();
     grdData->Loading = true;
     grdData->DataSource = &dataSet;
+    // The first screen is shown once its rows are read; the rest follow between events. Until
+    // the first rows come (a sorted list is sorted whole first) the cursor says so.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        grdData->LoadData(0);
+        grdData->BeginLoad(0, FirstScreenMs);
     } catch (...) {
+        QApplication::restoreOverrideCursor();
         grdData->DataSource = nullptr;
         grdData->Loading = false;
+        m_rowSource.reset();
         throw;
     }
-    grdData->DataSource = nullptr;
-    dataSet.Close();
+    QApplication::restoreOverrideCursor();
+    if (grdData->RowsPending()) {
+        m_rowTimer->start();
+        m_rowConnection = DataSource->Connection;
+        m_rowReader = m_rowConnection->addPendingReader([this] {
+            grdData->FinishLoad();
+            StopRows();
+        });
+    } else {
+        StopRows();
+    }
     ++m_loads;
     if (OnRefresh)
         OnRefresh();
@@ -754,6 +776,33 @@ void TRFrameEditTable::UpdateTable(quint8 /*kind*/, int id)
     grdData->UpdateStatus();
     UpdateActions();
     RefreshChildTables();
+}
+
+void TRFrameEditTable::ContinueRows()
+{
+    bool complete = true;
+    try {
+        complete = !grdData->RowsPending() || grdData->ContinueLoad(RowSliceMs);
+    } catch (...) {
+        StopRows();
+        UpdateActions();
+        throw;
+    }
+    if (complete) {
+        StopRows();
+        UpdateActions();
+    }
+}
+
+void TRFrameEditTable::StopRows()
+{
+    if (m_rowConnection)
+        m_rowConnection->dropPendingReader(m_rowReader);
+    m_rowConnection = nullptr;
+    m_rowTimer->stop();
+    grdData->CancelLoad();
+    grdData->DataSource = nullptr;
+    m_rowSource.reset();
 }
 
 void TRFrameEditTable::RefreshTable(quint8 kind, int id)

@@ -93,6 +93,8 @@ QString TableViewActionMenuCaption(int action);
 enum TFrameEditTableType : quint8 { frtEdit = 0, frtFind = 1, frtView = 2 };
 
 // The shared connection of the frames.
+class TSqlGridDataSet;
+
 struct TFrameDataSource {
     vt::Database* Connection = nullptr;
     bool Connected() const;
@@ -228,6 +230,10 @@ public:
     TTableViewActions AvailableActions() const { return m_available; }
 
     // --- loading
+    // A load reads its first screen within FirstScreenMs of its first row, then the rest a
+    // slice of RowSliceMs at each turn of the event loop (the grid's RowsPending()).
+    static inline int FirstScreenMs = 150;
+    static inline int RowSliceMs = 40;
     void RefreshTable(quint8 kind, int id);
     void UpdateTable(quint8 kind, int id);
     int CurrentID() const;
@@ -312,6 +318,8 @@ private:
     void RunSortEditor(bool list);
     void RunFilterEditor(bool list);
     void RunColorSchemeEditor(bool list);
+    // False, after telling the user and showing the rows left, when the record is gone.
+    bool RecordStillThere(int id);
     void OpenRecordForm(TTableViewAction action, TRFormEditRec* form, const std::function<void()>& prepare);
     void MultiEdit(TRFormEditRec* form, const TIntValues& ids);
     void MultiDelete(const TIntValues& ids);
@@ -323,6 +331,9 @@ private:
     void BuildColorSchemeMenu();
     void AddActionItem(int action, const QString& caption);
     void MarkModified();
+    // The rows of a long list after its first screen, a slice each turn of the event loop.
+    void ContinueRows();
+    void StopRows();
 
     TTableView* m_view = nullptr;
     std::unique_ptr<TTableEdit> m_tableEdit;
@@ -345,5 +356,9 @@ private:
     bool m_skipUnchangedSQL = true;
     int m_mouseDownID = -1;
     int m_loads = 0;
+    std::unique_ptr<TSqlGridDataSet> m_rowSource; // open while the grid reads its rows
+    QTimer* m_rowTimer = nullptr;
+    vt::Database* m_rowConnection = nullptr; // told to have the rest read before a write
+    int m_rowReader = 0;
     bool m_qFilterListStale = false; // a list search field whose values are not read yet
 };

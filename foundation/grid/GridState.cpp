@@ -3,6 +3,7 @@
 #include "foundation/griddata/GridDataSet.h"
 #include "foundation/core/RStrUtils.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -48,58 +49,107 @@ template <typename T> bool CompareOrdered(const T& a, const T& b, uint8_t type)
 
 } // namespace
 
+
+// ---------------------------------------------------------------- data
+
+// What a load keeps of the rows before it and how it reads the data set's columns; held
+// while rows are still to be read.
+struct TGridState::TRowLoad {
+    struct Source {
+        int column;
+        uint8_t kind;
+    };
+    QVector<Source> map;
+    int idColumn = -1;
+    QSet<int> keepSelected;
+    QSet<int> keepChecked;
+    int keepCurrentID = -1;
+    // The selection as the load last set it: another version means the user has moved since,
+    // and rows that arrive later leave the selection as it is.
+    quint64 selectionVersion = 0;
+};
+
 TGridState::TGridState() : m_ownMetrics(std::make_unique<TFixedGridMetrics>()) { m_metrics = m_ownMetrics.get(); }
 
 TGridState::~TGridState() = default;
 
-// ---------------------------------------------------------------- data
+void TGridState::LoadData(int id) { BeginLoad(id, -1); }
 
-void TGridState::LoadData(int id)
+namespace {
+
+// Reads rows into records until the source ends (true) or, once minRows are read, budgetMs
+// pass (< 0: no limit).
+// While reading, the rows of an earlier load are let go a slice at a time, so that both are
+// never held whole at once.
+template <typename ReadRow>
+bool readRows(TGridDataSet& ds, TGridRecords& records, TGridRecords& old, int budgetMs, qsizetype minRows, ReadRow readRow)
 {
+    constexpr qsizetype FreeSlice = 256;
+    constexpr qsizetype PrefaultRows = 16384;
+    constexpr qsizetype ClockSlice = 64;
+    QElapsedTimer clock;
+    clock.start();
+    qsizetype read = 0;
+    while (ds.Next()) {
+        TGridRecord rec;
+        readRow(rec);
+        const qsizetype room = records.capacity();
+        records.append(std::move(rec));
+        // Grown: the new room's pages are faulted in ahead of the rows, off this thread.
+        if (records.capacity() != room && records.capacity() >= PrefaultRows)
+            TGridBlockArena::Prefault(records.data() + records.size(),
+                size_t(records.capacity() - records.size()) * sizeof(TGridRecord));
+        if (records.size() % FreeSlice == 0 && !old.isEmpty())
+            old.resize(qMax<qsizetype>(0, old.size() - FreeSlice));
+        if (budgetMs >= 0 && ++read % ClockSlice == 0 && read >= minRows && clock.elapsed() >= budgetMs)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void TGridState::BeginLoad(int id, int budgetMs)
+{
+    CancelLoad();
     ResolveScroll();
     m_selectedToTop = false;
     m_checkedToTop = false;
 
     // Remember selection and checks by identifier.
-    QSet<int> keepSelected;
+    auto load = std::make_unique<TRowLoad>();
     int keepIndex = -1;
-    int keepCurrentID = -1;
     if (id > 0) {
-        keepSelected.insert(id);
-        keepCurrentID = id;
+        load->keepSelected.insert(id);
+        load->keepCurrentID = id;
     } else {
         keepIndex = m_current;
         if (m_current >= 0)
-            keepCurrentID = m_records[m_current].ID;
+            load->keepCurrentID = m_records[m_current].ID;
         for (int i : m_selected)
             if (m_records[i].ID > 0)
-                keepSelected.insert(m_records[i].ID);
+                load->keepSelected.insert(m_records[i].ID);
     }
-    QSet<int> keepChecked;
     if (m_checkedTable)
         for (int i : m_checked)
-            keepChecked.insert(m_records[i].ID);
+            load->keepChecked.insert(m_records[i].ID);
 
     std::exception_ptr failure;
+    bool complete = true;
     if (DataSource) {
         TGridDataSet& ds = *DataSource;
         ds.Open();
-        struct Source {
-            int column;
-            uint8_t kind;
-        };
-        QVector<Source> map;
-        map.reserve(m_fields.size());
-        int idColumn = -1;
         for (int c = 0; c < ds.FieldCount(); ++c)
             if (!IDFieldName.isEmpty() && ds.FieldName(c).compare(IDFieldName, Qt::CaseInsensitive) == 0)
-                idColumn = c;
+                load->idColumn = c;
         const auto columnOf = [&ds](const QString& name) {
             for (int c = 0; c < ds.FieldCount(); ++c)
                 if (ds.FieldName(c).compare(name, Qt::CaseInsensitive) == 0)
                     return c;
             return -1;
         };
+        QVector<TRowLoad::Source>& map = load->map;
+        map.reserve(m_fields.size());
         for (TGridField& f : m_fields) {
             const int found = columnOf(f.FieldName);
             f.Present = found >= 0;
@@ -118,76 +168,27 @@ void TGridState::LoadData(int id)
             map.append({found, set.Kind});
         }
 
-        // The rows of the previous load are let go while the new ones are read, a slice at a
-        // time: both loads are never held whole at once, and the blocks freed are the ones the
-        // new rows take.
         TGridRecords old;
         std::swap(old, m_records);
         if (!old.isDetached())
             old = TGridRecords(); // another holder keeps them: nothing to free here
-        constexpr qsizetype FreeSlice = 256;
-        constexpr qsizetype PrefaultRows = 16384;
         TGridRecords records;
         const int hint = ds.RecordCountHint();
         records.reserve(hint > 0 ? hint : old.size());
-        const int n = int(map.size());
-        TGridValues::Builder cells;
-        QByteArray& text = cells.TextBuffer();
+        m_load = std::move(load);
         try {
-            while (ds.Next()) {
-                TGridRecord rec;
-                if (idColumn >= 0) {
-                    bool ok = false;
-                    const qint64 x = ds.IntegerValue(idColumn, &ok);
-                    const int recordID = ok ? int(x) : ds.Value(idColumn).toString().trimmed().toInt(&ok);
-                    rec.ID = ok ? recordID : -1;
-                }
-                cells.Start(n);
-                for (int c = 0; c < n; ++c) {
-                    const Source& s = map[c];
-                    if (s.column >= 0) {
-                        ds.AppendDisplayText(s.column, text);
-                        switch (s.kind) {
-                        case gfkInteger: {
-                            bool ok = false;
-                            const qint64 x = ds.IntegerValue(s.column, &ok);
-                            cells.SetInt(c, ok ? int(x) : ds.Value(s.column).toInt());
-                            break;
-                        }
-                        case gfkBoolean: {
-                            const QVariant v = ds.Value(s.column);
-                            cells.SetBool(c, IntOf(v) != 0 || v.toBool());
-                            break;
-                        }
-                        case gfkFloat:
-                        case gfkDateTime:
-                        case gfkDate:
-                        case gfkTime:
-                            cells.SetFloat(c, ds.RealValue(s.column));
-                            break;
-                        default:
-                            break;
-                        }
-                    }
-                    cells.EndText(c);
-                }
-                rec.Values = cells.Finish();
-                const qsizetype room = records.capacity();
-                records.append(std::move(rec));
-                // Grown: the new room's pages are faulted in ahead of the rows, off this thread.
-                if (records.capacity() != room && records.capacity() >= PrefaultRows)
-                    TGridBlockArena::Prefault(records.data() + records.size(),
-                        size_t(records.capacity() - records.size()) * sizeof(TGridRecord));
-                if (records.size() % FreeSlice == 0 && !old.isEmpty())
-                    old.resize(qMax<qsizetype>(0, old.size() - FreeSlice));
-            }
+            complete = ReadSlice(records, old, budgetMs, FirstRows);
         } catch (...) {
             // The rows read so far are shown, as when a step fails and the rows end early.
             failure = std::current_exception();
+            complete = true;
         }
-        ds.Close();
-        if (records.capacity() > 2 * records.size() + 1024)
-            records.squeeze();
+        load = std::move(m_load);
+        if (complete) {
+            ds.Close();
+            if (records.capacity() > 2 * records.size() + 1024)
+                records.squeeze();
+        }
         m_records = std::move(records);
         DisposeRecords(std::move(old));
     }
@@ -205,18 +206,80 @@ void TGridState::LoadData(int id)
 
     if (m_checkedTable)
         for (int i = 0; i < m_records.size(); ++i)
-            if (keepChecked.contains(m_records[i].ID))
+            if (load->keepChecked.contains(m_records[i].ID))
                 SetCheckedFlag(i, true);
+    RestoreSelection(*load, keepIndex);
+    if (!complete) {
+        load->selectionVersion = m_selectionVersion;
+        m_load = std::move(load);
+    }
+    if (m_topRow >= RecordCount())
+        m_topRow = 0;
+    // Scrolled to, and the rows shown measured, when the layout is next read.
+    m_scrollPending = true;
+    LayoutChanged();
+    UpdateStatus();
+    Changed();
+    if (failure)
+        std::rethrow_exception(failure);
+}
 
-    // Restore the selection.
+bool TGridState::ReadSlice(TGridRecords& records, TGridRecords& old, int budgetMs, int minRows)
+{
+    TGridDataSet& ds = *DataSource;
+    const TRowLoad& load = *m_load;
+    const int n = int(load.map.size());
+    TGridValues::Builder cells;
+    QByteArray& text = cells.TextBuffer();
+    return readRows(ds, records, old, budgetMs, minRows, [&](TGridRecord& rec) {
+        if (load.idColumn >= 0) {
+            bool ok = false;
+            const qint64 x = ds.IntegerValue(load.idColumn, &ok);
+            const int recordID = ok ? int(x) : ds.Value(load.idColumn).toString().trimmed().toInt(&ok);
+            rec.ID = ok ? recordID : -1;
+        }
+        cells.Start(n);
+        for (int c = 0; c < n; ++c) {
+            const TRowLoad::Source& s = load.map[c];
+            if (s.column >= 0) {
+                ds.AppendDisplayText(s.column, text);
+                switch (s.kind) {
+                case gfkInteger: {
+                    bool ok = false;
+                    const qint64 x = ds.IntegerValue(s.column, &ok);
+                    cells.SetInt(c, ok ? int(x) : ds.Value(s.column).toInt());
+                    break;
+                }
+                case gfkBoolean: {
+                    const QVariant v = ds.Value(s.column);
+                    cells.SetBool(c, IntOf(v) != 0 || v.toBool());
+                    break;
+                }
+                case gfkFloat:
+                case gfkDateTime:
+                case gfkDate:
+                case gfkTime:
+                    cells.SetFloat(c, ds.RealValue(s.column));
+                    break;
+                default:
+                    break;
+                }
+            }
+            cells.EndText(c);
+        }
+        rec.Values = cells.Finish();
+    });
+}
+
+void TGridState::RestoreSelection(const TRowLoad& keep, int keepIndex)
+{
     const int count = RecordCount();
     m_current = -1;
     bool currentReselected = false;
     for (int i = 0; i < count; ++i) {
-        if (keepSelected.contains(m_records[i].ID)) {
+        if (keep.keepSelected.contains(m_records[i].ID))
             SetSelected(i, true);
-        }
-        if (m_current < 0 && keepCurrentID > 0 && m_records[i].ID == keepCurrentID)
+        if (m_current < 0 && keep.keepCurrentID > 0 && m_records[i].ID == keep.keepCurrentID)
             m_current = i;
     }
     if (m_current < 0 && keepIndex >= 0 && count > 0)
@@ -230,15 +293,68 @@ void TGridState::LoadData(int id)
             m_current = 0;
         SetSelected(m_current, true);
     }
-    if (m_topRow >= count)
-        m_topRow = 0;
-    // Scrolled to, and the rows shown measured, when the layout is next read.
-    m_scrollPending = true;
+}
+
+bool TGridState::ContinueLoad(int budgetMs)
+{
+    if (!m_load)
+        return true;
+    ResolveScroll();
+    const int from = RecordCount();
+    TGridRecords none;
+    std::exception_ptr failure;
+    bool complete = true;
+    try {
+        complete = ReadSlice(m_records, none, budgetMs, 0);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    const int count = RecordCount();
+    m_heights.resize(count);
+    m_maxTopRow = -1;
+    bool keptArrived = false;
+    for (int i = from; i < count; ++i) {
+        const int id = m_records[i].ID;
+        if (m_checkedTable && m_load->keepChecked.contains(id))
+            SetCheckedFlag(i, true);
+        keptArrived = keptArrived || id == m_load->keepCurrentID || m_load->keepSelected.contains(id);
+    }
+    // A row the user had selected arrives, and the user has not moved since the first rows:
+    // the selection is set as a whole load would have set it.
+    if (keptArrived && m_selectionVersion == m_load->selectionVersion) {
+        ClearSelectedFlags();
+        RestoreSelection(*m_load, -1);
+        m_load->selectionVersion = m_selectionVersion;
+        m_scrollPending = true;
+        SelectionChanged();
+    }
+    if (complete) {
+        DataSource->Close();
+        m_load.reset();
+        if (m_records.capacity() > 2 * m_records.size() + 1024)
+            m_records.squeeze();
+    }
     LayoutChanged();
     UpdateStatus();
     Changed();
     if (failure)
         std::rethrow_exception(failure);
+    return complete;
+}
+
+void TGridState::FinishLoad()
+{
+    if (m_load)
+        ContinueLoad(-1);
+}
+
+void TGridState::CancelLoad()
+{
+    if (!m_load)
+        return;
+    m_load.reset();
+    if (DataSource)
+        DataSource->Close();
 }
 
 void TGridState::SetFields(const TGridFields& fields)
@@ -254,6 +370,7 @@ void TGridState::SetFields(const TGridFields& fields)
 
 void TGridState::SetFieldCount(int n)
 {
+    CancelLoad();
     n = qMax(0, n);
     m_fields.resize(n);
     m_colorColumns.clear(); // their cells go with the resize
@@ -269,6 +386,7 @@ void TGridState::SetFieldCount(int n)
 
 void TGridState::SetRecordCount(int n)
 {
+    CancelLoad();
     ResolveScroll();
     n = qMax(0, n);
     const int old = RecordCount();
@@ -502,6 +620,7 @@ void TGridState::ClearSelection()
 
 void TGridState::SelectAll()
 {
+    FinishLoad();
     for (int i = 0; i < RecordCount(); ++i)
         SetSelected(i, true);
     Changed();
@@ -526,12 +645,19 @@ int TGridState::CurrentID() const
 
 void TGridState::LocateID(int id)
 {
-    if (RecordCount() == 0)
-        return;
     int index = id == 0 ? 0 : -1;
     for (int i = 0; index < 0 && i < RecordCount(); ++i)
         if (m_records[i].ID == id)
             index = i;
+    if (index < 0 && m_load) {
+        const int from = RecordCount();
+        FinishLoad();
+        for (int i = from; index < 0 && i < RecordCount(); ++i)
+            if (m_records[i].ID == id)
+                index = i;
+    }
+    if (RecordCount() == 0)
+        return;
     if (index < 0)
         return;
     if (m_current < 0)
@@ -542,6 +668,7 @@ void TGridState::LocateID(int id)
 
 void TGridState::ReorderBy(bool byChecked)
 {
+    FinishLoad();
     ResolveScroll();
     const int n = RecordCount();
     QVector<int> order;
@@ -640,6 +767,7 @@ void TGridState::CheckAll()
 {
     if (!m_checkedTable)
         return;
+    FinishLoad();
     for (int i = 0; i < RecordCount(); ++i)
         SetCheckedFlag(i, true);
     NotifyChangeCheck();
@@ -651,6 +779,8 @@ void TGridState::UncheckAll()
 {
     if (!m_checkedTable)
         return;
+    if (m_load)
+        m_load->keepChecked.clear();
     for (int i : m_checked)
         m_records[i].Checked = false;
     m_checked.clear();
@@ -659,11 +789,12 @@ void TGridState::UncheckAll()
     Changed();
 }
 
-QVector<int> TGridState::GetCheckedIDs() const
+QVector<int> TGridState::GetCheckedIDs()
 {
     QVector<int> ids;
     if (!m_checkedTable)
         return ids;
+    FinishLoad(); // rows still to come may be checked from before
     ids.reserve(int(m_checked.size()));
     for (int i : m_checked)
         ids.append(m_records[i].ID);
@@ -681,8 +812,9 @@ void TGridState::CheckedToTop()
     UpdateStatus();
 }
 
-QVector<int> TGridState::GetAllIDs() const
+QVector<int> TGridState::GetAllIDs()
 {
+    FinishLoad();
     QVector<int> ids;
     ids.reserve(RecordCount());
     for (const TGridRecord& r : m_records)
@@ -1099,6 +1231,7 @@ bool TGridState::KeyDown(int key, Qt::KeyboardModifiers mods)
         consumed = true;
         break;
     case Qt::Key_End:
+        FinishLoad();
         MoveTo(RecordCount() - 1, shift);
         consumed = true;
         break;

@@ -70,7 +70,22 @@ public:
     std::function<void(const QString&)> OnStatusText;
 
     // --- data
+    // Reads every row of DataSource; id > 0 makes that record the current one.
     void LoadData(int id = 0);
+    // Reads the rows that come within budgetMs (< 0: all of them) and shows them; the rest
+    // stay in DataSource, which stays open, until ContinueLoad reads them, a slice a call, so
+    // that a long list is usable from its first screen. What needs every row (all IDs,
+    // checked IDs, select or check all, End, a record not read yet) reads the rest first.
+    void BeginLoad(int id, int budgetMs);
+    // True once every row is read and DataSource is closed.
+    bool ContinueLoad(int budgetMs);
+    void FinishLoad();
+    // Rows still to be read stay unread; those read stay shown.
+    void CancelLoad();
+    bool RowsPending() const { return m_load != nullptr; }
+    // A first slice reads at least this many rows, whatever its budget: a short list is read
+    // whole at once.
+    static constexpr int FirstRows = 2048;
     void SetFields(const TGridFields& fields);
     void SetFieldCount(int n);
     void SetRecordCount(int n);
@@ -110,9 +125,9 @@ public:
     void CheckAll();
     void UncheckAll();
     int CheckedCount() const { return m_checkedTable ? int(m_checked.size()) : 0; }
-    QVector<int> GetCheckedIDs() const;
+    QVector<int> GetCheckedIDs(); // reads rows still pending first
     void CheckedToTop();
-    QVector<int> GetAllIDs() const;
+    QVector<int> GetAllIDs(); // reads rows still pending first
     bool SelectedOnTop() const { return m_selectedToTop; }
     bool CheckedOnTop() const { return m_checkedToTop; }
 
@@ -181,6 +196,9 @@ protected:
     virtual void DisposeRecords(TGridRecords&& old) { old = TGridRecords(); }
 
 private:
+    struct TRowLoad;
+    bool ReadSlice(TGridRecords& records, TGridRecords& old, int budgetMs, int minRows);
+    void RestoreSelection(const TRowLoad& keep, int keepIndex);
     void ToggleChecks(int recordIndex); // space / check column click
     void SetSelected(int index, bool on);
     void ClearSelectedFlags();
@@ -201,6 +219,7 @@ private:
 
     TGridFields m_fields;
     TGridRecords m_records;
+    std::unique_ptr<TRowLoad> m_load; // while rows of DataSource are still to be read
     QVector<int> m_heights; // per record; 0 = not measured
     TGridColorSets m_colorSets;
     // Columns that colour sets test but the grid does not show, read at the last load into the

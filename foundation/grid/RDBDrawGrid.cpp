@@ -5,6 +5,7 @@
 #include "platform/dates/DayCount.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -554,6 +555,12 @@ void TRDBDrawGrid::DrawDataCell(QPainter& p, int col, int index, const QRect& re
 
 void TRDBDrawGrid::keyPressEvent(QKeyEvent* event)
 {
+    // A dialog's Esc (its close or cancel button) comes before the grid's, which clears the
+    // selection only in a window with no such button.
+    if (event->key() == Qt::Key_Escape && qobject_cast<QDialog*>(window())) {
+        event->ignore();
+        return;
+    }
     if (!KeyDown(event->key(), event->modifiers()))
         QAbstractScrollArea::keyPressEvent(event);
     emit keyPressed(event->key(), event->modifiers());

@@ -11,10 +11,13 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <numeric>
+
 namespace {
 
 constexpr int kWrapWidth = 450;
-constexpr int kButtonStep = 88;
+constexpr int kButtonWidth = 80;
+constexpr int kButtonGap = 8;
 constexpr int kControlHeight = 38;
 constexpr int kImageWidth = 64;
 // Room beside the measured text: a few pixels for glyphs drawn wider than measured (scaled
@@ -46,6 +49,12 @@ QSize measure(const QString& text, const QFont& font)
     const QRect r = fm.boundingRect(
         QRect(0, 0, kWrapWidth, 1000000), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, displayText(text));
     return r.size();
+}
+
+// A button is as wide as its caption needs in the font it is drawn with, 80 px at least.
+int buttonWidth(const char* caption)
+{
+    return qMax(kButtonWidth, QPushButton(QString::fromUtf8(caption)).sizeHint().width());
 }
 
 QIcon kindIcon(int kind, QStyle* style)
@@ -96,10 +105,12 @@ TfMessage::TfMessage(const QString& text, int kind, TMessageButtons buttons, QWi
     setWindowTitle(captionFor(kind));
     splitText(text, MainText, DetailText);
 
-    int n = 0;
+    // The room each shown button takes, its gap to the next one included.
+    QList<int> buttonRoom;
     for (const TMessageButtonKind& b : MessageButtonOrder())
         if (buttons & (1u << b.bit))
-            ++n;
+            buttonRoom << buttonWidth(b.caption) + kButtonGap;
+    const int buttonRow = std::accumulate(buttonRoom.cbegin(), buttonRoom.cend(), 0);
 
     const QSize mainSize = measure(MainText, messageFont(true));
     const int mainHeight = mainSize.height() + 4;
@@ -107,7 +118,7 @@ TfMessage::TfMessage(const QString& text, int kind, TMessageButtons buttons, QWi
     const QSize detailSize = hasDetail ? measure(DetailText, messageFont(false)) : QSize();
     const int detailHeight = hasDetail ? detailSize.height() + 4 : 0;
 
-    int width = qMax(n * kButtonStep + 66, mainSize.width() + kTextExtraWidth);
+    int width = qMax(buttonRow + 66, mainSize.width() + kTextExtraWidth);
     if (hasDetail)
         width = qMax(width, detailSize.width() + kTextExtraWidth);
     width = qMax(width, 260);
@@ -159,6 +170,7 @@ TfMessage::TfMessage(const QString& text, int kind, TMessageButtons buttons, QWi
     connect(copy, &QToolButton::clicked, this, &TfMessage::copyToClipboard);
 
     int i = 0;
+    int left = width - buttonRow;
     for (const TMessageButtonKind& b : MessageButtonOrder()) {
         if (!(buttons & (1u << b.bit)))
             continue;
@@ -167,7 +179,8 @@ TfMessage::TfMessage(const QString& text, int kind, TMessageButtons buttons, QWi
         button->setProperty("result", b.result);
         button->setAutoDefault(false);
         button->setDefault(false);
-        button->setGeometry(width - (n - i) * kButtonStep, 6, 80, 26);
+        button->setGeometry(left, 6, buttonRoom[i] - kButtonGap, 26);
+        left += buttonRoom[i];
         const int result = b.result;
         connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
         Buttons << button;
@@ -190,6 +203,13 @@ void TfMessage::keyPressEvent(QKeyEvent* event)
     // Esc closes with 2 even without a Cancel button.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         done(mrEsc);
+        return;
+    }
+    // Enter answers with the focused button, as Space does; with none focused it answers nothing.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (auto* focused = qobject_cast<QPushButton*>(focusWidget()); focused && Buttons.contains(focused))
+            focused->click();
         return;
     }
     QDialog::keyPressEvent(event);

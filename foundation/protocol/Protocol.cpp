@@ -63,6 +63,32 @@ QString TProtocol::DateLine()
         + now.toString(QStringLiteral("hh:mm:ss"));
 }
 
+bool WriteProtocolLines(QIODevice& device, const QStringList& lines)
+{
+    // In blocks: a protocol of a million lines is not made into one text a second time, nor
+    // encoded line by line.
+    // A full disk takes part of a write without an error: only the count written tells.
+    constexpr qsizetype BlockSize = 1 << 19;
+    const auto write = [&device](const QString& text) {
+        const QByteArray bytes = text.toUtf8();
+        return device.write(bytes) == bytes.size();
+    };
+    QString block;
+    block.reserve(BlockSize + 1024);
+    if (lines.isEmpty())
+        block = u'\n';
+    for (const QString& line : lines) {
+        block += line;
+        block += u'\n';
+        if (block.size() >= BlockSize) {
+            if (!write(block))
+                return false;
+            block.truncate(0);
+        }
+    }
+    return write(block);
+}
+
 QString SaveProtocolLog(const QString& folder, const QString& nameTemplate, const QStringList& lines, QString* error)
 {
     const auto fail = [&](const QString& why) {
@@ -79,28 +105,7 @@ QString SaveProtocolLog(const QString& folder, const QString& nameTemplate, cons
     // A protocol names accounts and may quote passwords: only its owner reads it, from its first byte.
     if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
         return fail(QStringLiteral("Невозможно создать файл: ") + name);
-    // In blocks: a protocol of a million lines is not made into one text a second time, nor
-    // encoded line by line.
-    // A full disk takes part of a write without an error: only the count written tells.
-    constexpr qsizetype BlockSize = 1 << 19;
-    const auto write = [&file](const QString& text) {
-        const QByteArray bytes = text.toUtf8();
-        return file.write(bytes) == bytes.size();
-    };
-    bool written = true;
-    QString block;
-    block.reserve(BlockSize + 1024);
-    if (lines.isEmpty())
-        block = u'\n';
-    for (qsizetype i = 0; written && i < lines.size(); ++i) {
-        block += lines[i];
-        block += u'\n';
-        if (block.size() >= BlockSize) {
-            written = write(block);
-            block.truncate(0);
-        }
-    }
-    if (!written || !write(block)) {
+    if (!WriteProtocolLines(file, lines)) {
         file.cancelWriting();
         return fail(QStringLiteral("Ошибка записи в файл: ") + name);
     }

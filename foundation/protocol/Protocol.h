@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+class QIODevice;
+
 #include <functional>
 
 class TProtocol {
@@ -47,6 +49,10 @@ public:
 private:
     QStringList m_lines;
 };
+
+// Writes each line with a line end after it (an empty list as one line end), in blocks; false
+// when the device took less than it was given.
+bool WriteProtocolLines(QIODevice& device, const QStringList& lines);
 
 // Saves the lines as folder + nameTemplate (name templates such as "<Дата/Время>" expanded) with
 // ".log", made unique; readable by its owner only. Returns the file name, or empty with *error

@@ -7,6 +7,7 @@
 #include "foundation/messagedialog/RHandleException.h"
 #include "foundation/message/RMessage.h"
 #include "foundation/controls/RDBControls.h"
+#include "foundation/controls/TextLimit.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSlider>
@@ -30,6 +31,14 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// How many characters a text column holds; 0 where it is no text column or holds any number.
+int textLength(const TTableEditField* field)
+{
+    return field && (field->FieldType == teftString || field->FieldType == teftTrimString) ? qMax(0, int(field->Size))
+                                                                                           : 0;
+}
+
 const TColor kLockedColor = 0x808080;
 
 bool editableAction(TRecordAction a)
@@ -323,9 +332,10 @@ void TRFormEditRec::SetComponentsState()
             // A reference is picked with the companion buttons, never typed.
             if (kind != TBoundKind::MaskedEdit && field && field->FieldType == teftReference)
                 w->setProperty("readOnly", true);
-            if (auto* edit = qobject_cast<QLineEdit*>(w); edit && kind == TBoundKind::Edit && field
-                && (field->FieldType == teftString || field->FieldType == teftTrimString) && field->Size > 0)
-                edit->setMaxLength(field->Size);
+            if (auto* edit = qobject_cast<QLineEdit*>(w); edit && kind == TBoundKind::Edit && textLength(field) > 0)
+                edit->setMaxLength(textLength(field));
+            else if (auto* memo = qobject_cast<QPlainTextEdit*>(w); memo && kind == TBoundKind::Memo)
+                SetMemoMaxLength(memo, textLength(field));
             break;
         case TBoundKind::LookupCombo:
             SetControlReadOnly(w, editable ? int(raEdit) : int(raNone));
@@ -337,9 +347,8 @@ void TRFormEditRec::SetComponentsState()
         case TBoundKind::ComboDropDown:
             w->setEnabled(editable);
             // No more can be typed than the column keeps, as in a line edit bound to it.
-            if (auto* edit = static_cast<QComboBox*>(w)->lineEdit(); edit && field
-                && (field->FieldType == teftString || field->FieldType == teftTrimString) && field->Size > 0)
-                edit->setMaxLength(field->Size);
+            if (auto* edit = static_cast<QComboBox*>(w)->lineEdit(); edit && textLength(field) > 0)
+                edit->setMaxLength(textLength(field));
             break;
         default:
             w->setEnabled(editable);
@@ -662,12 +671,9 @@ bool TRFormEditRec::DoEdit()
             OnBeforeEdit();
         m_table->Update(RecordID);
         // Another user may have deleted the record meanwhile: then nothing was written.
-        gone =
-            m_table->CountWhere(QLatin1Char('[') + m_table->KeyField + QStringLiteral("]=") + IntToSQL(RecordID)) == 0;
+        gone = !RecordExists(*m_table, RecordID);
         if (gone)
-            throw Exception(QStringLiteral("Запись с ID ") + QString::number(RecordID)
-                + QStringLiteral(" не найдена в таблице \"") + m_table->Caption
-                + QStringLiteral("\": вероятно, она удалена другим пользователем. Изменения не сохранены."));
+            throw Exception(RecordMissingText(*m_table, RecordID) + QStringLiteral(" Изменения не сохранены."));
         if (OnEdit)
             OnEdit();
         return true;
@@ -883,4 +889,15 @@ bool TRFormEditRec::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return false;
+}
+
+bool RecordExists(::TTableEdit& table, int id)
+{
+    return table.CountWhere(QLatin1Char('[') + table.KeyField + QStringLiteral("]=") + IntToSQL(id)) > 0;
+}
+
+QString RecordMissingText(const ::TTableEdit& table, int id)
+{
+    return QStringLiteral("Запись с ID ") + QString::number(id) + QStringLiteral(" не найдена в таблице \"")
+        + table.Caption + QStringLiteral("\": вероятно, она удалена другим пользователем.");
 }

@@ -128,3 +128,8 @@ private:
     bool m_created = false;
     TRecordAction m_succeeded = raNone;
 };
+
+// Whether the table still holds the record, and what a user is told when it does not (another
+// user may have deleted it meanwhile).
+bool RecordExists(::TTableEdit& table, int id);
+QString RecordMissingText(const ::TTableEdit& table, int id);

@@ -1,8 +1,8 @@
 #pragma once
-// The value SQLite stores for the literal that FloatToSQL writes (15 significant digits in the
-// general format): an integer when the literal has neither point nor exponent, else the double
-// nearest to its digits. Worked out without writing the literal where that is sure, since a run
-// binds one for every row it writes.
+// The value SQLite stores for a literal of ours: a number literal is an integer when it has neither
+// point nor exponent and fits 64 bits, else the double nearest to its digits. Values bound in place
+// of literals are worked out here, so that a bound statement stores what its text would.
+#include <QString>
 #include <QVariant>
 
 struct TFloatLiteral {
@@ -11,6 +11,11 @@ struct TFloatLiteral {
     double real = 0;
 };
 
-// value is finite.
+// The literal that FloatToSQL writes for value (15 significant digits in the general format), as
+// SQLite reads it. value is finite.
 TFloatLiteral FloatLiteralNumber(double value);
 QVariant FloatLiteralValue(double value);
+
+// The value SQLite reads from a literal of ours: a quoted text ('O''Нил') or a number literal
+// (-12, 46000.12345678, 1e-07); any other text is returned as it stands.
+QVariant SQLLiteralValue(QStringView literal);

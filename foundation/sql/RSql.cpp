@@ -33,6 +33,9 @@ QString FloatToSQL(double value)
 
 QString QuotedSQL(const QString& text)
 {
+    // Most texts hold neither a quote nor a NUL: copied whole.
+    if (!text.contains(u'\'') && !text.contains(QChar::Null))
+        return u'\'' + text + u'\'';
     QString out;
     out.reserve(text.size() + 2);
     out.append(u'\'');

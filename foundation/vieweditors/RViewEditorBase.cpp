@@ -50,7 +50,7 @@ void TRViewListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         initStyleOption(&check, index);
         const QWidget* widget = option.widget;
         QStyle* style = widget ? widget->style() : QApplication::style();
-        const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &check, widget);
+        const QRect box = checkBoxRect(check);
         QStyleOptionViewItem boxOption(check);
         boxOption.rect = box;
         boxOption.state = boxOption.state & ~QStyle::State_HasFocus;
@@ -59,31 +59,43 @@ void TRViewListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         r.setLeft(box.right() + 1);
     }
     if (LinkColumn) {
-        const QRect link(r.left(), r.top(), 40, r.height());
+        const QRect link(r.left(), r.top(), LinkWidth, r.height());
         painter->drawText(link, Qt::AlignCenter, index.data(vlrLinkText).toString());
         painter->setPen(selected ? QColor(Qt::white) : QColor(0x80, 0x80, 0x80));
-        painter->drawLine(r.left() + 40, r.top(), r.left() + 40, r.bottom());
+        painter->drawLine(r.left() + LinkWidth, r.top(), r.left() + LinkWidth, r.bottom());
         painter->setPen(text);
-        r.setLeft(r.left() + 43);
-    } else {
-        r.setLeft(r.left() + 2);
     }
+    r.setLeft(r.left() + textIndent());
     painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, index.data().toString());
     painter->restore();
 }
 
+QRect TRViewListDelegate::checkBoxRect(const QStyleOptionViewItem& check) const
+{
+    const QStyle* style = check.widget ? check.widget->style() : QApplication::style();
+    return style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &check, check.widget);
+}
+
+int TRViewListDelegate::textIndent() const { return LinkColumn ? LinkWidth + 3 : 2; }
+
 QSize TRViewListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    QSize s = QStyledItemDelegate::sizeHint(option, index);
-    s.setHeight(QFontMetrics(option.font).height() + 4);
-    return s;
+    // As wide as the row is drawn: the check box, the link column and the whole text.
+    const QFontMetrics fm(option.font);
+    int width = textIndent() + fm.horizontalAdvance(index.data().toString()) + 3;
+    if (index.flags() & Qt::ItemIsUserCheckable) {
+        QStyleOptionViewItem item(option);
+        initStyleOption(&item, index);
+        item.rect = QRect(0, 0, width, fm.height() + 4);
+        width += checkBoxRect(item).right() + 1;
+    }
+    return {width, fm.height() + 4};
 }
 
 TRViewListDelegate* SetupViewList(QListWidget* list)
 {
     auto* d = new TRViewListDelegate(list);
     list->setItemDelegate(d);
-    list->setUniformItemSizes(true);
     return d;
 }
 

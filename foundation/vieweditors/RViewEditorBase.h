@@ -38,6 +38,12 @@ public:
     bool OwnColors = false;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    static constexpr int LinkWidth = 40;
+    QRect checkBoxRect(const QStyleOptionViewItem& check) const;
+    // Where the text begins, right of the check box.
+    int textIndent() const;
 };
 
 // Installs the delegate on a list and returns it.

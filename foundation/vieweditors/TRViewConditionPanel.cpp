@@ -1,5 +1,6 @@
 #include "foundation/vieweditors/TRViewConditionPanel.h"
 
+#include "foundation/forms/RDateEdit.h"
 #include "foundation/message/RMessage.h"
 #include "foundation/sql/RSql.h"
 #include "platform/database/Database.h"
@@ -46,6 +47,12 @@ void warn(const QString& text, QWidget* focus)
 }
 
 QString badInput(const QString& title) { return QStringLiteral("Неверный ввод в поле ") + q(title); }
+
+// A condition compares with a date: the box says how one is typed, as a record form's does.
+void refuseDate(TRDateEdit* date)
+{
+    warn(badInput(QStringLiteral("Дата")) + MsgDetailSeparator + date->NotADateText(false), date);
+}
 
 // "hh:nn" as a fraction of a day; false when it does not convert.
 bool timeOf(const QString& text, double* fraction)
@@ -260,7 +267,7 @@ bool TRViewConditionPanel::Validate()
     if (FieldType == tvftDateTime && !ui->chbxCurrentDateTime->isChecked()) {
         // Empty, half-typed or impossible: no date to compare with.
         if (ui->edtValueDateTimeDate->Date() <= 0) {
-            warn(badInput(QStringLiteral("Дата")), ui->edtValueDateTimeDate);
+            refuseDate(ui->edtValueDateTimeDate);
             return false;
         }
         if (!timeOf(ui->edtValueDateTimeTime->text(), &fraction)) {
@@ -269,7 +276,7 @@ bool TRViewConditionPanel::Validate()
         }
     }
     if (FieldType == tvftDate && !ui->chbxCurrentDate->isChecked() && ui->edtValueDate->Date() <= 0) {
-        warn(badInput(QStringLiteral("Дата")), ui->edtValueDate);
+        refuseDate(ui->edtValueDate);
         return false;
     }
     if (FieldType == tvftTime && !ui->chbxCurrentTime->isChecked() && !timeOf(ui->edtValueTime->text(), &fraction)) {

@@ -1,6 +1,6 @@
 // The user manual as its reader meets it: a PDF beside the programs that "Справка ..." opens, whose
 // text names only menu items the main window has, and every item of its main menu.
-#include "shell/main/TfMain.h"
+#include "vortelin/main/TfMain.h"
 
 #include "shell/employees/TfEmployerEditRec.h"
 #include "shell/resources/TfAccountEditRec.h"

@@ -44,7 +44,7 @@ QByteArray runTool(const QString& program, const QStringList& arguments)
     const QByteArray out = process.readAllStandardOutput();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         throw vt::DatabaseError(QStringLiteral("Файл не прочитан программой %1: %2")
-                .arg(program, QString::fromUtf8(process.readAllStandardError()).trimmed()));
+                                    .arg(program, QString::fromUtf8(process.readAllStandardError()).trimmed()));
     return out;
 }
 

@@ -1,13 +1,11 @@
 #include "Transfer.h"
 
-#include "TransferInsert.h"
 #include "TransferRecord.h"
-#include "TransferTables.h"
 
+#include "foundation/protocol/Protocol.h"
 #include "foundation/sql/RSql.h"
 #include "platform/database/DatabaseError.h"
 #include "platform/database/WriteBatch.h"
-#include "platform/dates/DayCount.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +28,22 @@ QString AccessLevelSQL(const TTransferDb& source)
     return distinct
         + QStringLiteral("(SELECT DISTINCT [Resurs] COLLATE BINARY AS [Resurs], [AccessLevel] COLLATE BINARY AS "
                          "[AccessLevel] FROM [UserResurses])");
+}
+
+QString TTransfer::SourceSQL(int kind, const TTransferDb& source)
+{
+    const TStage& stage = Stages[kind];
+    QString sql = stage.From ? QString::fromUtf8(stage.From) : AccessLevelSQL(source);
+    QStringList order;
+    for (const char* column : stage.Order) {
+        if (!column)
+            break;
+        order << (*column == '*' ? source.collated(QString::fromUtf8(column + 1)) : QString::fromUtf8(column));
+    }
+    // Rows of equal keys in the table's order, as a SQLite file numbers them.
+    if (stage.From && source.keepsStatements())
+        order << QStringLiteral("rowid");
+    return sql + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
 }
 
 QString ErrorText(const std::exception& e)
@@ -69,18 +83,6 @@ QString TTransfer::prepared(const QVariant& v) const { return PrepareText(v.toSt
 
 QString TTransfer::tabNum(qint64 n) const { return TabNumText(n, Options.TabNumMaxLength); }
 
-QVariant TTransfer::nowValue()
-{
-    // Read back from its literal, once for each value of the clock.
-    const double days = vt::nowDayCount();
-    if (days != NowDays || !Now.isValid()) {
-        const QString literal = DateTimeToSQL(days);
-        Now = literal.isEmpty() ? QVariant() : SQLLiteralValue(literal);
-        NowDays = days;
-    }
-    return Now;
-}
-
 void TTransfer::run(const TTransferOptions& options)
 {
     Options = options;
@@ -103,55 +105,18 @@ void TTransfer::run(const TTransferOptions& options)
 
     Critical = 0;
     try {
-        const auto c = [this](const char* column) { return Source.collated(QString::fromUtf8(column)); };
-        // The two long stages sort their rows themselves where they can (TSourceRows::readSorted).
-        const auto key = [](TTransferKind kind, const char* column, bool russian) {
-            return TSourceKey{int(columnsOf(kind).indexOf(QLatin1String(column))), russian};
-        };
-        const TSourceQuery employers(QStringLiteral("SELECT * FROM Users ORDER BY [TabNum]"), QStringLiteral("Users"),
-            {key(tkEmployer, "TabNum", false)});
-        const TSourceQuery levels(AccessLevelSQL(Source) + QStringLiteral(" ORDER BY [Resurs], [AccessLevel]"));
-        const TSourceQuery accounts(QStringLiteral("SELECT * FROM UserResurses ORDER BY [TabNum], ") + c("[Resurs]")
-                + QStringLiteral(", ") + c("[AccessLevel]"),
-            QStringLiteral("UserResurses"),
-            {key(tkAccount, "TabNum", false), key(tkAccount, "Resurs", true), key(tkAccount, "AccessLevel", true)});
-        // The long stages' rows are read on a connection of their own while the destination is
-        // cleared and the stages before them write: a file is only read, by either connection. A
-        // traced source shows its reads in their turn.
-        if (Source.keepsStatements() && !Source.traced())
-            Ahead = std::make_unique<TSourceAhead>(Source.sqliteFile(),
-                std::vector<TSourceAhead::Read>{{employers, columnsOf(tkEmployer)}, {levels, columnsOf(tkAccessLevel)},
-                    {accounts, columnsOf(tkAccount)}, usersRead()});
         // Copying over a destination that could not be cleared would mix old and new data.
-        if (clearDestTables()) {
-            copyStage(2, QStringLiteral("SELECT * FROM Deps ORDER BY ") + c("[Dep]"), columnsOf(tkDivision), false,
-                [this](Record& r) { copyDivision(r); });
-            copyStage(3, QStringLiteral("SELECT * FROM Posts ORDER BY ") + c("[Post]"), columnsOf(tkPost), false,
-                [this](Record& r) { copyPost(r); });
-            copyStage(
-                4, employers, columnsOf(tkEmployer), false, [this](Record& r) { copyEmployer(r); }, {}, AheadEmployers);
-            copyStage(5, QStringLiteral("SELECT * FROM Resurses ORDER BY ") + c("Resurs"), columnsOf(tkResource), false,
-                [this](Record& r) { copyResource(r); });
-            copyStage(
-                6, levels, columnsOf(tkAccessLevel), true, [this](Record& r) { copyAccessLevel(r); }, {}, AheadLevels);
-            copyStage(7, QStringLiteral("SELECT * FROM AccessLevels ORDER BY ") + c("[AccessLevel]"),
-                columnsOf(tkAccessLevelName), true, [this](Record& r) { copyAccessLevelName(r); });
-            copyStage(
-                8, accounts, columnsOf(tkAccount), true, [this](Record& r) { copyAccount(r); },
-                [this](int rows) { prepareAccounts(rows); }, AheadAccounts);
-        }
+        if (clearDestTables())
+            for (int kind = 0; kind < tkCount; ++kind)
+                copyStage(kind);
     } catch (const std::exception& e) {
         add(QStringLiteral(">>> Ошибка : [ ") + ErrorText(e) + QStringLiteral(" ]"));
         ErrorFlag = true;
     }
-    Ahead.reset();
     dropRunIndexes();
     SourceDeps.clear();
     Employers.clear();
     AccountCodes.clear();
-    AccountEmployees.clear();
-    PreparedTexts.clear();
-    FoundIDs.clear();
 
     add(QString());
     add(QString());
@@ -161,8 +126,8 @@ void TTransfer::run(const TTransferOptions& options)
         // Records refused as critical errors make a transfer with errors; their totals follow.
         add(ErrorFlag || Critical > 0 ? QStringLiteral("Процесс переноса завершился с ошибками")
                                       : QStringLiteral("Процесс переноса успешно завершен"));
-        for (int stage = 2; stage <= 8 && !ErrorFlag; ++stage) {
-            const int i = TotalsLine[stage];
+        for (int kind = 0; kind < tkCount && !ErrorFlag; ++kind) {
+            const int i = TotalsLine[kind];
             if (i >= 0 && i + 1 < Lines.size())
                 add(QStringLiteral(">>> ") + Lines.at(i) + QStringLiteral(". ") + Lines.at(i + 1) + QLatin1Char('.'));
         }
@@ -188,7 +153,7 @@ bool TTransfer::clearDestTables()
             inTransaction = true;
         }
         for (int kind = 0; kind < tkCount; ++kind) {
-            const TTransferTable& t = TransferTable(kind);
+            const TStage& t = Stages[kind];
             const QString table = QString::fromUtf8(t.Table);
             const int count = Dest.recCount(table);
             const QString prefix = QStringLiteral("Таблица \"") + QString::fromUtf8(t.Caption) + QStringLiteral("\". ");
@@ -224,24 +189,6 @@ bool TTransfer::clearDestTables()
 }
 
 namespace {
-struct StageText {
-    const char* Table;
-    const char* Noun;
-};
-const StageText Stages[9] = {
-    {},
-    {},
-    {"Подразделения", "подразделений"},
-    {"Должности", "должностей"},
-    {"Сотрудники", "сотрудников"},
-    {"Ресурсы", "ресурсов"},
-    {"Уровни доступа", "уровней доступа"},
-    {"Наименования уровней доступа", "наименований уровней доступа"},
-    {"Учетные записи", "учетных записей"},
-};
-}
-
-namespace {
 // What a record tells once its batch is committed: its lines and its kind for the totals.
 struct TRecordTold {
     QString Detail;
@@ -251,21 +198,19 @@ struct TRecordTold {
 };
 }
 
-void TTransfer::copyStage(int stage, const TSourceQuery& query, const QStringList& columns, bool trailingSpace,
-    const Step& step, const std::function<void(int)>& prepare, int ahead)
+void TTransfer::copyStage(int kind)
 {
     if (Stopped)
         return;
-    const QString table = QString::fromUtf8(Stages[stage].Table);
+    const TStage& stage = Stages[kind];
+    const bool trailingSpace = stage.TrailingSpace;
+    const QString table = QString::fromUtf8(stage.Caption);
     add(QString());
     add(QString());
-    add(QStringLiteral("===== Этап %1. Перенос таблицы \"%2\" =====").arg(stage).arg(table));
+    add(QStringLiteral("===== Этап %1. Перенос таблицы \"%2\" =====").arg(kind + 2).arg(table));
     add(QString());
-    TotalsLine[stage] = -1;
+    TotalsLine[kind] = -1;
     StageLookups.clear();
-    PreparedTexts.clear();
-    FoundIDs.clear();
-    AccountEmployees.clear();
 
     Record r;
     int inserted = 0;
@@ -291,22 +236,27 @@ void TTransfer::copyStage(int stage, const TSourceQuery& query, const QStringLis
     // batch is committed, so the protocol and the totals name only what the database holds.
     vt::WriteBatch batch(Dest.database());
     try {
-        TSourceRows rows;
-        if (auto read = Ahead && ahead >= 0 ? Ahead->take(ahead) : std::nullopt)
-            rows = std::move(*read);
-        else
-            rows.read(Source, query, columns);
-        if (prepare)
-            prepare(rows.rowCount());
+        const QString sql = SourceSQL(kind, Source);
+        const vt::Rows rows = Source.query(sql);
+        // A column the source lacks would read as empty values on every record.
+        int columns[std::size(stage.Columns)] = {};
+        for (size_t c = 0; c < std::size(stage.Columns) && stage.Columns[c]; ++c) {
+            const QString name = QString::fromUtf8(stage.Columns[c]);
+            if ((columns[c] = rows.columnIndex(name)) < 0)
+                throw vt::DatabaseError(QStringLiteral("Поле [%1] не найдено в таблице источника").arg(name), sql);
+        }
+        if (kind == tkAccount)
+            prepareAccounts(rows.rowCount());
         records.reserve(rows.rowCount());
         for (int i = 0; i < rows.rowCount() && !Stopped; ++i) {
             r = Record();
             r.KeepsSteps = Options.LogDetails;
             r.Rows = &rows;
+            r.Columns = columns;
             r.Row = i;
             r.N = i + 1;
             batch.beginRow(vt::WriteBatch::Writes::One);
-            step(r);
+            (this->*stage.Copy)(r);
             TRecordTold told;
             if (Options.LogDetails)
                 told.Detail = r.detail(trailingSpace);
@@ -325,8 +275,8 @@ void TTransfer::copyStage(int stage, const TSourceQuery& query, const QStringLis
         }
         batch.commit();
         add(QString());
-        TotalsLine[stage] = Lines.size();
-        add(QStringLiteral("Всего перенесено ") + QString::fromUtf8(Stages[stage].Noun) + QStringLiteral(": ")
+        TotalsLine[kind] = Lines.size();
+        add(QStringLiteral("Всего перенесено ") + QString::fromUtf8(stage.Noun) + QStringLiteral(": ")
             + QString::number(inserted) + QStringLiteral(" из ") + QString::number(rows.rowCount()));
         Critical += critical;
         add(QStringLiteral("Ошибок переноса данных: %1 (критических: %2; ошибок данных: %3)")
@@ -353,17 +303,18 @@ void TTransfer::copyStage(int stage, const TSourceQuery& query, const QStringLis
     }
 }
 
-bool TTransfer::insert(Record& r, const TInsert& insert, QVariantList values)
+bool TTransfer::insert(Record& r, const char* table, const TSQLParams& params)
 {
     try {
-        insert.run(Dest, std::move(values), InsertTexts);
+        // A trace and ODBC see the statement with its literals.
+        Dest.exec(BoundInsert(QString::fromLatin1(table), params, !Dest.keepsStatements() || Dest.traced()));
     } catch (const std::exception& e) {
         r.critical(QStringLiteral(" Ошибка добавления записи: ") + ErrorText(e) + QLatin1Char('.'));
         r.WriteFailed = true;
         return false;
     }
     r.Mark = '>';
-    // Mostly the record's first message: taken as it stands, without a copy.
+    // Mostly the record's only message: taken as it stands, without a copy.
     if (r.Messages.isEmpty())
         r.Messages = QStringLiteral(" Перенос выполнен.");
     else
@@ -386,8 +337,7 @@ QString TTransfer::saveProtocol(const QString& folder) const
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::NewOnly,
             QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return {};
-    const QByteArray text = Lines.join(QLatin1Char('\n')).toUtf8() + '\n';
-    if (file.write(text) != text.size())
+    if (!WriteProtocolLines(file, Lines))
         return {};
     return path;
 }
@@ -396,9 +346,9 @@ QVector<int> TTransfer::sourceCounts(TTransferDb& source)
 {
     QVector<int> counts;
     for (int kind = 0; kind < tkCount; ++kind) {
-        const vt::Rows rows = source.query(
-            kind == tkAccessLevel ? AccessLevelSQL(source) : QString::fromUtf8(TransferTable(kind).SourceSQL));
-        counts << (kind == tkAccessLevel ? rows.rowCount() : rows.value(0, QStringLiteral("RecCount")).toInt());
+        const char* count = Stages[kind].CountSQL;
+        const vt::Rows rows = source.query(count ? QString::fromUtf8(count) : AccessLevelSQL(source));
+        counts << (count ? rows.value(0, QStringLiteral("RecCount")).toInt() : rows.rowCount());
     }
     return counts;
 }
@@ -407,7 +357,7 @@ QVector<int> TTransfer::destCounts(TTransferDb& dest)
 {
     QVector<int> counts;
     for (int kind = 0; kind < tkCount; ++kind)
-        counts << dest.recCount(QString::fromUtf8(TransferTable(kind).Table));
+        counts << dest.recCount(QString::fromUtf8(Stages[kind].Table));
     return counts;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "SourceAhead.h"
-#include "SourceRows.h"
 #include "TransferDb.h"
 #include "TransferTables.h"
 #include "TransferText.h"
+
+#include "foundation/sql/SQLParams.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -12,7 +12,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <memory>
 
 // The message of an error met while reading or writing.
 QString ErrorText(const std::exception& e);
@@ -21,7 +20,6 @@ QString ErrorText(const std::exception& e);
 QString AccessLevelSQL(const TTransferDb& source);
 
 struct TNamedStage;
-class TInsert;
 
 struct TTransferOptions {
     TTransferMode Mode = tmReplace;
@@ -48,10 +46,15 @@ public:
     bool stopped() const { return Stopped; }
     bool errorFlag() const { return ErrorFlag; }
     const QStringList& protocol() const { return Lines; }
+    // Adds a line of the window's to the protocol shown, after the run's own (OnLine is called).
+    void addLine(const QString& line) { add(line); }
 
     // Saves the protocol as "Transfer_<time>_<source name>.log" in folder; returns the path,
     // or an empty text when the file cannot be written.
     QString saveProtocol(const QString& folder) const;
+
+    // The source query of a stage's records, in their order (kind: TTransferKind).
+    static QString SourceSQL(int kind, const TTransferDb& source);
 
     // Source and destination figures used by the checks before a run.
     static QVector<int> sourceCounts(TTransferDb& source);
@@ -70,42 +73,35 @@ public:
 
 private:
     struct Record;
-    using Step = std::function<void(Record&)>;
+    // One copy stage: what it reads, where it writes and how the protocol names it.
+    struct TStage {
+        const char* Table; // destination table
+        const char* Caption; // "Подразделения", as the protocol names the table
+        const char* Noun; // "подразделений", in the stage's totals
+        const char* CountSQL; // the source count; none: the rows of the source query are counted
+        const char* From; // the source query without its ORDER BY; none: AccessLevelSQL
+        // The ORDER BY's columns, "*" before a name taking it in the transfer's collation.
+        const char* Order[3];
+        const char* Columns[6]; // read by name, in the order the copy step counts them
+        bool TrailingSpace; // the detail line ends in "#0; "
+        void (TTransfer::*Copy)(Record&);
+    };
+    static const TStage Stages[tkCount];
 
     void add(const QString& line);
     bool clearDestTables();
-    // ahead: the stage's read of Ahead, when there is one.
-    void copyStage(int stage, const TSourceQuery& query, const QStringList& columns, bool trailingSpace,
-        const Step& step, const std::function<void(int rows)>& prepare = {}, int ahead = -1);
+    void copyStage(int kind);
+    // accounts: the stage's source rows.
     void prepareAccounts(int accounts);
-    // The reads of Ahead, in its order.
-    enum { AheadEmployers, AheadLevels, AheadAccounts, AheadUsers };
-    // The source employees' tab numbers and divisions, as the account stage looks them up.
-    static TSourceAhead::Read usersRead();
     void dropRunIndexes();
-    // What an account's tab number finds, looked up once for all the employee's accounts.
-    struct TAccountEmployee {
-        QString TabNum;
-        int DivisionID = 0;
-        int EmployerID = 0;
-        int Matches = 0; // employees of the division whose TabNum ends in the number
-    };
-    TAccountEmployee accountEmployee(qint64 number);
     // Dest.getID of a table the current stage does not write, read once per stage for each key (the
-    // values that make the condition); the condition's text is made only when the key is new.
+    // values that make the condition: a text, and an ID within which it is looked up); the
+    // condition's text is made only when the key is new.
     template <class Condition>
-    int stageLookup(const char* table, const char* field, const QString& key, const Condition& condition);
-    bool insert(Record& r, const TInsert& insert, QVariantList values);
-    // prepared() of a column's value, kept for the stage by the value's number.
-    QString preparedValue(const Record& r, int column);
-    // A key the stage found for numbered source values (slot tells what it is), kept by their
-    // numbers; found when any number is -1 or the key is not kept yet.
-    template <class Find> int keptID(int slot, int a, int b, const Find& find);
-    // The current time as the inserts bind it: the value of its day count literal.
-    QVariant nowValue();
+    int stageLookup(
+        const char* table, const char* field, const QString& key, const Condition& condition, int within = 0);
+    bool insert(Record& r, const char* table, const TSQLParams& params);
 
-    // The source columns a stage reads, in the order its copy routine counts them.
-    static QStringList columnsOf(TTransferKind kind);
     void copyNamed(Record& r, const TNamedStage& stage);
     void copyDivision(Record& r);
     void copyPost(Record& r);
@@ -124,17 +120,13 @@ private:
     QStringList Lines;
     bool Stopped = true;
     bool ErrorFlag = false;
-    int TotalsLine[9] = {};
+    int TotalsLine[tkCount] = {};
     int Critical = 0; // critical record errors of all stages
 
     // Lookups of the account stage, read once: the first source Dep of each tab number, and for
     // each division and number its employees whose TabNum ends in the number: how many, and the
     // last of them in TabNum order.
-    struct TSourceDep {
-        QVariant Value;
-        int Number = -1; // TSourceRows::number of the text
-    };
-    QHash<qint64, TSourceDep> SourceDeps;
+    QHash<qint64, QVariant> SourceDeps;
     struct TEmployerMatch {
         QString TabNum;
         int EmployerID = 0;
@@ -144,16 +136,8 @@ private:
     // The user codes of each resource's accounts by their collation keys: equal keys are the texts
     // the database's collation takes as equal, found by hashing instead of comparing decoded texts.
     QSet<QPair<int, QByteArray>> AccountCodes;
-    std::unique_ptr<TSourceAhead> Ahead; // for the run's stages, while they run
     QStringList RunIndexes;
-    QHash<QString, int> StageLookups;
-    // Kept for a stage's records by the numbers of their source values (TSourceRows::number).
-    QHash<quint64, QString> PreparedTexts;
-    QHash<quint64, int> FoundIDs;
-    QHash<qint64, TAccountEmployee> AccountEmployees;
-    QVector<QByteArray> InsertTexts; // the UTF-8 of a record's texts as its insert binds them
-    double NowDays = 0; // the clock value Now was made of
-    QVariant Now;
+    QHash<std::pair<std::pair<const char*, int>, QString>, int> StageLookups; // by table, ID within and text
     QDateTime StartTime;
     QElapsedTimer Elapsed;
 };

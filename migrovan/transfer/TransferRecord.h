@@ -1,7 +1,8 @@
 #pragma once
 
-#include "SourceRows.h"
 #include "Transfer.h"
+
+#include "platform/database/Rows.h"
 
 #include <QVarLengthArray>
 
@@ -9,7 +10,8 @@
 
 // The state of one copied record: its result mark, texts and the steps it reached.
 struct TTransfer::Record {
-    const TSourceRows* Rows = nullptr;
+    const vt::Rows* Rows = nullptr;
+    const int* Columns = nullptr; // the result's index of each column of the stage's list
     int Row = 0;
     int N = 0;
     QString Text;
@@ -21,8 +23,7 @@ struct TTransfer::Record {
     bool WriteFailed = false; // its insert was refused: nothing of it is in the batch
 
     // The value of a column of the stage's list.
-    const QVariant& value(int column) const { return Rows->value(Row, column); }
-    int number(int column) const { return Rows->number(Row, column); }
+    const QVariant& value(int column) const { return Rows->at(Row, Columns[column]); }
     void step(int number, const char* name)
     {
         if (KeepsSteps)

@@ -1,10 +1,10 @@
 // The seven copy stages: one routine per destination table, called once per source record.
 #include "Transfer.h"
-#include "TransferInsert.h"
 #include "TransferRecord.h"
 
 #include "foundation/core/RStrUtils.h"
 #include "foundation/sql/RSql.h"
+#include "platform/dates/DayCount.h"
 #include "platform/sqlite/JetText.h"
 
 #include <QStringBuilder>
@@ -15,74 +15,46 @@ static QString num(qint64 n) { return QString::number(n); }
 
 static QString quoted(const QString& text) { return QuotedSQL(text); }
 
+// The literal of the moment a record is written.
+static QString nowLiteral() { return DateTimeToSQL(vt::nowDayCount()); }
+
 static QString nameCondition(const char* field, const QString& value)
 {
     return QString::fromUtf8(field) + QLatin1Char('=') + quoted(value);
 }
 
-// The columns of each stage's source rows, in the order of its list below.
+// The columns of each stage's source rows, in the order of its list in Stages.
 enum NamedColumn { ncName, ncDescription };
 enum EmployerColumn { ecTabNum, ecDep, ecPost, ecLastName, ecFirstName, ecMiddleName };
 enum ResourceColumn { rcResurs, rcDescription, rcLength };
 enum AccessLevelColumn { acResurs, acAccessLevel };
 enum AccountColumn { uTabNum, uResurs, uAccessLevel, uUserName, uZandor };
-// keptID's slot of an account's source division, apart from the columns'.
-constexpr int DepSlot = 7;
 
-QStringList TTransfer::columnsOf(TTransferKind kind)
-{
-    switch (kind) {
-    case tkDivision:
-        return {QStringLiteral("Dep"), QStringLiteral("Description")};
-    case tkPost:
-        return {QStringLiteral("Post"), QStringLiteral("Description")};
-    case tkEmployer:
-        return {QStringLiteral("TabNum"), QStringLiteral("Dep"), QStringLiteral("Post"), QStringLiteral("LastName"),
-            QStringLiteral("FirstName"), QStringLiteral("MiddleName")};
-    case tkResource:
-        return {QStringLiteral("Resurs"), QStringLiteral("Description"), QStringLiteral("LthZandor")};
-    case tkAccessLevel:
-        return {QStringLiteral("Resurs"), QStringLiteral("AccessLevel")};
-    case tkAccessLevelName:
-        return {QStringLiteral("AccessLevel"), QStringLiteral("Description")};
-    case tkAccount:
-        return {QStringLiteral("TabNum"), QStringLiteral("Resurs"), QStringLiteral("AccessLevel"),
-            QStringLiteral("UserName"), QStringLiteral("Zandor")};
-    case tkCount:
-        break;
-    }
-    return {};
-}
-
-static quint64 memoKey(int slot, int a, int b) { return quint64(slot) << 56 | quint64(a) << 28 | quint64(b); }
-
-QString TTransfer::preparedValue(const Record& r, int column)
-{
-    const int n = r.number(column);
-    if (n < 0)
-        return prepared(r.value(column));
-    const quint64 key = memoKey(column, n, 0);
-    if (const auto it = PreparedTexts.constFind(key); it != PreparedTexts.constEnd())
-        return *it;
-    return *PreparedTexts.insert(key, prepared(r.value(column)));
-}
-
-template <class Find> int TTransfer::keptID(int slot, int a, int b, const Find& find)
-{
-    if (a < 0 || b < 0)
-        return find();
-    const quint64 key = memoKey(slot, a, b);
-    if (const auto it = FoundIDs.constFind(key); it != FoundIDs.constEnd())
-        return *it;
-    const int id = find();
-    FoundIDs.insert(key, id);
-    return id;
-}
+const TTransfer::TStage TTransfer::Stages[tkCount] = {
+    {"tDivision", "Подразделения", "подразделений", "SELECT Count(*) AS RecCount FROM [Deps]", "SELECT * FROM Deps",
+        {"*[Dep]"}, {"Dep", "Description"}, false, &TTransfer::copyDivision},
+    {"tPost", "Должности", "должностей", "SELECT Count(*) AS RecCount FROM [Posts]", "SELECT * FROM Posts", {"*[Post]"},
+        {"Post", "Description"}, false, &TTransfer::copyPost},
+    {"tEmployer", "Сотрудники", "сотрудников", "SELECT Count(*) AS RecCount FROM [Users]", "SELECT * FROM Users",
+        {"[TabNum]"}, {"TabNum", "Dep", "Post", "LastName", "FirstName", "MiddleName"}, false,
+        &TTransfer::copyEmployer},
+    {"tResource", "Ресурсы", "ресурсов", "SELECT Count(*) AS RecCount FROM [Resurses]", "SELECT * FROM Resurses",
+        {"*Resurs"}, {"Resurs", "Description", "LthZandor"}, false, &TTransfer::copyResource},
+    {"tAccessLevel", "Уровни доступа", "уровней доступа", nullptr, nullptr, {"[Resurs]", "[AccessLevel]"},
+        {"Resurs", "AccessLevel"}, true, &TTransfer::copyAccessLevel},
+    {"tAccessLevelName", "Наименования уровней доступа", "наименований уровней доступа",
+        "SELECT Count(*) AS RecCount FROM [AccessLevels]", "SELECT * FROM AccessLevels", {"*[AccessLevel]"},
+        {"AccessLevel", "Description"}, true, &TTransfer::copyAccessLevelName},
+    {"tAccount", "Учетные записи", "учетных записей", "SELECT Count(*) AS RecCount FROM [UserResurses]",
+        "SELECT * FROM UserResurses", {"[TabNum]", "*[Resurs]", "*[AccessLevel]"},
+        {"TabNum", "Resurs", "AccessLevel", "UserName", "Zandor"}, true, &TTransfer::copyAccount},
+};
 
 template <class Condition>
-int TTransfer::stageLookup(const char* table, const char* field, const QString& key, const Condition& condition)
+int TTransfer::stageLookup(
+    const char* table, const char* field, const QString& key, const Condition& condition, int within)
 {
-    const QString id = QLatin1String(table) + QLatin1Char('\n') + key;
+    const std::pair<std::pair<const char*, int>, QString> id{{table, within}, key};
     if (const auto it = StageLookups.constFind(id); it != StageLookups.constEnd())
         return *it;
     const int found = Dest.getID(QString::fromLatin1(table), QString::fromLatin1(field), condition());
@@ -99,20 +71,15 @@ struct TNamedStage {
     const char* Condition; // "ShortName=%1" or "(Name=%1)"
     const char* PresentText;
     bool ShortAndFull; // the name goes to ShortName and FullName, else to Name
-    const TInsert& Insert;
 };
 
-static const TInsert DivisionInsert("tDivision", {"ShortName", "FullName", "Description"});
-static const TInsert PostInsert("tPost", {"ShortName", "FullName", "Description"});
-static const TInsert AccessLevelNameInsert("tAccessLevelName", {"Name", "Description"});
-
 static const TNamedStage DivisionStage = {" Подразделение ", " Ошибка наименования подразделения.", "tDivision",
-    "DivisionID", "ShortName=%1", " Подразделение уже имеется в БД.", true, DivisionInsert};
+    "DivisionID", "ShortName=%1", " Подразделение уже имеется в БД.", true};
 static const TNamedStage PostStage = {" Должность ", " Ошибка наименования должности.", "tPost", "PostID",
-    "ShortName=%1", " Должность уже имеется в БД.", true, PostInsert};
+    "ShortName=%1", " Должность уже имеется в БД.", true};
 static const TNamedStage AccessLevelNameStage = {" Наименование уровня доступа ",
     " Ошибка наименования уровня доступа.", "tAccessLevelName", "AccessLevelNameID", "(Name=%1)",
-    " Наименование уровня доступа уже имеется в БД.", false, AccessLevelNameInsert};
+    " Наименование уровня доступа уже имеется в БД.", false};
 
 void TTransfer::copyNamed(Record& r, const TNamedStage& stage)
 {
@@ -136,9 +103,12 @@ void TTransfer::copyNamed(Record& r, const TNamedStage& stage)
     }
     r.step(4, "Выполнение");
     if (stage.ShortAndFull)
-        insert(r, stage.Insert, {name, name, description});
+        insert(r, stage.Table,
+            {{QStringLiteral("ShortName"), quoted(name)}, {QStringLiteral("FullName"), quoted(name)},
+                {QStringLiteral("Description"), quoted(description)}});
     else
-        insert(r, stage.Insert, {name, description});
+        insert(r, stage.Table,
+            {{QStringLiteral("Name"), quoted(name)}, {QStringLiteral("Description"), quoted(description)}});
 }
 
 void TTransfer::copyDivision(Record& r) { copyNamed(r, DivisionStage); }
@@ -151,19 +121,17 @@ void TTransfer::copyEmployer(Record& r)
     const qint64 number = r.value(ecTabNum).toLongLong();
     const QString padded = tabNum(number);
     r.step(2, "Подразделение");
-    const QString dep = preparedValue(r, ecDep);
-    const int divisionID = keptID(ecDep, r.number(ecDep), 0,
-        [&] { return stageLookup("tDivision", "DivisionID", dep, [&] { return nameCondition("ShortName", dep); }); });
+    const QString dep = prepared(r.value(ecDep));
+    const int divisionID = stageLookup("tDivision", "DivisionID", dep, [&] { return nameCondition("ShortName", dep); });
     r.step(3, "Должность");
-    const QString post = preparedValue(r, ecPost);
-    const int postID = keptID(ecPost, r.number(ecPost), 0,
-        [&] { return stageLookup("tPost", "PostID", post, [&] { return nameCondition("ShortName", post); }); });
+    const QString post = prepared(r.value(ecPost));
+    const int postID = stageLookup("tPost", "PostID", post, [&] { return nameCondition("ShortName", post); });
     r.step(4, "Фамилия");
-    const QString fam = preparedValue(r, ecLastName);
+    const QString fam = prepared(r.value(ecLastName));
     r.step(5, "Имя");
-    const QString name = preparedValue(r, ecFirstName);
+    const QString name = prepared(r.value(ecFirstName));
     r.step(6, "Отчество");
-    const QString otch = preparedValue(r, ecMiddleName);
+    const QString otch = prepared(r.value(ecMiddleName));
     r.step(7, "ФИО");
     const QString fio = MakeShortFIO(fam, name, otch);
     r.Text = QStringLiteral(" Сотрудник ") % QString::number(r.N) % QStringLiteral(": [") % padded
@@ -204,10 +172,12 @@ void TTransfer::copyEmployer(Record& r)
         r.Messages += QStringLiteral(" Сотрудник уже имеется в подразделении.");
     } else {
         r.step(12, "Выполнение");
-        static const TInsert employer(
-            "tEmployer", {"TabNum", "Fam", "Name", "Otch", "FIO", "DivisionID", "PostID", "CardNumber", "CardDate"});
-        insert(r, employer,
-            {padded, fam, name, otch, fio, qlonglong(divisionID), qlonglong(postID), qlonglong(1), nowValue()});
+        insert(r, "tEmployer",
+            {{QStringLiteral("TabNum"), quoted(padded)}, {QStringLiteral("Fam"), quoted(fam)},
+                {QStringLiteral("Name"), quoted(name)}, {QStringLiteral("Otch"), quoted(otch)},
+                {QStringLiteral("FIO"), quoted(fio)}, {QStringLiteral("DivisionID"), num(divisionID)},
+                {QStringLiteral("PostID"), num(postID)}, {QStringLiteral("CardNumber"), QStringLiteral("1")},
+                {QStringLiteral("CardDate"), nowLiteral()}});
     }
 
     QString problems;
@@ -229,7 +199,7 @@ void TTransfer::copyResource(Record& r)
     r.step(2, "Описание");
     const QString description = prepared(r.value(rcDescription)).left(250);
     r.step(3, "Длина");
-    const qlonglong length = r.value(rcLength).toLongLong();
+    const QString length = num(r.value(rcLength).toLongLong());
     if (IsBlank(name)) {
         r.critical(QStringLiteral(" Ошибка наименования ресурса."));
         return;
@@ -246,15 +216,21 @@ void TTransfer::copyResource(Record& r)
     r.step(5, "Выполнение");
     QString code = name;
     code.remove(QLatin1Char('"'));
-    static const TInsert resource("tResource",
-        {"Code", "Name", "Description", "PasswordLengthFrom", "PasswordLengthTo", "NotRepeat", "ExcludeSimilar",
-            "GeneratorType", "RandomLetters", "RandomDigits", "RandomSpecial", "RandomUpper", "RandomLatin",
-            "ServerName", "PeriodType", "UserCodeTemplate", "IsMain", "PrintInCard", "PrintInAccessTable"});
-    const auto digit = [](bool value) { return BoolToSQLDigit(value).toLongLong(); };
-    insert(r, resource,
-        {code.left(20), name, description, length, length, digit(true), digit(true), qlonglong(0), qlonglong(80),
-            qlonglong(20), qlonglong(0), qlonglong(100), qlonglong(100), QString(), qlonglong(3),
-            QStringLiteral("<ПорНом:100>"), digit(false), digit(true), digit(true)});
+    const QString yes = BoolToSQLDigit(true);
+    const QString no = BoolToSQLDigit(false);
+    insert(r, "tResource",
+        {{QStringLiteral("Code"), quoted(code.left(20))}, {QStringLiteral("Name"), quoted(name)},
+            {QStringLiteral("Description"), quoted(description)}, {QStringLiteral("PasswordLengthFrom"), length},
+            {QStringLiteral("PasswordLengthTo"), length}, {QStringLiteral("NotRepeat"), yes},
+            {QStringLiteral("ExcludeSimilar"), yes}, {QStringLiteral("GeneratorType"), QStringLiteral("0")},
+            {QStringLiteral("RandomLetters"), QStringLiteral("80")},
+            {QStringLiteral("RandomDigits"), QStringLiteral("20")},
+            {QStringLiteral("RandomSpecial"), QStringLiteral("0")},
+            {QStringLiteral("RandomUpper"), QStringLiteral("100")},
+            {QStringLiteral("RandomLatin"), QStringLiteral("100")},
+            {QStringLiteral("ServerName"), QStringLiteral("''")}, {QStringLiteral("PeriodType"), QStringLiteral("3")},
+            {QStringLiteral("UserCodeTemplate"), QStringLiteral("'<ПорНом:100>'")}, {QStringLiteral("IsMain"), no},
+            {QStringLiteral("PrintInCard"), yes}, {QStringLiteral("PrintInAccessTable"), yes}});
 }
 
 void TTransfer::copyAccessLevel(Record& r)
@@ -284,8 +260,8 @@ void TTransfer::copyAccessLevel(Record& r)
         return;
     }
     r.step(5, "Выполнение");
-    static const TInsert level("tAccessLevel", {"Name", "ResourceID"});
-    insert(r, level, {name, qlonglong(resourceID)});
+    insert(
+        r, "tAccessLevel", {{QStringLiteral("Name"), quoted(name)}, {QStringLiteral("ResourceID"), num(resourceID)}});
 }
 
 void TTransfer::copyAccessLevelName(Record& r) { copyNamed(r, AccessLevelNameStage); }
@@ -297,14 +273,18 @@ void TTransfer::copyAccount(Record& r)
     r.step(2, "Подразделение");
     r.step(3, "Подразделение");
     r.step(4, "Подразделение");
-    const TAccountEmployee employee = accountEmployee(number);
+    // The employee's division as the source names it, found in the destination by its name.
+    const QString dep = prepared(SourceDeps.value(number));
+    const int divisionID = stageLookup("tDivision", "DivisionID", dep, [&] { return nameCondition("ShortName", dep); });
+    const TEmployerMatch employee = Employers.value({divisionID, number});
+    const QString employeeTabNum = tabNum(number);
     r.step(5, "КодПольз");
     const QString rawCode = r.value(uUserName).toString();
     const QString trimmedCode = TrimText(rawCode);
     const QString code = Options.Prepare.DeleteSpace ? trimmedCode : rawCode;
-    const QString resource = preparedValue(r, uResurs);
-    const QString level = preparedValue(r, uAccessLevel);
-    r.Text = QStringLiteral(" Учетная запись ") % QString::number(r.N) % QStringLiteral(": [") % employee.TabNum
+    const QString resource = prepared(r.value(uResurs));
+    const QString level = prepared(r.value(uAccessLevel));
+    r.Text = QStringLiteral(" Учетная запись ") % QString::number(r.N) % QStringLiteral(": [") % employeeTabNum
         % QStringLiteral(", ") % resource % QStringLiteral(", ") % level % QStringLiteral(", ") % trimmedCode
         % QStringLiteral("] -----");
 
@@ -313,16 +293,16 @@ void TTransfer::copyAccount(Record& r)
         r.step(7, "Сотрудник");
     const int employerID = employee.EmployerID;
     r.step(8, "Ресурс");
-    const int resourceID = keptID(uResurs, r.number(uResurs), 0, [&] {
-        return stageLookup("tResource", "ResourceID", resource, [&] { return nameCondition("Name", resource); });
-    });
+    const int resourceID =
+        stageLookup("tResource", "ResourceID", resource, [&] { return nameCondition("Name", resource); });
     r.step(9, "УрДоступа");
-    const int levelID = keptID(uAccessLevel, r.number(uResurs), r.number(uAccessLevel), [&] {
-        return stageLookup("tAccessLevel", "AccessLevelID", level + QLatin1Char('\n') + num(resourceID), [&] {
+    const int levelID = stageLookup(
+        "tAccessLevel", "AccessLevelID", level,
+        [&] {
             return QLatin1Char('(') + nameCondition("Name", level) + QStringLiteral(") AND (ResourceID=")
                 + num(resourceID) + QLatin1Char(')');
-        });
-    });
+        },
+        resourceID);
     r.step(10, "Пароль");
     // Passwords go over exactly as read: the main program takes them as plain stored passwords.
     const QString password = r.value(uZandor).toString();
@@ -353,12 +333,14 @@ void TTransfer::copyAccount(Record& r)
             const bool newCode = AccountCodes.size() > codes;
             codeExists = !newCode && !IsBlank(code);
             r.step(13, "Выполнение");
-            static const TInsert account("tAccount",
-                {"EmployerID", "ResourceID", "AccessLevelID", "UserCode", "Password", "PassType", "PrintTemplate",
-                    "ChangeNumber", "ChangeDate"});
-            if (!insert(r, account,
-                    {qlonglong(employerID), qlonglong(resourceID), qlonglong(levelID), code, password, qlonglong(1),
-                        QStringLiteral("<Пароль>"), qlonglong(1), nowValue()})
+            if (!insert(r, "tAccount",
+                    {{QStringLiteral("EmployerID"), num(employerID)}, {QStringLiteral("ResourceID"), num(resourceID)},
+                        {QStringLiteral("AccessLevelID"), num(levelID)}, {QStringLiteral("UserCode"), quoted(code)},
+                        {QStringLiteral("Password"), quoted(password)},
+                        {QStringLiteral("PassType"), QStringLiteral("1")},
+                        {QStringLiteral("PrintTemplate"), QStringLiteral("'<Пароль>'")},
+                        {QStringLiteral("ChangeNumber"), QStringLiteral("1")},
+                        {QStringLiteral("ChangeDate"), nowLiteral()}})
                 && newCode)
                 AccountCodes.erase(codeKey);
         }
@@ -400,57 +382,42 @@ std::optional<qint64> wholeNumber(const QVariant& v)
 
 }
 
-TSourceAhead::Read TTransfer::usersRead()
-{
-    return {QStringLiteral("SELECT [TabNum], [Dep] FROM Users"), {QStringLiteral("TabNum"), QStringLiteral("Dep")}};
-}
-
 void TTransfer::prepareAccounts(int accounts)
 {
     // Looking each account's employee up by "TabNum LIKE '%n'" reads the whole employee table per
     // account; the same rows are read once here and found by number. Source rows come in their
     // stored order, so the first of a number is the one "WHERE TabNum=n" would give.
     SourceDeps.clear();
-    TSourceRows users;
-    if (auto ahead = Ahead ? Ahead->take(AheadUsers) : std::nullopt) {
-        users = std::move(*ahead);
-    } else {
-        const TSourceAhead::Read read = usersRead();
-        users.read(Source, read.Query, read.Columns);
-    }
-    SourceDeps.reserve(users.rowCount());
+    const vt::Rows users = Source.query(QStringLiteral("SELECT [TabNum], [Dep] FROM Users"));
     for (int i = 0; i < users.rowCount(); ++i)
-        if (const auto n = wholeNumber(users.value(i, 0)); n && !SourceDeps.contains(*n))
-            SourceDeps.insert(*n, {users.value(i, 1), users.number(i, 1)});
+        if (const auto n = wholeNumber(users.at(i, 0)); n && !SourceDeps.contains(*n))
+            SourceDeps.insert(*n, users.at(i, 1));
 
-    // The destination's rows are read as a source's are: whole, without a list of variants per
-    // row. Of a division's employees whose TabNum converts to a number, those whose TabNum ends in
-    // it match an account of that number, and the last of them in TabNum order (the collation's,
-    // ties in the table's order) is the one found: kept in one pass over the table's order.
+    // Of a division's employees whose TabNum converts to a number, those whose TabNum ends in it
+    // match an account of that number, and the last of them in TabNum order (the collation's, ties
+    // in the table's order) is the one found: kept in one pass over the table's order.
     Employers.clear();
-    TSourceRows employers;
-    employers.read(Dest, QStringLiteral("SELECT EmployerID, TabNum, DivisionID FROM tEmployer ORDER BY rowid"),
-        {QStringLiteral("EmployerID"), QStringLiteral("TabNum"), QStringLiteral("DivisionID")});
+    const vt::Rows employers =
+        Dest.query(QStringLiteral("SELECT EmployerID, TabNum, DivisionID FROM tEmployer ORDER BY rowid"));
     for (int i = 0; i < employers.rowCount(); ++i) {
-        const QString text = employers.value(i, 1).toString();
+        const QString text = employers.at(i, 1).toString();
         bool ok = false;
         const qint64 n = text.trimmed().toLongLong(&ok);
-        if (!ok || employers.value(i, 1).isNull() || employers.value(i, 2).isNull() || !text.endsWith(num(n)))
+        if (!ok || employers.at(i, 1).isNull() || employers.at(i, 2).isNull() || !text.endsWith(num(n)))
             continue;
-        TEmployerMatch& match = Employers[{employers.value(i, 2).toInt(), n}];
+        TEmployerMatch& match = Employers[{employers.at(i, 2).toInt(), n}];
         if (match.Matches++ == 0 || vt::jet::compareText(text, match.TabNum) >= 0) {
             match.TabNum = text;
-            match.EmployerID = employers.value(i, 0).toInt();
+            match.EmployerID = employers.at(i, 0).toInt();
         }
     }
 
     AccountCodes.clear();
-    TSourceRows codes;
-    codes.read(Dest, QStringLiteral("SELECT ResourceID, UserCode FROM tAccount WHERE UserCode IS NOT NULL"),
-        {QStringLiteral("ResourceID"), QStringLiteral("UserCode")});
+    const vt::Rows codes =
+        Dest.query(QStringLiteral("SELECT ResourceID, UserCode FROM tAccount WHERE UserCode IS NOT NULL"));
     AccountCodes.reserve(codes.rowCount() + accounts);
     for (int i = 0; i < codes.rowCount(); ++i)
-        AccountCodes.insert({codes.value(i, 0).toInt(), vt::jet::collationKey(codes.value(i, 1).toString())});
+        AccountCodes.insert({codes.at(i, 0).toInt(), vt::jet::collationKey(codes.at(i, 1).toString())});
 
     // The presence check when adding searches the accounts written so far.
     const auto index = [this](const QString& name, const QString& columns) {
@@ -475,24 +442,4 @@ void TTransfer::dropRunIndexes()
         }
     }
     RunIndexes.clear();
-}
-
-TTransfer::TAccountEmployee TTransfer::accountEmployee(qint64 number)
-{
-    if (const auto it = AccountEmployees.constFind(number); it != AccountEmployees.constEnd())
-        return *it;
-    TAccountEmployee employee;
-    // Employees of one source division find it once.
-    const TSourceDep source = SourceDeps.value(number);
-    employee.DivisionID = keptID(DepSlot, source.Number, 0, [&] {
-        const QString dep = prepared(source.Value);
-        return stageLookup("tDivision", "DivisionID", dep, [&] { return nameCondition("ShortName", dep); });
-    });
-    employee.TabNum = tabNum(number);
-    if (const auto it = Employers.constFind({employee.DivisionID, number}); it != Employers.constEnd()) {
-        employee.Matches = it->Matches;
-        employee.EmployerID = it->EmployerID;
-    }
-    AccountEmployees.insert(number, employee);
-    return employee;
 }

@@ -4,6 +4,7 @@
 #include "migrovan/window/Ask.h"
 
 #include "foundation/controls/RWindowPlace.h"
+#include "foundation/wizard/ProtocolView.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,11 +17,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
-#include <QTextCursor>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -102,12 +101,10 @@ TfMain::TfMain(QWidget* parent)
     root->addWidget(params);
 
     root->addWidget(new QLabel(QStringLiteral("Протокол переноса данных"), this));
-    mInfo = new QPlainTextEdit(this);
+    // The run's own protocol, its lines drawn as they are shown.
+    mInfo = new TProtocolView(this);
     mInfo->setObjectName(QStringLiteral("mInfo"));
-    mInfo->setReadOnly(true);
-    mInfo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    mInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    mInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    mInfo->SetLines(&Engine.protocol());
     root->addWidget(mInfo, 1);
 
     auto* bottom = new QHBoxLayout;
@@ -128,7 +125,7 @@ TfMain::TfMain(QWidget* parent)
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
 
     Engine.OnLine = [this](const QString& line) {
-        addInfo(line);
+        mInfo->LinesChanged();
         emit protocolLine(line);
     };
     Engine.OnRecord = [] { QCoreApplication::processEvents(); };
@@ -136,7 +133,12 @@ TfMain::TfMain(QWidget* parent)
     CentreOnScreen(this);
 }
 
-TfMain::~TfMain() = default;
+TfMain::~TfMain()
+{
+    // The view goes after the engine's lines it shows.
+    Engine.OnLine = nullptr;
+    mInfo->SetLines(nullptr);
+}
 
 QGroupBox* TfMain::makeSide(Side& side, bool source)
 {
@@ -408,36 +410,20 @@ void TfMain::DoTransfer()
 
     Running = true;
     setIdle(false);
-    mInfo->clear();
-    InfoEmpty = true;
     Engine.run(options);
     if (Dest.connected())
         ShowDestCounts();
 
     const QString path = Engine.saveProtocol(ProgramFolder);
     if (path.isEmpty())
-        addInfo(QStringLiteral("Ошибка создания лог-файла"));
+        Engine.addLine(QStringLiteral("Ошибка создания лог-файла"));
     else
-        addInfo(QStringLiteral("Протокол сохранен в файле: ") + QDir::toNativeSeparators(path));
+        Engine.addLine(QStringLiteral("Протокол сохранен в файле: ") + QDir::toNativeSeparators(path));
+    mInfo->ShowPending();
     setIdle(true);
     Running = false;
     if (CloseAfterRun)
         close();
-}
-
-void TfMain::addInfo(const QString& line)
-{
-    // A cleared memo already holds one empty line, which the first line fills.
-    QTextCursor cursor(mInfo->document());
-    cursor.movePosition(QTextCursor::End);
-    if (!InfoEmpty)
-        cursor.insertBlock();
-    cursor.insertText(line);
-    InfoEmpty = false;
-    // Follow the newest line from its start, so long lines do not scroll the memo sideways.
-    cursor.movePosition(QTextCursor::StartOfBlock);
-    mInfo->setTextCursor(cursor);
-    mInfo->ensureCursorVisible();
 }
 
 void TfMain::closeEvent(QCloseEvent* event)

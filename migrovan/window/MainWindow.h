@@ -9,10 +9,10 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QToolButton;
+class TProtocolView;
 
 // The one window of the transfer program.
 namespace migrovan {
@@ -67,7 +67,6 @@ private:
     bool ConfirmDestData();
     void transferClicked();
     void setIdle(bool idle);
-    void addInfo(const QString& line);
 
     TTransferDb Source;
     TTransferDb Dest;
@@ -78,14 +77,13 @@ private:
     QSpinBox* edtTabNumMaxLength = nullptr;
     QCheckBox* chbxDeleteSpace = nullptr;
     QCheckBox* chbxFirstUpperCase = nullptr;
-    QPlainTextEdit* mInfo = nullptr;
+    TProtocolView* mInfo = nullptr;
     QCheckBox* chbxLogDetails = nullptr;
     QPushButton* btnTransfer = nullptr;
     QPushButton* btnClose = nullptr;
     QString ProgramFolder;
     bool Running = false;
     bool CloseAfterRun = false;
-    bool InfoEmpty = true;
 };
 
 } // namespace migrovan

@@ -617,7 +617,8 @@ void TFilterColumn::SetFilterAvailable(int kind, bool on)
 
 void TFilterColumn::ArrangeFilters()
 {
-    const int width = qMax(plFilter->width(), viewport()->width());
+    // As wide as the part left beside the scroll bar, so that the bar covers no panel's buttons.
+    const int width = viewport()->width();
     lbFilterCaption->setGeometry(4, 0, width - 32, FirstPanelTop - Spacer);
     sbtnFilterMenu->setGeometry(width - 26, 1, 22, FirstPanelTop - Spacer - 2);
     // Each visible panel lies below the one of the next smaller kind, a spacer above it.
@@ -700,6 +701,14 @@ void TFilterColumn::resizeEvent(QResizeEvent* event)
 {
     QScrollArea::resizeEvent(event);
     ArrangeFilters();
+}
+
+bool TFilterColumn::viewportEvent(QEvent* event)
+{
+    // The scroll bar shown or hidden narrows or widens the viewport, not the column.
+    if (event->type() == QEvent::Resize)
+        ArrangeFilters();
+    return QScrollArea::viewportEvent(event);
 }
 
 // ---------------------------------------------------------------- lookups

@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QToolButton>
 
@@ -106,6 +107,11 @@ TfPassImportMaster::TfPassImportMaster(vt::Database* db, QWidget* parent)
     SetupMessagePanel(plErrors, btnErrors, mErrors);
     SetupMessagePanel(plWarnings, btnWarnings, mWarnings);
     SetupMessagePanel(plInformation, btnInformation, mInformation);
+    // The side column scrolls once the opened message panels need more height than the window
+    // has, so that the window keeps its size and no panel is drawn over another; it is as wide
+    // as its groups need beside the scroll bar.
+    sbxAnalysisSide->setMinimumWidth(
+        plAnalysisSide->minimumSizeHint().width() + sbxAnalysisSide->verticalScrollBar()->sizeHint().width());
     connect(btnImportAnaliz, &QPushButton::clicked, this, [this] { AnalyzeImport(); });
     connect(rbtnSynchronize, &QRadioButton::toggled, this, [this] { UpdateModeControls(); });
     connect(chbxCheckTable, &QCheckBox::clicked, this, [this] { MarkByStates(); });

@@ -275,12 +275,22 @@ void Database::fail(const QString& text, const QString& sql) const { throw Datab
 
 void Database::bufferCursors()
 {
+    // Copy first: a reader done reading drops itself.
+    const auto readers = m_pendingReaders;
+    for (const auto& [key, readRest] : readers)
+        readRest();
     if (m_cursors.isEmpty())
         return;
     // Copy first: buffering releases statements but keeps the cursors registered.
     const QSet<Cursor*> live = m_cursors;
     for (Cursor* c : live)
         c->buffer();
+}
+
+int Database::addPendingReader(std::function<void()> readRest)
+{
+    m_pendingReaders.emplace(++m_lastReaderKey, std::move(readRest));
+    return m_lastReaderKey;
 }
 
 std::unique_ptr<Cursor> Database::openCursor(const QString& sql)
@@ -484,6 +494,7 @@ int Database::beginTrans()
 {
     requireOpen();
     if (m_level == 0) {
+        bufferCursors();
         if (m_kind == Kind::SqliteFile) {
             // IMMEDIATE takes the write lock now, inside the busy wait, instead of failing
             // at the first write when another program holds a read lock.

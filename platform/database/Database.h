@@ -29,6 +29,7 @@
 #include <QSet>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 class QObject;
@@ -119,6 +120,13 @@ public:
     // SQLite file read from the handle itself unless a trace watches the statements.
     qint64 lastInsertId();
 
+    // A reader that steps a statement of this connection across turns of the event loop (a
+    // long list's rows) is told to read the rest before any write and before the connection
+    // closes, as cursors are: no write runs under a statement still being stepped. The key
+    // drops it again.
+    int addPendingReader(std::function<void()> readRest);
+    void dropPendingReader(int key) { m_pendingReaders.erase(key); }
+
 private:
     friend class Cursor;
     void forgetCursor(Cursor* cursor) { m_cursors.remove(cursor); }
@@ -144,6 +152,8 @@ private:
     std::unique_ptr<SqliteStatementCache> m_statements; // kept statements of m_sqlite
     sqlite3* m_sqlite = nullptr; // the file kind's handle: statements run on it directly
     QSet<Cursor*> m_cursors; // cursors still stepping a statement
+    std::map<int, std::function<void()>> m_pendingReaders;
+    int m_lastReaderKey = 0;
     std::unique_ptr<QObject> m_idle; // context of the event-loop drain of cursors
     bool m_drainScheduled = false;
     LockTurns m_turns; // of the file's lock, for the other programs on it

@@ -27,16 +27,6 @@ int bindSqliteText(sqlite3_stmt* st, int index, const QString& text)
     return sqlite3_bind_text64(st, index, buffer, sqlite3_uint64(end - buffer), sqlite3_free, SQLITE_UTF8);
 }
 
-int bindSqliteTextInPlace(sqlite3_stmt* st, int index, const QString& text, QByteArray& buffer)
-{
-    QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
-    if (const qsizetype room = utf8.requiredSpace(text.size()); buffer.size() < room)
-        buffer.resize(room);
-    char* begin = buffer.data();
-    const char* end = utf8.appendToBuffer(begin, text);
-    return sqlite3_bind_text64(st, index, begin, sqlite3_uint64(end - begin), SQLITE_STATIC, SQLITE_UTF8);
-}
-
 int bindSqliteValue(sqlite3_stmt* st, int index, const QVariant& v)
 {
     if (!v.isValid() || v.isNull())

@@ -28,11 +28,6 @@ QVariant sqliteColumnValue(sqlite3_stmt* statement, int column);
 // (UTF-8), blobs, NULL for an invalid or null variant; SQLite's code.
 int bindSqliteValue(sqlite3_stmt* statement, int index, const QVariant& value);
 int bindSqliteText(sqlite3_stmt* statement, int index, const QString& text);
-// The same written into buffer, which SQLite reads in place: a write run row after row reuses
-// one buffer per marker instead of a heap copy per value. The statement points into buffer until
-// the marker is bound again or its values are cleared (the statement cache clears them when it
-// is given back), so buffer stays unchanged until the statement has run.
-int bindSqliteTextInPlace(sqlite3_stmt* statement, int index, const QString& text, QByteArray& buffer);
 // Prepares one statement with its bound values; nullptr with the message in error.
 sqlite3_stmt* prepareSqliteStatement(sqlite3* db, const QString& sql, const QVariantList& params, QString* error);
 

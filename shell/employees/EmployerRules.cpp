@@ -49,12 +49,25 @@ void ClearForeignDep(TTableEdit& employer, int employerID)
         QStringLiteral("DepID=0"));
 }
 
-TKeyCounts CountEmployerKeys(TTableEdit& employer, int employerID, int divisionID)
+int CountTransferredEmployers(TTableEdit& employer, const TIntValues& employerIDs, int divisionID)
+{
+    int n = 0;
+    for (const TIntValues& batch : SplitIDBatches(employerIDs))
+        n += employer.CountRows(QStringLiteral("tEmployer"),
+            u'(' + IDListCondition(1, QStringLiteral("EmployerID"), batch)
+                + QStringLiteral(") AND (COALESCE(DivisionID, 0)>0) AND (DivisionID<>") + IntToSQL(divisionID) + u')');
+    return n;
+}
+
+TKeyCounts CountEmployerKeys(TTableEdit& employer, const TIntValues& employerIDs, int divisionID)
 {
     TKeyCounts c;
-    c.Total = employer.CountRows(QStringLiteral("tKey"), keyCondition(employerID));
-    c.Other = employer.CountRows(QStringLiteral("tKey"),
-        keyCondition(employerID) + QStringLiteral(" AND (DivisionID<>") + IntToSQL(divisionID) + u')');
+    for (const TIntValues& batch : SplitIDBatches(employerIDs)) {
+        const QString held = u'(' + IDListCondition(1, QStringLiteral("EmployerID"), batch) + u')';
+        c.Total += employer.CountRows(QStringLiteral("tKey"), held);
+        c.Other += employer.CountRows(
+            QStringLiteral("tKey"), held + QStringLiteral(" AND (DivisionID<>") + IntToSQL(divisionID) + u')');
+    }
     return c;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // What the employee record form computes and writes besides the employee row, on the table
 // models it is given (so that it runs inside the form's transaction).
+#include "foundation/core/RTypes.h"
+
 #include <QString>
 
 class TTableEdit;
@@ -16,11 +18,14 @@ void WriteEmployerHistory(TTableEdit& employer, int employerID, int stateID, con
 // leaves the old division's department behind.
 void ClearForeignDep(TTableEdit& employer, int employerID);
 
+// Of the employees, those that stand in a division other than the one given: a transfer.
+int CountTransferredEmployers(TTableEdit& employer, const TIntValues& employerIDs, int divisionID);
+
 struct TKeyCounts {
-    int Total = 0; // the employee's keys
+    int Total = 0; // the employees' keys
     int Other = 0; // of them, those of another division
 };
-TKeyCounts CountEmployerKeys(TTableEdit& employer, int employerID, int divisionID);
+TKeyCounts CountEmployerKeys(TTableEdit& employer, const TIntValues& employerIDs, int divisionID);
 // The employee's keys follow the employee into the division.
 void MoveEmployerKeys(TTableEdit& employer, int employerID, int divisionID);
 // The employee's keys of other divisions stay there without holder, no longer the main key,

@@ -175,8 +175,9 @@ TfEmployerEditRec::TfEmployerEditRec(QWidget* parent)
             || fieldName == QLatin1String("Otch"))
             MakeShortFIO();
     };
-    OnCheck = [this] { return confirmTransfer(); };
-    OnCheckEdit = [this] { return askAboutKeys(); };
+    // A multi-record edit asks both questions once, for all the employees chosen.
+    OnCheck = [this] { return confirmTransfer() && (RecordAction != raMultiEdit || askAboutKeys(RecordIDs)); };
+    OnCheckEdit = [this] { return askAboutKeys({RecordID}); };
     OnBeforeExecute = [this](bool&) {
         TableEdit().FieldByName(QStringLiteral("_UserCode"))->SetValue(Param.User.Code);
         TableEdit().FieldByName(QStringLiteral("_UserDateTime"))->SetValue(vt::nowDayCount());
@@ -191,8 +192,10 @@ TfEmployerEditRec::TfEmployerEditRec(QWidget* parent)
     };
     OnEdit = [this] { writeAfterEdit(); };
     OnMultiEdit = [this](int id) {
-        if (TableEdit().FieldByName(QStringLiteral("DivisionID"))->Assigned)
+        if (TableEdit().FieldByName(QStringLiteral("DivisionID"))->Assigned) {
             ClearForeignDep(TableEdit(), id);
+            applyKeyAnswer(id);
+        }
     };
 
     connect(m_ui->sbtnCalcFIO, &QPushButton::clicked, this, &TfEmployerEditRec::MakeShortFIO);
@@ -330,18 +333,23 @@ void TfEmployerEditRec::pickDep()
 bool TfEmployerEditRec::confirmTransfer()
 {
     const TTableEditField* division = TableEdit().FieldByName(QStringLiteral("DivisionID"));
-    if (!division->Assigned || m_divisionID <= 0 || fieldInt("DivisionID") == m_divisionID)
+    if (!division->Assigned)
+        return true;
+    const bool transfer = RecordAction == raMultiEdit
+        ? CountTransferredEmployers(TableEdit(), RecordIDs, fieldInt("DivisionID")) > 0
+        : m_divisionID > 0 && fieldInt("DivisionID") != m_divisionID;
+    if (!transfer)
         return true;
     return ShowMessageEx(QStringLiteral("Будет выполнен перевод сотрудника(ов) в другое подразделение"),
                QStringLiteral("Продолжить выполнение операции?"), mkConfirmation, mbsYesNo)
         == mrYes;
 }
 
-bool TfEmployerEditRec::askAboutKeys()
+bool TfEmployerEditRec::askAboutKeys(const TIntValues& employerIDs)
 {
     m_keyAnswer = 1;
     const int division = fieldInt("DivisionID");
-    const TKeyCounts keys = CountEmployerKeys(TableEdit(), RecordID, division);
+    const TKeyCounts keys = CountEmployerKeys(TableEdit(), employerIDs, division);
     if (keys.Other <= 0)
         return true;
     TableEdit().RefreshDisplayValue(QStringLiteral("DivisionID"));
@@ -370,12 +378,17 @@ void TfEmployerEditRec::writeAfterEdit()
             BindEmployerKey(TableEdit(), RecordID, change.KeyID, change.IsMain, change.MoveAccounts);
         else
             UnbindEmployerKey(TableEdit(), change.KeyID);
-    if (m_keyAnswer == mrYes)
-        MoveEmployerKeys(TableEdit(), RecordID, fieldInt("DivisionID"));
-    else if (m_keyAnswer == mrNo)
-        FreeEmployerKeys(TableEdit(), RecordID, fieldInt("DivisionID"));
+    applyKeyAnswer(RecordID);
     m_keyAnswer = 1;
     m_keyChanges.clear();
+}
+
+void TfEmployerEditRec::applyKeyAnswer(int employerID)
+{
+    if (m_keyAnswer == mrYes)
+        MoveEmployerKeys(TableEdit(), employerID, fieldInt("DivisionID"));
+    else if (m_keyAnswer == mrNo)
+        FreeEmployerKeys(TableEdit(), employerID, fieldInt("DivisionID"));
 }
 
 void TfEmployerEditRec::showKeyChanges()

@@ -54,7 +54,10 @@ private:
     void openLists();
     void closeLists();
     bool confirmTransfer();
-    bool askAboutKeys();
+    // The key question for the employees' keys outside the chosen division; false on Cancel.
+    bool askAboutKeys(const TIntValues& employerIDs);
+    // The employees' keys moved or freed as the key question was answered.
+    void applyKeyAnswer(int employerID);
     void writeAfterEdit();
     int fieldInt(const char* name) const;
     bool keysTabVisible() const;

@@ -130,7 +130,7 @@ void TfKeyEditRec::RefreshEmployerList()
         return;
     const QSignalBlocker block(m_ui->edtEmployerID);
     m_ui->edtEmployerID->FillFromSQL(*TableEdit().Connection(),
-        QStringLiteral("SELECT EmployerID, TabNum || ';' || FIO FROM tEmployer WHERE [DivisionID]=")
+        QStringLiteral("SELECT EmployerID, TabNum || ', ' || FIO FROM tEmployer WHERE [DivisionID]=")
             + QString::number(Int(QStringLiteral("DivisionID"))) + QStringLiteral(" ORDER BY TabNum, FIO"));
     m_ui->edtEmployerID->SetKeyValue(TableEdit().FieldByName(QStringLiteral("EmployerID"))->Value.toString());
 }

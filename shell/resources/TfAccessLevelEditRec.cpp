@@ -21,7 +21,7 @@ TfAccessLevelEditRec::TfAccessLevelEditRec(QWidget* parent)
     OnAfterInitComponent = [this] {
         if (TableEdit().Connection())
             m_ui->edtResourceID->FillFromSQL(*TableEdit().Connection(),
-                QStringLiteral("SELECT ResourceID, Code || ';' || Name FROM tResource ORDER BY Name"));
+                QStringLiteral("SELECT ResourceID, Code || ', ' || Name FROM tResource ORDER BY Name"));
         FillNames();
     };
     OnBeforeExecute = [this](bool&) {

@@ -173,7 +173,7 @@ void TfAccountEditRec::RefreshKeyList()
     const int employer = Int(QStringLiteral("EmployerID"));
     const QSignalBlocker block(m_ui->edtKeyID);
     m_ui->edtKeyID->FillFromSQL(*TableEdit().Connection(),
-        QStringLiteral("SELECT KeyID, 'Тип: ' || KeyTypeName || ';' || '№: ' || SerialNumber FROM vKey WHERE "
+        QStringLiteral("SELECT KeyID, 'Тип: ' || KeyTypeName || ', №: ' || SerialNumber FROM vKey WHERE "
                        "EmployerID=")
             + QString::number(employer > 0 ? employer : -1) + QStringLiteral(" ORDER BY KeyTypeName, SerialNumber"));
     m_ui->edtKeyID->SetKeyValue(TableEdit().FieldByName(QStringLiteral("KeyID"))->Value.toString());

@@ -4,6 +4,7 @@
 #include "data/dm/DatabaseBackup.h"
 #include "foundation/files/RUtils.h"
 #include "platform/database/Database.h"
+#include "testsupport/OwnerOnly.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,6 +53,7 @@ private slots:
         QVERIFY(files[0].startsWith(QStringLiteral("DB_")));
         QVERIFY(files[0].endsWith(QStringLiteral(".db")));
         QCOMPARE(QFileInfo(b.FileName).fileName(), files[0]);
+        QVERIFY(vttest::ownerOnly(m_dir.filePath(QStringLiteral("Архив"))));
         QCOMPARE(vt::Database::openFile(b.FileName)->scalar(QStringLiteral("SELECT v FROM t")).toString(),
             QStringLiteral("строка"));
     }

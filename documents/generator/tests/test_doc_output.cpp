@@ -3,6 +3,7 @@
 #include "testsupport/DocFixture.h"
 
 #include "foundation/message/RMessage.h"
+#include "testsupport/OwnerOnly.h"
 
 using namespace vt::test;
 using doctest::Fixture;
@@ -53,6 +54,8 @@ private slots:
         const auto files = f.saved();
         QCOMPARE(files.keys(), (QStringList{year + "/Карточки_02.xls", year + "/Карточки_04.xls"}));
         QVERIFY(QFile::exists(f.docFolder() + year + "/Карточки_02.xls"));
+        for (const QString& made : {f.docFolder(), f.docFolder() + year})
+            QVERIFY2(vttest::ownerOnly(made), qPrintable(made));
         const QString org = "ООО \"Северный порт\"";
         QCOMPARE(files[year + "/Карточки_02.xls"].grid(),
             (TextGrid{

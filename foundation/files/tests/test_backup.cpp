@@ -2,6 +2,7 @@
 
 #include "platform/archiver/Archiver.h"
 #include "platform/database/Database.h"
+#include "testsupport/OwnerOnly.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,6 +119,7 @@ private slots:
                     .hasMatch());
         QCOMPARE(readDatabase(LastBackupFileName), (QStringList{"ok", "50", "50"}));
         QCOMPARE(QFileInfo(LastBackupFileName).permissions() & ~(QFile::ReadUser | QFile::WriteUser), kOwnerOnly);
+        QVERIFY(vttest::ownerOnly(m_dir.filePath("Archive")));
 
         // A second backup in the same second gets a name of its own.
         const QString first = LastBackupFileName;

@@ -1,6 +1,8 @@
 #include "RUtils.h"
 #include "foundation/controls/RClipboard.h"
+#include "testsupport/OwnerOnly.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -124,6 +126,23 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
         QVERIFY(!ForceDirectoryPath(dir.filePath("file/sub")));
+    }
+
+    // Every folder made is owner-only, as the files written into it; one the user made before,
+    // the program's archive say, keeps what the user gave it.
+    void forcedFoldersAreOwnerOnly()
+    {
+        QTemporaryDir dir;
+        const QString users = dir.filePath("Архив");
+        const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+            | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        QVERIFY(QDir().mkdir(users) && QFile::setPermissions(users, open));
+        QVERIFY(ForceDirectoryPath(users + "\\БД\\2026\\"));
+        for (const QString& made : {users + "/БД", users + "/БД/2026"}) {
+            QVERIFY2(vttest::ownerOnly(made), qPrintable(made));
+            QVERIFY(QFileInfo(made).isWritable());
+        }
+        QCOMPARE(QFile::permissions(users) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), open);
     }
 
     void includeBackslash()

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -261,6 +262,68 @@ private slots:
         // For each value the date takes (no date while typed over), never for each key.
         QVERIFY2(changes.count() <= 2, qPrintable(QString::number(changes.count())));
         QCOMPARE(changes.isEmpty(), edit.Date() == start);
+    }
+
+    // The box takes the digits 0 to 9 only, typed or pasted with Ctrl+V: a paste that holds any
+    // other character puts none of it into the box, a key of one is ignored, and whatever the box
+    // shows, it is empty only when it shows nothing but blanks and dots.
+    void dateEditTakesPlainDigitsOnly_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QDate>("held"); // null: no date
+        const QString blank = QStringLiteral("__.__.____");
+        QTest::newRow("pasted date") << "15.03.1990"
+                                     << ""
+                                     << "15.03.1990" << QDate(1990, 3, 15);
+        QTest::newRow("pasted digits") << "15031990"
+                                       << ""
+                                       << "15.03.1990" << QDate(1990, 3, 15);
+        QTest::newRow("NUL characters") << QString(3, QChar(0)) << "" << blank << QDate();
+        QTest::newRow("NUL inside a date") << QStringLiteral("15%103.1990").arg(QChar(0)) << "" << blank << QDate();
+        QTest::newRow("superscript two") << "²"
+                                         << "" << blank << QDate();
+        QTest::newRow("one half") << "½"
+                                  << "" << blank << QDate();
+        QTest::newRow("Roman eight") << "Ⅷ"
+                                     << "" << blank << QDate();
+        QTest::newRow("full-width digits") << "１５０３１９９０"
+                                           << "" << blank << QDate();
+        QTest::newRow("Arabic-Indic digits") << "١٥٠٣١٩٩٠"
+                                             << "" << blank << QDate();
+        QTest::newRow("date then a full-width digit") << "1503199１"
+                                                      << "" << blank << QDate();
+        QTest::newRow("typed among digits") << ""
+                                            << "15²03½19Ⅷ9０0"
+                                            << "15.03.1990" << QDate(1990, 3, 15);
+        QTest::newRow("typed alone") << ""
+                                     << "٣²" << blank << QDate();
+    }
+    void dateEditTakesPlainDigitsOnly()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QDate, held);
+        QWidget window;
+        TRDateEdit edit(&window);
+        edit.SetBlankChar(u'_');
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        edit.setFocus();
+        if (!pasted.isEmpty()) {
+            QGuiApplication::clipboard()->setText(pasted);
+            QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+        }
+        // Key by key, each with its character (keyClicks knows ASCII only).
+        for (const QChar c : typed)
+            QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QCOMPARE(edit.displayText(), shown);
+        QCOMPARE(edit.Date(), held.isValid() ? vt::toDayCount(held) : 0.0);
+        QCOMPARE(edit.IsEmpty(), shown == QStringLiteral("__.__.____"));
+        QCOMPARE(edit.IsValid(), held.isValid() || edit.IsEmpty());
     }
 
     // A date box that holds no date opens its calendar at today; one with a date, at that date;

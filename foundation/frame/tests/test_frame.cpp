@@ -163,6 +163,53 @@ private slots:
         QCOMPARE(s.refreshes, 0);
     }
 
+    // A long list shows its first rows at once and reads the rest between events; a filter
+    // typed while they come shows only its own rows, none of the earlier load's.
+    void longListArrivesBehindItsFirstScreen()
+    {
+        Setup s;
+        constexpr int extra = 3 * TGridState::FirstRows;
+        s.data.db->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+            + QString::number(extra) + ") INSERT INTO tPost (ShortName) SELECT 'Должность ' || i FROM n");
+        const int total = extra + 3;
+        const int firstScreen = TRFrameEditTable::FirstScreenMs;
+        TRFrameEditTable::FirstScreenMs = 0;
+        s.showPosts();
+        TRFrameEditTable::FirstScreenMs = firstScreen;
+        TRDBDrawGrid& grid = *s.frame->grdData;
+        QVERIFY(grid.RowsPending());
+        QVERIFY(grid.RecordCount() < total);
+        QTRY_COMPARE_WITH_TIMEOUT(grid.RecordCount(), total, 20000);
+        QVERIFY(!grid.RowsPending());
+        QVERIFY(s.frame->lbTableInfo->text().startsWith(QString("Запись: 1 из %1").arg(total)));
+
+        // A write on the connection waits for no statement stepped across events: the rest
+        // is read first, so a rollback cannot end the list early.
+        TRFrameEditTable::FirstScreenMs = 0;
+        s.frame->RefreshTable(0, 0);
+        TRFrameEditTable::FirstScreenMs = firstScreen;
+        QVERIFY(grid.RowsPending());
+        s.data.db->beginTrans();
+        QVERIFY(!grid.RowsPending());
+        QCOMPARE(grid.RecordCount(), total);
+        s.data.db->exec("DELETE FROM tPost WHERE PostID > 3");
+        s.data.db->rollbackTrans();
+        QCOMPARE(grid.RecordCount(), total);
+
+        TRFrameEditTable::FirstScreenMs = 0;
+        s.frame->RefreshTable(0, 0);
+        TRFrameEditTable::FirstScreenMs = firstScreen;
+        QVERIFY(grid.RowsPending());
+        s.frame->edtQFilterString->setFocus();
+        for (const QChar c : QString("бух")) // typed key by key, as keyClicks cannot for Cyrillic
+            QTest::sendKeyEvent(QTest::KeyAction::Click, s.frame->edtQFilterString, Qt::Key_unknown, QString(c),
+                Qt::NoModifier);
+        QTest::keyClick(s.frame->edtQFilterString, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!grid.RowsPending(), 20000);
+        QTest::qWait(50);
+        QCOMPARE(column(grid, "ShortName"), QStringList{"Бухгалтер"});
+    }
+
     void quickFilterWaitsForTyping()
     {
         Setup s;

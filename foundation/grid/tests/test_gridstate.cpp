@@ -71,6 +71,11 @@ private slots:
     void movesLandAlikeReadOrNot_data();
     void movesLandAlikeReadOrNot();
     void blendColor();
+    void longLoadShowsFirstRowsThenTheRest();
+    void longLoadKeepsMarksAsAWholeLoad();
+    void longLoadLeavesAUsersMoveAlone();
+    void longLoadIsReadWholeWhereEveryRowCounts();
+    void newLoadDropsTheRowsStillToCome();
 };
 
 void TestGridState::loadCopiesRowsAndClosesDataSet()
@@ -690,3 +695,115 @@ void TestGridState::blendColor()
 
 QTEST_GUILESS_MAIN(TestGridState)
 #include "test_gridstate.moc"
+
+namespace {
+
+constexpr int LongList = 3 * TGridState::FirstRows + 100;
+
+// The rows of a long list read whole at once, the marks set, then a new load of the same rows
+// begun with no time to spare: only its first rows are in.
+struct LongLoad : Fixture {
+    explicit LongLoad(bool checked = false) : Fixture(LongList, checked) { }
+    void Begin(int id = 0) { grid.BeginLoad(id, 0); }
+};
+
+} // namespace
+
+void TestGridState::longLoadShowsFirstRowsThenTheRest()
+{
+    LongLoad f;
+    f.Begin();
+    QVERIFY(f.grid.RowsPending());
+    QVERIFY(f.ds.IsOpen);
+    QCOMPARE(f.grid.RecordCount(), TGridState::FirstRows);
+    QCOMPARE(f.grid.LastStatus(), QStringLiteral("Запись: 1 из %1").arg(TGridState::FirstRows));
+    int slices = 0;
+    while (!f.grid.ContinueLoad(0))
+        QVERIFY(++slices < LongList);
+    QVERIFY(slices > 1); // a slice at a time, not the rest at once
+    QVERIFY(!f.grid.RowsPending());
+    QVERIFY(!f.ds.IsOpen);
+    QCOMPARE(f.grid.RecordCount(), LongList);
+    QCOMPARE(f.grid.GetRecord(LongList - 1).ID, LongList);
+    QCOMPARE(f.grid.GetCellText(LongList - 1, QStringLiteral("Name")), QStringLiteral("Запись %1").arg(LongList));
+    QCOMPARE(f.grid.LastStatus(), QStringLiteral("Запись: 1 из %1").arg(LongList));
+}
+
+void TestGridState::longLoadKeepsMarksAsAWholeLoad()
+{
+    // The current record and the selection and checks of rows read only later come back as a
+    // whole load restores them.
+    LongLoad f(true);
+    const int lastID = LongList - 5;
+    f.grid.MoveTo(lastID - 1);
+    f.grid.MoveTo(lastID - 2, Qt::ControlModifier);
+    f.grid.SetChecked(10, true);
+    f.grid.SetChecked(LongList - 1, true);
+    const QVector<int> selected = f.grid.GetSelectedIDs();
+    f.Begin();
+    QVERIFY(f.grid.RowsPending());
+    QCOMPARE(f.grid.GetCheckedIDs(), QVector<int>({11, LongList})); // reads the rest first
+    QVERIFY(!f.grid.RowsPending());
+    QCOMPARE(f.grid.CurrentID(), lastID - 1);
+    QCOMPARE(f.grid.GetSelectedIDs(), selected);
+
+    f.Begin(lastID);
+    while (!f.grid.ContinueLoad(0)) { }
+    QCOMPARE(f.grid.CurrentID(), lastID);
+    QCOMPARE(f.grid.GetSelectedIDs(), QVector<int>({lastID}));
+}
+
+void TestGridState::longLoadLeavesAUsersMoveAlone()
+{
+    LongLoad f;
+    f.grid.MoveTo(LongList - 1);
+    f.Begin();
+    f.grid.MoveTo(3); // the user moves while the rest still comes
+    while (!f.grid.ContinueLoad(0)) { }
+    QCOMPARE(f.grid.CurrentID(), 4);
+    QCOMPARE(f.grid.GetSelectedIDs(), QVector<int>({4}));
+}
+
+void TestGridState::longLoadIsReadWholeWhereEveryRowCounts()
+{
+    struct Step {
+        const char* what;
+        std::function<void(TGridState&)> act;
+        std::function<bool(TGridState&)> holds;
+    };
+    const QVector<Step> steps = {
+        {"all identifiers", [](TGridState&) {}, [](TGridState& g) { return g.GetAllIDs().size() == LongList; }},
+        {"select all", [](TGridState& g) { g.KeyDown(Qt::Key_A, Qt::ControlModifier); },
+            [](TGridState& g) { return g.SelectedCount() == LongList; }},
+        {"End", [](TGridState& g) { g.KeyDown(Qt::Key_End, Qt::NoModifier); },
+            [](TGridState& g) { return g.CurrentID() == LongList; }},
+        {"a record not read yet", [](TGridState& g) { g.LocateID(LongList - 1); },
+            [](TGridState& g) { return g.CurrentID() == LongList - 1; }},
+        {"check all", [](TGridState& g) { g.CheckAll(); }, [](TGridState& g) { return g.CheckedCount() == LongList; }},
+    };
+    for (const Step& step : steps) {
+        LongLoad f(true);
+        f.Begin();
+        step.act(f.grid);
+        QVERIFY2(step.holds(f.grid), step.what);
+        QVERIFY2(!f.grid.RowsPending(), step.what);
+        QVERIFY2(!f.ds.IsOpen, step.what);
+    }
+}
+
+void TestGridState::newLoadDropsTheRowsStillToCome()
+{
+    LongLoad f;
+    f.Begin();
+    Fill(f.ds, 3, 500); // another filter's rows
+    f.grid.LoadData(0);
+    QVERIFY(!f.grid.RowsPending());
+    QCOMPARE(f.grid.GetAllIDs(), QVector<int>({500, 501, 502}));
+    Fill(f.ds, LongList);
+    f.Begin();
+    QVERIFY(f.grid.RowsPending());
+    f.grid.CancelLoad();
+    QCOMPARE(f.grid.RecordCount(), TGridState::FirstRows); // those read stay shown
+    QVERIFY(!f.ds.IsOpen);
+    QVERIFY(f.grid.ContinueLoad(0));
+}

@@ -3,7 +3,9 @@
 #include "MemoryDataSet.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -60,6 +62,8 @@ private slots:
     void headerFollowsItsColumns();
     void statusLabelFollows();
     void reloadsFreeEarlierRowsInSteps();
+    void escapeGoesToTheDialogFirst_data();
+    void escapeGoesToTheDialogFirst();
     void screenshot();
 };
 
@@ -313,6 +317,34 @@ void TestRDBDrawGrid::reloadsFreeEarlierRowsInSteps()
     QTRY_VERIFY_WITH_TIMEOUT(!f.grid.FreeingPending(), 20000);
     QCOMPARE(f.grid.RecordCount(), 3);
     QCOMPARE(f.grid.GetCellText(0, QStringLiteral("FIO")), QStringLiteral("Иванов 1"));
+}
+
+// Esc on a grid of a dialog closes the dialog, as from its other controls, and keeps the
+// selection; in a window with no such close (the main window's) it clears the selection.
+void TestRDBDrawGrid::escapeGoesToTheDialogFirst_data()
+{
+    QTest::addColumn<bool>("inDialog");
+    QTest::newRow("dialog") << true;
+    QTest::newRow("main window") << false;
+}
+
+void TestRDBDrawGrid::escapeGoesToTheDialogFirst()
+{
+    QFETCH(bool, inDialog);
+    Fixture f(5);
+    std::unique_ptr<QWidget> window(inDialog ? new QDialog : new QWidget);
+    f.grid.setParent(window.get());
+    const auto release = qScopeGuard([&f] { f.grid.setParent(nullptr); });
+    window->resize(440, 320);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTest::mouseClick(f.grid.viewport(), Qt::LeftButton, {}, QPoint(20, f.grid.HeaderHeight() + 3));
+    for (int i = 0; i < 2; ++i)
+        QTest::keyClick(&f.grid, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(f.grid.SelectedCount(), 3);
+    QTest::keyClick(&f.grid, Qt::Key_Escape);
+    QCOMPARE(window->isVisible(), !inDialog);
+    QCOMPARE(f.grid.SelectedCount(), inDialog ? 3 : 1);
 }
 
 void TestRDBDrawGrid::screenshot()

@@ -1,5 +1,6 @@
 #include "RMessage.h"
 #include "TfMessage.h"
+#include "testsupport/DialogLayout.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -43,12 +44,21 @@ private slots:
             shown << b->text();
         QCOMPARE(shown, captions);
         const int n = int(box.Buttons.size());
-        for (int i = 0; i < n; ++i) {
+        // Right-aligned 8 px apart, each 80 px wide or as wide as its caption needs.
+        int right = box.width() - 8;
+        for (int i = n - 1; i >= 0; --i) {
             QPushButton* b = box.Buttons[i];
-            QCOMPARE(b->geometry(), QRect(box.width() - (n - i) * 88, 6, 80, 26));
+            QCOMPARE(b->geometry().right(), right - 1);
+            QCOMPARE(b->geometry().top(), 6);
+            QCOMPARE(b->height(), 26);
+            QCOMPARE(b->width(), qMax(80, b->sizeHint().width()));
+            right = b->x() - 8;
             QVERIFY(!b->isDefault());
             QVERIFY(!b->autoDefault());
         }
+        box.show();
+        const QStringList faults = vt::test::dialogLayoutFaults(&box);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
         // Each button closes the box with its own result.
         for (int i = 0; i < n; ++i) {
             TMessageScript script;
@@ -87,6 +97,52 @@ private slots:
         QCOMPARE(ShowMessageBox("Вопрос", mkConfirmation, mbsYesNoCancel), mrNo);
         QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
         QCOMPARE(ShowMessageBox("Вопрос", mkConfirmation, mbsYesNo), 0);
+    }
+
+    // Enter answers with the button that has the focus, as Space does; the focus is moved as a
+    // user moves it (Tab, or a click into the text, which leaves no button focused).
+    void enterAnswersTheFocusedButton_data()
+    {
+        QTest::addColumn<int>("tabs");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("clickText");
+        QTest::addColumn<int>("result");
+        QTest::newRow("first button, Return") << 0 << int(Qt::Key_Return) << false << int(mrYes);
+        QTest::newRow("second button, Return") << 1 << int(Qt::Key_Return) << false << int(mrNo);
+        QTest::newRow("third button, keypad Enter") << 2 << int(Qt::Key_Enter) << false << int(mrCancel);
+        QTest::newRow("second button, Space") << 1 << int(Qt::Key_Space) << false << int(mrNo);
+        QTest::newRow("no button focused: Enter answers nothing, Esc closes")
+            << 0 << int(Qt::Key_Return) << true << int(mrEsc);
+    }
+    void enterAnswersTheFocusedButton()
+    {
+        QFETCH(int, tabs);
+        QFETCH(int, key);
+        QFETCH(bool, clickText);
+        QVERIFY(!TMessageScript::current());
+        bool stillOpen = false;
+        QTimer::singleShot(0, [&] {
+            auto* w = qobject_cast<TfMessage*>(QApplication::activeModalWidget());
+            QVERIFY(w);
+            QTRY_VERIFY_WITH_TIMEOUT(w->Buttons.contains(QApplication::focusWidget()), 10000);
+            for (int i = 0; i < tabs; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (clickText) {
+                auto* text = w->findChild<QLabel*>("lbMessageMain");
+                QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(2, 2));
+                QVERIFY(!w->Buttons.contains(QApplication::focusWidget()));
+            }
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+            const Qt::KeyboardModifiers mods = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+            QTest::keyClick(target, Qt::Key(key), mods);
+            stillOpen = w->isVisible();
+            if (stillOpen)
+                QTest::keyClick(w, Qt::Key_Escape);
+        });
+        QTEST(ShowMessageEx("Будет выполнен перевод сотрудника(ов) в другое подразделение",
+                  "Продолжить выполнение операции?", mkConfirmation, mbsYesNoCancel),
+            "result");
+        QCOMPARE(stillOpen, clickText);
     }
 
     // A fixed dialog: a title with the system menu and the close button, no minimise or maximise,

@@ -2,6 +2,7 @@
 #include "foundation/files/RUtils.h"
 #include "foundation/protocol/Protocol.h"
 #include "testsupport/FullDisk.h"
+#include "testsupport/OwnerOnly.h"
 #include "testsupport/PeakMemory.h"
 
 #include <QDir>
@@ -81,6 +82,8 @@ private slots:
         QVERIFY(!second.isEmpty());
         QVERIFY(error.isEmpty());
         QVERIFY(first != second);
+        for (const QString& made : {dir.filePath("Архив"), folder})
+            QVERIFY2(vttest::ownerOnly(made), qPrintable(made));
         for (const QString& name : {first, second}) {
             const QFileInfo info(name);
             QCOMPARE(info.absolutePath(), QDir(folder).absolutePath());

@@ -1,4 +1,6 @@
+#include "foundation/sql/FloatLiteralValue.h"
 #include "foundation/sql/RSql.h"
+#include "foundation/sql/SQLParams.h"
 #include "foundation/sql/RVariant.h"
 #include "platform/database/Database.h"
 #include "platform/database/MarkerBinder.h"
@@ -149,10 +151,10 @@ private slots:
             {QVariant(-0.0), teftFloat}, {QVariant(1e20), teftFloat}, {QVariant(1.0 / 3), teftFloat},
             {QVariant(123456789012345.0), teftFloat}, {QVariant(1234567890123456.0), teftFloat},
             {QVariant(std::nan("")), teftFloat}, {QVariant(0.1 + 0.2), teftFloat},
-            {QVariant("Отдел 'А' [1] 50%"), teftString}, {QVariant(QStringLiteral("a") + QChar::Null + "b"), teftString},
-            {QVariant("  ab "), teftTrimString}, {QVariant(), teftString}, {QVariant("12"), teftString},
-            {QVariant(true), teftBoolean}, {QVariant(), teftBoolean},
-            {QVariant(QDateTime(QDate(2010, 3, 12), QTime(18, 0))), teftDateTime},
+            {QVariant("Отдел 'А' [1] 50%"), teftString},
+            {QVariant(QStringLiteral("a") + QChar::Null + "b"), teftString}, {QVariant("  ab "), teftTrimString},
+            {QVariant(), teftString}, {QVariant("12"), teftString}, {QVariant(true), teftBoolean},
+            {QVariant(), teftBoolean}, {QVariant(QDateTime(QDate(2010, 3, 12), QTime(18, 0))), teftDateTime},
             {QVariant(vt::toDayCount(QDate(2010, 3, 13)) - 0.25), teftDate}, {QVariant(0.75), teftTime}};
         // Day counts with all their digits, as the clock gives them.
         QRandomGenerator random(42);
@@ -182,7 +184,8 @@ private slots:
                 "SELECT a.ID FROM t a JOIN t b ON b.ID = a.ID + %1 WHERE a.ID % 3 = 0 AND NOT ("
                 "typeof(a.T) = typeof(b.T) AND a.T IS b.T AND typeof(a.R) = typeof(b.R) AND a.R IS b.R"
                 " AND typeof(a.I) = typeof(b.I) AND a.I IS b.I AND typeof(a.N) = typeof(b.N) AND a.N IS b.N"
-                " AND typeof(a.B) = typeof(b.B) AND a.B IS b.B);").arg(other));
+                " AND typeof(a.B) = typeof(b.B) AND a.B IS b.B);")
+                                                  .arg(other));
             QStringList which;
             for (int r = 0; r < differ.rowCount(); ++r) {
                 const Case& c = cases[differ.value(r, 0).toInt() / 3];
@@ -211,7 +214,8 @@ private slots:
                 * std::pow(10.0, int(random.bounded(-20, 20)));
             values << d << std::nextafter(d, 0.0) << std::nextafter(d, 1e300);
             // 16 digits ending in 5: halfway at the 15th.
-            const double half = (std::floor(random.generateDouble() * 1e15) * 10 + 5) * std::pow(10.0, int(random.bounded(-30, 10)));
+            const double half =
+                (std::floor(random.generateDouble() * 1e15) * 10 + 5) * std::pow(10.0, int(random.bounded(-30, 10)));
             values << half << std::nextafter(half, 0.0) << std::nextafter(half, 1e300);
             values << i * 0.25 << 45000 + i / 86400.0 << 30000 + random.generateDouble() * 20000;
         }
@@ -251,6 +255,91 @@ private slots:
         db->exec("INSERT INTO t (ID, S) VALUES (100, " + QuotedSQL(withNul) + "), (101, 'after');");
         QCOMPARE(db->scalar("SELECT S FROM t WHERE ID=100;").toString(), QStringLiteral("abcd"));
         QCOMPARE(db->scalar("SELECT S FROM t WHERE ID=101;").toString(), QStringLiteral("after"));
+    }
+
+    void insertAndUpdateText()
+    {
+        const TSQLParams params = {
+            {"ShortName", "'A'"}, {"FullName", "'A'"}, {"", "'x'"}, {"Description", "'B'"}, {"CardDate", ""}};
+        QCOMPARE(InsertSQL("tPost", params),
+            QStringLiteral("INSERT INTO tPost ([ShortName], [FullName], [Description]) VALUES ('A', 'A', 'B')"));
+        QCOMPARE(UpdateSQL("tPost", params, "PostID=1"),
+            QStringLiteral("UPDATE tPost SET [ShortName]='A', [FullName]='A', [Description]='B' WHERE PostID=1"));
+        QCOMPARE(InsertSQL("tPost", {{"CardDate", ""}}), QString());
+        QCOMPARE(UpdateSQL("tPost", {}), QString());
+    }
+
+    // What SQLite reads from a literal: a quoted text, an integer without point or exponent that
+    // fits 64 bits, else a real; a text that is no literal of ours stays as it stands.
+    void literalValues_data()
+    {
+        QTest::addColumn<QString>("literal");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("zero") << "0" << QVariant(qlonglong(0));
+        QTest::newRow("minus zero") << "-0" << QVariant(qlonglong(0));
+        QTest::newRow("leading zeros") << "007" << QVariant(qlonglong(7));
+        QTest::newRow("negative") << "-17" << QVariant(qlonglong(-17));
+        QTest::newRow("plus sign") << "+3" << QVariant(qlonglong(3));
+        QTest::newRow("largest integer") << "9223372036854775807" << QVariant(qlonglong(9223372036854775807LL));
+        QTest::newRow("past 64 bits") << "9223372036854775808" << QVariant(9223372036854775808.0);
+        QTest::newRow("day count") << "46373.53185060" << QVariant(46373.5318506);
+        QTest::newRow("negative real") << "-0.5" << QVariant(-0.5);
+        QTest::newRow("exponent") << "1e-07" << QVariant(1e-7);
+        QTest::newRow("whole real") << "3.0" << QVariant(3.0);
+        QTest::newRow("quoted") << "'O''Нил'" << QVariant(QStringLiteral("O'Нил"));
+        QTest::newRow("quoted empty") << "''" << QVariant(QString(""));
+        QTest::newRow("letters after digits") << "12a" << QVariant(QStringLiteral("12a"));
+        QTest::newRow("a sign alone") << "-" << QVariant(QStringLiteral("-"));
+        QTest::newRow("two points") << "1.2.3" << QVariant(QStringLiteral("1.2.3"));
+        QTest::newRow("not a number") << "nan" << QVariant(QStringLiteral("nan"));
+        QTest::newRow("not latin") << "١٢" << QVariant(QStringLiteral("١٢"));
+    }
+    void literalValues()
+    {
+        QFETCH(QString, literal);
+        QFETCH(QVariant, value);
+        const QVariant read = SQLLiteralValue(literal);
+        QCOMPARE(read.typeId(), value.typeId());
+        QCOMPARE(read, value);
+    }
+
+    // The bound insert stores what its text with the literals stores: the same storage class and
+    // value in columns of every affinity; a pair without a literal leaves its column out.
+    void boundInsertStoresAsItsText()
+    {
+        QTemporaryDir dir;
+        auto db = vt::Database::createFile(dir.filePath("i.db"));
+        db->exec("CREATE TABLE t (ID INTEGER PRIMARY KEY, T TEXT, R REAL, I INTEGER, N NUMERIC, B DEFAULT 'd');");
+        const QStringList literals = {"'O''Нил'", "''", QuotedSQL(QStringLiteral("a") + QChar::Null + "b"), "'0012'",
+            "0", "-17", "9223372036854775807", "9223372036854775808", "46373.53185060", "45000.50000000", "1e-07",
+            "3.0", ""};
+        // Each literal's row written through its text (ID i), then bound (1000 + i, 2000 + i with the text shown).
+        for (int i = 0; i < literals.size(); ++i) {
+            const auto params = [&](int id) {
+                const QString& v = literals.at(i);
+                return TSQLParams{{"ID", QString::number(id)}, {"T", v}, {"R", v}, {"I", v}, {"N", v}, {"B", v}};
+            };
+            db->exec(InsertSQL("t", params(i)));
+            for (const bool withText : {false, true}) {
+                const TSQLParams bound = params((withText ? 2000 : 1000) + i);
+                const vt::BoundStatement statement = BoundInsert("t", bound, withText);
+                QCOMPARE(statement.shown, withText ? InsertSQL("t", bound) : statement.sql);
+                db->exec(statement);
+            }
+        }
+        const vt::Rows differ = db->query(QStringLiteral(
+            "SELECT a.ID FROM t a JOIN t b ON b.ID IN (a.ID + 1000, a.ID + 2000) WHERE a.ID < 1000 AND NOT ("
+            "typeof(a.T) = typeof(b.T) AND a.T IS b.T AND typeof(a.R) = typeof(b.R) AND a.R IS b.R"
+            " AND typeof(a.I) = typeof(b.I) AND a.I IS b.I AND typeof(a.N) = typeof(b.N) AND a.N IS b.N"
+            " AND typeof(a.B) = typeof(b.B) AND a.B IS b.B);"));
+        QStringList which;
+        for (int r = 0; r < differ.rowCount(); ++r)
+            which << literals.at(differ.value(r, 0).toInt());
+        QVERIFY2(which.isEmpty(), qPrintable(which.join(", ")));
+        QCOMPARE(db->scalar("SELECT COUNT(*) FROM t;").toInt(), 3 * int(literals.size()));
+        QCOMPARE(
+            db->scalar(QStringLiteral("SELECT B || typeof(T) FROM t WHERE ID = %1;").arg(1000 + literals.size() - 1)),
+            QVariant(QStringLiteral("dnull")));
     }
 };
 

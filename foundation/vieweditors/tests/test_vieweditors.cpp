@@ -432,33 +432,46 @@ private slots:
         QTest::addColumn<int>("op");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("detail"); // what the box says under its message: how to mend it
         QTest::newRow("number begins")
             << "ChangeNumber" << int(tvftInteger) << int(tvctBeginStr) << "1"
             << "Для типа поля \"Числовой\" недопустимо использование оператора сравнения \"начало строки\".\r"
-               "Выберите другой оператор сравнения.";
+               "Выберите другой оператор сравнения."
+            << "";
         QTest::newRow("date substring")
             << "EndDate" << int(tvftDate) << int(tvctSubStr) << ""
             << "Для типа поля \"Дата\" недопустимо использование оператора сравнения \"подстрока\".\r"
-               "Выберите другой оператор сравнения.";
+               "Выберите другой оператор сравнения."
+            << "";
         QTest::newRow("boolean greater") << "PrintInDoc" << int(tvftBoolean) << int(tvctGreater) << ""
                                          << "Для типа поля \"Логический\" допустимо использовать только оператор "
-                                            "\"равно (=)\"";
+                                            "\"равно (=)\""
+                                         << "";
         QTest::newRow("integer empty") << "ChangeNumber" << int(tvftInteger) << int(tvctEqual) << "<clear>"
-                                       << "Неверный ввод в поле \"Значение\"";
+                                       << "Неверный ввод в поле \"Значение\""
+                                       << "";
         QTest::newRow("list empty begins")
             << "ResourceName" << int(tvftList) << int(tvctBeginStr) << " "
             << "Необходимо заполнить поле \"Подстрока\".\rСравнение с пустыми строками возможно только для\r"
-               "операторов сравнения \"равно(=)\" и \"не равно(<>)\"";
+               "операторов сравнения \"равно(=)\" и \"не равно(<>)\""
+            << "";
         QTest::newRow("string empty equal") << "EmployerFIO" << int(tvftString) << int(tvctEqual) << " "
-                                            << "Необходимо заполнить поле \"Подстрока\"";
+                                            << "Необходимо заполнить поле \"Подстрока\""
+                                            << "";
         QTest::newRow("date empty") << "EndDate" << int(tvftDate) << int(tvctLess) << "<clear>"
-                                    << "Неверный ввод в поле \"Дата\"";
-        QTest::newRow("date impossible") << "EndDate" << int(tvftDate) << int(tvctLess) << "31021990"
-                                         << "Неверный ввод в поле \"Дата\"";
-        QTest::newRow("date half-typed") << "EndDate" << int(tvftDate) << int(tvctLess) << "1503"
-                                         << "Неверный ввод в поле \"Дата\"";
+                                    << "Неверный ввод в поле \"Дата\""
+                                    << "Введите дату в виде ДД.ММ.ГГГГ.";
+        QTest::newRow("date impossible")
+            << "EndDate" << int(tvftDate) << int(tvctLess) << "31021990"
+            << "Неверный ввод в поле \"Дата\""
+            << "Значение \"31.02.1990\" не является датой.\rВведите дату в виде ДД.ММ.ГГГГ.";
+        QTest::newRow("date half-typed")
+            << "EndDate" << int(tvftDate) << int(tvctLess) << "1503"
+            << "Неверный ввод в поле \"Дата\""
+            << "Значение \"15.03.    \" не является датой.\rВведите дату в виде ДД.ММ.ГГГГ.";
         QTest::newRow("time bad") << "BeginDate" << int(tvftDateTime) << int(tvctLess) << "25:99"
-                                  << "Неверный ввод в поле \"Время\"";
+                                  << "Неверный ввод в поле \"Время\""
+                                  << "";
     }
 
     void conditionRefusals()
@@ -468,6 +481,7 @@ private slots:
         QFETCH(int, op);
         QFETCH(QString, value);
         QFETCH(QString, message);
+        QFETCH(QString, detail);
         TMessageScript messages;
         TfTableFilterFieldEditRec* form = EnsureTableFilterFieldEditRecForm();
         form->View = accounts();
@@ -508,6 +522,7 @@ private slots:
         form->ui->btnOK->click();
         QCOMPARE(messages.count(), 1);
         QCOMPARE(messages.last().mainText, message);
+        QCOMPARE(messages.last().detailText, detail);
         QCOMPARE(form->result(), int(QDialog::Rejected));
         form->hide();
     }

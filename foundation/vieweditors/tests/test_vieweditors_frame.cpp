@@ -25,6 +25,7 @@
 #include "ui_TfTableSetEditRec.h"
 
 #include <QListWidget>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -153,6 +154,40 @@ private slots:
         QTest::keyClick(&w->grid(), Qt::Key(key), ctrl ? Qt::ControlModifier : Qt::NoModifier);
         QVERIFY(!modal.opened.isEmpty());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // The current filter's conditions are read whole in its list: each row, the link column
+    // before it included, can be scrolled into view, a long one after a short one too.
+    void filterConditionsAreShownWhole()
+    {
+        posts::Database data;
+        ModalScript modal;
+        auto w = std::make_unique<Window>(data.db.get());
+        QStringList faults;
+        QString row;
+        int room = 0, need = 0;
+        modal.then<TfTableSetEditRec>([&](TfTableSetEditRec* s) {
+            addCondition(modal, s, "Ф.И.О.", [](Ui::TRViewConditionPanel* p) { p->edtValueString->setText("сид"); });
+            addCondition(modal, s, "Ф.И.О.", [](Ui::TRViewConditionPanel* p) {
+                p->edtValueString->setText("Сидоров-Белозерский Александр Константинович");
+            });
+            s->ui->sbtnMergeTypeOr->click();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+            faults = vt::test::dialogLayoutFaults(s);
+            QListWidget* list = s->ui->lbxItems;
+            row = list->item(1)->text();
+            room = list->viewport()->width() + list->horizontalScrollBar()->maximum();
+            // The link column is 40 px and its line, the text starts 3 px after it.
+            need = 43 + list->fontMetrics().horizontalAdvance(row);
+            s->ui->btnCancel->click();
+        });
+        QTest::keyClick(&w->grid(), Qt::Key_F4);
+        QCOMPARE(modal.opened.value(0), QStringLiteral("TfTableFilterEditRec"));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        QVERIFY2(row.endsWith(QStringLiteral("Константинович'")), qPrintable(row));
+        QVERIFY2(need <= room,
+            qPrintable(QStringLiteral("%1 needs %2 px, the list scrolls to %3").arg(row).arg(need).arg(room)));
     }
 
     void editorsThroughTheFrame()

@@ -1,6 +1,5 @@
 #include "testsupport/FixtureDb.h"
 
-#include "migrovan/transfer/SourceRows.h"
 #include "migrovan/transfer/Transfer.h"
 #include "testsupport/DatabaseFixture.h"
 #include "platform/dates/DayCount.h"
@@ -621,10 +620,9 @@ private slots:
         QCOMPARE(viaOdbc, viaFile);
     }
 
-    // The long stages' rows are read ahead on a second connection; where the file cannot be
-    // opened again (here it is gone, the run's own connection keeping it open), the run reads
-    // them on its own connection, record for record the same.
-    void readAheadFallsBackToTheRunsConnection()
+    // A source file removed while the run holds it open is read to its end, record for record as
+    // one that stays.
+    void sourceRemovedWhileOpen()
     {
         const auto records = [](const QStringList& p) {
             return p.filter(QRegularExpression(QStringLiteral("^\\[ .? \\]|^Всего перенесено|^>>>")));
@@ -710,144 +708,53 @@ private slots:
         QCOMPARE(TTransfer::destCounts(d), afterReplace);
     }
 
-    // The source rows as a stage reads them: every value as the query gives it, and a number of a
-    // column only ever for one value, among texts that repeat and texts that differ.
-    void sourceRows()
-    {
-        const QString path = dir.filePath(QStringLiteral("rows.db"));
-        QFile::remove(path);
-        {
-            auto db = vt::Database::createFile(path);
-            db->exec(QStringLiteral("CREATE TABLE T (A TEXT COLLATE RUSSIAN, B, C TEXT)"));
-            db->beginTrans();
-            for (int i = 0; i < 400; ++i) {
-                const QVariant mixed[] = {qlonglong(i), i / 3.0, QStringLiteral("Отдел %1").arg(i % 3), QVariant(),
-                    QByteArray("\x01\x02", 2)};
-                db->exec(QStringLiteral("INSERT INTO T VALUES (?, ?, ?)"),
-                    {i % 9 == 0 ? QStringLiteral("ОТДЕЛ %1").arg(i % 7) : QStringLiteral("Отдел %1").arg(i % 7),
-                        mixed[i % 5], QStringLiteral("код %1").arg(i)});
-            }
-            db->commitTrans();
-        }
-        const QString sql = QStringLiteral("SELECT * FROM T ORDER BY A COLLATE RUSSIAN, rowid");
-        const vt::Rows expected = vt::Database::openFile(path)->query(
-            QStringLiteral("SELECT C, A, B FROM T ORDER BY A COLLATE RUSSIAN, rowid"));
-        TTransferDb source;
-        source.open(path, QString());
-        TSourceRows rows;
-        rows.read(source, sql, {QStringLiteral("c"), QStringLiteral("A"), QStringLiteral("B")});
-        QCOMPARE(rows.rowCount(), 400);
-        QHash<QPair<int, int>, QVariant> numbered;
-        for (int r = 0; r < rows.rowCount(); ++r) {
-            for (int c = 0; c < 3; ++c) {
-                QCOMPARE(rows.value(r, c).typeId(), expected.at(r, c).typeId());
-                QCOMPARE(rows.value(r, c), expected.at(r, c));
-                if (const int n = rows.number(r, c); n >= 0) {
-                    const auto kept = numbered.constFind({c, n});
-                    if (kept == numbered.constEnd())
-                        numbered.insert({c, n}, rows.value(r, c));
-                    else
-                        QCOMPARE(rows.value(r, c), *kept);
-                }
-            }
-        }
-        // The fourteen names of A, each numbered once.
-        const auto names = [](const QPair<int, int>& key) { return key.first == 1; };
-        QCOMPARE(std::count_if(numbered.keyBegin(), numbered.keyEnd(), names), 14);
-
-        bool thrown = false;
-        try {
-            rows.read(source, sql, {QStringLiteral("A"), QStringLiteral("D")});
-        } catch (const vt::DatabaseError& e) {
-            thrown = true;
-            QCOMPARE(e.text(), QStringLiteral("Поле [D] не найдено в таблице источника"));
-        }
-        QVERIFY(thrown);
-    }
-
-    // The long stages sort their rows themselves: the order must be SQLite's own ORDER BY,
-    // rows of equal keys included (letter case, Е beside Ё, 12 beside 12.0, NULLs), also past
-    // the size where SQLite's sort spills to files. A table with an index, or a binary key
-    // holding texts, is read through the query instead.
-    void sortedSourceRows_data()
+    // The accounts are written in the order of SQLite's own ORDER BY over the source, rows of
+    // equal keys included (letter case, Е beside Ё, 42 beside 42.0) in the table's order.
+    void accountsInTheSourcesOrder_data()
     {
         QTest::addColumn<int>("rows");
         QTest::addColumn<QString>("extra");
-        QTest::addColumn<bool>("sortedHere");
-        QTest::newRow("few rows") << 300 << QString() << true;
-        QTest::newRow("rows past SQLite's sort in memory") << 60000 << QString() << true;
-        QTest::newRow("a tab number written as text")
-            << 300 << QStringLiteral("INSERT INTO UserResurses VALUES ('12a', 'Почта', 'Гость', 'text', 'p');")
-            << false;
+        QTest::newRow("few rows") << 300 << QString();
+        QTest::newRow("many rows") << 3000 << QString();
         QTest::newRow("an index on the table")
-            << 300 << QStringLiteral("CREATE INDEX UserResursesTab ON UserResurses (TabNum);") << false;
-        QTest::newRow("whole tab numbers at both ends of their range")
-            << 300
-            << QStringLiteral("DELETE FROM UserResurses WHERE typeof(TabNum) = 'real';"
-                              "INSERT INTO UserResurses VALUES (9223372036854775807, 'Почта', 'Гость', 'max', 'p');"
-                              "INSERT INTO UserResurses VALUES (-9223372036854775808, 'Почта', 'Гость', 'min', 'p');"
-                              "INSERT INTO UserResurses VALUES (0, 'Почта', 'Гость', 'zero', 'p');")
-            << true;
+            << 300 << QStringLiteral("CREATE INDEX UserResursesTab ON UserResurses (TabNum);");
     }
 
-    void sortedSourceRows()
+    void accountsInTheSourcesOrder()
     {
         QFETCH(int, rows);
         QFETCH(QString, extra);
-        QFETCH(bool, sortedHere);
-        const QString path = dir.filePath(QStringLiteral("sorted.db"));
-        QFile::remove(path);
+        fixture::make(sourcePath(), fixture::sourceScripts);
         {
-            auto db = vt::Database::createFile(path);
-            db->exec(QStringLiteral("CREATE TABLE UserResurses (TabNum INTEGER, Resurs TEXT, AccessLevel TEXT, "
-                                    "UserName TEXT, Zandor TEXT)"));
-            const QVariantList tabs = {QVariant(12), QVariant(12.0), QVariant(12.5), QVariant(-3), QVariant(7),
-                QVariant(qlonglong(1) << 60), QVariant(1e300), QVariant()};
-            const QVariantList texts = {QStringLiteral("Почта"), QStringLiteral("ПОЧТА"), QStringLiteral("почта"),
-                QStringLiteral("Ёлка"), QStringLiteral("Елка"), QStringLiteral("елка"), QStringLiteral(""),
-                QStringLiteral("Z"), QStringLiteral("a"), QVariant(), QVariant(QByteArray("\x01\x02", 2)),
-                QVariant(QByteArray("\x01", 1))};
+            auto db = vt::Database::openFile(sourcePath());
+            db->exec(QStringLiteral("DELETE FROM UserResurses"));
+            const QVariantList tabs = {QVariant(42), QVariant(42.0), QVariant(12345), QVariant(7)};
+            const QStringList resources = {QStringLiteral("Интернет"), QStringLiteral("ИНТЕРНЕТ"),
+                QStringLiteral("интернет"), QStringLiteral("Система \"Банк-Клиент\" главного офиса")};
+            const QStringList levels = {QStringLiteral("Пользователь"), QStringLiteral("пользователь"),
+                QStringLiteral("Ёлка"), QStringLiteral("Елка"), QStringLiteral("елка")};
             QRandomGenerator random(rows);
             db->beginTrans();
-            for (int i = 0; i < rows; ++i) {
-                // A tab number per group of rows, as accounts come: ties in every key.
-                const QVariant tab = i % 50 == 0 ? tabs.at(random.bounded(int(tabs.size())))
-                                                 : QVariant(qlonglong(random.bounded(rows / 10 + 1)));
-                db->exec(vt::BoundStatement{QStringLiteral("INSERT INTO UserResurses VALUES (?, ?, ?, ?, 'p')"),
-                    {tab, texts.at(random.bounded(int(texts.size()))), texts.at(random.bounded(int(texts.size()))),
-                        QString::number(i)},
-                    {}});
-            }
+            for (int i = 0; i < rows; ++i)
+                db->exec(QStringLiteral("INSERT INTO UserResurses VALUES (?, ?, ?, ?, 'p')"),
+                    {tabs.at(random.bounded(int(tabs.size()))), resources.at(random.bounded(int(resources.size()))),
+                        levels.at(random.bounded(int(levels.size()))), QStringLiteral("u%1").arg(i)});
             db->commitTrans();
             if (!extra.isEmpty())
                 db->execScript(extra);
         }
-        const QStringList columns = {QStringLiteral("TabNum"), QStringLiteral("Resurs"), QStringLiteral("AccessLevel"),
-            QStringLiteral("UserName"), QStringLiteral("Zandor")};
-        const QString sql = QStringLiteral("SELECT * FROM UserResurses ORDER BY [TabNum], [Resurs] COLLATE RUSSIAN, "
-                                           "[AccessLevel] COLLATE RUSSIAN");
-        const QVector<TSourceKey> keys = {{0, false}, {1, true}, {2, true}};
-        TTransferDb source;
-        source.open(path, QString());
-        TSourceRows bySqlite;
-        bySqlite.read(source, sql, columns);
-        TSourceRows sorted;
-        QCOMPARE(sorted.readSorted(source, QStringLiteral("UserResurses"), columns, keys), sortedHere);
-        sorted.read(source, TSourceQuery(sql, QStringLiteral("UserResurses"), keys), columns);
-        QCOMPARE(sorted.rowCount(), bySqlite.rowCount());
-        QCOMPARE(sorted.rowCount(),
-            source.database().query(QStringLiteral("SELECT COUNT(*) FROM UserResurses")).value(0, 0).toInt());
-        QVERIFY(sorted.rowCount() >= rows - rows / 50);
-        for (int r = 0; r < sorted.rowCount(); ++r) {
-            for (int c = 0; c < columns.size(); ++c) {
-                if (sorted.value(r, c) != bySqlite.value(r, c)
-                    || sorted.value(r, c).typeId() != bySqlite.value(r, c).typeId())
-                    QFAIL(qPrintable(
-                        QStringLiteral("row %1, column %2: %3 against SQLite's %4")
-                            .arg(r)
-                            .arg(columns.at(c), sorted.value(r, c).toString(), bySqlite.value(r, c).toString())));
-            }
-        }
+        const QStringList p = runOnExistingSource(tmReplace, fixture::emptyDest);
+        QVERIFY(p.contains(QStringLiteral("Процесс переноса завершился с ошибками")));
+
+        QStringList expected;
+        const vt::Rows source = vt::Database::openFile(sourcePath())
+                                    ->query(QStringLiteral("SELECT UserName FROM UserResurses WHERE TabNum <> 7 "
+                                                           "ORDER BY TabNum, Resurs COLLATE RUSSIAN, AccessLevel "
+                                                           "COLLATE RUSSIAN, rowid"));
+        for (int i = 0; i < source.rowCount(); ++i)
+            expected << source.at(i, 0).toString();
+        QVERIFY(expected.size() > rows / 2);
+        QCOMPARE(column(QStringLiteral("SELECT UserCode FROM tAccount ORDER BY AccountID")), expected);
     }
 
     void destinationFigures()

@@ -1,15 +1,16 @@
 #include "testsupport/FixtureDb.h"
+#include "testsupport/Generator.h"
 #include "migrovan/window/MainWindow.h"
 
 #include "data/schema/SchemaBuilder.h"
 #include "foundation/message/RMessage.h"
+#include "foundation/wizard/ProtocolView.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -63,9 +64,22 @@ class TestMigrovanWindow : public QObject {
         QCOMPARE(child<QGroupBox>(w, "grbDest")->title(), QStringLiteral("Получатель (подключен)"));
     }
 
+    // The window shows the saved protocol line for line, and below it where it was saved.
+    void compareWithLog(const QStringList& lines)
+    {
+        const QStringList logs = logFiles(programFolder());
+        QCOMPARE(logs.size(), 1);
+        const QString path = QDir(programFolder()).filePath(logs.first());
+        QCOMPARE(lines.last(), QStringLiteral("Протокол сохранен в файле: ") + QDir::toNativeSeparators(path));
+        QFile log(path);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(log.readAll()),
+            QStringList(lines.mid(0, lines.size() - 1)).join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    }
+
     static QStringList memo(TfMain& w)
     {
-        return child<QPlainTextEdit>(w, "mInfo")->toPlainText().split(QLatin1Char('\n'));
+        return child<TProtocolView>(w, "mInfo")->toPlainText().split(QLatin1Char('\n'));
     }
 
     static QStringList logFiles(const QString& folder)
@@ -197,9 +211,10 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("detailStart");
-        QTest::newRow("accdb") << "damaged.accdb"
-                               << ""
-                               << "Возможно необходимо ввести пароль\n\nОшибка: Файл не прочитан программой mdb-tables: ";
+        QTest::newRow("accdb")
+            << "damaged.accdb"
+            << ""
+            << "Возможно необходимо ввести пароль\n\nОшибка: Файл не прочитан программой mdb-tables: ";
         QTest::newRow("mdb, password typed") << "damaged.mdb"
                                              << "secret"
                                              << "Ошибка: Файл не прочитан программой mdb-tables: ";
@@ -281,15 +296,10 @@ private slots:
             QStringLiteral("Процесс переноса завершился с ошибками"))); // the fixture has refused records
         QVERIFY(lines.contains(QStringLiteral(
             "[ e ] Сотрудник 6: [12345, Петрова А.] ----- Перенос выполнен. Несовпадение длины табельного номера.")));
-        const QStringList logs = logFiles(programFolder());
-        QCOMPARE(logs.size(), 1);
-        const QString path = QDir(programFolder()).filePath(logs.first());
-        QCOMPARE(lines.last(), QStringLiteral("Протокол сохранен в файле: ") + QDir::toNativeSeparators(path));
-        QFile log(path);
-        QVERIFY(log.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(log.readAll()),
-            QStringList(lines.mid(0, lines.size() - 1)).join(QLatin1Char('\n')) + QLatin1Char('\n'));
-        QVERIFY(logs.first().endsWith(QStringLiteral("_zandor.log")));
+        compareWithLog(lines);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(logFiles(programFolder()).first().endsWith(QStringLiteral("_zandor.log")));
 
         QCOMPARE(child<QLabel>(w, "lbDestEmployerCount")->text(), QStringLiteral("[ 4 ]"));
         QCOMPARE(child<QLabel>(w, "lbDestAccessLevelNameCount")->text(), QStringLiteral("[ 2 ]"));
@@ -297,6 +307,36 @@ private slots:
         QVERIFY(child<QPushButton>(w, "btnClose")->isEnabled());
         QVERIFY(child<QLineEdit>(w, "edtSourceDB")->isEnabled());
         QVERIFY(w.Stopped());
+    }
+
+    // A long run's protocol is shown as a list whose rows are drawn on demand, its lines added a few
+    // times a second instead of one by one, and every line of the saved file is there at the end.
+    void longRunShowsItsLinesInBatches()
+    {
+        QFile::remove(source());
+        vt::generateZandorDatabase(source(), 300, 900);
+        fixture::make(dest(), fixture::destScripts, fixture::emptyDest);
+        TMessageScript script;
+        script.setDefaultAnswer(mrYes);
+        TfMain w;
+        prepare(w, source(), dest());
+        auto* view = child<TProtocolView>(w, "mInfo");
+        int batches = 0;
+        connect(view->model(), &QAbstractItemModel::rowsInserted, this, [&] { ++batches; });
+        connectBoth(w);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        child<QPushButton>(w, "btnTransfer")->click();
+        const qint64 ms = elapsed.elapsed();
+
+        const QStringList lines = memo(w);
+        QVERIFY(lines.contains(QStringLiteral("Процесс переноса успешно завершен")));
+        QVERIFY(lines.size() > 1200);
+        QCOMPARE(view->model()->rowCount(), lines.size());
+        QCOMPARE(view->model()->index(lines.size() - 1, 0).data().toString(), lines.last());
+        QVERIFY2(batches <= 3 + ms / TProtocolView::ShowIntervalMs,
+            qPrintable(QStringLiteral("%1 batches in %2 ms").arg(batches).arg(ms)));
+        compareWithLog(lines);
     }
 
     void refusedChecksWriteNothing_data()
@@ -330,7 +370,7 @@ private slots:
         if (script.last().mainText == QStringLiteral("В получателе обнаружены следующие данные"))
             QVERIFY(script.last().detailText.startsWith(QStringLiteral("Подразделения: ")));
         QVERIFY(logFiles(programFolder()).isEmpty());
-        QCOMPARE(child<QPlainTextEdit>(w, "mInfo")->toPlainText(), QString());
+        QCOMPARE(child<TProtocolView>(w, "mInfo")->toPlainText(), QString());
         QCOMPARE(vt::Database::openFile(dest())->scalar(QStringLiteral("SELECT COUNT(*) FROM tEmployer")).toInt(),
             employees);
     }

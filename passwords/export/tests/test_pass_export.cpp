@@ -15,6 +15,7 @@
 #include "foundation/protocol/Protocol.h"
 #include "platform/dates/DayCount.h"
 #include "platform/text/Cp1251.h"
+#include "testsupport/OwnerOnly.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -84,12 +85,7 @@ QByteArray readAll(const QString& name)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-bool ownerOnly(const QString& name)
-{
-    const QFile::Permissions others =
-        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-    return (QFile(name).permissions() & others) == QFile::Permissions();
-}
+using vttest::ownerOnly;
 
 const QString kStamp = QStringLiteral("\\d{4}-\\d\\d-\\d\\d-\\d\\d-\\d\\d-\\d\\d");
 
@@ -162,6 +158,7 @@ private slots:
         QCOMPARE(run.Exported, ids.size());
         QCOMPARE(readAll(run.FileName), vt::toCp1251(text));
         QVERIFY(ownerOnly(run.FileName));
+        QVERIFY(ownerOnly(f.exportFolder()));
         QCOMPARE(progress.Position, 100.0);
     }
 

@@ -20,6 +20,7 @@
 #include "platform/dates/DayCount.h"
 #include "platform/text/Cp1251.h"
 #include "shell/directory/Commands.h"
+#include "testsupport/DialogLayout.h"
 #include "testsupport/PageControls.h"
 
 #include <QCheckBox>
@@ -371,7 +372,8 @@ private slots:
     }
 
     // Opened by the menu's command, the wizard keeps its height while "Предупреждения" is
-    // opened and closed again.
+    // opened and closed again, and while all three message panels are open, each whole and none
+    // drawn over another.
     void warningsKeepTheWindowHeight()
     {
         dmtest::Fixture f;
@@ -379,6 +381,7 @@ private slots:
         InitTables(f.dm.Connection());
         RegisterPassImportWizard();
         QList<int> heights;
+        QStringList faults;
         QTimer::singleShot(0, this, [&] {
             auto* w = qobject_cast<TfPassImportMaster*>(QApplication::activeModalWidget());
             if (!w)
@@ -394,16 +397,25 @@ private slots:
             w->btnWarnings->click();
             QVERIFY(w->mWarnings->isVisible());
             laidOut();
-            w->btnWarnings->click();
+            faults << vt::test::dialogLayoutFaults(w);
+            // All three open at once: none is drawn over another.
+            w->btnErrors->click();
+            w->btnInformation->click();
+            laidOut();
+            faults << vt::test::dialogLayoutFaults(w);
+            for (QToolButton* caption : {w->btnErrors, w->btnWarnings, w->btnInformation})
+                caption->click();
             laidOut();
             w->btnClose->click();
         });
         QVERIFY(RunCommand(QStringLiteral("PassImportMaster")));
         FreeForms();
         Commands().Unregister(QStringLiteral("PassImportMaster"));
-        QCOMPARE(heights.size(), 3);
+        QCOMPARE(heights.size(), 4);
         QCOMPARE(heights.at(1), heights.at(0));
         QCOMPARE(heights.at(2), heights.at(0));
+        QCOMPARE(heights.at(3), heights.at(0));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
     // The menu's command opens the wizard on the shipped database; loading a file of 2,000 lines

@@ -2,6 +2,7 @@
 // menu command on the shipped database, Ctrl+S in its grid, the save dialog and the boxes answered
 // by script.
 #include "testsupport/DirectoryFixture.h"
+#include "testsupport/OwnerOnly.h"
 
 #include "foundation/tableexport/TTableExport.h"
 #include "platform/desktop/DesktopOpen.h"
@@ -102,6 +103,8 @@ private slots:
         QString startedIn;
         exportPosts(f, rows, other + QStringLiteral("/Должности.txt"), tetTextSpace, &startedIn);
         QCOMPARE(startedIn, exportFolder);
+        for (const QString& made : {f.dir.filePath(QStringLiteral("Архив")), exportFolder})
+            QVERIFY2(vttest::ownerOnly(made), qPrintable(made));
         QVERIFY(QFileInfo::exists(other + QStringLiteral("/Должности.txt")));
         exportPosts(f, rows, other + QStringLiteral("/Должности 2.txt"), tetTextSpace, &startedIn);
         QCOMPARE(startedIn, other);

@@ -113,6 +113,44 @@ QStringList tabNumbers(const TRFrameEditTable* frame)
     return out;
 }
 
+// The multi-record run started as shown, without the backup and the log file.
+void runMultiEditAsShown(Fixture& f)
+{
+    f.handlers[QStringLiteral("fMultiEditRec")] = [](QDialog* d) {
+        auto* m = static_cast<TfMultiEditRec*>(d);
+        m->chbxBackupDatabase->setChecked(false);
+        m->SaveProtocol = false;
+        QTest::mouseClick(m->btnExecute, Qt::LeftButton);
+    };
+}
+
+// Down through a list with the arrow key, from where it stands, to the text.
+void chooseByKeys(QComboBox* list, const QString& text)
+{
+    list->setFocus();
+    for (int i = 0; i <= list->count() && list->currentText() != text; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->currentText(), text);
+}
+
+// The transfer question and, once it is answered Yes, the key question over all the keys of the
+// moved employees, which stand in the division they leave.
+void checkTransferQuestions(Fixture& f, int transfer, int keys)
+{
+    const TShownMessage asked = f.messages.all().value(0);
+    QCOMPARE(asked.mainText, QStringLiteral("Будет выполнен перевод сотрудника(ов) в другое подразделение"));
+    QCOMPARE(asked.detailText, QStringLiteral("Продолжить выполнение операции?"));
+    QCOMPARE(f.messages.count(), transfer == mrYes ? 2 : 1);
+    if (transfer != mrYes)
+        return;
+    const TShownMessage question = f.messages.all().value(1);
+    QCOMPARE(question.mainText,
+        QStringLiteral("Обнаружено несоответствие электронных ключей сотрудника выбранному подразделению"));
+    QVERIFY(question.detailText.contains(QStringLiteral("Всего электронных ключей у сотрудника: %1").arg(keys)));
+    QVERIFY(question.detailText.contains(QStringLiteral("Несоответствующих выбранному подразделению: %1").arg(keys)));
+    QVERIFY(question.detailText.contains(QStringLiteral("[Запад]")));
+}
+
 // Typed key by key into the quick filter (on its first field, the tab number), then Enter.
 void typeQuickFilter(TRFrameEditTable* frame, const QString& text)
 {
@@ -317,6 +355,9 @@ private slots:
         if (refused) {
             QCOMPARE(f.messages.last().mainText, QStringLiteral("Некорректный ввод даты"));
             QVERIFY2(f.messages.last().detailText.contains(shown), qPrintable(f.messages.last().detailText));
+            QCOMPARE(f.messages.last().detailText,
+                QStringLiteral("Значение \"") + shown
+                    + QStringLiteral("\" не является датой.\rВведите дату в виде ДД.ММ.ГГГГ или очистите поле."));
             QCOMPARE(focused, edit);
             QVERIFY(stayedOpen);
         } else {
@@ -468,20 +509,11 @@ private slots:
             if (stayedOpen)
                 e->btnClose->click();
         });
-        QCOMPARE(f.messages.all().value(0).mainText,
-            QStringLiteral("Будет выполнен перевод сотрудника(ов) в другое подразделение"));
+        checkTransferQuestions(f, transfer, 2);
+        if (QTest::currentTestFailed())
+            return;
         const bool moved = transfer == mrYes && keys != mrCancel;
         QCOMPARE(stayedOpen, !moved);
-        if (transfer == mrYes) {
-            const TShownMessage question = f.messages.all().value(1);
-            QCOMPARE(question.mainText,
-                QStringLiteral("Обнаружено несоответствие электронных ключей сотрудника выбранному подразделению"));
-            QVERIFY(question.detailText.contains(QStringLiteral("Всего электронных ключей у сотрудника: 2")));
-            QVERIFY(question.detailText.contains(QStringLiteral("Несоответствующих выбранному подразделению: 2")));
-            QVERIFY(question.detailText.contains(QStringLiteral("[Запад]")));
-        } else {
-            QCOMPARE(f.messages.count(), 1);
-        }
         QCOMPARE(f.scalar(QStringLiteral("SELECT DivisionID FROM tEmployer WHERE EmployerID=901")).toInt(),
             moved ? 902 : 901);
         const vt::Rows rows = f.db().query(
@@ -496,6 +528,68 @@ private slots:
         }
         QCOMPARE(f.count(QStringLiteral("tKey"), QStringLiteral("KeyID=903 AND DivisionID=902 AND EmployerID=0")), 1);
         QCOMPARE(f.count(QStringLiteral("tAccount"), QStringLiteral("AccountID=901 AND KeyID=901")), 1);
+    }
+
+    // Two employees of Восток moved to Запад together from the list window: the same transfer
+    // question as for one, the key question over both employees' keys, and their keys moved or
+    // freed as for one; Cancel at the keys keeps the form open and writes nothing.
+    void multiRecordTransferAndTheKeys_data()
+    {
+        QTest::addColumn<int>("transfer");
+        QTest::addColumn<int>("keys");
+        QTest::newRow("keys moved") << mrYes << mrYes;
+        QTest::newRow("keys freed") << mrYes << mrNo;
+        QTest::newRow("cancelled at the keys") << mrYes << mrCancel;
+        QTest::newRow("no transfer") << mrNo << 0;
+    }
+    void multiRecordTransferAndTheKeys()
+    {
+        QFETCH(int, transfer);
+        QFETCH(int, keys);
+        Fixture f;
+        addMovingEmployee(f);
+        f.db().execScript(QStringLiteral(
+            "INSERT INTO tEmployer (EmployerID, DivisionID, TabNum, Fam, Name, Otch, FIO, EmployerStateID) VALUES "
+            "(903, 901, '00000903', 'Лисин', 'Ян', 'Ильич', 'Лисин Я.И.', 10);"
+            "INSERT INTO tKey (KeyID, KeyStateID, DivisionID, EmployerID, SerialNumber, IsMain) VALUES "
+            "(904, 120, 901, 903, 'A-3', 1);"));
+        f.messages.answer({transfer, keys});
+        bool stayedOpen = false;
+        f.handlers[QStringLiteral("fEmployerEditRec")] = [&](QDialog* d) {
+            auto* e = static_cast<TfEmployerEditRec*>(d);
+            auto* division = child<TRLookupCombo>(e, "edtDivisionID");
+            chooseByKeys(division, QStringLiteral("Запад"));
+            QTest::mouseClick(e->btnExecute, Qt::LeftButton);
+            stayedOpen = e->isVisible();
+            if (stayedOpen)
+                QTest::mouseClick(e->btnClose, Qt::LeftButton);
+        };
+        runMultiEditAsShown(f);
+        inEmployeeList(f, [&](TfDirectoryEdit* w) {
+            selectRows(w->Frame, {901, 903});
+            QCOMPARE(w->Frame->grdData->SelectedCount(), 2);
+            QTest::mouseClick(w->Frame->Buttons[tvacEdit], Qt::LeftButton);
+        });
+        checkTransferQuestions(f, transfer, 3);
+        if (QTest::currentTestFailed())
+            return;
+        const bool moved = transfer == mrYes && keys != mrCancel;
+        QCOMPARE(stayedOpen, !moved);
+        QCOMPARE(f.count(QStringLiteral("tEmployer"), QStringLiteral("EmployerID IN (901, 903) AND DivisionID=902")),
+            moved ? 2 : 0);
+        const vt::Rows rows = f.db().query(QStringLiteral(
+            "SELECT KeyID, DivisionID, EmployerID, KeyStateID, IsMain FROM tKey WHERE KeyID IN (901, 902, 904) "
+            "ORDER BY KeyID"));
+        QCOMPARE(rows.rowCount(), 3);
+        const bool freed = moved && keys == mrNo;
+        for (int r = 0; r < 3; ++r) {
+            const int key = rows.value(r, 0).toInt();
+            QCOMPARE(rows.value(r, 1).toInt(), moved && keys == mrYes ? 902 : 901);
+            QCOMPARE(rows.value(r, 2).toInt(), freed ? 0 : (key == 904 ? 903 : 901));
+            QCOMPARE(rows.value(r, 3).toInt(), freed ? 110 : 120);
+            QCOMPARE(rows.value(r, 4).toInt(), freed ? 0 : (key == 902 ? 0 : 1));
+        }
+        QCOMPARE(f.count(QStringLiteral("tKey"), QStringLiteral("KeyID=903 AND DivisionID=902 AND EmployerID=0")), 1);
     }
 
     // Binding a free key: the first key of the employee, as the main key with the accounts
@@ -627,20 +721,13 @@ private slots:
                 QTest::mouseClick(child<QAbstractButton>(e, "btnDivisionIDTree"), Qt::LeftButton);
             } else {
                 // Down through the list (Восточный, Северный, ...) from where it stands.
-                division->setFocus();
-                for (int i = 0; i < division->count() && division->currentText() != QStringLiteral("Северный"); ++i)
-                    QTest::keyClick(division, Qt::Key_Down);
+                chooseByKeys(division, QStringLiteral("Северный"));
             }
             QCOMPARE(division->currentText(), QStringLiteral("Северный"));
             depShown = child<TRLookupCombo>(e, "edtDepID")->currentText();
             QTest::mouseClick(e->btnExecute, Qt::LeftButton);
         };
-        f.handlers[QStringLiteral("fMultiEditRec")] = [](QDialog* d) {
-            auto* m = static_cast<TfMultiEditRec*>(d);
-            m->chbxBackupDatabase->setChecked(false);
-            m->SaveProtocol = false;
-            QTest::mouseClick(m->btnExecute, Qt::LeftButton);
-        };
+        runMultiEditAsShown(f);
         inEmployeeList(f, [&](TfDirectoryEdit* w) {
             if (multi)
                 selectRows(w->Frame, {106, 103, 102});
@@ -649,7 +736,9 @@ private slots:
             QTest::mouseClick(w->Frame->Buttons[tvacEdit], Qt::LeftButton);
         });
         QCOMPARE(depShown, QString());
-        QCOMPARE(f.messages.count(), multi ? 0 : 1);
+        // The transfer question, for one employee as for several.
+        QCOMPARE(f.messages.all().value(0).mainText,
+            QStringLiteral("Будет выполнен перевод сотрудника(ов) в другое подразделение"));
         const auto row = [&](int id) {
             const vt::Rows r = f.db().query(
                 QStringLiteral("SELECT DivisionID, COALESCE(DepID, 0) FROM tEmployer WHERE EmployerID=%1").arg(id));

@@ -1,3 +1,4 @@
+#include "testsupport/DialogLayout.h"
 #include "testsupport/DirectoryFixture.h"
 
 #include "shell/directory/Pickers.h"
@@ -385,9 +386,9 @@ private slots:
 
     // A department's form opened from the divisions window, as the menu opens it, filled as a
     // user fills it: a long note typed, a save refused for want of the name, a name with a long
-    // full name chosen with the keys. The window keeps the size it opened with; the
-    // required-field markers show from the start only while the setting says so, and after a
-    // refused save whatever it says.
+    // full name chosen with the keys. The window keeps the size it opened with, every caption
+    // whole; the required-field markers show from the start only while the setting says so, and
+    // after a refused save whatever it says.
     void departmentFormWhileFilled_data()
     {
         QTest::addColumn<bool>("markers");
@@ -404,6 +405,7 @@ private slots:
         const bool kept = FormEditRecDefaults.FillMarkerVisible;
         FormEditRecDefaults.FillMarkerVisible = markers;
         QSize opened, refused, filled;
+        QStringList filledFaults;
         bool markerOpened = !markers, markerShown = false;
         QString fullName;
         f.handlers[QStringLiteral("fDivisionEdit")] = [&](QDialog* d) {
@@ -433,6 +435,7 @@ private slots:
             QTest::keyClick(name, Qt::Key_End); // "ЯЯ" stands last
             fullName = child<QLabel>(dep, "lbDepNameFullName")->text();
             filled = laidOut();
+            filledFaults = vt::test::dialogLayoutFaults(dep);
             dep->btnClose->click();
         };
         QVERIFY(RunCommand(QStringLiteral("DivisionEdit")));
@@ -443,6 +446,8 @@ private slots:
         QVERIFY2(fullName.startsWith(QStringLiteral("Управление по взаимодействию")), qPrintable(fullName));
         QCOMPARE(refused, opened);
         QCOMPARE(filled, opened);
+        // The long full name wraps within the window instead of squeezing the captions beside it.
+        QVERIFY2(filledFaults.isEmpty(), qPrintable(filledFaults.join(u'\n')));
     }
 
     // The divisions window: the departments follow the division chosen above them, and a

@@ -1,0 +1,211 @@
+// Long-list benchmark: the list of every account opened in a table frame, as the accounts
+// directory opens it, and sorted by a click on a column's header. Measures the time to its first screen, the time to its last row and the
+// longest stretch in which the event loop did not run (a timer that ticks every 10 ms notes the
+// gaps), beside the same SELECT read bare to its last row. Runs in turns with the baseline.
+// Exit code 1 when a figure is over its limit: the last row within 1.5 times the bare read,
+// the first screen within 0.5 s beyond the query's own first row, no stretch over a second
+// after the first screen.
+//
+//   bench_longlist [DATABASE] [--rounds N]   (without one, a generated database of 800,000
+//                                             accounts in the temp folder is made or reused)
+
+#include "bench/common/BenchCommon.h"
+#include "data/views/GridViews.h"
+#include "foundation/core/RTypes.h"
+#include "foundation/frame/RFrameEditTable.h"
+#include "platform/database/Database.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace {
+
+QTextStream out(stdout);
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+struct Opening {
+    double firstScreen = 0; // ms from the request to the first rows painted
+    double lastRow = 0; // ms to the last row in the grid
+    double longestStall = 0; // ms, after the first screen
+    int rows = 0;
+};
+
+// Makes the request (the list opened, a header clicked) and lets the event loop run until the
+// last row is in.
+Opening open(TRFrameEditTable& frame, const std::function<void()>& request, QWidget& window)
+{
+    Opening o;
+    QElapsedTimer clock;
+    QElapsedTimer sinceTick;
+    bool firstShown = false;
+    QTimer ticker;
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (firstShown)
+            o.longestStall = std::max(o.longestStall, sinceTick.nsecsElapsed() / 1e6);
+        sinceTick.restart();
+    });
+    clock.start();
+    request();
+    window.repaint();
+    o.firstScreen = clock.nsecsElapsed() / 1e6;
+    firstShown = true;
+    sinceTick.start();
+    ticker.start();
+    while (frame.grdData->RowsPending())
+        QApplication::processEvents(QEventLoop::AllEvents);
+    o.lastRow = clock.nsecsElapsed() / 1e6;
+    ticker.stop();
+    o.longestStall = std::max(o.longestStall, sinceTick.nsecsElapsed() / 1e6);
+    o.rows = frame.grdData->RecordCount();
+    return o;
+}
+
+// The time the bare query takes to its first row.
+double bareFirstRow(const QSqlDatabase& db, const QString& sql)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.exec(sql);
+    q.next();
+    return t.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    vt::bench::preferOffscreenPlatform();
+    QApplication app(argc, argv);
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
+    int rounds = 3;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (QByteArray(argv[i]) == "--rounds")
+            rounds = std::max(1, QByteArray(argv[i + 1]).toInt());
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        if (QByteArray(argv[i]) == "--rounds")
+            ++i;
+        else
+            args << QString::fromLocal8Bit(argv[i]);
+    std::vector<QByteArray> kept;
+    std::vector<char*> plain;
+    for (const QString& a : args)
+        kept.push_back(a.toLocal8Bit());
+    for (QByteArray& a : kept)
+        plain.push_back(a.data());
+    const QString path = vt::bench::benchDatabase(int(plain.size()), plain.data(),
+        QStringLiteral("vortelin-bench-longlist.db"), vt::GenerateSizes::scaled(2));
+    vt::bench::warmFileCache(path);
+    auto db = vt::Database::openFile(path);
+    out << "database: " << path
+        << ", accounts: " << db->scalar(QStringLiteral("SELECT Count(*) FROM tAccount")).toInt() << Qt::endl;
+
+    TablesKey = QStringLiteral("\\Software\\Vortelin\\Tables");
+    TTableViewList views;
+    InitGridViews(views, {}, TablesKey);
+    TTableView* accounts = views.FindView(QStringLiteral("AccountEdit"));
+
+    TFrameDataSource source;
+    source.Connection = db.get();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* frame = new TRFrameEditTable(&window);
+    layout->addWidget(frame);
+    window.resize(1200, 800);
+    window.show();
+    for (int i = 0; i < 10 && !window.windowHandle()->isExposed(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    frame->DataSource = &source;
+
+    struct Case {
+        QString name;
+        std::function<void()> request;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("opened"),
+            [&] {
+                frame->SetTableView(nullptr);
+                frame->SetTableView(accounts);
+            }},
+        // A click on the header sorts by the column: the query sorts every row before its first.
+        {QStringLiteral("sorted by a header"), [&] {
+             for (const TGridField& f : frame->grdData->Fields())
+                 if (f.FieldName.compare(QStringLiteral("UserCode"), Qt::CaseInsensitive) == 0)
+                     frame->grdData->OnChangeSort(f);
+         }},
+    };
+    bool within = true;
+    for (const Case& c : cases) {
+        std::vector<double> firstScreens, lastRows, stalls, bares, bareFirsts, ratios;
+        int rows = 0;
+        for (int round = 0; round < rounds; ++round) {
+            if (c.name != cases.front().name) // back to the list as opened
+                open(*frame, cases.front().request, window);
+            const Opening o = open(*frame, c.request, window);
+            rows = o.rows;
+            const QString sql = frame->LastSQL();
+            QElapsedTimer t;
+            t.start();
+            const int bareRows = vt::bench::bareRead(db->sqlDatabase(), sql);
+            const double bare = t.nsecsElapsed() / 1e6;
+            if (bareRows != rows) {
+                out << "the frame shows " << rows << " rows, the bare read " << bareRows << Qt::endl;
+                return 1;
+            }
+            firstScreens.push_back(o.firstScreen);
+            lastRows.push_back(o.lastRow);
+            stalls.push_back(o.longestStall);
+            bares.push_back(bare);
+            ratios.push_back(o.lastRow / bare);
+            bareFirsts.push_back(bareFirstRow(db->sqlDatabase(), sql));
+            out << QStringLiteral("%1, round %2: first screen %3 ms, last row %4 ms, longest stall after the first "
+                                  "screen %5 ms; bare read %6 ms (its first row %7 ms); ratio %8")
+                       .arg(c.name)
+                       .arg(round + 1)
+                       .arg(o.firstScreen, 0, 'f', 0)
+                       .arg(o.lastRow, 0, 'f', 0)
+                       .arg(o.longestStall, 0, 'f', 0)
+                       .arg(bare, 0, 'f', 0)
+                       .arg(bareFirsts.back(), 0, 'f', 0)
+                       .arg(o.lastRow / bare, 0, 'f', 2)
+                << Qt::endl;
+        }
+        const double ratio = median(ratios);
+        const double firstBeyondQuery = median(firstScreens) - median(bareFirsts);
+        const double stall = median(stalls);
+        out << QStringLiteral("%1, %2 rows: last row %3 ms beside the bare read's %4 ms, ratio %5 (limit 1.5); "
+                              "first screen %6 ms, %7 ms after the query's own first row (limit 500); longest "
+                              "stall %8 ms (limit 1000)")
+                   .arg(c.name)
+                   .arg(rows)
+                   .arg(median(lastRows), 0, 'f', 0)
+                   .arg(median(bares), 0, 'f', 0)
+                   .arg(ratio, 0, 'f', 2)
+                   .arg(median(firstScreens), 0, 'f', 0)
+                   .arg(firstBeyondQuery, 0, 'f', 0)
+                   .arg(stall, 0, 'f', 0)
+            << Qt::endl;
+        within = within && ratio <= 1.5 && firstBeyondQuery <= 500 && stall <= 1000;
+    }
+    return within ? 0 : 1;
+}

@@ -1,9 +1,0 @@
-#include "shell/program/ProgramBody.h"
-
-#include "foundation/messagedialog/RHandleException.h"
-
-int main(int argc, char* argv[])
-{
-    TRApplication app(argc, argv);
-    return RunProgramBody();
-}
