@@ -2,6 +2,7 @@
 
 #include "platform/database/Database.h"
 #include "platform/database/DatabaseError.h"
+#include "platform/database/SqliteColumns.h"
 #include "platform/database/SqliteStatement.h"
 #include "platform/dates/DayCount.h"
 
@@ -10,8 +11,6 @@
 #include <QSqlRecord>
 
 #include <cstring>
-
-#include <sqlite3.h>
 
 namespace {
 
@@ -135,10 +134,7 @@ void TSqlGridDataSet::Open()
         if (!m_statement)
             m_statement = vt::prepareSqliteStatement(handle, m_sql, {}, &error);
         if (m_statement) {
-            QStringList names;
-            for (int i = 0; i < sqlite3_column_count(m_statement); ++i)
-                names << QString::fromUtf8(sqlite3_column_name(m_statement, i)).remove(QLatin1Char('"'));
-            SetColumns(names);
+            SetColumns(vt::sqliteColumnNames(m_statement));
             return;
         }
     }
@@ -162,7 +158,7 @@ void TSqlGridDataSet::Close()
         if (m_kept)
             m_connection->giveStatement(m_boundSql, m_statement);
         else
-            sqlite3_finalize(m_statement);
+            vt::finalizeSqliteStatement(m_statement);
         m_statement = nullptr;
         m_kept = false;
     }
@@ -177,7 +173,7 @@ void TSqlGridDataSet::Close()
 bool TSqlGridDataSet::Next()
 {
     // A failing step ends the rows, as Qt SQL's next() does.
-    m_onRow = m_statement ? sqlite3_step(m_statement) == SQLITE_ROW : m_query.next();
+    m_onRow = m_statement ? vt::stepSqliteRow(m_statement) : m_query.next();
     return m_onRow;
 }
 
@@ -199,32 +195,32 @@ void TSqlGridDataSet::AppendDisplayText(int index, QByteArray& out) const
 {
     // A text shown as it is stored is copied as SQLite holds it, in UTF-8: no string is made.
     if (m_statement && m_onRow && index >= 0 && index < m_names.size() && !m_columnFuncs.at(index)) {
-        switch (sqlite3_column_type(m_statement, index)) {
-        case SQLITE_TEXT: {
-            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, index));
-            AppendBytes(out, text, sqlite3_column_bytes(m_statement, index));
+        switch (vt::sqliteColumnKind(m_statement, index)) {
+        case vt::SqliteColumnKind::Text: {
+            const QByteArrayView text = vt::sqliteColumnText(m_statement, index);
+            AppendBytes(out, text.data(), text.size());
             return;
         }
-        case SQLITE_INTEGER:
-            AppendInteger(out, sqlite3_column_int64(m_statement, index));
+        case vt::SqliteColumnKind::Integer:
+            AppendInteger(out, vt::sqliteColumnInteger(m_statement, index));
             return;
-        case SQLITE_NULL:
+        case vt::SqliteColumnKind::Null:
             return;
         default:
             break;
         }
     }
     if (m_statement && m_onRow && index >= 0 && index < m_names.size() && m_columnDayCounts.at(index) >= 0) {
-        const int type = sqlite3_column_type(m_statement, index);
-        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
-            const double days = sqlite3_column_double(m_statement, index);
+        const vt::SqliteColumnKind kind = vt::sqliteColumnKind(m_statement, index);
+        if (kind == vt::SqliteColumnKind::Integer || kind == vt::SqliteColumnKind::Real) {
+            const double days = vt::sqliteColumnReal(m_statement, index);
             if (days > 0 && days < 1000000) {
                 char text[20];
                 AppendBytes(out, text, vt::dayCountText(days, m_columnDayCounts.at(index) > 0, text));
             }
             return;
         }
-        if (type == SQLITE_NULL)
+        if (kind == vt::SqliteColumnKind::Null)
             return;
     }
     AppendUtf8(out, DisplayText(index));
@@ -233,8 +229,8 @@ void TSqlGridDataSet::AppendDisplayText(int index, QByteArray& out) const
 qint64 TSqlGridDataSet::IntegerValue(int index, bool* ok) const
 {
     if (m_statement && m_onRow && index >= 0 && index < m_names.size()) {
-        *ok = sqlite3_column_type(m_statement, index) == SQLITE_INTEGER;
-        return *ok ? sqlite3_column_int64(m_statement, index) : 0;
+        *ok = vt::sqliteColumnKind(m_statement, index) == vt::SqliteColumnKind::Integer;
+        return *ok ? vt::sqliteColumnInteger(m_statement, index) : 0;
     }
     return TGridDataSet::IntegerValue(index, ok);
 }
@@ -242,11 +238,11 @@ qint64 TSqlGridDataSet::IntegerValue(int index, bool* ok) const
 double TSqlGridDataSet::RealValue(int index) const
 {
     if (m_statement && m_onRow && index >= 0 && index < m_names.size()) {
-        switch (sqlite3_column_type(m_statement, index)) {
-        case SQLITE_INTEGER:
-        case SQLITE_FLOAT:
-            return sqlite3_column_double(m_statement, index);
-        case SQLITE_NULL:
+        switch (vt::sqliteColumnKind(m_statement, index)) {
+        case vt::SqliteColumnKind::Integer:
+        case vt::SqliteColumnKind::Real:
+            return vt::sqliteColumnReal(m_statement, index);
+        case vt::SqliteColumnKind::Null:
             return 0;
         default:
             break;

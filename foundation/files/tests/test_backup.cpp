@@ -1,6 +1,7 @@
 #include "RUtils.h"
 
 #include "platform/archiver/Archiver.h"
+#include "platform/database/Database.h"
 #include "testsupport/OwnerOnly.h"
 
 #include <QDir>
@@ -9,8 +10,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <sqlite3.h>
 
 #include <chrono>
 #include <future>
@@ -49,36 +48,34 @@ bool runningAsRoot() { return qgetenv("USER") == "root" || QFileInfo("/root").is
 // A database of rows (id, 'committed <id>' padded so that they fill many pages).
 void makeDatabase(const QString& path, int rows)
 {
-    sqlite3* db = nullptr;
-    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-    QString sql = "CREATE TABLE t(id INTEGER PRIMARY KEY, v TEXT); BEGIN;";
+    auto db = vt::Database::createFile(path);
+    db->exec("CREATE TABLE t(id INTEGER PRIMARY KEY, v TEXT)");
+    db->beginTrans();
     for (int i = 1; i <= rows; ++i)
-        sql += QString("INSERT INTO t VALUES(%1, 'committed %1 ' || hex(zeroblob(200)));").arg(i);
-    sql += "COMMIT;";
-    QCOMPARE(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
+        db->exec(QString("INSERT INTO t VALUES(%1, 'committed %1 ' || hex(zeroblob(200)))").arg(i));
+    db->commitTrans();
 }
 
-QString scalar(sqlite3* db, const char* sql)
+QString scalar(vt::Database& db, const char* sql)
 {
-    sqlite3_stmt* st = nullptr;
-    QString value = "<error>";
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    sqlite3_finalize(st);
-    return value;
+    try {
+        return db.scalar(sql).toString();
+    } catch (const vt::DatabaseError&) {
+        return "<error>";
+    }
 }
 
 // What a reader of the file finds: the integrity check, the row count and the rows that hold
 // their committed text.
 QStringList readDatabase(const QString& path)
 {
-    sqlite3* db = nullptr;
     QStringList result;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
-        result << scalar(db, "PRAGMA integrity_check") << scalar(db, "SELECT count(*) FROM t")
-               << scalar(db, "SELECT count(*) FROM t WHERE v = 'committed ' || id || ' ' || hex(zeroblob(200))");
-    sqlite3_close(db);
+    try {
+        auto db = vt::Database::openFile(path);
+        result << scalar(*db, "PRAGMA integrity_check") << scalar(*db, "SELECT count(*) FROM t")
+               << scalar(*db, "SELECT count(*) FROM t WHERE v = 'committed ' || id || ' ' || hex(zeroblob(200))");
+    } catch (const vt::DatabaseError&) {
+    }
     return result;
 }
 
@@ -204,19 +201,16 @@ private slots:
         std::promise<void> done;
         std::future<void> backedUp = done.get_future();
         std::thread writer([&] {
-            sqlite3* db = nullptr;
-            sqlite3_open(QFile::encodeName(path).constData(), &db);
-            sqlite3_exec(db, spill ? "PRAGMA cache_size=4" : "PRAGMA cache_size=-20000", nullptr, nullptr, nullptr);
-            sqlite3_exec(db,
-                "BEGIN IMMEDIATE; UPDATE t SET v = 'uncommitted'; "
-                "INSERT INTO t SELECT id + 1000, v FROM t;",
-                nullptr, nullptr, nullptr);
+            auto db = vt::Database::openFile(path);
+            db->exec(spill ? "PRAGMA cache_size=4" : "PRAGMA cache_size=-20000");
+            db->exec("BEGIN IMMEDIATE");
+            db->exec("UPDATE t SET v = 'uncommitted'");
+            db->exec("INSERT INTO t SELECT id + 1000, v FROM t");
             ready.set_value();
             // A spilled writer keeps readers out, so it ends on its own after a while; the
             // other waits until the backup is made.
             backedUp.wait_for(spill ? std::chrono::milliseconds(300) : std::chrono::seconds(10));
-            sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
-            sqlite3_close(db);
+            db->exec("ROLLBACK");
         });
         ready.get_future().wait();
         const bool ok = BackupDatabaseFile(path, m_dir.path() + "/DB_live");
