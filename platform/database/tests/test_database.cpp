@@ -317,19 +317,67 @@ private slots:
     {
         if (how == QLatin1String("dsn name"))
             return QStringLiteral("VtLockTest");
-        if (how == QLatin1String("dsn"))
-            return QStringLiteral("DSN=VtLockTest");
-        const QString plain = QStringLiteral("DRIVER=%1;Database=%2;LoadExt=%3").arg(
-            QString::fromLatin1(kOdbcDriver), file, sqliteExtensionPath());
-        return how == QLatin1String("long timeout") ? plain + QStringLiteral(";Timeout=150000") : plain;
+        if (how.startsWith(QLatin1String("dsn")))
+            return QStringLiteral("DSN=VtLockTest") + how.mid(3);
+        const QString plain = QStringLiteral("DRIVER=%1;Database=%2;LoadExt=%3")
+                                  .arg(QString::fromLatin1(kOdbcDriver), file, sqliteExtensionPath());
+        return plain + how.mid(5);
     }
+    // Each row: "plain" (a connection string naming the driver and the file) or "dsn" (the data
+    // source above), with what follows written after it.
     static void odbcSources()
     {
         QTest::addColumn<QString>("how");
         QTest::newRow("connection string without a timeout") << QStringLiteral("plain");
-        QTest::newRow("connection string with a long timeout") << QStringLiteral("long timeout");
+        QTest::newRow("connection string with a long timeout") << QStringLiteral("plain;Timeout=150000");
+        QTest::newRow("timeout 0, which the driver takes for 1000 s") << QStringLiteral("plain;Timeout=0");
         QTest::newRow("data source by name") << QStringLiteral("dsn name");
         QTest::newRow("DSN= connection string") << QStringLiteral("dsn");
+        // The driver ignores a keyword written with blanks: the data source's settings hold.
+        QTest::newRow("blank before Timeout") << QStringLiteral("dsn; Timeout=100");
+        QTest::newRow("blank after Timeout") << QStringLiteral("dsn;Timeout =100");
+        QTest::newRow("blank before NoCreat") << QStringLiteral("dsn; NoCreat=1");
+        QTest::newRow("password in braces") << QStringLiteral("dsn;PWD={a;Timeout=100}");
+    }
+
+    // The text the driver gets: every Timeout the driver would read gives way to the short wait of
+    // one try, a keyword written with blanks stays (the driver passes over it), a value in braces
+    // is kept as it stands, and a missing file is not created unless the text itself says so.
+    void odbcConnectionTexts_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("toDriver");
+        const QString ours = QStringLiteral("Timeout=%1;").arg(kOdbcDriverTimeoutMs);
+        const QString both = ours + "NoCreat=1";
+        QTest::newRow("bare name") << "VtLockTest"
+                                   << "DSN=VtLockTest;" + both;
+        QTest::newRow("long timeout") << "DRIVER=d;Timeout=150000;Database=f" << both + ";DRIVER=d;Database=f";
+        QTest::newRow("short timeout") << "DRIVER=d;Timeout=1" << both + ";DRIVER=d";
+        QTest::newRow("timeout 0") << "DSN=x;Timeout=0"
+                                   << "DSN=x;" + both;
+        QTest::newRow("lower case, twice") << "DSN=x;timeout=3;TIMEOUT=9;"
+                                           << "DSN=x;" + both;
+        QTest::newRow("blank before") << "DSN=x; Timeout=100"
+                                      << "DSN=x;" + both + "; Timeout=100";
+        QTest::newRow("blank after") << "DSN=x;Timeout =100"
+                                     << "DSN=x;" + both + ";Timeout =100";
+        QTest::newRow("braces") << "DSN=x;PWD={a;Timeout=100}"
+                                << "DSN=x;" + both + ";PWD={a;Timeout=100}";
+        QTest::newRow("doubled brace in braces") << "DRIVER={SQLite3};PWD={a}};Timeout=0;NoCreat=0}}}"
+                                                 << both + ";DRIVER={SQLite3};PWD={a}};Timeout=0;NoCreat=0}}}";
+        QTest::newRow("own NoCreat") << "DSN=x;NoCreat=0"
+                                     << "DSN=x;" + ours + "NoCreat=0";
+        QTest::newRow("NoCreat with a blank") << "DSN=x; NoCreat=0"
+                                              << "DSN=x;" + both + "; NoCreat=0";
+    }
+    void odbcConnectionTexts()
+    {
+        QFETCH_GLOBAL(bool, odbc);
+        if (odbc)
+            QSKIP("once is enough");
+        QFETCH(QString, given);
+        QFETCH(QString, toDriver);
+        QCOMPARE(odbcConnectionText(given), toDriver);
     }
 
     // An ODBC connection waits for another program's lock no longer than a file connection does,
@@ -357,7 +405,7 @@ private slots:
         }
         const qint64 gaveUpAfter = waited.elapsed();
         QVERIFY2(error.contains(QStringLiteral("database is locked")), qPrintable(error));
-        QVERIFY2(gaveUpAfter >= 4000 && gaveUpAfter < 30000, qPrintable(QString::number(gaveUpAfter)));
+        QVERIFY2(gaveUpAfter >= 4500 && gaveUpAfter < 6500, qPrintable(QString::number(gaveUpAfter)));
         holder->commitTrans();
         waiter->exec("INSERT INTO tLog (Text) VALUES ('after the lock');");
         QCOMPARE(holder->scalar("SELECT Count(*) FROM tLog;").toInt(), 2);
