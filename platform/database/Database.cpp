@@ -421,7 +421,12 @@ int Database::exec(const QString& sql, const QVariantList& params)
     if (m_trace)
         m_trace(text);
     QSqlQuery q(m_db);
-    if (!runOdbc([&] { return run(q, text, params); }, [&] { return q.lastError(); }))
+    const auto attempt = [&] {
+        // A new statement each try: the failed one would keep the driver's read lock.
+        q = QSqlQuery(m_db);
+        return run(q, text, params);
+    };
+    if (!runOdbc(attempt, [&] { return q.lastError(); }))
         fail(errorText(q.lastError()), sql);
     return q.numRowsAffected();
 }
@@ -483,8 +488,13 @@ Rows Database::query(const QString& sql, const QVariantList& params)
     if (m_trace)
         m_trace(text);
     QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (!runOdbc([&] { return run(q, text, params); }, [&] { return q.lastError(); }))
+    const auto attempt = [&] {
+        // A new statement each try: the failed one would keep the driver's read lock.
+        q = QSqlQuery(m_db);
+        q.setForwardOnly(true);
+        return run(q, text, params);
+    };
+    if (!runOdbc(attempt, [&] { return q.lastError(); }))
         fail(errorText(q.lastError()), sql);
     Rows rows;
     const QSqlRecord record = q.record();
