@@ -553,6 +553,7 @@ int Database::beginTrans()
             // IMMEDIATE takes the write lock now, inside the busy wait, instead of failing
             // at the first write when another program holds a read lock.
             exec(QStringLiteral("BEGIN IMMEDIATE;"));
+            m_turns.AfterBegin();
         } else if (!m_db.transaction()) {
             fail(errorText(m_db.lastError()), QStringLiteral("BEGIN"));
         }

@@ -174,27 +174,54 @@ private slots:
         QCOMPARE(db->scalar("SELECT Count(*) FROM tDep;").toInt(), 0);
     }
 
-    // Commits back to back give others a turn once they have held the file for a while; commits
-    // with pauses of their own never wait.
+    // Transactions back to back give others a turn once they have held the file for a while;
+    // transactions with gaps of their own never wait, and time spent inside a transaction is no
+    // gap. The turns read a clock of the test's own, so a busy machine cannot add gaps.
     void turnsAtTheLock()
     {
         QFETCH_GLOBAL(bool, odbc);
         if (odbc)
             QSKIP("file kind only");
-        LockTurns spaced;
-        for (int i = 0; i < 3; ++i) {
-            QVERIFY(!spaced.AfterCommit());
-            QThread::msleep(LockTurns::kPauseMs + 10);
+        static qint64 now = 0;
+        const auto transaction = [](LockTurns& turns, qint64 gapBefore, qint64 inside) {
+            now += gapBefore;
+            turns.AfterBegin();
+            now += inside;
+            return turns.AfterCommit();
+        };
+        const auto clock = [] { return now; };
+
+        LockTurns spaced(clock);
+        for (int i = 0; i < 200; ++i)
+            QVERIFY(!transaction(spaced, LockTurns::kPauseMs, 5));
+
+        // Transactions 1 ms apart pause at the commit that ends the hold's time (counted from the
+        // first begin after a gap), for the pause's length, once.
+        const auto heldUntilPause = [&](LockTurns& turns, qint64 inside) -> qint64 {
+            const qint64 from = now + 1;
+            while (now - from < 10 * LockTurns::kHoldMs) {
+                QElapsedTimer took;
+                took.start();
+                if (transaction(turns, 1, inside))
+                    return took.elapsed() >= LockTurns::kPauseMs ? now - from : -2;
+            }
+            return -1;
+        };
+        const auto inHold = [](qint64 held, qint64 inside) {
+            return held >= LockTurns::kHoldMs && held <= LockTurns::kHoldMs + inside + 1;
+        };
+        for (const qint64 inside : {1, 40}) {
+            LockTurns turns(clock);
+            const qint64 held = heldUntilPause(turns, inside);
+            QVERIFY2(inHold(held, inside), qPrintable(QString::number(held)));
+            QVERIFY(!transaction(turns, 1, inside));
         }
-        LockTurns backToBack;
-        QElapsedTimer held;
-        held.start();
-        bool paused = false;
-        while (!paused && held.elapsed() < 20 * LockTurns::kHoldMs)
-            paused = backToBack.AfterCommit();
-        QVERIFY(paused);
-        QVERIFY(held.elapsed() >= LockTurns::kHoldMs + LockTurns::kPauseMs);
-        QVERIFY(!backToBack.AfterCommit());
+        LockTurns gapped(clock);
+        for (int i = 0; i < 350; ++i)
+            QVERIFY(!transaction(gapped, 1, 1));
+        QVERIFY(!transaction(gapped, LockTurns::kPauseMs, 1));
+        const qint64 held = heldUntilPause(gapped, 1);
+        QVERIFY2(inHold(held + 2, 1), qPrintable(QString::number(held)));
     }
 
     // A connection waits for another one's lock while that one holds it, then writes; it gives up
@@ -280,6 +307,7 @@ private slots:
                     other->commitTrans();
                 } catch (const DatabaseError& e) {
                     failed << e.text();
+                    other->rollbackTrans();
                 }
             }
             QCOMPARE(failed, QStringList());
