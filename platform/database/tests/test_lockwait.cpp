@@ -72,6 +72,19 @@ class TestLockWait : public QObject {
     QLineEdit* m_field = nullptr;
     PaintCounter m_counter;
 
+    // A new database on the connection kind of the row (the waiter), and a file connection of
+    // another program that holds its write lock (the holder).
+    std::pair<std::unique_ptr<Database>, std::unique_ptr<Database>> lockedByAnother()
+    {
+        QFETCH_GLOBAL(bool, odbc);
+        const QString path = m_dir.filePath(QStringLiteral("db%1.db").arg(++m_n));
+        auto waiter = makeDatabase(odbc, path, QString::fromLatin1(kSchema));
+        auto holder = Database::openFile(path);
+        holder->beginTrans();
+        holder->exec(QStringLiteral("INSERT INTO tLog (Text) VALUES ('holder');"));
+        return {std::move(waiter), std::move(holder)};
+    }
+
     // Saves on waiter while the field's window is shown; during the wait a timer ticks, asks for a
     // repaint, types a key at the third tick and tries the waiting connection at the fourth.
     TWaitSeen saveWhileShown(Database& waiter, const std::function<void(qint64 ms)>& onTick = {})
@@ -141,12 +154,7 @@ private slots:
     // and the window lived meanwhile; the key typed then arrives once the wait is over.
     void windowLivesWhileASaveWaitsInVain()
     {
-        QFETCH_GLOBAL(bool, odbc);
-        const QString path = m_dir.filePath(QStringLiteral("db%1.db").arg(++m_n));
-        auto waiter = makeDatabase(odbc, path, QString::fromLatin1(kSchema));
-        auto holder = Database::openFile(path);
-        holder->beginTrans();
-        holder->exec(QStringLiteral("INSERT INTO tLog (Text) VALUES ('holder');"));
+        auto [waiter, holder] = lockedByAnother();
 
         const TWaitSeen seen = saveWhileShown(*waiter);
         QVERIFY2(seen.error.contains(QStringLiteral("database is locked")), qPrintable(seen.error));
@@ -171,12 +179,7 @@ private slots:
     // save goes through then, whole.
     void saveGoesThroughOnceTheLockIsFree()
     {
-        QFETCH_GLOBAL(bool, odbc);
-        const QString path = m_dir.filePath(QStringLiteral("db%1.db").arg(++m_n));
-        auto waiter = makeDatabase(odbc, path, QString::fromLatin1(kSchema));
-        auto holder = Database::openFile(path);
-        holder->beginTrans();
-        holder->exec(QStringLiteral("INSERT INTO tLog (Text) VALUES ('holder');"));
+        auto [waiter, holder] = lockedByAnother();
 
         const TWaitSeen seen = saveWhileShown(*waiter, [&](qint64 ms) {
             if (ms >= 1000 && holder->transLevel() > 0)
