@@ -6,6 +6,7 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QDir>
 #include <QFile>
@@ -14,10 +15,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QRegularExpression>
 #include <QUrl>
 
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace vt {
 
@@ -48,14 +50,41 @@ bool run(QSqlQuery& q, const QString& text, const QVariantList& params)
 
 QString savepointName(int level) { return QStringLiteral("vt_sp%1").arg(level); }
 
-// The attribute's value in a connection string ("A=1;B={x;y}"), or a null text when it is absent.
-QString attributeValue(const QString& connection, const QString& name)
+// The attributes of a connection string as ODBC reads them: a ";" ends one unless it stands in a
+// value written in braces ("PWD={a;b}"), where "}}" is a brace of the value. Each is kept as written.
+QStringList odbcAttributes(const QString& text)
 {
-    const QRegularExpression re(QStringLiteral("(?:^|;)\\s*") + QRegularExpression::escape(name)
-            + QStringLiteral("\\s*=\\s*(\\{[^}]*\\}|[^;]*)"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = re.match(connection);
-    return m.hasMatch() ? m.captured(1).trimmed() : QString();
+    QStringList attributes;
+    QString attribute;
+    bool braced = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!braced && c == u';') {
+            attributes << attribute;
+            attribute.clear();
+            continue;
+        }
+        if (!braced && c == u'{' && attribute.trimmed().endsWith(u'='))
+            braced = true;
+        else if (braced && c == u'}') {
+            if (i + 1 < text.size() && text.at(i + 1) == u'}')
+                attribute += text.at(i++);
+            else
+                braced = false;
+        }
+        attribute += c;
+    }
+    attributes << attribute;
+    attributes.removeIf([](const QString& a) { return a.trimmed().isEmpty(); });
+    return attributes;
+}
+
+// The driver takes a keyword exactly as written: " Timeout=1" is no Timeout to it, and the
+// data source's own setting holds.
+bool hasKeyword(const QString& attribute, QLatin1StringView keyword)
+{
+    return attribute.size() > keyword.size() && attribute.at(keyword.size()) == u'='
+        && attribute.startsWith(keyword, Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -66,27 +95,23 @@ QString odbcConnectionText(const QString& dataSource)
     // A bare name is a DSN; the driver manager gets it as "DSN=name" with the attributes below.
     if (!text.contains(u'='))
         text = QStringLiteral("DSN=") + text;
-    const auto add = [&text](const QString& attribute) {
-        if (!text.endsWith(u';'))
-            text += u';';
-        text += attribute;
-    };
+    QStringList attributes = odbcAttributes(text);
     // The SQLite ODBC driver waits for another program's lock as long as its Timeout says (100 s
-    // unless the data source says less): a file connection waits 5 s (BusyWait.h). Other drivers
-    // pass over attributes they do not know.
-    const QString timeout = attributeValue(text, QStringLiteral("Timeout"));
-    bool numeric = false;
-    const qlonglong ms = timeout.toLongLong(&numeric);
-    if (timeout.isNull())
-        add(QStringLiteral("Timeout=%1").arg(BusyWait::kLimitMs));
-    else if (!numeric || ms < 0 || ms > BusyWait::kLimitMs)
-        text.replace(QRegularExpression(QStringLiteral("((?:^|;)\\s*Timeout\\s*=\\s*)[^;]*"),
-                         QRegularExpression::CaseInsensitiveOption),
-            QStringLiteral("\\1%1").arg(BusyWait::kLimitMs));
+    // unless the data source says less, "forever" below 1), and in fact about twice that: it gets
+    // a short wait of its own, and the connection tries again within the file's 5 s (BusyWait.h).
+    // Other drivers pass over attributes they do not know.
+    attributes.removeIf([](const QString& a) { return hasKeyword(a, QLatin1StringView("Timeout")); });
+    QStringList ours{QStringLiteral("Timeout=%1").arg(kOdbcDriverTimeoutMs)};
     // Opening never creates a database (as with a file): the driver would leave an empty file.
-    if (attributeValue(text, QStringLiteral("NoCreat")).isNull())
-        add(QStringLiteral("NoCreat=1"));
-    return text;
+    if (std::none_of(attributes.cbegin(), attributes.cend(),
+            [](const QString& a) { return hasKeyword(a, QLatin1StringView("NoCreat")); }))
+        ours << QStringLiteral("NoCreat=1");
+    // Ahead of the others but the data source's name (Qt puts "DSN=" before a text that does not
+    // begin with it): the driver reads no braces, and misses what follows a value like "{a;b}".
+    const qsizetype at = !attributes.isEmpty() && hasKeyword(attributes.first(), QLatin1StringView("DSN")) ? 1 : 0;
+    for (qsizetype i = 0; i < ours.size(); ++i)
+        attributes.insert(at + i, ours.at(i));
+    return attributes.join(u';');
 }
 
 Database::Database() : m_statements(std::make_unique<SqliteStatementCache>()) { }
@@ -215,6 +240,7 @@ void Database::detectOdbcDialect()
     QSqlQuery probe(m_db);
     if (probe.exec(QStringLiteral("SELECT sqlite_version();"))) {
         probe.finish();
+        m_odbcSqlite = true;
         // The driver opens the file lazily: a file that is no database fails here.
         if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master;")))
             fail(errorText(probe.lastError()));
@@ -228,6 +254,28 @@ void Database::detectOdbcDialect()
     if (probe.exec(QStringLiteral("SELECT version();")) && probe.next()
         && probe.value(0).toString().contains(QStringLiteral("PostgreSQL"), Qt::CaseInsensitive))
         m_dialect = SqlDialect(SqlDialect::Kind::PostgreSql);
+}
+
+bool Database::runOdbc(const std::function<bool()>& attempt, const std::function<QSqlError()>& error, bool commit)
+{
+    // A statement that met the lock changed nothing. Trying it again is safe outside a
+    // transaction, at a transaction's first statement (no lock is held before it) and at the
+    // commit, which the driver leaves open when it fails. Later in a transaction SQLite does not
+    // wait: the other writer waits for this one's read lock, and trying again would only keep it.
+    const bool retry = m_odbcSqlite && (m_level == 0 || !m_transTouched || commit);
+    QElapsedTimer since;
+    since.start();
+    for (;;) {
+        const qint64 tryStarted = since.elapsed();
+        const bool done = attempt();
+        const bool locked = !done && error().nativeErrorCode() == QLatin1String("5"); // SQLITE_BUSY
+        if (!locked)
+            m_transTouched = m_level > 0;
+        // The next try would end after the 5 s: the wait is over now.
+        if (done || !locked || !retry || 2 * since.elapsed() - tryStarted > BusyWait::kLimitMs)
+            return done;
+        m_busyWait.step();
+    }
 }
 
 void Database::close()
@@ -248,6 +296,7 @@ void Database::close()
     if (m_sqlite)
         BusyWait::remove(m_sqlite);
     m_sqlite = nullptr;
+    m_odbcSqlite = false;
     if (m_connectionName.isEmpty())
         return;
     if (m_db.isOpen())
@@ -269,6 +318,9 @@ void Database::requireOpen() const
 {
     if (!isOpen())
         throw DatabaseError(QStringLiteral("Нет соединения с базой данных"));
+    // Called from an event the connection's own wait let through: it is still busy.
+    if (m_busyWait.lettingEventsThrough())
+        throw DatabaseError(QStringLiteral("database is locked"));
 }
 
 void Database::fail(const QString& text, const QString& sql) const { throw DatabaseError(text, sql); }
@@ -339,6 +391,9 @@ void Database::scheduleCursorDrain()
     m_drainScheduled = true;
     QTimer::singleShot(0, m_idle.get(), [this] {
         m_drainScheduled = false;
+        // Not from inside the connection's own wait: the cursors step on the waiting handle.
+        if (m_busyWait.lettingEventsThrough())
+            return scheduleCursorDrain();
         try {
             bufferCursors();
         } catch (const DatabaseError&) {
@@ -376,7 +431,12 @@ int Database::exec(const QString& sql, const QVariantList& params)
     if (m_trace)
         m_trace(text);
     QSqlQuery q(m_db);
-    if (!run(q, text, params))
+    const auto attempt = [&] {
+        // A new statement each try: the failed one would keep the driver's read lock.
+        q = QSqlQuery(m_db);
+        return run(q, text, params);
+    };
+    if (!runOdbc(attempt, [&] { return q.lastError(); }))
         fail(errorText(q.lastError()), sql);
     return q.numRowsAffected();
 }
@@ -438,8 +498,13 @@ Rows Database::query(const QString& sql, const QVariantList& params)
     if (m_trace)
         m_trace(text);
     QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (!run(q, text, params))
+    const auto attempt = [&] {
+        // A new statement each try: the failed one would keep the driver's read lock.
+        q = QSqlQuery(m_db);
+        q.setForwardOnly(true);
+        return run(q, text, params);
+    };
+    if (!runOdbc(attempt, [&] { return q.lastError(); }))
         fail(errorText(q.lastError()), sql);
     Rows rows;
     const QSqlRecord record = q.record();
@@ -499,11 +564,16 @@ int Database::beginTrans()
             // IMMEDIATE takes the write lock now, inside the busy wait, instead of failing
             // at the first write when another program holds a read lock.
             exec(QStringLiteral("BEGIN IMMEDIATE;"));
+            m_turns.AfterBegin();
         } else if (!m_db.transaction()) {
             fail(errorText(m_db.lastError()), QStringLiteral("BEGIN"));
         }
+        m_transTouched = false;
     } else {
+        // A savepoint takes no lock: the transaction's first statement may still wait.
+        const bool touched = m_transTouched;
         exec(QStringLiteral("SAVEPOINT ") + savepointName(m_level + 1) + u';');
+        m_transTouched = touched;
     }
     return ++m_level;
 }
@@ -514,13 +584,15 @@ void Database::commitTrans()
     if (m_level == 0)
         fail(QStringLiteral("Нет начатой транзакции"), QStringLiteral("COMMIT"));
     if (m_level > 1) {
+        const bool touched = m_transTouched;
         exec(QStringLiteral("RELEASE SAVEPOINT ") + savepointName(m_level) + u';');
+        m_transTouched = touched;
     } else if (m_kind == Kind::SqliteFile) {
         exec(QStringLiteral("COMMIT;"));
         --m_level;
         m_turns.AfterCommit();
         return;
-    } else if (!m_db.commit()) {
+    } else if (!runOdbc([this] { return m_db.commit(); }, [this] { return m_db.lastError(); }, true)) {
         fail(errorText(m_db.lastError()), QStringLiteral("COMMIT"));
     }
     --m_level;

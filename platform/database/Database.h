@@ -33,6 +33,7 @@
 #include <memory>
 
 class QObject;
+class QSqlError;
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -50,9 +51,14 @@ struct BoundStatement {
     QString shown;
 };
 
+// How long the SQLite ODBC driver is told to wait for a lock at one try (Timeout): it waits about
+// twice that, and the connection tries again within a file connection's 5 s (BusyWait.h).
+inline constexpr int kOdbcDriverTimeoutMs = 10;
+
 // The connection string an ODBC data source is opened with: the given one ("DSN=..." or
-// "DRIVER=...", a bare name being a DSN) with the SQLite ODBC driver's lock wait bounded as a
-// file connection's (Timeout, at most 5 s) and its creating of a missing file off (NoCreat=1).
+// "DRIVER=...", a bare name being a DSN) with the SQLite ODBC driver's lock wait set to
+// kOdbcDriverTimeoutMs in place of any Timeout of its own, and its creating of a missing file off
+// (NoCreat=1) unless it says otherwise. Every other attribute is kept as written.
 QString odbcConnectionText(const QString& dataSource);
 
 class Database {
@@ -139,6 +145,9 @@ private:
     void openSqlite(const QString& path, bool create);
     void openOdbcSource(const QString& dataSource);
     void detectOdbcDialect();
+    // Runs attempt; on the SQLite ODBC driver runs it again while it fails on another program's
+    // lock and trying again is safe, within a file connection's 5 s. False with attempt's error.
+    bool runOdbc(const std::function<bool()>& attempt, const std::function<QSqlError()>& error, bool commit = false);
     void requireOpen() const;
     [[noreturn]] void fail(const QString& text, const QString& sql = {}) const;
 
@@ -156,6 +165,8 @@ private:
     int m_lastReaderKey = 0;
     std::unique_ptr<QObject> m_idle; // context of the event-loop drain of cursors
     bool m_drainScheduled = false;
+    bool m_odbcSqlite = false; // the ODBC source is the SQLite ODBC driver
+    bool m_transTouched = false; // the open ODBC transaction has run a statement
     LockTurns m_turns; // of the file's lock, for the other programs on it
     BusyWait m_busyWait; // of m_sqlite, for the locks of the other programs
 };

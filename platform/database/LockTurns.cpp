@@ -2,20 +2,33 @@
 
 #include <QThread>
 
+#include <chrono>
+
 namespace vt {
+
+qint64 LockTurns::steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void LockTurns::AfterBegin()
+{
+    // Free for as long as the pause since the last commit: others have had their turn already.
+    const qint64 now = m_now();
+    if (m_lastCommit < 0 || m_busySince < 0 || now - m_lastCommit >= kPauseMs)
+        m_busySince = now;
+}
 
 bool LockTurns::AfterCommit()
 {
     bool paused = false;
-    // A connection that was idle for as long as the pause has given others their turn already.
-    if (!m_lastCommit.isValid() || m_lastCommit.elapsed() >= kPauseMs) {
-        m_busySince.start();
-    } else if (m_busySince.elapsed() >= kHoldMs) {
+    if (m_busySince >= 0 && m_now() - m_busySince >= kHoldMs) {
         QThread::msleep(kPauseMs);
-        m_busySince.start();
+        m_busySince = -1;
         paused = true;
     }
-    m_lastCommit.start();
+    m_lastCommit = m_now();
     return paused;
 }
 

@@ -174,27 +174,54 @@ private slots:
         QCOMPARE(db->scalar("SELECT Count(*) FROM tDep;").toInt(), 0);
     }
 
-    // Commits back to back give others a turn once they have held the file for a while; commits
-    // with pauses of their own never wait.
+    // Transactions back to back give others a turn once they have held the file for a while;
+    // transactions with gaps of their own never wait, and time spent inside a transaction is no
+    // gap. The turns read a clock of the test's own, so a busy machine cannot add gaps.
     void turnsAtTheLock()
     {
         QFETCH_GLOBAL(bool, odbc);
         if (odbc)
             QSKIP("file kind only");
-        LockTurns spaced;
-        for (int i = 0; i < 3; ++i) {
-            QVERIFY(!spaced.AfterCommit());
-            QThread::msleep(LockTurns::kPauseMs + 10);
+        static qint64 now = 0;
+        const auto transaction = [](LockTurns& turns, qint64 gapBefore, qint64 inside) {
+            now += gapBefore;
+            turns.AfterBegin();
+            now += inside;
+            return turns.AfterCommit();
+        };
+        const auto clock = [] { return now; };
+
+        LockTurns spaced(clock);
+        for (int i = 0; i < 200; ++i)
+            QVERIFY(!transaction(spaced, LockTurns::kPauseMs, 5));
+
+        // Transactions 1 ms apart pause at the commit that ends the hold's time (counted from the
+        // first begin after a gap), for the pause's length, once.
+        const auto heldUntilPause = [&](LockTurns& turns, qint64 inside) -> qint64 {
+            const qint64 from = now + 1;
+            while (now - from < 10 * LockTurns::kHoldMs) {
+                QElapsedTimer took;
+                took.start();
+                if (transaction(turns, 1, inside))
+                    return took.elapsed() >= LockTurns::kPauseMs ? now - from : -2;
+            }
+            return -1;
+        };
+        const auto inHold = [](qint64 held, qint64 inside) {
+            return held >= LockTurns::kHoldMs && held <= LockTurns::kHoldMs + inside + 1;
+        };
+        for (const qint64 inside : {1, 40}) {
+            LockTurns turns(clock);
+            const qint64 held = heldUntilPause(turns, inside);
+            QVERIFY2(inHold(held, inside), qPrintable(QString::number(held)));
+            QVERIFY(!transaction(turns, 1, inside));
         }
-        LockTurns backToBack;
-        QElapsedTimer held;
-        held.start();
-        bool paused = false;
-        while (!paused && held.elapsed() < 20 * LockTurns::kHoldMs)
-            paused = backToBack.AfterCommit();
-        QVERIFY(paused);
-        QVERIFY(held.elapsed() >= LockTurns::kHoldMs + LockTurns::kPauseMs);
-        QVERIFY(!backToBack.AfterCommit());
+        LockTurns gapped(clock);
+        for (int i = 0; i < 350; ++i)
+            QVERIFY(!transaction(gapped, 1, 1));
+        QVERIFY(!transaction(gapped, LockTurns::kPauseMs, 1));
+        const qint64 held = heldUntilPause(gapped, 1);
+        QVERIFY2(inHold(held + 2, 1), qPrintable(QString::number(held)));
     }
 
     // A connection waits for another one's lock while that one holds it, then writes; it gives up
@@ -280,6 +307,7 @@ private slots:
                     other->commitTrans();
                 } catch (const DatabaseError& e) {
                     failed << e.text();
+                    other->rollbackTrans();
                 }
             }
             QCOMPARE(failed, QStringList());
@@ -317,19 +345,67 @@ private slots:
     {
         if (how == QLatin1String("dsn name"))
             return QStringLiteral("VtLockTest");
-        if (how == QLatin1String("dsn"))
-            return QStringLiteral("DSN=VtLockTest");
-        const QString plain = QStringLiteral("DRIVER=%1;Database=%2;LoadExt=%3").arg(
-            QString::fromLatin1(kOdbcDriver), file, sqliteExtensionPath());
-        return how == QLatin1String("long timeout") ? plain + QStringLiteral(";Timeout=150000") : plain;
+        if (how.startsWith(QLatin1String("dsn")))
+            return QStringLiteral("DSN=VtLockTest") + how.mid(3);
+        const QString plain = QStringLiteral("DRIVER=%1;Database=%2;LoadExt=%3")
+                                  .arg(QString::fromLatin1(kOdbcDriver), file, sqliteExtensionPath());
+        return plain + how.mid(5);
     }
+    // Each row: "plain" (a connection string naming the driver and the file) or "dsn" (the data
+    // source above), with what follows written after it.
     static void odbcSources()
     {
         QTest::addColumn<QString>("how");
         QTest::newRow("connection string without a timeout") << QStringLiteral("plain");
-        QTest::newRow("connection string with a long timeout") << QStringLiteral("long timeout");
+        QTest::newRow("connection string with a long timeout") << QStringLiteral("plain;Timeout=150000");
+        QTest::newRow("timeout 0, which the driver takes for 1000 s") << QStringLiteral("plain;Timeout=0");
         QTest::newRow("data source by name") << QStringLiteral("dsn name");
         QTest::newRow("DSN= connection string") << QStringLiteral("dsn");
+        // The driver ignores a keyword written with blanks: the data source's settings hold.
+        QTest::newRow("blank before Timeout") << QStringLiteral("dsn; Timeout=100");
+        QTest::newRow("blank after Timeout") << QStringLiteral("dsn;Timeout =100");
+        QTest::newRow("blank before NoCreat") << QStringLiteral("dsn; NoCreat=1");
+        QTest::newRow("password in braces") << QStringLiteral("dsn;PWD={a;Timeout=100}");
+    }
+
+    // The text the driver gets: every Timeout the driver would read gives way to the short wait of
+    // one try, a keyword written with blanks stays (the driver passes over it), a value in braces
+    // is kept as it stands, and a missing file is not created unless the text itself says so.
+    void odbcConnectionTexts_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("toDriver");
+        const QString ours = QStringLiteral("Timeout=%1;").arg(kOdbcDriverTimeoutMs);
+        const QString both = ours + "NoCreat=1";
+        QTest::newRow("bare name") << "VtLockTest"
+                                   << "DSN=VtLockTest;" + both;
+        QTest::newRow("long timeout") << "DRIVER=d;Timeout=150000;Database=f" << both + ";DRIVER=d;Database=f";
+        QTest::newRow("short timeout") << "DRIVER=d;Timeout=1" << both + ";DRIVER=d";
+        QTest::newRow("timeout 0") << "DSN=x;Timeout=0"
+                                   << "DSN=x;" + both;
+        QTest::newRow("lower case, twice") << "DSN=x;timeout=3;TIMEOUT=9;"
+                                           << "DSN=x;" + both;
+        QTest::newRow("blank before") << "DSN=x; Timeout=100"
+                                      << "DSN=x;" + both + "; Timeout=100";
+        QTest::newRow("blank after") << "DSN=x;Timeout =100"
+                                     << "DSN=x;" + both + ";Timeout =100";
+        QTest::newRow("braces") << "DSN=x;PWD={a;Timeout=100}"
+                                << "DSN=x;" + both + ";PWD={a;Timeout=100}";
+        QTest::newRow("doubled brace in braces") << "DRIVER={SQLite3};PWD={a}};Timeout=0;NoCreat=0}}}"
+                                                 << both + ";DRIVER={SQLite3};PWD={a}};Timeout=0;NoCreat=0}}}";
+        QTest::newRow("own NoCreat") << "DSN=x;NoCreat=0"
+                                     << "DSN=x;" + ours + "NoCreat=0";
+        QTest::newRow("NoCreat with a blank") << "DSN=x; NoCreat=0"
+                                              << "DSN=x;" + both + "; NoCreat=0";
+    }
+    void odbcConnectionTexts()
+    {
+        QFETCH_GLOBAL(bool, odbc);
+        if (odbc)
+            QSKIP("once is enough");
+        QFETCH(QString, given);
+        QFETCH(QString, toDriver);
+        QCOMPARE(odbcConnectionText(given), toDriver);
     }
 
     // An ODBC connection waits for another program's lock no longer than a file connection does,
@@ -357,7 +433,7 @@ private slots:
         }
         const qint64 gaveUpAfter = waited.elapsed();
         QVERIFY2(error.contains(QStringLiteral("database is locked")), qPrintable(error));
-        QVERIFY2(gaveUpAfter >= 4000 && gaveUpAfter < 30000, qPrintable(QString::number(gaveUpAfter)));
+        QVERIFY2(gaveUpAfter >= 4500 && gaveUpAfter < 6500, qPrintable(QString::number(gaveUpAfter)));
         holder->commitTrans();
         waiter->exec("INSERT INTO tLog (Text) VALUES ('after the lock');");
         QCOMPARE(holder->scalar("SELECT Count(*) FROM tLog;").toInt(), 2);
