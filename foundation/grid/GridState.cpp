@@ -371,7 +371,7 @@ bool TGridState::CheckedOnArrival(const TRowLoad& load, int id) const
 void TGridState::FinishLoad()
 {
     if (m_load)
-        ContinueLoad(-1);
+        ReadRest();
 }
 
 void TGridState::CancelLoad()

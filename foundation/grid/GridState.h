@@ -197,6 +197,8 @@ protected:
     virtual void StatusChanged(const QString&) { }
     // The rows of the previous load; the painted grid frees them after the first screen is shown.
     virtual void DisposeRecords(TGridRecords&& old) { old = TGridRecords(); }
+    // Reads every row still to come in one step; the painted grid shows the busy cursor meanwhile.
+    virtual void ReadRest() { ContinueLoad(-1); }
 
 private:
     struct TRowLoad;
