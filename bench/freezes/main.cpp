@@ -10,7 +10,7 @@
 //                               reused; the program works on a copy of it)
 
 #include "bench/common/BenchCommon.h"
-#include "testsupport/LoginAnswer.h"
+#include "testsupport/ProgramRun.h"
 #include "vortelin/main/TfMain.h"
 #include "vortelin/program/ProgramBody.h"
 
@@ -34,7 +34,6 @@
 #include <QFile>
 #include <QPushButton>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
@@ -94,19 +93,6 @@ double bareMs(const QSqlDatabase& db, const QStringList& statements)
     t.start();
     for (const QString& sql : statements)
         vt::bench::bareRead(db, sql);
-    return t.nsecsElapsed() / 1e6;
-}
-
-// The time a statement takes to its first row: a sorted one sorts every row first, which no
-// load can split.
-double bareFirstRowMs(const QSqlDatabase& db, const QString& sql)
-{
-    QElapsedTimer t;
-    t.start();
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.exec(sql);
-    q.next();
     return t.nsecsElapsed() / 1e6;
 }
 
@@ -223,7 +209,7 @@ void measure()
                    .arg(employees->grdData->RecordCount()),
             w, bareMs(db, {employees->LastSQL()}),
             QStringLiteral("the statement's own first row %1 ms")
-                .arg(bareFirstRowMs(db, employees->LastSQL()), 0, 'f', 0));
+                .arg(vt::bench::bareFirstRow(db, employees->LastSQL()), 0, 'f', 0));
         employees->grdData->setFocus();
         const int accountLoads = accounts->LoadCount();
         const Watched s = watch([&] { QTest::keyClick(employees->grdData, Qt::Key_A, Qt::ControlModifier); },
@@ -274,23 +260,15 @@ int main(int argc, char* argv[])
     p.ControlTree.DataType = quint8(cdtDivisions);
     SaveParam(p);
 
-    bool answered = false;
-    auto* driver = new QTimer;
-    QObject::connect(driver, &QTimer::timeout, driver, [&] {
-        if (!answered && vttest::answerVisibleLogin(QStringLiteral("Администратор"))) {
-            answered = true;
-            return;
-        }
-        if (!fMain || !fMain->FirstActivationDone || fMain->frEmployer->LoadCount() == 0)
-            return;
-        driver->stop();
+    // Logged in as the program starts; the employee table's first load done before the steps.
+    vttest::runLoggedIn([&](TfMain* main) {
+        while (main->frEmployer->LoadCount() == 0 || main->frEmployer->grdData->RowsPending())
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
         out << "database: " << source << ", accounts: "
             << DM->Connection()->scalar(QStringLiteral("SELECT Count(*) FROM tAccount")).toInt() << Qt::endl;
         measure();
-        fMain->close();
+        main->close();
     });
-    driver->start(10);
-    RunProgramBody();
     QDir(work).removeRecursively();
     return overLimit ? 1 : 0;
 }
