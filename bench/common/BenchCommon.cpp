@@ -82,6 +82,17 @@ int bareRead(const QSqlDatabase& db, const QString& sql)
     return rows;
 }
 
+double bareFirstRow(const QSqlDatabase& db, const QString& sql)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.exec(sql);
+    q.next();
+    return t.nsecsElapsed() / 1e6;
+}
+
 void warmFileCache(const QString& path)
 {
     QFile f(path);

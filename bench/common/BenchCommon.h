@@ -42,6 +42,10 @@ int bareRead(const QSqlDatabase& db, const QString& sql);
 // The same on an SQLite handle; -1 when sql does not prepare.
 int bareRead(sqlite3* handle, const QString& sql);
 
+// The milliseconds sql takes to its first row with a plain forward-only query (a sorted one sorts
+// every row first).
+double bareFirstRow(const QSqlDatabase& db, const QString& sql);
+
 // Reads the whole file once, so that no timed read waits for the disk while another finds the
 // same pages in the system's cache.
 void warmFileCache(const QString& path);

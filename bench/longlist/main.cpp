@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -75,18 +74,6 @@ Opening open(TRFrameEditTable& frame, const std::function<void()>& request, QWid
     o.longestStall = std::max(o.longestStall, sinceTick.nsecsElapsed() / 1e6);
     o.rows = frame.grdData->RecordCount();
     return o;
-}
-
-// The time the bare query takes to its first row.
-double bareFirstRow(const QSqlDatabase& db, const QString& sql)
-{
-    QElapsedTimer t;
-    t.start();
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.exec(sql);
-    q.next();
-    return t.nsecsElapsed() / 1e6;
 }
 
 } // namespace
@@ -177,7 +164,7 @@ int main(int argc, char** argv)
             stalls.push_back(o.longestStall);
             bares.push_back(bare);
             ratios.push_back(o.lastRow / bare);
-            bareFirsts.push_back(bareFirstRow(db->sqlDatabase(), sql));
+            bareFirsts.push_back(vt::bench::bareFirstRow(db->sqlDatabase(), sql));
             out << QStringLiteral("%1, round %2: first screen %3 ms, last row %4 ms, longest stall after the first "
                                   "screen %5 ms; bare read %6 ms (its first row %7 ms); ratio %8")
                        .arg(c.name)

@@ -63,6 +63,9 @@ struct TGridState::TRowLoad {
     int idColumn = -1;
     QSet<int> keepSelected;
     QSet<int> keepChecked;
+    bool checkAll = false; // rows that arrive are checked unless seen unchecked before
+    QSet<int> seenUnchecked;
+    bool notifyChecks = false; // the checked set changed while rows were still to come
     int keepCurrentID = -1;
     // The selection as the load last set it: another version means the user has moved since,
     // and rows that arrive later leave the selection as it is.
@@ -130,9 +133,20 @@ void TGridState::BeginLoad(int id, int budgetMs)
             if (m_records[i].ID > 0)
                 load->keepSelected.insert(m_records[i].ID);
     }
-    if (m_checkedTable)
+    if (m_checkedTable) {
         for (int i : m_checked)
             load->keepChecked.insert(m_records[i].ID);
+        load->keepChecked.unite(m_checksToCome.checked);
+        load->checkAll = m_checksToCome.all;
+        load->notifyChecks = m_checksToCome.notify;
+        if (load->checkAll) {
+            load->seenUnchecked = m_checksToCome.seenUnchecked;
+            for (int i = 0; i < m_records.size(); ++i)
+                if (!m_records[i].Checked)
+                    load->seenUnchecked.insert(m_records[i].ID);
+        }
+    }
+    m_checksToCome = {};
 
     std::exception_ptr failure;
     bool complete = true;
@@ -206,9 +220,10 @@ void TGridState::BeginLoad(int id, int budgetMs)
 
     if (m_checkedTable)
         for (int i = 0; i < m_records.size(); ++i)
-            if (load->keepChecked.contains(m_records[i].ID))
+            if (CheckedOnArrival(*load, m_records[i].ID))
                 SetCheckedFlag(i, true);
     RestoreSelection(*load, keepIndex);
+    const bool notify = complete && load->notifyChecks;
     if (!complete) {
         load->selectionVersion = m_selectionVersion;
         m_load = std::move(load);
@@ -220,6 +235,8 @@ void TGridState::BeginLoad(int id, int budgetMs)
     LayoutChanged();
     UpdateStatus();
     Changed();
+    if (notify)
+        NotifyChangeCheck();
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -315,7 +332,7 @@ bool TGridState::ContinueLoad(int budgetMs)
     bool keptArrived = false;
     for (int i = from; i < count; ++i) {
         const int id = m_records[i].ID;
-        if (m_checkedTable && m_load->keepChecked.contains(id))
+        if (m_checkedTable && CheckedOnArrival(*m_load, id))
             SetCheckedFlag(i, true);
         keptArrived = keptArrived || id == m_load->keepCurrentID || m_load->keepSelected.contains(id);
     }
@@ -328,7 +345,9 @@ bool TGridState::ContinueLoad(int budgetMs)
         m_scrollPending = true;
         SelectionChanged();
     }
+    bool notify = false;
     if (complete) {
+        notify = m_load->notifyChecks;
         DataSource->Close();
         m_load.reset();
         if (m_records.capacity() > 2 * m_records.size() + 1024)
@@ -337,21 +356,30 @@ bool TGridState::ContinueLoad(int budgetMs)
     LayoutChanged();
     UpdateStatus();
     Changed();
+    if (notify)
+        NotifyChangeCheck();
     if (failure)
         std::rethrow_exception(failure);
     return complete;
 }
 
+bool TGridState::CheckedOnArrival(const TRowLoad& load, int id) const
+{
+    return load.keepChecked.contains(id) || (load.checkAll && !load.seenUnchecked.contains(id));
+}
+
 void TGridState::FinishLoad()
 {
     if (m_load)
-        ContinueLoad(-1);
+        ReadRest();
 }
 
 void TGridState::CancelLoad()
 {
     if (!m_load)
         return;
+    if (m_checkedTable)
+        m_checksToCome = {m_load->keepChecked, m_load->checkAll, m_load->seenUnchecked, m_load->notifyChecks};
     m_load.reset();
     if (DataSource)
         DataSource->Close();
@@ -731,7 +759,10 @@ void TGridState::SetCheckedFlag(int index, bool on)
 
 void TGridState::NotifyChangeCheck()
 {
-    if (OnChangeCheck)
+    // The checked identifiers are told once every row is in, so that no check reads them all.
+    if (m_load)
+        m_load->notifyChecks = true;
+    else if (OnChangeCheck)
         OnChangeCheck(GetCheckedIDs());
 }
 
@@ -775,12 +806,31 @@ void TGridState::CheckAll()
     Changed();
 }
 
+void TGridState::CheckAllAsTheyCome()
+{
+    if (!m_checkedTable)
+        return;
+    for (int i = 0; i < RecordCount(); ++i)
+        SetCheckedFlag(i, true);
+    if (m_load) {
+        m_load->checkAll = true;
+        m_load->seenUnchecked.clear();
+    }
+    NotifyChangeCheck();
+    UpdateStatus();
+    Changed();
+}
+
 void TGridState::UncheckAll()
 {
     if (!m_checkedTable)
         return;
-    if (m_load)
+    m_checksToCome = {};
+    if (m_load) {
         m_load->keepChecked.clear();
+        m_load->checkAll = false;
+        m_load->seenUnchecked.clear();
+    }
     for (int i : m_checked)
         m_records[i].Checked = false;
     m_checked.clear();

@@ -122,7 +122,10 @@ public:
     bool CheckedTable() const { return m_checkedTable; }
     void SetCheckedTable(bool on);
     void SetChecked(int index, bool checked);
-    void CheckAll();
+    void CheckAll(); // reads rows still pending first
+    // Checks every row, those still to come as they arrive: a new list taken whole stays usable
+    // while it loads.
+    void CheckAllAsTheyCome();
     void UncheckAll();
     int CheckedCount() const { return m_checkedTable ? int(m_checked.size()) : 0; }
     QVector<int> GetCheckedIDs(); // reads rows still pending first
@@ -194,6 +197,8 @@ protected:
     virtual void StatusChanged(const QString&) { }
     // The rows of the previous load; the painted grid frees them after the first screen is shown.
     virtual void DisposeRecords(TGridRecords&& old) { old = TGridRecords(); }
+    // Reads every row still to come in one step; the painted grid shows the busy cursor meanwhile.
+    virtual void ReadRest() { ContinueLoad(-1); }
 
 private:
     struct TRowLoad;
@@ -220,6 +225,15 @@ private:
     TGridFields m_fields;
     TGridRecords m_records;
     std::unique_ptr<TRowLoad> m_load; // while rows of DataSource are still to be read
+    // The checks of rows that a cancelled load had still to bring, for a new load of the same rows.
+    struct TChecksToCome {
+        QSet<int> checked;
+        bool all = false; // every row not among those seen unchecked
+        QSet<int> seenUnchecked;
+        bool notify = false; // the checked set changed and is still to be told
+    };
+    TChecksToCome m_checksToCome;
+    bool CheckedOnArrival(const TRowLoad& load, int id) const;
     QVector<int> m_heights; // per record; 0 = not measured
     TGridColorSets m_colorSets;
     // Columns that colour sets test but the grid does not show, read at the last load into the

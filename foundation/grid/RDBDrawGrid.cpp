@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -253,6 +254,19 @@ void TRDBDrawGrid::StatusChanged(const QString& text)
 {
     if (m_statusLabel && m_statusLabel->text() != text)
         m_statusLabel->setText(text);
+}
+
+void TRDBDrawGrid::ReadRest()
+{
+    // A step no event interrupts (select all, End, every identifier): the cursor says so.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        TGridState::ReadRest();
+    } catch (...) {
+        QGuiApplication::restoreOverrideCursor();
+        throw;
+    }
+    QGuiApplication::restoreOverrideCursor();
 }
 
 void TRDBDrawGrid::SyncScrollBars()

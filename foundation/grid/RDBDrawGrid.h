@@ -61,6 +61,7 @@ protected:
     void DisposeRecords(TGridRecords&& old) override;
     void LayoutChanged() override;
     void StatusChanged(const QString& text) override;
+    void ReadRest() override;
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

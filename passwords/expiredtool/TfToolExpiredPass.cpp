@@ -58,6 +58,7 @@ TfToolExpiredPass::TfToolExpiredPass(QWidget* parent) : QDialog(parent)
     frAccount->OnRefresh = follow;
     frAccount->OnChangeSelect = [follow](QObject*, const TIntValues&) { follow(); };
     frAccount->SetExecutePopupMenu(pmExecute);
+    FillPeriodBounds();
     WireDirectoryFrame(
         frAccount, QStringLiteral("Account"), QStringLiteral("tAccount"), QStringLiteral("ToolExpiredPass"));
 
@@ -119,8 +120,12 @@ void TfToolExpiredPass::showEvent(QShowEvent* e)
     // The bounds first, so that the list is read with today's period.
     FillPeriodBounds();
     UpdateEnabled();
-    if (frAccount->TableView())
+    // The first showing reads the list again only when its filter changed since it was made.
+    if (frAccount->TableView() && m_shown)
         frAccount->RefreshTable(0, 0);
+    else if (frAccount->TableView())
+        frAccount->UpdateTable(0, 0);
+    m_shown = true;
     lbAccountCount->setText(QString::number(frAccount->TableEdit().CountWhere(QString())));
     lbDate->setText(DateToLongText(vt::toDayCount(Today())));
     lbTime->setText(QTime::currentTime().toString(QStringLiteral("hh:mm")));

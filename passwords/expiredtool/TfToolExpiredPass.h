@@ -29,6 +29,7 @@ private:
     int Choice() const;
 
     QDate m_today;
+    bool m_shown = false; // the list read at construction serves the first showing
 };
 
 TfToolExpiredPass* EnsureToolExpiredPassForm();

@@ -417,7 +417,7 @@ void TFilterColumn::FrameRefreshed()
 {
     // A new set of rows is all taken; the same rows again keep the user's choice.
     if (m_frame && m_frame->FilterChanged())
-        m_frame->grdData->CheckAll();
+        m_frame->grdData->CheckAllAsTheyCome();
 }
 
 bool TFilterColumn::FillMainFilter(TTableViewFilter& mainFilter) const

@@ -83,6 +83,45 @@ QList<QTreeWidgetItem*> TControlTreeView::SelectedItems() const
     return items;
 }
 
+void TControlTreeView::selectAll()
+{
+    if (selectionMode() != ExtendedSelection && selectionMode() != MultiSelection)
+        return;
+    // Qt's own merges each branch's range into those before it: quadratic in the branches,
+    // seconds for a tree of every employee's department. The shown nodes are gathered here, a
+    // range for each run of shown children, and selected at once.
+    QItemSelection shown;
+    const int lastColumn = columnCount() - 1;
+    std::function<void(QTreeWidgetItem*)> gather = [&](QTreeWidgetItem* parent) {
+        QTreeWidgetItem* first = nullptr;
+        QTreeWidgetItem* last = nullptr;
+        const auto close = [&] {
+            if (first)
+                shown.append(QItemSelectionRange(indexFromItem(first, 0), indexFromItem(last, lastColumn)));
+            first = last = nullptr;
+        };
+        for (int i = 0; i < parent->childCount(); ++i) {
+            QTreeWidgetItem* child = parent->child(i);
+            if (child->isHidden()) {
+                close();
+                continue;
+            }
+            if (!first)
+                first = child;
+            last = child;
+        }
+        close();
+        for (int i = 0; i < parent->childCount(); ++i) {
+            QTreeWidgetItem* child = parent->child(i);
+            if (!child->isHidden() && child->isExpanded() && child->childCount() > 0)
+                gather(child);
+        }
+    };
+    gather(invisibleRootItem());
+    if (!shown.isEmpty())
+        selectionModel()->select(shown, QItemSelectionModel::ClearAndSelect);
+}
+
 QTreeWidgetItem* TControlTreeView::SelectedNode() const
 {
     if (!isEnabled())

@@ -38,6 +38,8 @@ public:
     // instead of looking each changed node up among the shown ones.
     void DeferLayout() { scheduleDelayedItemsLayout(); }
     void FullCollapse();
+    // Ctrl+A: every shown node, one range a branch.
+    void selectAll() override;
 
     QTimer& DblClickTimer() { return m_dblClickTimer; }
 

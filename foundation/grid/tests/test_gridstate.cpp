@@ -76,6 +76,7 @@ private slots:
     void longLoadLeavesAUsersMoveAlone();
     void longLoadIsReadWholeWhereEveryRowCounts();
     void newLoadDropsTheRowsStillToCome();
+    void checksAsTheyComeLeaveTheLoadPending();
 };
 
 void TestGridState::loadCopiesRowsAndClosesDataSet()
@@ -806,4 +807,49 @@ void TestGridState::newLoadDropsTheRowsStillToCome()
     QCOMPARE(f.grid.RecordCount(), TGridState::FirstRows); // those read stay shown
     QVERIFY(!f.ds.IsOpen);
     QVERIFY(f.grid.ContinueLoad(0));
+}
+
+void TestGridState::checksAsTheyComeLeaveTheLoadPending()
+{
+    // A new list taken whole (the wizards' filter): the rows come checked a slice at a time,
+    // a row the user unchecked meanwhile stays unchecked, also through a reload of the same rows
+    // (a sort); the checked set is told once, when every row is in; unchecking all stops it.
+    struct Case {
+        const char* what;
+        bool reload;
+        bool uncheckAll;
+        int checked;
+    };
+    const QVector<Case> cases = {
+        {"one load", false, false, LongList - 1},
+        {"reloaded halfway", true, false, LongList - 1},
+        {"all unchecked halfway", false, true, 0},
+    };
+    for (const Case& c : cases) {
+        LongLoad f(true);
+        int told = 0;
+        QVector<int> toldIDs;
+        f.grid.OnChangeCheck = [&](const QVector<int>& ids) {
+            ++told;
+            toldIDs = ids;
+        };
+        f.Begin();
+        f.grid.CheckAllAsTheyCome();
+        QVERIFY2(f.grid.RowsPending(), c.what);
+        QCOMPARE(f.grid.CheckedCount(), TGridState::FirstRows);
+        QCOMPARE(told, 0);
+        f.grid.SetChecked(5, false);
+        QVERIFY2(!f.grid.ContinueLoad(0), c.what);
+        if (c.reload)
+            f.Begin();
+        if (c.uncheckAll)
+            f.grid.UncheckAll();
+        while (!f.grid.ContinueLoad(0)) { }
+        QCOMPARE(f.grid.RecordCount(), LongList);
+        QCOMPARE(f.grid.CheckedCount(), c.checked);
+        QVERIFY2(!f.grid.GetRecord(5).Checked, c.what);
+        QCOMPARE(f.grid.GetRecord(LongList - 1).Checked, c.checked > 0);
+        QCOMPARE(told, 1);
+        QCOMPARE(toldIDs.size(), c.checked);
+    }
 }

@@ -62,6 +62,7 @@ private slots:
     void headerFollowsItsColumns();
     void statusLabelFollows();
     void reloadsFreeEarlierRowsInSteps();
+    void readingTheRestShowsTheBusyCursor();
     void escapeGoesToTheDialogFirst_data();
     void escapeGoesToTheDialogFirst();
     void screenshot();
@@ -417,3 +418,24 @@ void TestRDBDrawGrid::screenshot()
 
 QTEST_MAIN(TestRDBDrawGrid)
 #include "test_rdbdrawgrid.moc"
+
+void TestRDBDrawGrid::readingTheRestShowsTheBusyCursor()
+{
+    // Ctrl+A while a long list still loads reads the rest in one step: the busy cursor shows
+    // while it does, and is gone afterwards.
+    Fixture f(3 * TGridState::FirstRows + 100);
+    f.grid.MultiSelect = true;
+    f.grid.BeginLoad(0, 0);
+    QVERIFY(f.grid.RowsPending());
+    QList<int> shapes;
+    f.grid.OnStatusText = [&](const QString&) {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        shapes << (cursor ? int(cursor->shape()) : -1);
+    };
+    QTest::keyClick(&f.grid, Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(!f.grid.RowsPending());
+    QCOMPARE(f.grid.SelectedCount(), 3 * TGridState::FirstRows + 100);
+    QVERIFY(!shapes.isEmpty());
+    QCOMPARE(shapes.first(), int(Qt::WaitCursor));
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}

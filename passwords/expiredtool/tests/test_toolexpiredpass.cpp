@@ -343,6 +343,41 @@ private slots:
         QCOMPARE(script.count(), 0);
     }
 
+    // Opened from the menu, the list is read once at the first showing, and anew at each later
+    // one: an account expired meanwhile is listed.
+    void eachOpeningReadsTheListOnce()
+    {
+        Fixture f;
+        f.openWithTables(accountsSql());
+        TFrameDataSource source;
+        source.Connection = f.dm.Connection();
+        SetDirectoryDataSource(&source);
+        RegisterResourceDirectories();
+        RegisterExpiredPassTool();
+        QList<int> loads;
+        QStringList listed;
+        SetModalRunner([&](QDialog* d) {
+            auto* tool = static_cast<TfToolExpiredPass*>(d);
+            tool->show();
+            loads << tool->frAccount->LoadCount();
+            listed << ids(tool->frAccount);
+            tool->hide();
+            return int(QDialog::Rejected);
+        });
+        QVERIFY(RunCommand(QStringLiteral("ToolExpiredPass")));
+        f.dm.Connection()->exec(QStringLiteral("INSERT INTO tAccount (AccountID, EmployerID, ResourceID, UserCode, "
+                                               "BeginDate, EndDate) VALUES (10, 101, 1, 'u10', %1, %2)")
+                .arg(qint64(vt::toDayCount(QDate::currentDate().addDays(-60))))
+                .arg(qint64(vt::toDayCount(QDate::currentDate().addDays(-1)))));
+        QVERIFY(RunCommand(QStringLiteral("ToolExpiredPass")));
+        SetModalRunner({});
+        FreeForms();
+        SetDirectoryDataSource(nullptr);
+        QCOMPARE(loads, (QList<int>{1, 2}));
+        QVERIFY(!listed.value(0).split(u',').contains(QStringLiteral("10")));
+        QVERIFY(listed.value(1).split(u',').contains(QStringLiteral("10")));
+    }
+
     void menuCommand()
     {
         Window w;

@@ -12,6 +12,7 @@
 #include "foundation/forms/RForms.h"
 #include "foundation/forms/RLookupCombo.h"
 #include "foundation/frame/RFrameEditTable.h"
+#include "foundation/grid/RDBDrawGrid.h"
 #include "foundation/message/RMessage.h"
 #include "shell/directory/TfTreePicker.h"
 
@@ -282,6 +283,32 @@ private slots:
         f.column.EnableFilter(fkResource, true);
         f.column.SetResource(101);
         QCOMPARE(f.checked(), QList<int>({10001, 10003, 10005}));
+    }
+
+    // "All accounts" on a long list: its first screen comes checked at once and the rest arrive
+    // checked between events, none read before the first screen is shown.
+    void allAccountsOfALongListArriveChecked()
+    {
+        Fixture f;
+        constexpr int extra = 3 * TGridState::FirstRows;
+        f.dm.Connection()->exec(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+            "INSERT INTO tAccount (AccountID, EmployerID, ResourceID, AccessLevelID, UserCode, BeginDate, EndDate) "
+            "SELECT 20000 + i, EmployerID, ResourceID, AccessLevelID, 'u' || i, BeginDate, EndDate FROM tAccount, n "
+            "WHERE AccountID = 10001").arg(extra));
+        const int total = extra + 5;
+        const int firstScreen = TRFrameEditTable::FirstScreenMs;
+        TRFrameEditTable::FirstScreenMs = 0;
+        f.column.chbxFAll->setChecked(true);
+        TRFrameEditTable::FirstScreenMs = firstScreen;
+        TRDBDrawGrid& grid = *f.frame.grdData;
+        QVERIFY(grid.RowsPending());
+        QVERIFY(grid.RecordCount() < total);
+        QCOMPARE(grid.CheckedCount(), grid.RecordCount());
+        QTRY_VERIFY_WITH_TIMEOUT(!grid.RowsPending(), 20000);
+        QCOMPARE(grid.RecordCount(), total);
+        QCOMPARE(grid.CheckedCount(), total);
+        QCOMPARE(f.checked().size(), total);
     }
 
     void refreshSwitchHoldsTheGridBack()

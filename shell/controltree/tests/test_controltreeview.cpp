@@ -14,7 +14,18 @@
 #include <QToolTip>
 #include <QTest>
 
+#include <algorithm>
+#include <ctime>
+#include <limits>
+
 namespace {
+qint64 threadNanoseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 QTreeWidgetItem* addNode(QTreeWidget* tree, QTreeWidgetItem* parent, int kind, int id, const QString& text)
 {
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
@@ -187,6 +198,63 @@ private slots:
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(group).center());
         QCOMPARE(tree->SelectedNodes().size(), 1);
         QCOMPARE(tree->SelectedNodeID(), 101);
+    }
+
+    // Ctrl+A selects the shown nodes as Qt's own select-all does: none below a collapsed node,
+    // no hidden one.
+    void ctrlASelectsTheShownNodes()
+    {
+        group->setExpanded(true);
+        QTreeWidgetItem* hidden = addNode(tree, nullptr, nkDivision, 105, "Скрытый");
+        hidden->setHidden(true);
+        addNode(tree, nullptr, nkDivision, 106, "Южный");
+        QSignalSpy changes(tree, &TControlTreeView::NodeSelectionChanged);
+        tree->setFocus();
+        QTest::keyClick(tree, Qt::Key_A, Qt::ControlModifier);
+        QList<int> ids;
+        for (const TControlTreeNodeRef& node : tree->SelectedNodes())
+            ids << node.ID;
+        QCOMPARE(ids, (QList<int>{101, 102, 104, 106}));
+        QCOMPARE(changes.count(), 1);
+        QList<QTreeWidgetItem*> ours = tree->selectedItems();
+        tree->clearSelection();
+        tree->QTreeWidget::selectAll();
+        QList<QTreeWidgetItem*> qts = tree->selectedItems();
+        const auto byPointer = [](QTreeWidgetItem* a, QTreeWidgetItem* b) { return a < b; };
+        std::sort(ours.begin(), ours.end(), byPointer);
+        std::sort(qts.begin(), qts.end(), byPointer);
+        QCOMPARE(ours, qts);
+    }
+
+    // Ctrl+A on a tree of many open branches grows with the branches, not with their square:
+    // four times the branches take at most eight times as long (the best of three each, in the
+    // thread's own processor time, which a busy machine does not stretch).
+    void ctrlAGrowsWithTheBranches()
+    {
+        const auto timed = [this](int branches) {
+            tree->clear();
+            for (int b = 0; b < branches; ++b) {
+                QTreeWidgetItem* division = addNode(tree, nullptr, nkDivision, 1000 + b, "Подразделение");
+                addNode(tree, division, nkDep, 2 * b, "Отдел");
+                addNode(tree, division, nkDep, 2 * b + 1, "Отдел");
+                division->setExpanded(true);
+            }
+            qint64 best = std::numeric_limits<qint64>::max();
+            for (int round = 0; round < 3; ++round) {
+                tree->clearSelection();
+                const qint64 start = threadNanoseconds();
+                QTest::keyClick(tree, Qt::Key_A, Qt::ControlModifier);
+                best = std::min(best, threadNanoseconds() - start);
+                if (tree->selectedItems().size() != 3 * branches)
+                    return qint64(-1);
+            }
+            return best;
+        };
+        tree->setFocus();
+        const qint64 small = timed(2000);
+        const qint64 large = timed(8000);
+        QVERIFY(small > 0 && large > 0);
+        QVERIFY2(large <= 8 * small, qPrintable(QStringLiteral("%1 ms beside %2 ms").arg(large / 1e6).arg(small / 1e6)));
     }
 
     void rightButtonSelects()
