@@ -780,6 +780,9 @@ void TRFrameEditTable::UpdateTable(quint8 /*kind*/, int id)
 
 void TRFrameEditTable::ContinueRows()
 {
+    // The connection waits for a lock and lets events through: its statements wait too.
+    if (m_rowConnection && m_rowConnection->waitingForLock())
+        return;
     bool complete = true;
     try {
         complete = !grdData->RowsPending() || grdData->ContinueLoad(RowSliceMs);

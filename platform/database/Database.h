@@ -131,6 +131,9 @@ public:
     // closes, as cursors are: no write runs under a statement still being stepped. The key
     // drops it again.
     int addPendingReader(std::function<void()> readRest);
+    // True while the connection waits for another program's lock and lets the event loop paint:
+    // nothing may step a statement of it then, not even one already open.
+    bool waitingForLock() const { return m_busyWait.lettingEventsThrough(); }
     void dropPendingReader(int key) { m_pendingReaders.erase(key); }
 
 private:
