@@ -232,10 +232,15 @@ void TGridState::BeginLoad(int id, int budgetMs)
         m_topRow = 0;
     // Scrolled to, and the rows shown measured, when the layout is next read.
     m_scrollPending = true;
+    ShowRows(notify, failure);
+}
+
+void TGridState::ShowRows(bool notifyChecks, const std::exception_ptr& failure)
+{
     LayoutChanged();
     UpdateStatus();
     Changed();
-    if (notify)
+    if (notifyChecks)
         NotifyChangeCheck();
     if (failure)
         std::rethrow_exception(failure);
@@ -353,13 +358,7 @@ bool TGridState::ContinueLoad(int budgetMs)
         if (m_records.capacity() > 2 * m_records.size() + 1024)
             m_records.squeeze();
     }
-    LayoutChanged();
-    UpdateStatus();
-    Changed();
-    if (notify)
-        NotifyChangeCheck();
-    if (failure)
-        std::rethrow_exception(failure);
+    ShowRows(notify, failure);
     return complete;
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/griddata/GridTypes.h"
 
 #include <QVector>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <set>
@@ -204,6 +205,9 @@ private:
     struct TRowLoad;
     bool ReadSlice(TGridRecords& records, TGridRecords& old, int budgetMs, int minRows);
     void RestoreSelection(const TRowLoad& keep, int keepIndex);
+    // After a slice of rows: the layout, status and view told, and the checks where asked;
+    // then the slice's failure, if any, raised.
+    void ShowRows(bool notifyChecks, const std::exception_ptr& failure);
     void ToggleChecks(int recordIndex); // space / check column click
     void SetSelected(int index, bool on);
     void ClearSelectedFlags();
