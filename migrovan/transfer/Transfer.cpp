@@ -3,6 +3,7 @@
 #include "TransferRecord.h"
 
 #include "foundation/protocol/Protocol.h"
+#include "foundation/sql/FloatLiteralValue.h"
 #include "foundation/sql/RSql.h"
 #include "platform/database/DatabaseError.h"
 #include "platform/database/WriteBatch.h"
@@ -12,6 +13,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringBuilder>
+
+#include <algorithm>
 
 QString AccessLevelSQL(const TTransferDb& source)
 {
@@ -211,6 +214,7 @@ void TTransfer::copyStage(int kind)
     add(QString());
     TotalsLine[kind] = -1;
     StageLookups.clear();
+    InsertTable = nullptr;
 
     Record r;
     int inserted = 0;
@@ -307,7 +311,19 @@ bool TTransfer::insert(Record& r, const char* table, const TSQLParams& params)
 {
     try {
         // A trace and ODBC see the statement with its literals.
-        Dest.exec(BoundInsert(QString::fromLatin1(table), params, !Dest.keepsStatements() || Dest.traced()));
+        const bool withText = !Dest.keepsStatements() || Dest.traced();
+        // Every row of a table names the same columns: while none of its values is left out, the
+        // text made for the first row serves the rest and only the values change.
+        const bool sameText = !withText && table == InsertTable && Insert.values.size() == params.size()
+            && std::all_of(params.cbegin(), params.cend(), [](const TSQLParam& p) { return !p.Value.isEmpty(); });
+        if (sameText) {
+            for (qsizetype i = 0; i < params.size(); ++i)
+                Insert.values[i] = SQLLiteralValue(params.at(i).Value);
+        } else {
+            Insert = BoundInsert(QString::fromLatin1(table), params, withText);
+            InsertTable = withText ? nullptr : table;
+        }
+        Dest.exec(Insert);
     } catch (const std::exception& e) {
         r.critical(QStringLiteral(" Ошибка добавления записи: ") + ErrorText(e) + QLatin1Char('.'));
         r.WriteFailed = true;
