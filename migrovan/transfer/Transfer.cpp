@@ -241,23 +241,25 @@ void TTransfer::copyStage(int kind)
     vt::WriteBatch batch(Dest.database());
     try {
         const QString sql = SourceSQL(kind, Source);
-        const vt::Rows rows = Source.query(sql);
+        // Read as they are copied: the rows are not held as values all at once.
+        const std::unique_ptr<vt::Cursor> rows = Source.openCursor(sql);
+        // A reader on the destination's own file would keep its commits waiting.
+        if (!Source.sqliteFile().isEmpty() && Source.sqliteFile() == Dest.sqliteFile())
+            rows->buffer();
         // A column the source lacks would read as empty values on every record.
         int columns[std::size(stage.Columns)] = {};
         for (size_t c = 0; c < std::size(stage.Columns) && stage.Columns[c]; ++c) {
             const QString name = QString::fromUtf8(stage.Columns[c]);
-            if ((columns[c] = rows.columnIndex(name)) < 0)
+            if ((columns[c] = rows->columnIndex(name)) < 0)
                 throw vt::DatabaseError(QStringLiteral("Поле [%1] не найдено в таблице источника").arg(name), sql);
         }
         if (kind == tkAccount)
-            prepareAccounts(rows.rowCount());
-        records.reserve(rows.rowCount());
-        for (int i = 0; i < rows.rowCount() && !Stopped; ++i) {
+            prepareAccounts();
+        for (int i = 0; !Stopped && rows->next(); ++i) {
             r = Record();
             r.KeepsSteps = Options.LogDetails;
-            r.Rows = &rows;
+            r.Rows = rows.get();
             r.Columns = columns;
-            r.Row = i;
             r.N = i + 1;
             batch.beginRow(vt::WriteBatch::Writes::One);
             (this->*stage.Copy)(r);
@@ -281,7 +283,7 @@ void TTransfer::copyStage(int kind)
         add(QString());
         TotalsLine[kind] = Lines.size();
         add(QStringLiteral("Всего перенесено ") + QString::fromUtf8(stage.Noun) + QStringLiteral(": ")
-            + QString::number(inserted) + QStringLiteral(" из ") + QString::number(rows.rowCount()));
+            + QString::number(inserted) + QStringLiteral(" из ") + QString::number(rows->rowCount()));
         Critical += critical;
         add(QStringLiteral("Ошибок переноса данных: %1 (критических: %2; ошибок данных: %3)")
                 .arg(critical + data)

@@ -91,8 +91,7 @@ private:
     void add(const QString& line);
     bool clearDestTables();
     void copyStage(int kind);
-    // accounts: the stage's source rows.
-    void prepareAccounts(int accounts);
+    void prepareAccounts();
     void dropRunIndexes();
     // Dest.getID of a table the current stage does not write, read once per stage for each key (the
     // values that make the condition: a text, and an ID within which it is looked up); the
