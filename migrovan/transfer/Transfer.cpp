@@ -254,7 +254,7 @@ void TTransfer::copyStage(int kind)
                 throw vt::DatabaseError(QStringLiteral("Поле [%1] не найдено в таблице источника").arg(name), sql);
         }
         if (kind == tkAccount)
-            prepareAccounts();
+            prepareAccounts(Source.query(QString::fromUtf8(stage.CountSQL)).value(0, 0).toInt());
         for (int i = 0; !Stopped && rows->next(); ++i) {
             r = Record();
             r.KeepsSteps = Options.LogDetails;

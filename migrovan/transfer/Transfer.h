@@ -91,7 +91,8 @@ private:
     void add(const QString& line);
     bool clearDestTables();
     void copyStage(int kind);
-    void prepareAccounts();
+    // accounts: the stage's source rows.
+    void prepareAccounts(int accounts);
     void dropRunIndexes();
     // Dest.getID of a table the current stage does not write, read once per stage for each key (the
     // values that make the condition: a text, and an ID within which it is looked up); the

@@ -382,7 +382,7 @@ std::optional<qint64> wholeNumber(const QVariant& v)
 
 }
 
-void TTransfer::prepareAccounts()
+void TTransfer::prepareAccounts(int accounts)
 {
     // Looking each account's employee up by "TabNum LIKE '%n'" reads the whole employee table per
     // account; the same rows are read once here and found by number. Source rows come in their
@@ -415,7 +415,7 @@ void TTransfer::prepareAccounts()
     AccountCodes.clear();
     const vt::Rows codes =
         Dest.query(QStringLiteral("SELECT ResourceID, UserCode FROM tAccount WHERE UserCode IS NOT NULL"));
-    AccountCodes.reserve(codes.rowCount());
+    AccountCodes.reserve(codes.rowCount() + accounts);
     for (int i = 0; i < codes.rowCount(); ++i)
         AccountCodes.insert({codes.at(i, 0).toInt(), vt::jet::collationKey(codes.at(i, 1).toString())});
 
