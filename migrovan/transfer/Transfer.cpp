@@ -82,7 +82,7 @@ void TTransfer::add(const QString& line)
         OnLine(line);
 }
 
-QString TTransfer::prepared(const QVariant& v) const { return PrepareText(v.toString(), Options.Prepare); }
+QString TTransfer::prepared(const QString& text) const { return PrepareText(text, Options.Prepare); }
 
 QString TTransfer::tabNum(qint64 n) const { return TabNumText(n, Options.TabNumMaxLength); }
 

@@ -111,7 +111,7 @@ private:
     void copyAccessLevelName(Record& r);
     void copyAccount(Record& r);
 
-    QString prepared(const QVariant& v) const;
+    QString prepared(const QString& text) const;
     QString tabNum(qint64 n) const;
 
     TTransferDb& Source;

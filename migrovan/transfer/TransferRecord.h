@@ -23,6 +23,8 @@ struct TTransfer::Record {
 
     // The value of a column of the stage's list.
     QVariant value(int column) const { return Rows->value(Columns[column]); }
+    // A text column's value, read as text without a QVariant.
+    QString text(int column) const { return Rows->text(Columns[column]); }
     void step(int number, const char* name)
     {
         if (KeepsSteps)
