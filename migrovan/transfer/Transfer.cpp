@@ -3,6 +3,7 @@
 #include "TransferRecord.h"
 
 #include "foundation/protocol/Protocol.h"
+#include "foundation/sql/FloatLiteralValue.h"
 #include "foundation/sql/RSql.h"
 #include "platform/database/DatabaseError.h"
 #include "platform/database/WriteBatch.h"
@@ -12,6 +13,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringBuilder>
+
+#include <algorithm>
 
 QString AccessLevelSQL(const TTransferDb& source)
 {
@@ -79,7 +82,7 @@ void TTransfer::add(const QString& line)
         OnLine(line);
 }
 
-QString TTransfer::prepared(const QVariant& v) const { return PrepareText(v.toString(), Options.Prepare); }
+QString TTransfer::prepared(const QString& text) const { return PrepareText(text, Options.Prepare); }
 
 QString TTransfer::tabNum(qint64 n) const { return TabNumText(n, Options.TabNumMaxLength); }
 
@@ -211,6 +214,7 @@ void TTransfer::copyStage(int kind)
     add(QString());
     TotalsLine[kind] = -1;
     StageLookups.clear();
+    InsertTable = nullptr;
 
     Record r;
     int inserted = 0;
@@ -237,23 +241,25 @@ void TTransfer::copyStage(int kind)
     vt::WriteBatch batch(Dest.database());
     try {
         const QString sql = SourceSQL(kind, Source);
-        const vt::Rows rows = Source.query(sql);
+        // Read as they are copied: the rows are not held as values all at once.
+        const std::unique_ptr<vt::Cursor> rows = Source.openCursor(sql);
+        // A reader on the destination's own file would keep its commits waiting.
+        if (!Source.sqliteFile().isEmpty() && Source.sqliteFile() == Dest.sqliteFile())
+            rows->buffer();
         // A column the source lacks would read as empty values on every record.
         int columns[std::size(stage.Columns)] = {};
         for (size_t c = 0; c < std::size(stage.Columns) && stage.Columns[c]; ++c) {
             const QString name = QString::fromUtf8(stage.Columns[c]);
-            if ((columns[c] = rows.columnIndex(name)) < 0)
+            if ((columns[c] = rows->columnIndex(name)) < 0)
                 throw vt::DatabaseError(QStringLiteral("Поле [%1] не найдено в таблице источника").arg(name), sql);
         }
         if (kind == tkAccount)
-            prepareAccounts(rows.rowCount());
-        records.reserve(rows.rowCount());
-        for (int i = 0; i < rows.rowCount() && !Stopped; ++i) {
+            prepareAccounts(Source.query(QString::fromUtf8(stage.CountSQL)).value(0, 0).toInt());
+        for (int i = 0; !Stopped && rows->next(); ++i) {
             r = Record();
             r.KeepsSteps = Options.LogDetails;
-            r.Rows = &rows;
+            r.Rows = rows.get();
             r.Columns = columns;
-            r.Row = i;
             r.N = i + 1;
             batch.beginRow(vt::WriteBatch::Writes::One);
             (this->*stage.Copy)(r);
@@ -277,7 +283,7 @@ void TTransfer::copyStage(int kind)
         add(QString());
         TotalsLine[kind] = Lines.size();
         add(QStringLiteral("Всего перенесено ") + QString::fromUtf8(stage.Noun) + QStringLiteral(": ")
-            + QString::number(inserted) + QStringLiteral(" из ") + QString::number(rows.rowCount()));
+            + QString::number(inserted) + QStringLiteral(" из ") + QString::number(rows->rowCount()));
         Critical += critical;
         add(QStringLiteral("Ошибок переноса данных: %1 (критических: %2; ошибок данных: %3)")
                 .arg(critical + data)
@@ -307,7 +313,19 @@ bool TTransfer::insert(Record& r, const char* table, const TSQLParams& params)
 {
     try {
         // A trace and ODBC see the statement with its literals.
-        Dest.exec(BoundInsert(QString::fromLatin1(table), params, !Dest.keepsStatements() || Dest.traced()));
+        const bool withText = !Dest.keepsStatements() || Dest.traced();
+        // Every row of a table names the same columns: while none of its values is left out, the
+        // text made for the first row serves the rest and only the values change.
+        const bool sameText = !withText && table == InsertTable && Insert.values.size() == params.size()
+            && std::all_of(params.cbegin(), params.cend(), [](const TSQLParam& p) { return !p.Value.isEmpty(); });
+        if (sameText) {
+            for (qsizetype i = 0; i < params.size(); ++i)
+                Insert.values[i] = SQLLiteralValue(params.at(i).Value);
+        } else {
+            Insert = BoundInsert(QString::fromLatin1(table), params, withText);
+            InsertTable = withText ? nullptr : table;
+        }
+        Dest.exec(Insert);
     } catch (const std::exception& e) {
         r.critical(QStringLiteral(" Ошибка добавления записи: ") + ErrorText(e) + QLatin1Char('.'));
         r.WriteFailed = true;

@@ -111,7 +111,7 @@ private:
     void copyAccessLevelName(Record& r);
     void copyAccount(Record& r);
 
-    QString prepared(const QVariant& v) const;
+    QString prepared(const QString& text) const;
     QString tabNum(qint64 n) const;
 
     TTransferDb& Source;
@@ -138,6 +138,9 @@ private:
     QSet<QPair<int, QByteArray>> AccountCodes;
     QStringList RunIndexes;
     QHash<std::pair<std::pair<const char*, int>, QString>, int> StageLookups; // by table, ID within and text
+    // The current stage's insert: its text made for the first row, its values set for each row.
+    vt::BoundStatement Insert;
+    const char* InsertTable = nullptr; // the table Insert's text serves; none: made anew
     QDateTime StartTime;
     QElapsedTimer Elapsed;
 };

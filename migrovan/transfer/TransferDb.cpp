@@ -76,6 +76,13 @@ vt::Rows TTransferDb::query(const QString& sql)
     return Db->query(sql);
 }
 
+std::unique_ptr<vt::Cursor> TTransferDb::openCursor(const QString& sql)
+{
+    if (!connected())
+        throw vt::DatabaseError(QStringLiteral("База данных не подключена"), sql);
+    return Db->openCursor(sql);
+}
+
 void TTransferDb::exec(const QString& sql)
 {
     if (!connected())

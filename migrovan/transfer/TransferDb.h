@@ -38,6 +38,7 @@ public:
     QString sqliteFile() const { return SqliteFile; }
 
     vt::Rows query(const QString& sql);
+    std::unique_ptr<vt::Cursor> openCursor(const QString& sql);
     void exec(const QString& sql);
     void exec(const vt::BoundStatement& statement);
     // Sees every statement text before it runs (benchmarks, diagnostics).

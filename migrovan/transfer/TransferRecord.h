@@ -2,7 +2,7 @@
 
 #include "Transfer.h"
 
-#include "platform/database/Rows.h"
+#include "platform/database/Cursor.h"
 
 #include <QVarLengthArray>
 
@@ -10,9 +10,8 @@
 
 // The state of one copied record: its result mark, texts and the steps it reached.
 struct TTransfer::Record {
-    const vt::Rows* Rows = nullptr;
+    const vt::Cursor* Rows = nullptr; // on the record's row
     const int* Columns = nullptr; // the result's index of each column of the stage's list
-    int Row = 0;
     int N = 0;
     QString Text;
     QString Messages;
@@ -23,7 +22,9 @@ struct TTransfer::Record {
     bool WriteFailed = false; // its insert was refused: nothing of it is in the batch
 
     // The value of a column of the stage's list.
-    const QVariant& value(int column) const { return Rows->at(Row, Columns[column]); }
+    QVariant value(int column) const { return Rows->value(Columns[column]); }
+    // A text column's value, read as text without a QVariant.
+    QString text(int column) const { return Rows->text(Columns[column]); }
     void step(int number, const char* name)
     {
         if (KeepsSteps)

@@ -84,10 +84,10 @@ static const TNamedStage AccessLevelNameStage = {" Наименование ур
 void TTransfer::copyNamed(Record& r, const TNamedStage& stage)
 {
     r.step(1, "Наименование");
-    const QString name = prepared(r.value(ncName));
+    const QString name = prepared(r.text(ncName));
     r.Text = QString::fromUtf8(stage.Noun) + QStringLiteral("%1: [%2] -----").arg(r.N).arg(name);
     r.step(2, "Описание");
-    const QString description = prepared(r.value(ncDescription));
+    const QString description = prepared(r.text(ncDescription));
     if (IsBlank(name)) {
         r.critical(QString::fromUtf8(stage.BlankText));
         return;
@@ -121,17 +121,17 @@ void TTransfer::copyEmployer(Record& r)
     const qint64 number = r.value(ecTabNum).toLongLong();
     const QString padded = tabNum(number);
     r.step(2, "Подразделение");
-    const QString dep = prepared(r.value(ecDep));
+    const QString dep = prepared(r.text(ecDep));
     const int divisionID = stageLookup("tDivision", "DivisionID", dep, [&] { return nameCondition("ShortName", dep); });
     r.step(3, "Должность");
-    const QString post = prepared(r.value(ecPost));
+    const QString post = prepared(r.text(ecPost));
     const int postID = stageLookup("tPost", "PostID", post, [&] { return nameCondition("ShortName", post); });
     r.step(4, "Фамилия");
-    const QString fam = prepared(r.value(ecLastName));
+    const QString fam = prepared(r.text(ecLastName));
     r.step(5, "Имя");
-    const QString name = prepared(r.value(ecFirstName));
+    const QString name = prepared(r.text(ecFirstName));
     r.step(6, "Отчество");
-    const QString otch = prepared(r.value(ecMiddleName));
+    const QString otch = prepared(r.text(ecMiddleName));
     r.step(7, "ФИО");
     const QString fio = MakeShortFIO(fam, name, otch);
     r.Text = QStringLiteral(" Сотрудник ") % QString::number(r.N) % QStringLiteral(": [") % padded
@@ -194,10 +194,10 @@ void TTransfer::copyEmployer(Record& r)
 void TTransfer::copyResource(Record& r)
 {
     r.step(1, "Наименование");
-    const QString name = prepared(r.value(rcResurs));
+    const QString name = prepared(r.text(rcResurs));
     r.Text = QStringLiteral(" Ресурс %1: [%2] -----").arg(r.N).arg(name);
     r.step(2, "Описание");
-    const QString description = prepared(r.value(rcDescription)).left(250);
+    const QString description = prepared(r.text(rcDescription)).left(250);
     r.step(3, "Длина");
     const QString length = num(r.value(rcLength).toLongLong());
     if (IsBlank(name)) {
@@ -236,9 +236,9 @@ void TTransfer::copyResource(Record& r)
 void TTransfer::copyAccessLevel(Record& r)
 {
     r.step(1, "Наименование");
-    const QString name = prepared(r.value(acAccessLevel));
+    const QString name = prepared(r.text(acAccessLevel));
     r.step(2, "Ресурс");
-    const QString resource = prepared(r.value(acResurs));
+    const QString resource = prepared(r.text(acResurs));
     r.Text = QStringLiteral(" Уровень доступа %1: [%2, %3] -----").arg(r.N).arg(resource, name);
     r.step(3, "Ресурс");
     const int resourceID =
@@ -274,16 +274,16 @@ void TTransfer::copyAccount(Record& r)
     r.step(3, "Подразделение");
     r.step(4, "Подразделение");
     // The employee's division as the source names it, found in the destination by its name.
-    const QString dep = prepared(SourceDeps.value(number));
+    const QString dep = prepared(SourceDeps.value(number).toString());
     const int divisionID = stageLookup("tDivision", "DivisionID", dep, [&] { return nameCondition("ShortName", dep); });
     const TEmployerMatch employee = Employers.value({divisionID, number});
     const QString employeeTabNum = tabNum(number);
     r.step(5, "КодПольз");
-    const QString rawCode = r.value(uUserName).toString();
+    const QString rawCode = r.text(uUserName);
     const QString trimmedCode = TrimText(rawCode);
     const QString code = Options.Prepare.DeleteSpace ? trimmedCode : rawCode;
-    const QString resource = prepared(r.value(uResurs));
-    const QString level = prepared(r.value(uAccessLevel));
+    const QString resource = prepared(r.text(uResurs));
+    const QString level = prepared(r.text(uAccessLevel));
     r.Text = QStringLiteral(" Учетная запись ") % QString::number(r.N) % QStringLiteral(": [") % employeeTabNum
         % QStringLiteral(", ") % resource % QStringLiteral(", ") % level % QStringLiteral(", ") % trimmedCode
         % QStringLiteral("] -----");
@@ -305,7 +305,7 @@ void TTransfer::copyAccount(Record& r)
         resourceID);
     r.step(10, "Пароль");
     // Passwords go over exactly as read: the main program takes them as plain stored passwords.
-    const QString password = r.value(uZandor).toString();
+    const QString password = r.text(uZandor);
 
     bool codeExists = false;
     if (employerID < 1 || resourceID < 1) {

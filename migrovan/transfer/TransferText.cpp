@@ -9,8 +9,9 @@
 QString RemoveDoubleSpaces(const QString& text)
 {
     QString result = text;
-    int pos;
-    while ((pos = result.indexOf(QLatin1String("  "))) >= 0)
+    // A UTF-16 needle: a Latin-1 one is converted at every search.
+    qsizetype pos;
+    while ((pos = result.indexOf(QStringView(u"  "))) >= 0)
         result.remove(pos, 1);
     return result;
 }
