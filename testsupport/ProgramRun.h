@@ -9,6 +9,8 @@
 #include "data/schema/SchemaBuilder.h"
 #include "platform/registry/Registry.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QString>
 #include <QTimer>
@@ -52,6 +54,30 @@ inline int runLoggedIn(const std::function<void(TfMain*)>& shown)
     });
     start->start(10);
     return RunProgramBody();
+}
+
+// Runs open and, once a modal window other than below stands on top, hands it to use and closes
+// it again as Esc would where use left it open.
+inline void useModalAbove(QWidget* below, const std::function<void()>& open, const std::function<void(QWidget*)>& use)
+{
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* top = QApplication::activeModalWidget();
+        if (!top || top == below || !top->isVisible())
+            return;
+        // What use opens meanwhile is its own affair.
+        closer.stop();
+        use(top);
+        if (!top->isVisible())
+            return;
+        if (auto* d = qobject_cast<QDialog*>(top))
+            d->reject();
+        else
+            top->close();
+    });
+    closer.start();
+    open();
 }
 
 } // namespace vttest

@@ -10,6 +10,7 @@
 #include "foundation/forms/RMenus.h"
 #include "foundation/message/RMessage.h"
 #include "foundation/multiedit/RMultiEditRec.h"
+#include "platform/database/DatabaseError.h"
 #include "platform/registry/Registry.h"
 
 #include <QComboBox>
@@ -18,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
@@ -65,6 +68,19 @@ struct Setup {
     }
     TTableView* view(const char* name) const { return views.FindView(QLatin1String(name)); }
     void showPosts() { frame->SetTableView(view("PostEdit")); }
+    // Posts past three first screens, shown with no time for the first one: the rest of them
+    // still pending. Their count.
+    int showLongPostList()
+    {
+        constexpr int extra = 3 * TGridState::FirstRows;
+        data.db->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+            + QString::number(extra) + ") INSERT INTO tPost (ShortName) SELECT 'Должность ' || i FROM n");
+        const int firstScreen = TRFrameEditTable::FirstScreenMs;
+        TRFrameEditTable::FirstScreenMs = 0;
+        showPosts();
+        TRFrameEditTable::FirstScreenMs = firstScreen;
+        return extra + 3;
+    }
     // The employees in the frame, with their accounts in a child frame below it.
     TRFrameEditTable* showEmployeesWithAccounts()
     {
@@ -168,14 +184,8 @@ private slots:
     void longListArrivesBehindItsFirstScreen()
     {
         Setup s;
-        constexpr int extra = 3 * TGridState::FirstRows;
-        s.data.db->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
-            + QString::number(extra) + ") INSERT INTO tPost (ShortName) SELECT 'Должность ' || i FROM n");
-        const int total = extra + 3;
+        const int total = s.showLongPostList();
         const int firstScreen = TRFrameEditTable::FirstScreenMs;
-        TRFrameEditTable::FirstScreenMs = 0;
-        s.showPosts();
-        TRFrameEditTable::FirstScreenMs = firstScreen;
         TRDBDrawGrid& grid = *s.frame->grdData;
         QVERIFY(grid.RowsPending());
         QVERIFY(grid.RecordCount() < total);
@@ -208,6 +218,52 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!grid.RowsPending(), 20000);
         QTest::qWait(50);
         QCOMPARE(column(grid, "ShortName"), QStringList{"Бухгалтер"});
+    }
+
+
+    // A read on the list's connection that waits for another program's lock lets the event loop
+    // run: the list's rest is read before the wait, as before any statement of the connection, so
+    // the whole list stands all along it and nothing steps the waiting handle; once the lock is
+    // let go the list loads again whole.
+    void longListIsWholeWhileItsConnectionWaitsForALock()
+    {
+        Setup s;
+        const int total = s.showLongPostList();
+        TRDBDrawGrid& grid = *s.frame->grdData;
+        QVERIFY(grid.RowsPending() && grid.RecordCount() < total);
+
+        auto holder = vt::Database::openFile(s.data.path);
+        holder->exec("BEGIN EXCLUSIVE;");
+        int ticks = 0;
+        QSet<int> countsSeen;
+        QTimer ticker;
+        ticker.setInterval(10);
+        connect(&ticker, &QTimer::timeout, [&] {
+            ++ticks;
+            countsSeen << grid.RecordCount();
+        });
+        ticker.start();
+        QString error;
+        try {
+            s.data.db->scalar("SELECT Count(*) FROM tPost");
+        } catch (const vt::DatabaseError& e) {
+            error = e.text();
+        }
+        ticker.stop();
+        QCOMPARE(error, QString("database is locked"));
+        // The event loop ran all along the wait.
+        QVERIFY2(ticks >= 50, qPrintable(QString::number(ticks)));
+        QCOMPARE(countsSeen, QSet<int>{total});
+        QVERIFY(!grid.RowsPending());
+
+        holder->exec("ROLLBACK;");
+        const int firstScreen = TRFrameEditTable::FirstScreenMs;
+        TRFrameEditTable::FirstScreenMs = 0;
+        s.frame->RefreshTable(0, 0);
+        TRFrameEditTable::FirstScreenMs = firstScreen;
+        QTRY_COMPARE_WITH_TIMEOUT(grid.RecordCount(), total, 20000);
+        QVERIFY(!grid.RowsPending());
+        QCOMPARE(column(grid, "ShortName").count("Должность " + QString::number(total - 3)), 1);
     }
 
     void quickFilterWaitsForTyping()

@@ -160,28 +160,6 @@ QStringList layoutFaults(QWidget* window)
     return faults;
 }
 
-// Runs open and, once a modal window other than below stands on top, hands it to use and closes
-// it again as Esc would close it.
-void useModalAbove(QWidget* below, const std::function<void()>& open, const std::function<void(QWidget*)>& use)
-{
-    QTimer closer;
-    closer.setInterval(10);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        QWidget* top = QApplication::activeModalWidget();
-        if (!top || top == below || !top->isVisible())
-            return;
-        // What use opens meanwhile is its own affair.
-        closer.stop();
-        use(top);
-        if (auto* d = qobject_cast<QDialog*>(top))
-            d->reject();
-        else
-            top->close();
-    });
-    closer.start();
-    open();
-}
-
 // The pick windows a form's "..." and tree buttons open, each checked as the form is.
 QStringList pickWindowFaults(QWidget* form)
 {
@@ -193,7 +171,7 @@ QStringList pickWindowFaults(QWidget* form)
         vt::test::showTabOf(button);
         if (!button->isVisible() || !button->isEnabled())
             continue;
-        useModalAbove(
+        vttest::useModalAbove(
             form, [button] { button->click(); },
             [&](QWidget* pick) {
                 for (const QString& fault : vt::test::dialogLayoutFaults(pick))
@@ -215,7 +193,7 @@ QStringList recordFormFaults(QWidget* window)
             if (!frame->isVisible() || !button || !button->isVisible() || !button->isEnabled())
                 continue;
             const QString path = frame->objectName() + QStringLiteral(" → ") + QString::fromUtf8(name);
-            useModalAbove(
+            vttest::useModalAbove(
                 window, [button] { button->click(); },
                 [&](QWidget* form) {
                     for (const QString& fault :
@@ -249,7 +227,7 @@ bool escOnItsGridCloses(QWidget* window)
 QSize shownSize(const std::function<void()>& open, const std::function<void(QWidget*)>& inside = {})
 {
     QSize size;
-    useModalAbove(QApplication::activeModalWidget(), open, [&](QWidget* top) {
+    vttest::useModalAbove(QApplication::activeModalWidget(), open, [&](QWidget* top) {
         for (int i = 0; i < 5; ++i) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             QTest::qWait(0);

@@ -1,7 +1,8 @@
 // Every record form of the command registry, opened for adding and for editing as its frame opens
 // it, in the program started on a copy of the shipped database (and on a filled one): each control
 // meant for a field is bound to one, so a renamed column or control cannot drop out of the
-// records unseen. The forms of every directory are also among those whose placement is kept.
+// records unseen. The forms of every directory are also among those whose placement is kept, and a
+// form's save outlives another program's write lock.
 #include "vortelin/program/ProgramBody.h"
 
 #include "shell/directory/Commands.h"
@@ -19,6 +20,7 @@
 #include "data/views/GridViews.h"
 #include "foundation/files/RUtils.h"
 #include "foundation/forms/RForms.h"
+#include "foundation/frame/RFrameEditTable.h"
 #include "foundation/message/RMessage.h"
 #include "foundation/messagedialog/RHandleException.h"
 #include "foundation/recordform/RFormBinding.h"
@@ -28,6 +30,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -204,6 +207,19 @@ QStringList viewNameFaults(QStringList& asked)
     return faults;
 }
 
+// Types text as the keyboard does, a character at a time (Cyrillic has no key code of its own).
+void typeInto(QWidget* w, const QString& text)
+{
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::KeyAction::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+int postsNamed(const QString& db, const QString& name)
+{
+    auto reader = vt::Database::openFile(db);
+    return reader->scalar(QStringLiteral("SELECT Count(*) FROM tPost WHERE ShortName = '%1';").arg(name)).toInt();
+}
+
 } // namespace
 
 class TestRecordForms : public QObject {
@@ -316,6 +332,90 @@ private slots:
             if (!asked.contains(view) && view != QLatin1String("DivisionFind"))
                 unused << view;
         QVERIFY2(unused.isEmpty(), qPrintable(QStringLiteral("no window shows ") + unused.join(QStringLiteral(", "))));
+    }
+
+    // A save while another program holds the database's write lock, taken the user's road
+    // ("Справочники → Должности", a post added and saved): it waits about 5 s with the windows
+    // still painting, then tells its failure and leaves the form as it was; once the other
+    // program lets go, saving again writes the row.
+    void saveWaitsForAnotherProgramsLockWithTheWindowsAlive()
+    {
+        QVERIFY(vttest::placeProgramDatabase(m_dir.filePath(QStringLiteral("Data")), false));
+        const QString db = m_dir.filePath(QStringLiteral("Data/vortelin.db"));
+        const QString name = QStringLiteral("Сторож");
+        QCOMPARE(postsNamed(db, name), 0);
+
+        TMessageScript script;
+        QElapsedTimer sinceSave;
+        qint64 boxAfterMs = -1;
+        int ticks = 0, ticksAtBox = -1;
+        script.setHandler([&](const TShownMessage&) {
+            if (boxAfterMs < 0) {
+                boxAfterMs = sinceSave.elapsed();
+                ticksAtBox = ticks;
+            }
+            return mrOk;
+        });
+        QTimer ticker;
+        ticker.setInterval(10);
+        QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+
+        bool formOpened = false, stillOpenAfterFailure = false, closedAfterSecondSave = false;
+        QString textAfterFailure;
+        int rowsWhileLocked = -1, boxesAfterFailure = -1;
+        const int exitCode = vttest::runLoggedIn([&](TfMain* w) {
+            vttest::useModalAbove(
+                w, [] { RunCommand(QStringLiteral("PostEdit")); },
+                [&](QWidget* list) {
+                    auto* frame = list->findChild<TRFrameEditTable*>();
+                    if (!frame || !frame->Buttons[tvacAdd])
+                        return;
+                    vttest::useModalAbove(
+                        list, [&] { QTest::mouseClick(frame->Buttons[tvacAdd], Qt::LeftButton); },
+                        [&](QWidget* top) {
+                            auto* form = qobject_cast<TRFormEditRec*>(top);
+                            auto* edit = top->findChild<QLineEdit*>(QStringLiteral("edtShortName"));
+                            if (!form || !edit)
+                                return;
+                            formOpened = true;
+                            edit->setFocus();
+                            typeInto(edit, name);
+
+                            auto holder = vt::Database::openFile(db);
+                            holder->exec(QStringLiteral("BEGIN IMMEDIATE;"));
+                            ticker.start();
+                            sinceSave.start();
+                            QTest::mouseClick(form->btnExecute, Qt::LeftButton);
+                            ticker.stop();
+                            stillOpenAfterFailure = form->isVisible();
+                            textAfterFailure = edit->text();
+                            boxesAfterFailure = script.count();
+                            rowsWhileLocked = postsNamed(db, name);
+                            holder->exec(QStringLiteral("ROLLBACK;"));
+
+                            QTest::mouseClick(form->btnExecute, Qt::LeftButton);
+                            closedAfterSecondSave = QTest::qWaitFor([form] { return !form->isVisible(); }, 10000);
+                        });
+                });
+            w->close();
+        });
+        QCOMPARE(exitCode, 0);
+        QVERIFY(formOpened);
+        // The failure is told once the wait gave up, and the windows lived meanwhile: a 10 ms
+        // timer ran all along, not once at the end.
+        QCOMPARE(boxesAfterFailure, 1);
+        QCOMPARE(script.shown(0).mainText, QStringLiteral("Ошибка добавления записи"));
+        QVERIFY2(script.shown(0).detailText.contains(QStringLiteral("database is locked")),
+            qPrintable(script.shown(0).detailText));
+        QVERIFY2(boxAfterMs >= 4500 && boxAfterMs <= 8000, qPrintable(QString::number(boxAfterMs)));
+        QVERIFY2(ticksAtBox >= 100, qPrintable(QString::number(ticksAtBox)));
+        QCOMPARE(rowsWhileLocked, 0);
+        QVERIFY(stillOpenAfterFailure);
+        QCOMPARE(textAfterFailure, name);
+        // The second save, with the lock let go, writes the row and closes the form quietly.
+        QVERIFY(closedAfterSecondSave);
+        QCOMPARE(script.count(), 1);
+        QCOMPARE(postsNamed(db, name), 1);
     }
 };
 
