@@ -30,7 +30,7 @@ bool isValidEndDate(double date) { return date > 0 && date < 1000000; }
 void refreshDisplay(TTableEdit& t, TTableEditField* f, TPassReadMemo& memo)
 {
     if (!VarIsInteger(f->Value)) {
-        t.RefreshDisplayValue(f->Name);
+        t.RefreshDisplayValue(f);
         return;
     }
     const qlonglong key = f->Value.toLongLong();
@@ -38,7 +38,7 @@ void refreshDisplay(TTableEdit& t, TTableEditField* f, TPassReadMemo& memo)
         f->SetDisplayValue(*known);
         return;
     }
-    t.RefreshDisplayValue(f->Name);
+    t.RefreshDisplayValue(f);
     memo.keepDisplay(f->Name, key, f->DisplayValue());
 }
 

@@ -104,6 +104,13 @@ private:
 
     mutable QString m_displayValue;
     mutable bool m_displayPending = false;
+
+    friend class TTableEdit;
+    // The lookup's statement made from LookupValues[0] and Name, kept while both stay the same.
+    QString m_lookupSource;
+    QString m_lookupName;
+    QString m_lookupHead;
+    QString m_lookupSql;
 };
 
 class TTableEditJoin {
@@ -247,6 +254,7 @@ public:
 
     // --- lookups
     void RefreshDisplayValue(const QString& fieldName);
+    void RefreshDisplayValue(TTableEditField* f);
     void FillLookupStrings(const QString& fieldName, const QString& tableName, const QString& textField,
         const QString& condition, QStringList& strings);
     void FillListStrings(const QString& fieldName, QStringList& strings);

@@ -620,15 +620,26 @@ void TTableEdit::SelectIDsIn(const QString& tableName, const QString& resultFiel
 
 void TTableEdit::RefreshDisplayValue(const QString& fieldName)
 {
-    TTableEditField* f = FindField(fieldName);
-    if (!f)
-        return;
+    if (TTableEditField* f = FindField(fieldName))
+        RefreshDisplayValue(f);
+}
+
+void TTableEdit::RefreshDisplayValue(TTableEditField* f)
+{
     f->SetDisplayValue(QString());
     if (f->LookupType == teltSQL && !f->LookupValues.isEmpty()) {
         if (!IsConnected())
             return;
-        const QString head = f->LookupValues[0].toString() + QStringLiteral(" WHERE ") + bracket(f->Name) + u'=';
-        const QString sql = head + u'?';
+        // A run looks up row after row: the text is made again only when the lookup changed.
+        const QString source = f->LookupValues[0].toString();
+        if (f->m_lookupSql.isEmpty() || source != f->m_lookupSource || f->Name != f->m_lookupName) {
+            f->m_lookupSource = source;
+            f->m_lookupName = f->Name;
+            f->m_lookupHead = source + QStringLiteral(" WHERE ") + bracket(f->Name) + u'=';
+            f->m_lookupSql = f->m_lookupHead + u'?';
+        }
+        const QString& head = f->m_lookupHead;
+        const QString& sql = f->m_lookupSql;
         // Written out with its value only for a trace or a message: a run looks up row after row.
         vt::Rows rows;
         if (!ShownOnlyOnError()) {

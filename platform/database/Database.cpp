@@ -373,6 +373,7 @@ std::unique_ptr<Cursor> Database::openSqliteCursor(
     if (!st)
         fail(error, shown);
     Rows header;
+    header.columns.reserve(sqlite3_column_count(st));
     for (int i = 0; i < sqlite3_column_count(st); ++i)
         header.columns.append(QString::fromUtf8(sqlite3_column_name(st, i)));
     std::unique_ptr<Cursor> cursor(new Cursor(this, st, std::move(header)));

@@ -158,6 +158,7 @@ bool stepAll(sqlite3* db, sqlite3_stmt* st, Rows* rows, int* changes, QString* e
     const int n = sqlite3_column_count(st);
     if (rows) {
         *rows = Rows();
+        rows->columns.reserve(n);
         for (int i = 0; i < n; ++i)
             rows->columns.append(QString::fromUtf8(sqlite3_column_name(st, i)));
     }
