@@ -7,6 +7,10 @@
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/awt/FontSlant.hpp>
+#include <com/sun/star/awt/FontUnderline.hpp>
+#include <com/sun/star/awt/FontWeight.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
 #include <com/sun/star/document/UpdateDocMode.hpp>
@@ -26,13 +30,19 @@
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
 #include <com/sun/star/sheet/XSheetPageBreak.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XSpreadsheets.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/sheet/XUsedAreaCursor.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+#include <com/sun/star/table/CellHoriJustify.hpp>
+#include <com/sun/star/table/CellVertJustify2.hpp>
 #include <com/sun/star/table/XColumnRowRange.hpp>
 #include <com/sun/star/table/XTableColumns.hpp>
 #include <com/sun/star/table/XTableRows.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XNumberFormats.hpp>
+#include <com/sun/star/util/XNumberFormatsSupplier.hpp>
 #include <com/sun/star/view/DocumentZoomType.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
@@ -304,6 +314,85 @@ void DirectWorkbook::setTexts(int row, int col, const TextGrid& texts)
         uno::UNO_QUERY_THROW);
     target->setDataArray(data);
     u->width = std::max(u->width, col + int(width) - 1);
+}
+
+CellRange DirectWorkbook::mergeArea(int row, int col)
+{
+    const auto cursor = u->sheet->createCursorByRange(uno::Reference<sheet::XSheetCellRange>(
+        u->sheet->getCellRangeByPosition(col - 1, row - 1, col - 1, row - 1), uno::UNO_QUERY_THROW));
+    cursor->collapseToMergedArea();
+    const auto a = uno::Reference<sheet::XCellRangeAddressable>(cursor, uno::UNO_QUERY_THROW)->getRangeAddress();
+    return {a.StartRow + 1, a.StartColumn + 1, a.EndRow + 1, a.EndColumn + 1};
+}
+
+CellFormat DirectWorkbook::format(int row, int col)
+{
+    // All of the cell's properties in one read.
+    const auto v = uno::Reference<beans::XMultiPropertySet>(
+        u->sheet->getCellRangeByPosition(col - 1, row - 1, col - 1, row - 1), uno::UNO_QUERY_THROW)
+                       ->getPropertyValues(sequenceOf<OUString>({"NumberFormat", "IsTextWrapped", "HoriJustify",
+                           "VertJustify", "CharFontName", "CharHeight", "CharWeight", "CharPosture", "CharUnderline",
+                           "IsCellBackgroundTransparent", "CellBackColor"}));
+    OUString code;
+    uno::Reference<util::XNumberFormatsSupplier>(u->model, uno::UNO_QUERY_THROW)
+        ->getNumberFormats()
+        ->getByKey(v[0].get<sal_Int32>())
+        ->getPropertyValue("FormatString") >>= code;
+    const auto h = v[2].get<table::CellHoriJustify>();
+    const auto vert = v[3].get<sal_Int32>();
+    CellFormat f;
+    f.textFormat = code == "@";
+    f.wrapText = v[1].get<bool>();
+    f.horizontal = h >= table::CellHoriJustify_LEFT && h <= table::CellHoriJustify_RIGHT ? HorizontalAlignment(int(h))
+                                                                                         : HorizontalAlignment::General;
+    f.vertical = vert == table::CellVertJustify2::TOP || vert == table::CellVertJustify2::CENTER
+        ? VerticalAlignment(vert - 1)
+        : VerticalAlignment::Bottom;
+    f.font = CellFont{fromOu(v[4].get<OUString>()), v[5].get<float>(), v[6].get<float>() >= awt::FontWeight::SEMIBOLD,
+        v[7].get<awt::FontSlant>() == awt::FontSlant_ITALIC, v[8].get<sal_Int16>() != awt::FontUnderline::NONE};
+    if (!v[9].get<bool>())
+        f.fillColorIndex = paletteIndex(v[10].get<sal_Int32>());
+    return f;
+}
+
+QVector<double> DirectWorkbook::wrappedTextHeights(const QStringList& texts, double width, int row, int col)
+{
+    if (texts.isEmpty())
+        return {};
+    const auto sheets = uno::Reference<sheet::XSpreadsheetDocument>(u->model, uno::UNO_QUERY_THROW)->getSheets();
+    sheets->insertNewByName(
+        "vt-measure", sal_Int16(uno::Reference<container::XIndexAccess>(sheets, uno::UNO_QUERY_THROW)->getCount()));
+    const sal_Int32 n = sal_Int32(texts.size());
+    const uno::Reference<table::XColumnRowRange> area(
+        uno::Reference<sheet::XSpreadsheet>(sheets->getByName("vt-measure"), uno::UNO_QUERY_THROW)
+            ->getCellRangeByPosition(0, 0, 0, n - 1),
+        uno::UNO_QUERY_THROW);
+    uno::Reference<beans::XPropertySet>(area->getColumns()->getByIndex(0), uno::UNO_QUERY_THROW)
+        ->setPropertyValue("Width", uno::Any(sal_Int32(columnWidthToCalc(width))));
+    // The cell's font and wrapping in one write.
+    auto values =
+        uno::Reference<beans::XMultiPropertySet>(
+            u->sheet->getCellRangeByPosition(col - 1, row - 1, col - 1, row - 1), uno::UNO_QUERY_THROW)
+            ->getPropertyValues(sequenceOf<OUString>({"CharFontName", "CharHeight", "CharWeight", "CharPosture"}));
+    values.realloc(5);
+    values.getArray()[4] <<= true;
+    uno::Reference<beans::XMultiPropertySet>(area, uno::UNO_QUERY_THROW)
+        ->setPropertyValues(
+            sequenceOf<OUString>({"CharFontName", "CharHeight", "CharWeight", "CharPosture", "IsTextWrapped"}), values);
+    uno::Sequence<uno::Sequence<uno::Any>> data(n);
+    auto* out = data.getArray();
+    for (sal_Int32 i = 0; i < n; ++i)
+        out[i] = sequenceOf({uno::Any(toOu(texts[i]))});
+    uno::Reference<sheet::XCellRangeData>(area, uno::UNO_QUERY_THROW)->setDataArray(data);
+    const auto rows = area->getRows();
+    uno::Reference<beans::XPropertySet>(rows, uno::UNO_QUERY_THROW)->setPropertyValue("OptimalHeight", uno::Any(true));
+    QVector<double> heights;
+    for (sal_Int32 i = 0; i < n; ++i)
+        heights.append(rowHeightFromCalc(uno::Reference<beans::XPropertySet>(rows->getByIndex(i), uno::UNO_QUERY_THROW)
+                                             ->getPropertyValue("Height")
+                                             .get<sal_Int32>()));
+    sheets->removeByName("vt-measure");
+    return heights;
 }
 
 QString DirectWorkbook::pageText(PageText which)

@@ -28,6 +28,9 @@ public:
     double columnWidth(int col);
     void setColumnWidth(int col, double width);
     void setTexts(int row, int col, const TextGrid& rows);
+    CellRange mergeArea(int row, int col);
+    CellFormat format(int row, int col);
+    QVector<double> wrappedTextHeights(const QStringList& texts, double width, int row, int col);
 
     QString pageText(PageText which);
     void setPageText(PageText which, const QString& text);

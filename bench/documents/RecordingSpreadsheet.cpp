@@ -137,7 +137,9 @@ public:
     }
     QVector<double> wrappedTextHeights(const QStringList& texts, double width, int row, int col) override
     {
-        return r.unmatched("wrappedTextHeights", [&] { return s.wrappedTextHeights(texts, width, row, col); });
+        return r.run(
+            "wrappedTextHeights", [&] { return s.wrappedTextHeights(texts, width, row, col); },
+            [=](DirectWorkbook& b) { b.wrappedTextHeights(texts, width, row, col); });
     }
     void setFormat(const CellRange& x, const CellFormat& f) override
     {
@@ -145,7 +147,8 @@ public:
     }
     CellFormat format(int row, int col) override
     {
-        return r.unmatched("format", [&] { return s.format(row, col); });
+        return r.run(
+            "format", [&] { return s.format(row, col); }, [=](DirectWorkbook& b) { b.format(row, col); });
     }
     void setThinBorders(const CellRange& x, bool inside) override
     {
@@ -161,7 +164,8 @@ public:
     }
     CellRange mergeArea(int row, int col) override
     {
-        return r.unmatched("mergeArea", [&] { return s.mergeArea(row, col); });
+        return r.run(
+            "mergeArea", [&] { return s.mergeArea(row, col); }, [=](DirectWorkbook& b) { b.mergeArea(row, col); });
     }
     QString pageText(PageText which) override
     {
@@ -213,15 +217,14 @@ private:
 class RecordingWorkbook : public Workbook {
 public:
     RecordingWorkbook(std::unique_ptr<Workbook> inner, RecordingSpreadsheet& owner)
-        : r(owner), b(std::move(inner)), sheet(b->activeSheet(), r)
+        : owner(owner), r(owner), b(std::move(inner)), sheet(b->activeSheet(), r)
     {
     }
     Sheet& activeSheet() override { return sheet; }
     void saveAs(const QString& fileName) override
     {
-        const QString replay = fileName + QStringLiteral(".direct.xls");
         r.run(
-            "saveAs", [&] { b->saveAs(fileName); }, [=](DirectWorkbook& x) { x.saveAs(replay); });
+            "saveAs", [&] { b->saveAs(fileName); }, [replay = owner.replayFile](DirectWorkbook& x) { x.saveAs(replay); });
     }
     void close() override
     {
@@ -262,6 +265,7 @@ public:
     }
 
 private:
+    RecordingSpreadsheet& owner;
     Recorder r;
     std::unique_ptr<Workbook> b;
     RecordingSheet sheet;

@@ -36,6 +36,8 @@ public:
     // The steps of the last workbook made, in order (it starts from addWorkbook of templateFile).
     std::vector<Step> steps;
     QString templateFile;
+    // Where the replay saves its workbook: the generator's own file goes through a part folder.
+    QString replayFile;
     // Kinds of call made that have no direct step: a replay without them would do less.
     QStringList missing;
     // The calls of ours that failed, with the office's reason.

@@ -173,6 +173,7 @@ int main(int argc, char** argv)
             employees.append(ids.at(r, 0).toInt());
         const QString ours = temp.path() + QStringLiteral("/cards.xls");
         const QString direct = ours + QStringLiteral(".direct.xls");
+        recording.replayFile = direct;
         double write = 1e18, replay = 1e18;
         std::vector<double> ratios; // of the runs of a round, back to back
         QMap<QString, vt::bench::CallTimes> ourTimes, directTimes;
