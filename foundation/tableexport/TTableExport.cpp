@@ -113,6 +113,8 @@ void openFile(const QString& fileName)
 
 void ExportFrameTable(TRFrameEditTable& frame)
 {
+    // A long list may still be arriving: the file holds all its rows, not those read so far.
+    frame.grdData->FinishLoad();
     const TGridState& grid = *frame.grdData;
     if (grid.RecordCount() == 0) {
         ShowMessageBox(QStringLiteral("В таблице нет данных для сохранения"), mkInformation, mbsOK);

@@ -451,6 +451,7 @@ void TfPassImportMaster::MarkByStates()
     if (!chbxCheckTable->isChecked())
         return;
     TGridState& grid = *frImportPass->grdData;
+    grid.FinishLoad(); // every row of a long list, not those read so far
     for (int i = 0; i < lbxImportStateList->count(); ++i) {
         const QListWidgetItem* state = lbxImportStateList->item(i);
         for (int r = 0; r < grid.RecordCount(); ++r)

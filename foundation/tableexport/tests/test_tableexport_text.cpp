@@ -3,6 +3,7 @@
 #include "TableExportFixture.h"
 
 #include "foundation/frame/RFrameEditTable.h"
+#include "foundation/grid/tests/MemoryDataSet.h"
 #include "foundation/message/RMessage.h"
 #include "foundation/tableexport/TTableExport.h"
 #include "testsupport/ModalScript.h"
@@ -173,6 +174,34 @@ private slots:
         // A cancelled dialog writes nothing and asks nothing.
         ExportFrameTable(frame);
         QCOMPARE(messages.count(), 2);
+    }
+
+    void longListStillArrivingIsSavedWhole()
+    {
+        TRFrameEditTable frame;
+        TMemoryDataSet rows;
+        rows.Names = {QStringLiteral("id"), QStringLiteral("Пароль")};
+        const int total = 3 * TGridState::FirstRows + 7;
+        for (int i = 1; i <= total; ++i)
+            rows.Rows << QVariantList{i, QStringLiteral("пароль%1").arg(i)};
+        TRDBDrawGrid& grid = *frame.grdData;
+        fill(grid, {{QStringLiteral("Пароль")}}, {});
+        grid.IDFieldName = QStringLiteral("id");
+        grid.DataSource = &rows;
+        grid.BeginLoad(0, 0);
+        QVERIFY(grid.RowsPending());
+        QVERIFY(grid.RecordCount() < total);
+
+        TMessageScript messages;
+        ModalScript modal;
+        const QString file = m_dir.filePath(QStringLiteral("long.txt"));
+        QFile::remove(file);
+        choose(modal, file, tetTextSpace);
+        ExportFrameTable(frame);
+        QCOMPARE(messages.count(), 0);
+        const QByteArray text = readAll(file);
+        QCOMPARE(text.count("\r\n"), total);
+        QVERIFY(text.endsWith(QByteArray::number(total) + "\r\n"));
     }
 
     void emptyTableWritesNothing()
