@@ -10,6 +10,7 @@
 //                                             accounts in the temp folder is made or reused)
 
 #include "bench/common/BenchCommon.h"
+#include "bench/common/BenchOptions.h"
 #include "data/views/GridViews.h"
 #include "foundation/core/RTypes.h"
 #include "foundation/frame/RFrameEditTable.h"
@@ -84,23 +85,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir settings;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
-    int rounds = 3;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (QByteArray(argv[i]) == "--rounds")
-            rounds = std::max(1, QByteArray(argv[i + 1]).toInt());
-    QStringList args;
-    for (int i = 0; i < argc; ++i)
-        if (QByteArray(argv[i]) == "--rounds")
-            ++i;
-        else
-            args << QString::fromLocal8Bit(argv[i]);
-    std::vector<QByteArray> kept;
-    std::vector<char*> plain;
-    for (const QString& a : args)
-        kept.push_back(a.toLocal8Bit());
-    for (QByteArray& a : kept)
-        plain.push_back(a.data());
-    const QString path = vt::bench::benchDatabase(int(plain.size()), plain.data(),
+    const int rounds = std::max(1, vt::bench::countOption(app.arguments(), QStringLiteral("--rounds"), 3));
+    // The database, when given, comes before the options.
+    const bool databaseGiven = argc > 1 && !QByteArray(argv[1]).startsWith("--");
+    const QString path = vt::bench::benchDatabase(databaseGiven ? argc : 1, argv,
         QStringLiteral("vortelin-bench-longlist.db"), vt::GenerateSizes::scaled(2));
     vt::bench::warmFileCache(path);
     auto db = vt::Database::openFile(path);
