@@ -221,6 +221,24 @@ private slots:
     }
 
 
+    // The table menu opened and closed with Esc while a long list arrives closes only the menu:
+    // the rows go on coming into the frame, which stays open.
+    void escInTheTableMenuWhileTheRowsCome()
+    {
+        Setup s;
+        const int total = s.showLongPostList();
+        TRDBDrawGrid& grid = *s.frame->grdData;
+        QVERIFY(grid.RowsPending());
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(4, 4), grid.viewport()->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(grid.viewport(), &click);
+        QTRY_VERIFY(s.frame->pmMenu->isVisible());
+        QTest::keyClick(s.frame->pmMenu, Qt::Key_Escape);
+        QTRY_VERIFY(!s.frame->pmMenu->isVisible());
+        QVERIFY(s.frame->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(grid.RecordCount(), total, 20000);
+        QVERIFY(s.frame->lbTableInfo->text().startsWith(QString("Запись: 1 из %1").arg(total)));
+    }
+
     // A read on the list's connection that waits for another program's lock lets the event loop
     // run: the list's rest is read before the wait, as before any statement of the connection, so
     // the whole list stands all along it and nothing steps the waiting handle; once the lock is
