@@ -4,7 +4,8 @@
 // gaps), beside the same SELECT read bare to its last row. Runs in turns with the baseline.
 // Exit code 1 when a figure is over its limit: the last row within 1.5 times the bare read,
 // the first screen within 0.5 s beyond the query's own first row, no stretch over a second
-// after the first screen.
+// from the request on (a sorted list's query sorts every row before its first: the window
+// paints meanwhile).
 //
 //   bench_longlist [DATABASE] [--rounds N]   (without one, a generated database of 800,000
 //                                             accounts in the temp folder is made or reused)
@@ -42,7 +43,7 @@ double median(std::vector<double> v)
 struct Opening {
     double firstScreen = 0; // ms from the request to the first rows painted
     double lastRow = 0; // ms to the last row in the grid
-    double longestStall = 0; // ms, after the first screen
+    double longestStall = 0; // ms, from the request on
     int rows = 0;
 };
 
@@ -53,21 +54,18 @@ Opening open(TRFrameEditTable& frame, const std::function<void()>& request, QWid
     Opening o;
     QElapsedTimer clock;
     QElapsedTimer sinceTick;
-    bool firstShown = false;
     QTimer ticker;
     ticker.setInterval(10);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
-        if (firstShown)
-            o.longestStall = std::max(o.longestStall, sinceTick.nsecsElapsed() / 1e6);
+        o.longestStall = std::max(o.longestStall, sinceTick.nsecsElapsed() / 1e6);
         sinceTick.restart();
     });
     clock.start();
+    sinceTick.start();
+    ticker.start();
     request();
     window.repaint();
     o.firstScreen = clock.nsecsElapsed() / 1e6;
-    firstShown = true;
-    sinceTick.start();
-    ticker.start();
     while (frame.grdData->RowsPending())
         QApplication::processEvents(QEventLoop::AllEvents);
     o.lastRow = clock.nsecsElapsed() / 1e6;
@@ -153,8 +151,8 @@ int main(int argc, char** argv)
             bares.push_back(bare);
             ratios.push_back(o.lastRow / bare);
             bareFirsts.push_back(vt::bench::bareFirstRow(db->sqlDatabase(), sql));
-            out << QStringLiteral("%1, round %2: first screen %3 ms, last row %4 ms, longest stall after the first "
-                                  "screen %5 ms; bare read %6 ms (its first row %7 ms); ratio %8")
+            out << QStringLiteral("%1, round %2: first screen %3 ms, last row %4 ms, longest stall from the request "
+                                  "%5 ms; bare read %6 ms (its first row %7 ms); ratio %8")
                        .arg(c.name)
                        .arg(round + 1)
                        .arg(o.firstScreen, 0, 'f', 0)

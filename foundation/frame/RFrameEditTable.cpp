@@ -6,6 +6,7 @@
 #include "foundation/forms/RSplitter.h"
 #include "foundation/griddata/SqlGridDataSet.h"
 #include "foundation/recordform/RFormEditRec.h"
+#include "platform/database/Database.h"
 
 #include <algorithm>
 #include <QApplication>
@@ -390,6 +391,8 @@ TRFrameEditTable::TRFrameEditTable(QWidget* parent) : QFrame(parent), m_tableEdi
     TimerRefreshChildTables->setInterval(200);
     TimerRefreshChildTables->setSingleShot(true);
     connect(TimerRefreshChildTables, &QTimer::timeout, this, &TRFrameEditTable::RefreshChildTables);
+    vt::holdWhileStatementsWait(TimerQFilter);
+    vt::holdWhileStatementsWait(TimerRefreshChildTables);
 
     connect(edtQFilterString, &QLineEdit::textEdited, TimerQFilter, qOverload<>(&QTimer::start));
     connect(edtQFilterStringList, &QComboBox::editTextChanged, this, [this] {
@@ -745,6 +748,7 @@ void TRFrameEditTable::UpdateTable(quint8 /*kind*/, int id)
     // the first rows come (a sorted list is sorted whole first) the cursor says so.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
+        const vt::Database::LongStepsPaint painted(DataSource ? DataSource->Connection : nullptr);
         grdData->BeginLoad(0, FirstScreenMs);
     } catch (...) {
         QApplication::restoreOverrideCursor();
@@ -780,8 +784,10 @@ void TRFrameEditTable::UpdateTable(quint8 /*kind*/, int id)
 
 void TRFrameEditTable::ContinueRows()
 {
-    // The connection waits for a lock and lets events through: its statements wait too.
-    if (m_rowConnection && m_rowConnection->waitingForLock())
+    // The rows' connection is inside a statement and lets events through: they wait for it. The
+    // timer is not held for every connection's wait, as the others' are: another connection may
+    // be waiting for the lock these rows hold.
+    if (m_rowConnection && m_rowConnection->lettingEventsThrough())
         return;
     bool complete = true;
     try {

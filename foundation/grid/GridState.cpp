@@ -81,11 +81,12 @@ void TGridState::LoadData(int id) { BeginLoad(id, -1); }
 namespace {
 
 // Reads rows into records until the source ends (true) or, once minRows are read, budgetMs
-// pass (< 0: no limit).
+// pass (< 0: no limit). onRow: the source stands on a row not read yet.
 // While reading, the rows of an earlier load are let go a slice at a time, so that both are
 // never held whole at once.
 template <typename ReadRow>
-bool readRows(TGridDataSet& ds, TGridRecords& records, TGridRecords& old, int budgetMs, qsizetype minRows, ReadRow readRow)
+bool readRows(TGridDataSet& ds, TGridRecords& records, TGridRecords& old, int budgetMs, qsizetype minRows, bool onRow,
+    ReadRow readRow)
 {
     constexpr qsizetype FreeSlice = 256;
     constexpr qsizetype PrefaultRows = 16384;
@@ -93,7 +94,7 @@ bool readRows(TGridDataSet& ds, TGridRecords& records, TGridRecords& old, int bu
     QElapsedTimer clock;
     clock.start();
     qsizetype read = 0;
-    while (ds.Next()) {
+    for (bool more = onRow || ds.Next(); more; more = ds.Next()) {
         TGridRecord rec;
         readRow(rec);
         const qsizetype room = records.capacity();
@@ -182,6 +183,14 @@ void TGridState::BeginLoad(int id, int budgetMs)
             map.append({found, set.Kind});
         }
 
+        // The first step may take long (a sorted list sorts every row first) and the window may
+        // paint meanwhile: it is taken while the rows of before still stand whole.
+        bool onRow = false;
+        try {
+            onRow = ds.Next();
+        } catch (...) {
+            failure = std::current_exception();
+        }
         TGridRecords old;
         std::swap(old, m_records);
         if (!old.isDetached())
@@ -191,7 +200,7 @@ void TGridState::BeginLoad(int id, int budgetMs)
         records.reserve(hint > 0 ? hint : old.size());
         m_load = std::move(load);
         try {
-            complete = ReadSlice(records, old, budgetMs, FirstRows);
+            complete = !onRow || ReadSlice(records, old, budgetMs, FirstRows, true);
         } catch (...) {
             // The rows read so far are shown, as when a step fails and the rows end early.
             failure = std::current_exception();
@@ -246,14 +255,14 @@ void TGridState::ShowRows(bool notifyChecks, const std::exception_ptr& failure)
         std::rethrow_exception(failure);
 }
 
-bool TGridState::ReadSlice(TGridRecords& records, TGridRecords& old, int budgetMs, int minRows)
+bool TGridState::ReadSlice(TGridRecords& records, TGridRecords& old, int budgetMs, int minRows, bool onRow)
 {
     TGridDataSet& ds = *DataSource;
     const TRowLoad& load = *m_load;
     const int n = int(load.map.size());
     TGridValues::Builder cells;
     QByteArray& text = cells.TextBuffer();
-    return readRows(ds, records, old, budgetMs, minRows, [&](TGridRecord& rec) {
+    return readRows(ds, records, old, budgetMs, minRows, onRow, [&](TGridRecord& rec) {
         if (load.idColumn >= 0) {
             bool ok = false;
             const qint64 x = ds.IntegerValue(load.idColumn, &ok);
@@ -327,7 +336,7 @@ bool TGridState::ContinueLoad(int budgetMs)
     std::exception_ptr failure;
     bool complete = true;
     try {
-        complete = ReadSlice(m_records, none, budgetMs, 0);
+        complete = ReadSlice(m_records, none, budgetMs, 0, false);
     } catch (...) {
         failure = std::current_exception();
     }

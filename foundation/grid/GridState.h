@@ -203,7 +203,7 @@ protected:
 
 private:
     struct TRowLoad;
-    bool ReadSlice(TGridRecords& records, TGridRecords& old, int budgetMs, int minRows);
+    bool ReadSlice(TGridRecords& records, TGridRecords& old, int budgetMs, int minRows, bool onRow);
     void RestoreSelection(const TRowLoad& keep, int keepIndex);
     // After a slice of rows: the layout, status and view told, and the checks where asked;
     // then the slice's failure, if any, raised.

@@ -11,6 +11,7 @@
 #include "foundation/frame/RFrameEditTable.h"
 #include "foundation/sql/RSql.h"
 #include "foundation/views/TableViewParts.h"
+#include "platform/database/BusyWait.h"
 #include "platform/database/Database.h"
 #include "shell/organisation/TfDivisionTree.h"
 #include "shell/resources/TfResourceTree.h"
@@ -186,6 +187,7 @@ TFilterColumn::TFilterColumn(TFilterColumnDef def, QWidget* parent) : QScrollAre
         if (!m_gridShown || m_gridShown())
             RefreshData();
     });
+    vt::holdWhileStatementsWait(Timer);
 
     BuildPanels();
     if (m_def.VisibleSet)

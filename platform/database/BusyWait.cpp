@@ -44,7 +44,21 @@ void showWaiting()
     waitOver->start();
 }
 
+const char* const kHeldProperty = "vtHeldWhileStatementsWait";
+
+// Lets no tick of a marked timer through: a QTimer that misses its tick stays armed and ticks
+// again after its interval.
+class HeldTimers : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        return event->type() == QEvent::Timer && watched->property(kHeldProperty).toBool();
+    }
+};
+
 } // namespace
+
+void holdWhileStatementsWait(QTimer* timer) { timer->setProperty(kHeldProperty, true); }
 
 void BusyWait::install(sqlite3* handle) { sqlite3_busy_handler(handle, &BusyWait::onBusy, this); }
 
@@ -64,16 +78,47 @@ int BusyWait::onBusy(void* self, int tries)
 
 void BusyWait::step()
 {
-    if (!m_inEvents && mayPaint() && (!m_painted.isValid() || m_painted.elapsed() >= kPaintEveryMs)) {
-        showWaiting();
-        m_inEvents = true;
-        ++eventsLetThrough;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        --eventsLetThrough;
-        m_inEvents = false;
-        m_painted.start();
-    }
+    paint(kPaintEveryMs);
     std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
+}
+
+void BusyWait::paintLongSteps(sqlite3* handle, bool on)
+{
+    if (on) {
+        if (m_longSteps++ > 0)
+            return;
+        m_longSince.start();
+        m_painted.invalidate();
+        // Every few thousand instructions of the statement's program: a check of the clock.
+        if (mayPaint())
+            sqlite3_progress_handler(handle, 4000, &BusyWait::onProgress, this);
+    } else if (m_longSteps > 0 && --m_longSteps == 0) {
+        sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+    }
+}
+
+int BusyWait::onProgress(void* self)
+{
+    auto* wait = static_cast<BusyWait*>(self);
+    if (wait->m_longSince.elapsed() >= kLongStepMs)
+        wait->paint(kLongStepPaintMs);
+    return 0; // go on with the statement
+}
+
+void BusyWait::paint(int everyMs)
+{
+    if (m_inEvents || !mayPaint() || (m_painted.isValid() && m_painted.elapsed() < everyMs))
+        return;
+    showWaiting();
+    m_inEvents = true;
+    static HeldTimers held;
+    if (eventsLetThrough++ == 0)
+        QCoreApplication::instance()->installEventFilter(&held);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (--eventsLetThrough == 0)
+        QCoreApplication::instance()->removeEventFilter(&held);
+    m_inEvents = false;
+    m_painted.start();
 }
 
 }

@@ -11,11 +11,22 @@
 // queue until the wait is over, so no click reaches another window or starts a second save
 // meanwhile. While the connection lets events through it refuses to be used by them ("database
 // is locked"): SQLite's handle must not be re-entered from its own busy handler.
+//
+// A long step paints the same way while paintLongSteps is on (a sorted list sorts every row
+// before its first comes): from kLongStepMs into it, every kLongStepPaintMs, from SQLite's
+// progress handler. The ticks of timers whose work uses a connection (a refilter, the next rows
+// of a list) wait meanwhile: that work would come back into the code waiting for the statement.
 #include <QElapsedTimer>
+
+class QTimer;
 
 struct sqlite3;
 
 namespace vt {
+
+// Marks a timer whose work uses a connection: while a connection lets events through, its
+// ticks wait; a single-shot one fires once the statement is through.
+void holdWhileStatementsWait(QTimer* timer);
 
 class BusyWait {
 public:
@@ -28,15 +39,24 @@ public:
     void install(sqlite3* handle);
     static void remove(sqlite3* handle);
 
+    static constexpr int kLongStepMs = 250;
+    static constexpr int kLongStepPaintMs = 100;
+
     // One step of a wait of the caller's own (the ODBC kind's tries): paints where it may, sleeps.
     void step();
+    // On: the statements of handle paint when they step long, from now on; off again as many times.
+    void paintLongSteps(sqlite3* handle, bool on);
     // True while the wait lets events through: nothing may use the connection then.
     bool lettingEventsThrough() const { return m_inEvents; }
 
 private:
     static int onBusy(void* self, int tries);
+    static int onProgress(void* self);
+    void paint(int everyMs);
     QElapsedTimer m_since; // the first try of the current wait
     QElapsedTimer m_painted; // the last time the wait let the event loop paint
+    QElapsedTimer m_longSince; // since painting long steps was turned on
+    int m_longSteps = 0;
     bool m_inEvents = false;
 };
 

@@ -131,10 +131,25 @@ public:
     // closes, as cursors are: no write runs under a statement still being stepped. The key
     // drops it again.
     int addPendingReader(std::function<void()> readRest);
-    // True while the connection waits for another program's lock and lets the event loop paint:
-    // nothing may step a statement of it then, not even one already open.
-    bool waitingForLock() const { return m_busyWait.lettingEventsThrough(); }
     void dropPendingReader(int key) { m_pendingReaders.erase(key); }
+    // True while a statement of the connection waits for another program's lock, or steps long,
+    // and lets the event loop paint: nothing may step a statement of it then, not even one open.
+    bool lettingEventsThrough() const { return m_busyWait.lettingEventsThrough(); }
+
+    // While one lives, a statement of the connection that steps long (a sorted list sorts every
+    // row before its first) lets the window paint meanwhile (BusyWait.h). A SQLite file's only:
+    // the ODBC driver steps out of reach.
+    class LongStepsPaint {
+    public:
+        explicit LongStepsPaint(Database* db);
+        ~LongStepsPaint();
+        LongStepsPaint(const LongStepsPaint&) = delete;
+        LongStepsPaint& operator=(const LongStepsPaint&) = delete;
+
+    private:
+        sqlite3* m_handle;
+        BusyWait* m_wait;
+    };
 
 private:
     friend class Cursor;

@@ -42,6 +42,7 @@
 #include "foundation/messagedialog/RHandleException.h"
 #include "foundation/multiedit/RMultiEditRec.h"
 #include "foundation/message/RMessage.h"
+#include "platform/database/BusyWait.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -121,6 +122,7 @@ TfMain::TfMain() : m_loginSource(std::make_unique<TMainLoginSource>())
     TimerRefreshEmployerTable.setSingleShot(true);
     TimerRefreshEmployerTable.setInterval(EmployerRefreshInterval);
     connect(&TimerRefreshEmployerTable, &QTimer::timeout, this, &TfMain::RequeryEmployerTable);
+    vt::holdWhileStatementsWait(&TimerRefreshEmployerTable);
     fMain = this; // only once it is whole: the start-up steps above let other events run
 }
 
