@@ -748,7 +748,7 @@ void TRFrameEditTable::UpdateTable(quint8 /*kind*/, int id)
     // the first rows come (a sorted list is sorted whole first) the cursor says so.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        const vt::Database::LongStepsPaint painted(DataSource ? DataSource->Connection : nullptr);
+        const vt::LongStepsPaint painted;
         grdData->BeginLoad(0, FirstScreenMs);
     } catch (...) {
         QApplication::restoreOverrideCursor();

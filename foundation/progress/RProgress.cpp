@@ -112,6 +112,8 @@ void TfProgress::Start(const QString& caption, int max, const QString& speedUnit
     show();
     // The window keeps painting while the run waits on the office.
     vt::setOfficeWaitHook([] { QApplication::processEvents(); });
+    if (!m_longSteps)
+        m_longSteps.emplace();
     QApplication::processEvents();
 }
 
@@ -151,6 +153,7 @@ void TfProgress::Reset()
 void TfProgress::Finish()
 {
     vt::setOfficeWaitHook({});
+    m_longSteps.reset();
     hide();
     Timer->stop();
     QApplication::processEvents();

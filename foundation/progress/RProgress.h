@@ -6,11 +6,14 @@
 //   fProgress()->Start("Экспорт", n, "зап./с");
 //   for (...) { fProgress()->SetProgress(text, i); if (fProgress()->Stopped) break; }
 //   fProgress()->Finish();
+#include "platform/database/BusyWait.h"
+
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QProgressBar;
@@ -66,6 +69,8 @@ private:
     static qint64 Now();
     void TakeInfo(const QString& info);
     qint64 m_startMs = 0;
+    // While shown, the run's long statements let the window paint too.
+    std::optional<vt::LongStepsPaint> m_longSteps;
 };
 
 // The one progress window of the program, made on first use.

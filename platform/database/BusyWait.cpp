@@ -37,6 +37,8 @@ void showWaiting()
     QObject::connect(waitOver, &QTimer::timeout, waitOver, [] {
         if (eventsLetThrough > 0)
             return;
+        // Stopped first: the events run before its deletion must not restore the cursor again.
+        waitOver->stop();
         waitOver->deleteLater();
         waitOver = nullptr;
         QGuiApplication::restoreOverrideCursor();
@@ -60,9 +62,33 @@ public:
 
 void holdWhileStatementsWait(QTimer* timer) { timer->setProperty(kHeldProperty, true); }
 
-void BusyWait::install(sqlite3* handle) { sqlite3_busy_handler(handle, &BusyWait::onBusy, this); }
+namespace {
+int longStepScopes = 0; // LongStepsPaint objects alive
+QElapsedTimer longStepsSince; // since the first of them
+}
 
-void BusyWait::remove(sqlite3* handle) { sqlite3_busy_handler(handle, nullptr, nullptr); }
+LongStepsPaint::LongStepsPaint()
+{
+    if (longStepScopes++ == 0)
+        longStepsSince.start();
+}
+
+LongStepsPaint::~LongStepsPaint() { --longStepScopes; }
+
+void BusyWait::install(sqlite3* handle)
+{
+    sqlite3_busy_handler(handle, &BusyWait::onBusy, this);
+    // Every few thousand instructions of a statement's program: a look at the clock while a
+    // LongStepsPaint lives, else nothing.
+    if (mayPaint())
+        sqlite3_progress_handler(handle, 4000, &BusyWait::onProgress, this);
+}
+
+void BusyWait::remove(sqlite3* handle)
+{
+    sqlite3_busy_handler(handle, nullptr, nullptr);
+    sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+}
 
 int BusyWait::onBusy(void* self, int tries)
 {
@@ -82,26 +108,10 @@ void BusyWait::step()
     std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
 }
 
-void BusyWait::paintLongSteps(sqlite3* handle, bool on)
-{
-    if (on) {
-        if (m_longSteps++ > 0)
-            return;
-        m_longSince.start();
-        m_painted.invalidate();
-        // Every few thousand instructions of the statement's program: a check of the clock.
-        if (mayPaint())
-            sqlite3_progress_handler(handle, 4000, &BusyWait::onProgress, this);
-    } else if (m_longSteps > 0 && --m_longSteps == 0) {
-        sqlite3_progress_handler(handle, 0, nullptr, nullptr);
-    }
-}
-
 int BusyWait::onProgress(void* self)
 {
-    auto* wait = static_cast<BusyWait*>(self);
-    if (wait->m_longSince.elapsed() >= kLongStepMs)
-        wait->paint(kLongStepPaintMs);
+    if (longStepScopes > 0 && longStepsSince.elapsed() >= kLongStepMs)
+        static_cast<BusyWait*>(self)->paint(kLongStepPaintMs);
     return 0; // go on with the statement
 }
 

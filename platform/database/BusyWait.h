@@ -12,10 +12,11 @@
 // meanwhile. While the connection lets events through it refuses to be used by them ("database
 // is locked"): SQLite's handle must not be re-entered from its own busy handler.
 //
-// A long step paints the same way while paintLongSteps is on (a sorted list sorts every row
-// before its first comes): from kLongStepMs into it, every kLongStepPaintMs, from SQLite's
-// progress handler. The ticks of timers whose work uses a connection (a refilter, the next rows
-// of a list) wait meanwhile: that work would come back into the code waiting for the statement.
+// A long step paints the same way while a LongStepsPaint lives (a sorted list sorts every row
+// before its first comes; a run under the progress window reads a long block): from kLongStepMs
+// after the first of them on, every kLongStepPaintMs, from SQLite's progress handler. The ticks
+// of timers whose work uses a connection (a refilter, the next rows of a list) wait meanwhile:
+// that work would come back into the code waiting for the statement.
 #include <QElapsedTimer>
 
 class QTimer;
@@ -28,6 +29,16 @@ namespace vt {
 // ticks wait; a single-shot one fires once the statement is through.
 void holdWhileStatementsWait(QTimer* timer);
 
+// While one lives, a statement of a SQLite file connection of the GUI thread that steps long
+// lets the window paint meanwhile. The ODBC driver steps out of reach.
+class LongStepsPaint {
+public:
+    LongStepsPaint();
+    ~LongStepsPaint();
+    LongStepsPaint(const LongStepsPaint&) = delete;
+    LongStepsPaint& operator=(const LongStepsPaint&) = delete;
+};
+
 class BusyWait {
 public:
     static constexpr int kLimitMs = 5000;
@@ -35,7 +46,8 @@ public:
     // How long the GUI thread goes without painting while it waits.
     static constexpr int kPaintEveryMs = 20;
 
-    // In place of the handle's busy timeout; the object must outlive the handle or be removed.
+    // In place of the handle's busy timeout, with the progress handler of long steps; the object
+    // must outlive the handle or be removed.
     void install(sqlite3* handle);
     static void remove(sqlite3* handle);
 
@@ -44,8 +56,6 @@ public:
 
     // One step of a wait of the caller's own (the ODBC kind's tries): paints where it may, sleeps.
     void step();
-    // On: the statements of handle paint when they step long, from now on; off again as many times.
-    void paintLongSteps(sqlite3* handle, bool on);
     // True while the wait lets events through: nothing may use the connection then.
     bool lettingEventsThrough() const { return m_inEvents; }
 
@@ -55,8 +65,6 @@ private:
     void paint(int everyMs);
     QElapsedTimer m_since; // the first try of the current wait
     QElapsedTimer m_painted; // the last time the wait let the event loop paint
-    QElapsedTimer m_longSince; // since painting long steps was turned on
-    int m_longSteps = 0;
     bool m_inEvents = false;
 };
 

@@ -323,19 +323,6 @@ void Database::requireOpen() const
         throw DatabaseError(QStringLiteral("database is locked"));
 }
 
-Database::LongStepsPaint::LongStepsPaint(Database* db)
-    : m_handle(db ? db->m_sqlite : nullptr), m_wait(db ? &db->m_busyWait : nullptr)
-{
-    if (m_handle)
-        m_wait->paintLongSteps(m_handle, true);
-}
-
-Database::LongStepsPaint::~LongStepsPaint()
-{
-    if (m_handle)
-        m_wait->paintLongSteps(m_handle, false);
-}
-
 void Database::fail(const QString& text, const QString& sql) const { throw DatabaseError(text, sql); }
 
 void Database::bufferCursors()

@@ -136,20 +136,6 @@ public:
     // and lets the event loop paint: nothing may step a statement of it then, not even one open.
     bool lettingEventsThrough() const { return m_busyWait.lettingEventsThrough(); }
 
-    // While one lives, a statement of the connection that steps long (a sorted list sorts every
-    // row before its first) lets the window paint meanwhile (BusyWait.h). A SQLite file's only:
-    // the ODBC driver steps out of reach.
-    class LongStepsPaint {
-    public:
-        explicit LongStepsPaint(Database* db);
-        ~LongStepsPaint();
-        LongStepsPaint(const LongStepsPaint&) = delete;
-        LongStepsPaint& operator=(const LongStepsPaint&) = delete;
-
-    private:
-        sqlite3* m_handle;
-        BusyWait* m_wait;
-    };
 
 private:
     friend class Cursor;

@@ -93,9 +93,9 @@ class TestLongSteps : public QObject {
         ticker.start();
         held.start();
         {
-            std::optional<Database::LongStepsPaint> paint;
+            std::optional<LongStepsPaint> paint;
             if (painted)
-                paint.emplace(m_db.get());
+                paint.emplace();
             seen.sum = m_db->scalar(kLongStatement).toLongLong();
         }
         stepping = false;
@@ -125,7 +125,17 @@ private slots:
 
     void windowPaintsWhileAStepIsLong()
     {
+        // The program's own cursor, under the busy one while the step paints, and back after.
+        QGuiApplication::setOverrideCursor(Qt::CrossCursor);
         const TStepSeen seen = stepLong(true);
+        for (int i = 0; i < 5; ++i) {
+            QTest::qWait(10);
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(QGuiApplication::overrideCursor());
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::CrossCursor);
+        QGuiApplication::restoreOverrideCursor();
+        QVERIFY(!QGuiApplication::overrideCursor());
         QCOMPARE(seen.sum, qint64(kRows) * (kRows + 1) / 2);
         // From 0.25 s into the step, every 0.1 s: at least twice in 0.6 s.
         QVERIFY2(seen.ticks >= 2, qPrintable(QString::number(seen.ticks)));
