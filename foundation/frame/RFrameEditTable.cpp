@@ -6,7 +6,6 @@
 #include "foundation/forms/RSplitter.h"
 #include "foundation/griddata/SqlGridDataSet.h"
 #include "foundation/recordform/RFormEditRec.h"
-#include "platform/database/Database.h"
 
 #include <algorithm>
 #include <QApplication>
@@ -748,7 +747,6 @@ void TRFrameEditTable::UpdateTable(quint8 /*kind*/, int id)
     // the first rows come (a sorted list is sorted whole first) the cursor says so.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        const vt::LongStepsPaint painted;
         grdData->BeginLoad(0, FirstScreenMs);
     } catch (...) {
         QApplication::restoreOverrideCursor();

@@ -1,7 +1,8 @@
 #include "foundation/grid/GridState.h"
 
-#include "foundation/griddata/GridDataSet.h"
 #include "foundation/core/RStrUtils.h"
+#include "foundation/griddata/GridDataSet.h"
+#include "platform/database/BusyWait.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -183,10 +184,11 @@ void TGridState::BeginLoad(int id, int budgetMs)
             map.append({found, set.Kind});
         }
 
-        // The first step may take long (a sorted list sorts every row first) and the window may
-        // paint meanwhile: it is taken while the rows of before still stand whole.
+        // The first step may take long (a sorted list sorts every row first): the window paints
+        // meanwhile, so it is taken while the rows of before still stand whole.
         bool onRow = false;
         try {
+            const vt::LongStepsPaint painted;
             onRow = ds.Next();
         } catch (...) {
             failure = std::current_exception();

@@ -6,12 +6,15 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 class TMemoryDataSet : public TGridDataSet {
 public:
     QStringList Names;
     QVector<QVariantList> Rows;
     int OpenCount = 0;
     bool IsOpen = false;
+    std::function<void(int row)> OnNext; // before each step, with the row it steps to
 
     void Open() override
     {
@@ -22,7 +25,12 @@ public:
     void Close() override { IsOpen = false; }
     int FieldCount() const override { return int(Names.size()); }
     QString FieldName(int i) const override { return Names.value(i); }
-    bool Next() override { return ++m_row < Rows.size(); }
+    bool Next() override
+    {
+        if (OnNext)
+            OnNext(m_row + 1);
+        return ++m_row < Rows.size();
+    }
     QVariant Value(int i) const override { return Rows[m_row].value(i); }
     QString DisplayText(int i) const override { return DefaultDisplayText(Value(i)); }
 

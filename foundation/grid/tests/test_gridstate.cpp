@@ -46,6 +46,7 @@ class TestGridState : public QObject {
     Q_OBJECT
 private slots:
     void loadCopiesRowsAndClosesDataSet();
+    void firstStepSeesTheRowsOfBefore();
     void reloadKeepsSelectionByIdentifier();
     void reloadWithIdSelectsOnlyThatRecord();
     void reloadWhenCurrentIsGone();
@@ -100,6 +101,24 @@ void TestGridState::loadCopiesRowsAndClosesDataSet()
     f.grid.LoadData(0);
     QCOMPARE(f.grid.GetRecord(0).ID, -1);
     QCOMPARE(f.grid.GetRecord(1).ID, 2);
+}
+
+// The window may paint while a query takes its first step (a sorted list sorts every row first):
+// what it shows then are the rows of before, whole.
+void TestGridState::firstStepSeesTheRowsOfBefore()
+{
+    Fixture f(5);
+    Fill(f.ds, 3, 101);
+    QStringList seen;
+    f.ds.OnNext = [&](int row) {
+        if (row == 0)
+            for (int r = 0; r < f.grid.RecordCount(); ++r)
+                seen << f.grid.GetCellText(r, QStringLiteral("Name"));
+    };
+    f.grid.LoadData(0);
+    QCOMPARE(seen, (QStringList{"Запись 1", "Запись 2", "Запись 3", "Запись 4", "Запись 5"}));
+    QCOMPARE(f.grid.RecordCount(), 3);
+    QCOMPARE(f.grid.GetCellText(0, QStringLiteral("Name")), QStringLiteral("Запись 101"));
 }
 
 void TestGridState::reloadKeepsSelectionByIdentifier()
