@@ -219,7 +219,8 @@ void measure()
                    .arg(employees->grdData->SelectedCount()),
             s, -1);
         // The same before the list is all in: selecting every row reads the rest first, in one
-        // step, as every selected row must be there.
+        // go under the busy cursor, as every selected row must be there; the window paints
+        // meanwhile.
         employees->RefreshTable(0, 0);
         const bool pending = employees->grdData->RowsPending();
         employees->grdData->setFocus();
@@ -231,7 +232,7 @@ void measure()
                    .arg(pending ? "pending" : "none pending")
                    .arg(employees->grdData->SelectedCount()),
             early, bareMs(db, {employees->LastSQL()}),
-            QStringLiteral("reads the rest in one step under the busy cursor"));
+            QStringLiteral("reads the rest first, under the busy cursor"));
     }
 }
 

@@ -378,6 +378,12 @@ bool TGridState::CheckedOnArrival(const TRowLoad& load, int id) const
     return load.keepChecked.contains(id) || (load.checkAll && !load.seenUnchecked.contains(id));
 }
 
+void TGridState::ReadRest()
+{
+    const vt::LongStepsPaint painted;
+    ContinueLoad(-1);
+}
+
 void TGridState::FinishLoad()
 {
     if (m_load)
@@ -1045,6 +1051,10 @@ int TGridState::RowHeight(int recordIndex)
         return qMax(MinRowHeight, m_checkedTable ? 20 : 0) + 1;
     if (recordIndex < 0 || recordIndex >= RecordCount())
         return 0;
+    // Rows arriving in a slice are counted before the slice sizes their heights: the window may
+    // paint during a long step of it.
+    if (m_heights.size() < RecordCount())
+        m_heights.resize(RecordCount());
     if (m_heights[recordIndex] == 0)
         MeasureRow(recordIndex);
     return m_heights[recordIndex];

@@ -199,7 +199,8 @@ protected:
     // The rows of the previous load; the painted grid frees them after the first screen is shown.
     virtual void DisposeRecords(TGridRecords&& old) { old = TGridRecords(); }
     // Reads every row still to come in one step; the painted grid shows the busy cursor meanwhile.
-    virtual void ReadRest() { ContinueLoad(-1); }
+    // In one go; a long step of it lets the window paint (BusyWait.h).
+    virtual void ReadRest();
 
 private:
     struct TRowLoad;
