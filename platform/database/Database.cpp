@@ -368,16 +368,16 @@ std::unique_ptr<Cursor> Database::openSqliteCursor(
     if (m_trace)
         m_trace(shown);
     QString error;
-    // The statement goes back to the kept ones when the cursor lets go of it.
-    sqlite3_stmt* st = m_statements->take(m_sqlite, text, params, &error);
+    // The statement goes back to the kept ones, with its column names, when the cursor lets go of it.
+    SqliteColumnNames columns;
+    sqlite3_stmt* st = m_statements->take(m_sqlite, text, params, &error, &columns);
     if (!st)
         fail(error, shown);
     Rows header;
-    header.columns.reserve(sqlite3_column_count(st));
-    for (int i = 0; i < sqlite3_column_count(st); ++i)
-        header.columns.append(QString::fromUtf8(sqlite3_column_name(st, i)));
+    header.columns = sqliteColumnNames(st, columns);
     std::unique_ptr<Cursor> cursor(new Cursor(this, st, std::move(header)));
     cursor->m_text = text;
+    cursor->m_prepared = columns.prepared;
     m_cursors.insert(cursor.get());
     scheduleCursorDrain();
     return cursor;
@@ -403,7 +403,10 @@ void Database::scheduleCursorDrain()
     });
 }
 
-void Database::keepStatement(const QString& text, sqlite3_stmt* statement) { m_statements->give(text, statement); }
+void Database::keepStatement(const QString& text, sqlite3_stmt* statement, SqliteColumnNames columns)
+{
+    m_statements->give(text, statement, true, std::move(columns));
+}
 
 sqlite3_stmt* Database::takeStatement(const QString& text, const QVariantList& values, QString* error)
 {

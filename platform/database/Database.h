@@ -41,6 +41,7 @@ struct sqlite3_stmt;
 namespace vt {
 
 class SqliteStatementCache;
+struct SqliteColumnNames;
 
 // A statement with "?" in place of its values, and the same statement with them written
 // inline: the text that traces and error messages show, and that runs where statements are
@@ -143,7 +144,7 @@ private:
     Rows querySqlite(const QString& text, const QVariantList& params, const QString& shown);
     std::unique_ptr<Cursor> openSqliteCursor(const QString& text, const QVariantList& params, const QString& shown);
     void scheduleCursorDrain();
-    void keepStatement(const QString& text, sqlite3_stmt* statement);
+    void keepStatement(const QString& text, sqlite3_stmt* statement, SqliteColumnNames columns);
     void bufferCursors();
     void openSqlite(const QString& path, bool create);
     void openOdbcSource(const QString& dataSource);
