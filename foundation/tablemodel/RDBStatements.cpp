@@ -118,26 +118,26 @@ const QString& TTableEdit::BoundText(KeptText& kept, bool insert)
     }
     if (m_writing.empty())
         return none;
-    bool same = qsizetype(m_writing.size()) == kept.names.size() && kept.table == TableName && kept.key == KeyField;
-    for (size_t i = 0; same && i < m_writing.size(); ++i)
-        same = kept.names[qsizetype(i)] == m_writing[i]->Name;
-    if (same)
+    if (kept.revision == m_fieldsRevision && kept.fields == m_writing && kept.table == TableName
+        && kept.key == KeyField)
         return kept.sql;
-    kept.names.clear();
-    for (const TTableEditField* f : m_writing)
-        kept.names.append(f->Name);
+    kept.fields = m_writing;
+    kept.revision = m_fieldsRevision;
     kept.table = TableName;
     kept.key = KeyField;
+    QStringList names;
+    for (const TTableEditField* f : m_writing)
+        names.append(f->Name);
     if (insert) {
         kept.sql = QStringLiteral("INSERT INTO ") + bracket(TableName) + QStringLiteral(" (")
-            + bracket(kept.names.join(QStringLiteral("], ["))) + QStringLiteral(") VALUES (");
+            + bracket(names.join(QStringLiteral("], ["))) + QStringLiteral(") VALUES (");
         kept.headSize = kept.sql.size();
-        for (qsizetype i = 0; i < kept.names.size(); ++i)
+        for (qsizetype i = 0; i < names.size(); ++i)
             kept.sql += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
         kept.sql += QStringLiteral(");");
     } else {
         kept.sql = QStringLiteral("UPDATE ") + bracket(TableName) + QStringLiteral(" SET ") + u'['
-            + kept.names.join(QStringLiteral("]=?, [")) + QStringLiteral("]=? WHERE ") + bracket(KeyField)
+            + names.join(QStringLiteral("]=?, [")) + QStringLiteral("]=? WHERE ") + bracket(KeyField)
             + QStringLiteral("=?;");
     }
     return kept.sql;
@@ -382,19 +382,15 @@ bool TTableEdit::SaveImagesWhere(const QString& condition)
 void TTableEdit::SetCursor(std::unique_ptr<vt::Cursor> cursor)
 {
     m_cursor = std::move(cursor);
-    // A run reads the same columns row after row: the matching of names is kept for them.
-    bool same = m_columnOfField.size() == qsizetype(m_fields.size()) && m_mappedFields.size() == m_columnOfField.size()
-        && m_mappedColumns == m_cursor->columns();
-    for (size_t i = 0; same && i < m_fields.size(); ++i)
-        same = m_mappedFields[qsizetype(i)] == m_fields[i]->Name;
-    if (!same) {
+    // A run reads the same columns row after row: the matching of names is kept while the fields
+    // stay and the columns do (a kept statement's names are one shared list, compared at once).
+    if (m_mappedRevision != m_fieldsRevision || m_columnOfField.size() != qsizetype(m_fields.size())
+        || m_mappedColumns != m_cursor->columns()) {
         m_mappedColumns = m_cursor->columns();
-        m_mappedFields.clear();
+        m_mappedRevision = m_fieldsRevision;
         m_columnOfField.resize(qsizetype(m_fields.size()));
-        for (size_t i = 0; i < m_fields.size(); ++i) {
-            m_mappedFields.append(m_fields[i]->Name);
+        for (size_t i = 0; i < m_fields.size(); ++i)
             m_columnOfField[qsizetype(i)] = m_cursor->columnIndex(m_fields[i]->Name);
-        }
     }
     m_cursor->next();
 }
@@ -443,8 +439,8 @@ bool TTableEdit::LoadFieldsByID(const QString& columns, int id)
     // A run loads row after row by key: the text is kept, and written out with the key only
     // for a trace or a message.
     KeptText& kept = m_keptLoad;
-    if (kept.names.size() != 1 || kept.names[0] != columns || kept.table != TableName || kept.key != KeyField) {
-        kept.names = QStringList{columns};
+    if (kept.sql.isEmpty() || kept.columns != columns || kept.table != TableName || kept.key != KeyField) {
+        kept.columns = columns;
         kept.table = TableName;
         kept.key = KeyField;
         kept.sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + bracket(TableName)
