@@ -378,6 +378,7 @@ std::unique_ptr<Cursor> Database::openSqliteCursor(
     std::unique_ptr<Cursor> cursor(new Cursor(this, st, std::move(header)));
     cursor->m_text = text;
     cursor->m_prepared = columns.prepared;
+    cursor->m_clearValues = sqliteValuesHoldMemory(params);
     m_cursors.insert(cursor.get());
     scheduleCursorDrain();
     return cursor;
@@ -403,9 +404,9 @@ void Database::scheduleCursorDrain()
     });
 }
 
-void Database::keepStatement(const QString& text, sqlite3_stmt* statement, SqliteColumnNames columns)
+void Database::keepStatement(const QString& text, sqlite3_stmt* statement, bool clearValues, SqliteColumnNames columns)
 {
-    m_statements->give(text, statement, true, std::move(columns));
+    m_statements->give(text, statement, clearValues, std::move(columns));
 }
 
 sqlite3_stmt* Database::takeStatement(const QString& text, const QVariantList& values, QString* error)

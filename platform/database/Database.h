@@ -144,7 +144,7 @@ private:
     Rows querySqlite(const QString& text, const QVariantList& params, const QString& shown);
     std::unique_ptr<Cursor> openSqliteCursor(const QString& text, const QVariantList& params, const QString& shown);
     void scheduleCursorDrain();
-    void keepStatement(const QString& text, sqlite3_stmt* statement, SqliteColumnNames columns);
+    void keepStatement(const QString& text, sqlite3_stmt* statement, bool clearValues, SqliteColumnNames columns);
     void bufferCursors();
     void openSqlite(const QString& path, bool create);
     void openOdbcSource(const QString& dataSource);

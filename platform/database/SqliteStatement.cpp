@@ -204,10 +204,7 @@ const QStringList& sqliteColumnNames(sqlite3_stmt* st, SqliteColumnNames& kept)
     return kept.names;
 }
 
-namespace {
-// Values that hold no memory of their own once bound: a kept statement may keep them until its
-// next run binds others.
-bool onlyNumbers(const QVariantList& params)
+bool sqliteValuesHoldMemory(const QVariantList& params)
 {
     for (const QVariant& v : params)
         switch (v.typeId()) {
@@ -217,10 +214,9 @@ bool onlyNumbers(const QVariantList& params)
         case QMetaType::Bool:
             break;
         default:
-            return false;
+            return true;
         }
-    return true;
-}
+    return false;
 }
 
 bool runSqliteStatement(sqlite3* db, SqliteStatementCache& cache, const QString& sql, const QVariantList& params,
@@ -231,7 +227,7 @@ bool runSqliteStatement(sqlite3* db, SqliteStatementCache& cache, const QString&
     if (!st)
         return false;
     const bool ok = stepAll(db, st, rows, changes, error, columns);
-    cache.give(sql, st, !onlyNumbers(params), std::move(columns));
+    cache.give(sql, st, sqliteValuesHoldMemory(params), std::move(columns));
     return ok;
 }
 

@@ -29,6 +29,9 @@ QVariant sqliteColumnValue(sqlite3_stmt* statement, int column);
 // (UTF-8), blobs, NULL for an invalid or null variant; SQLite's code.
 int bindSqliteValue(sqlite3_stmt* statement, int index, const QVariant& value);
 int bindSqliteText(sqlite3_stmt* statement, int index, const QString& text);
+// False for values that hold no memory of their own once bound (numbers): a kept statement may
+// keep them until its next run binds others.
+bool sqliteValuesHoldMemory(const QVariantList& params);
 // Prepares one statement with its bound values; nullptr with the message in error.
 sqlite3_stmt* prepareSqliteStatement(sqlite3* db, const QString& sql, const QVariantList& params, QString* error);
 
