@@ -231,7 +231,9 @@ void TTableEdit::ClearValues()
     for (const auto& f : m_fields) {
         if (f->Value.isValid())
             f->Value = QVariant();
-        f->SetDisplayValue(QString());
+        if (!f->m_displayValue.isNull())
+            f->m_displayValue = QString();
+        f->m_displayPending = false;
         f->Assigned = false;
     }
 }
