@@ -468,7 +468,8 @@ int Database::execSqlite(const QString& text, const QVariantList& params, const 
 }
 
 int Database::execBinding(
-    const QString& sql, const std::function<int(sqlite3_stmt*)>& bindValues, const std::function<QString()>& shown)
+    const QString& sql, const std::function<SqliteBinding(sqlite3_stmt*)>& bindValues,
+    const std::function<QString()>& shown)
 {
     requireOpen();
     if (!m_sqlite)

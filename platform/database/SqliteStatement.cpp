@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace vt {
 
 sqlite3* sqliteHandle(const QSqlDatabase& db)
@@ -204,19 +206,22 @@ const QStringList& sqliteColumnNames(sqlite3_stmt* st, SqliteColumnNames& kept)
     return kept.names;
 }
 
+bool sqliteValueHoldsMemory(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::Double:
+    case QMetaType::Bool:
+        return false;
+    default:
+        return true;
+    }
+}
+
 bool sqliteValuesHoldMemory(const QVariantList& params)
 {
-    for (const QVariant& v : params)
-        switch (v.typeId()) {
-        case QMetaType::LongLong:
-        case QMetaType::Int:
-        case QMetaType::Double:
-        case QMetaType::Bool:
-            break;
-        default:
-            return true;
-        }
-    return false;
+    return std::any_of(params.cbegin(), params.cend(), sqliteValueHoldsMemory);
 }
 
 bool runSqliteStatement(sqlite3* db, SqliteStatementCache& cache, const QString& sql, const QVariantList& params,
@@ -232,19 +237,20 @@ bool runSqliteStatement(sqlite3* db, SqliteStatementCache& cache, const QString&
 }
 
 bool runBoundSqliteStatement(sqlite3* db, SqliteStatementCache& cache, const QString& sql,
-    const std::function<int(sqlite3_stmt*)>& bindValues, int* changes, QString* error)
+    const std::function<SqliteBinding(sqlite3_stmt*)>& bindValues, int* changes, QString* error)
 {
     sqlite3_stmt* st = cache.takeUnbound(db, sql, error);
     if (!st)
         return false;
-    if (bindValues(st) != SQLITE_OK) {
+    const SqliteBinding bound = bindValues(st);
+    if (bound.code != SQLITE_OK) {
         *error = QString::fromUtf8(sqlite3_errmsg(db));
         cache.give(sql, st);
         return false;
     }
     SqliteColumnNames none;
     const bool ok = stepAll(db, st, nullptr, changes, error, none);
-    cache.give(sql, st);
+    cache.give(sql, st, bound.holdsMemory);
     return ok;
 }
 

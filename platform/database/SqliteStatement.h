@@ -31,6 +31,7 @@ int bindSqliteValue(sqlite3_stmt* statement, int index, const QVariant& value);
 int bindSqliteText(sqlite3_stmt* statement, int index, const QString& text);
 // False for values that hold no memory of their own once bound (numbers): a kept statement may
 // keep them until its next run binds others.
+bool sqliteValueHoldsMemory(const QVariant& value);
 bool sqliteValuesHoldMemory(const QVariantList& params);
 // Prepares one statement with its bound values; nullptr with the message in error.
 sqlite3_stmt* prepareSqliteStatement(sqlite3* db, const QString& sql, const QVariantList& params, QString* error);
@@ -79,9 +80,14 @@ private:
 // runSqliteStatement with the statements kept in cache.
 bool runSqliteStatement(sqlite3* db, SqliteStatementCache& cache, const QString& sql, const QVariantList& params,
     Rows* rows, int* changes, QString* error);
-// A write whose values bindValues binds straight onto the kept statement (SQLite's code back),
-// every marker of it.
+// What binding a write's values came to: SQLite's code, and whether a value holds memory of its
+// own (a text, a blob), which the kept statement lets go after the run.
+struct SqliteBinding {
+    int code = 0;
+    bool holdsMemory = true;
+};
+// A write whose values bindValues binds straight onto the kept statement, every marker of it.
 bool runBoundSqliteStatement(sqlite3* db, SqliteStatementCache& cache, const QString& sql,
-    const std::function<int(sqlite3_stmt*)>& bindValues, int* changes, QString* error);
+    const std::function<SqliteBinding(sqlite3_stmt*)>& bindValues, int* changes, QString* error);
 
 }
