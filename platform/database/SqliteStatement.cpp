@@ -161,6 +161,9 @@ bool stepAll(sqlite3* db, sqlite3_stmt* st, Rows* rows, int* changes, QString* e
     if (rows) {
         *rows = Rows();
         rows->columns = sqliteColumnNames(st, columns);
+        // Room for the first row at once: most results of a run's reads are one row.
+        if (rc == SQLITE_ROW)
+            rows->reserveRows(1);
     }
     for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
         if (!rows)
