@@ -634,28 +634,26 @@ void TTableEdit::RefreshDisplayValue(TTableEditField* f)
             f->m_lookupHead = source + QStringLiteral(" WHERE ") + bracket(f->Name) + u'=';
             f->m_lookupSql = f->m_lookupHead + u'?';
         }
-        const QString& head = f->m_lookupHead;
         const QString& sql = f->m_lookupSql;
+        const auto shown = [f] { return f->m_lookupHead + f->ValueSQL(); };
         // Written out with its value only for a trace or a message: a run looks up row after row.
-        vt::Rows rows;
-        if (!ShownOnlyOnError()) {
-            rows = m_connection->query(vt::BoundStatement{sql, {f->ValueBound()}, head + f->ValueSQL()});
-        } else {
-            try {
-                rows = m_connection->query(vt::BoundStatement{sql, {f->ValueBound()}, sql});
-            } catch (const vt::DatabaseError& e) {
-                throw vt::DatabaseError(e.text(), head + f->ValueSQL());
-            }
-        }
-        if (rows.isEmpty())
-            return;
+        // Its first row is read off the statement: no result is kept.
+        const bool shownOnError = ShownOnlyOnError();
         QString text;
-        for (int c = 0; c < rows.columnCount(); ++c) {
-            if (c > 0)
-                text += QStringLiteral(", ");
-            const QVariant& v = rows.at(0, c);
-            if (!VarIsEmptyOrNull(v))
-                text += v.toString();
+        try {
+            const std::unique_ptr<vt::Cursor> row =
+                m_connection->openCursor(vt::BoundStatement{sql, {f->ValueBound()}, shownOnError ? sql : shown()});
+            if (!row->next())
+                return;
+            const int columns = int(row->columns().size());
+            for (int c = 0; c < columns; ++c) {
+                if (c > 0)
+                    text += QStringLiteral(", ");
+                if (!row->isNull(c))
+                    text += row->value(c).toString();
+            }
+        } catch (const vt::DatabaseError& e) {
+            throw vt::DatabaseError(e.text(), shown()); // also when stepping failed
         }
         f->SetDisplayValue(text);
     } else if (f->LookupType == teltList) {
