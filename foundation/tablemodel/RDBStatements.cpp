@@ -51,13 +51,15 @@ namespace {
 // The last guard of a value that would be cut by its column.
 void requireWhole(const TTableEditField& f)
 {
-    if (f.TooLong())
+    if (f.Whole && f.TooLong())
         throw Exception(QStringLiteral("Значение поля \"") + f.Caption + QStringLiteral("\" длиннее ")
             + QString::number(f.Size) + QStringLiteral(" символов и не может быть сохранено целиком"));
 }
 }
 
-bool TTableEdit::Writes(const TTableEditField& f, bool insert)
+// Inline: a write asks it of every field of a wide table, row after row; an update's fields are
+// mostly unassigned.
+inline bool TTableEdit::Writes(const TTableEditField& f, bool insert)
 {
     if (f.FieldType == teftKey || f.FieldType == teftImage)
         return false;
