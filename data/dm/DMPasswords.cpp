@@ -8,7 +8,6 @@
 #include "data/tables/uTableData.h"
 #include "foundation/core/RStrUtils.h"
 #include "foundation/sql/RSql.h"
-#include "foundation/sql/RVariant.h"
 #include "foundation/tablemodel/RDB.h"
 #include "platform/database/WriteBatch.h"
 #include "platform/dates/DayCount.h"
