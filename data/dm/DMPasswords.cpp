@@ -8,7 +8,6 @@
 #include "data/tables/uTableData.h"
 #include "foundation/core/RStrUtils.h"
 #include "foundation/sql/RSql.h"
-#include "foundation/sql/RVariant.h"
 #include "foundation/tablemodel/RDB.h"
 #include "platform/database/WriteBatch.h"
 #include "platform/dates/DayCount.h"
@@ -29,11 +28,12 @@ bool isValidEndDate(double date) { return date > 0 && date < 1000000; }
 // RefreshDisplayValue, or the text it gave for the same value while nothing was written.
 void refreshDisplay(TTableEdit& t, TTableEditField* f, TPassReadMemo& memo)
 {
-    if (!VarIsInteger(f->Value)) {
+    // As read, a reference holds an int: its key is taken without Qt's conversion.
+    if (f->Value.typeId() != QMetaType::Int || f->Value.isNull()) {
         t.RefreshDisplayValue(f);
         return;
     }
-    const qlonglong key = f->Value.toLongLong();
+    const qlonglong key = *static_cast<const int*>(f->Value.constData());
     if (const QString* known = memo.display(f->Name, key)) {
         f->SetDisplayValue(*known);
         return;

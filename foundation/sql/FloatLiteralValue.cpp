@@ -36,6 +36,62 @@ bool readNumber(const char* begin, const char* end, TFloatLiteral& out)
     return true;
 }
 
+// The literal of a magnitude written without an exponent (2^-13 to 2^49), worked out in integers:
+// its 15 digits are the exact value times 10^s rounded half to even, as to_chars rounds them, and
+// the double read from them is their quotient by 10^s, one division rounding as SQLite's reading
+// does. A bound date and time costs a tenth of writing and reading the digits. False elsewhere.
+bool fixedLiteral(double value, TFloatLiteral& out)
+{
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= 0x1p-13 && magnitude < 0x1p49))
+        return false;
+    static constexpr quint64 kTens[] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL,
+        100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL, 10000000000000ULL,
+        100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL, 100000000000000000ULL,
+        1000000000000000000ULL, 10000000000000000000ULL};
+    constexpr quint64 kLow = kTens[14], kHigh = kTens[15];
+    int exponent = 0;
+    const auto mantissa = quint64(std::ldexp(std::frexp(magnitude, &exponent), 53)); // magnitude = mantissa * 2^e
+    const int e = exponent - 53;
+    // 10^s times the magnitude has 15 digits before its point; the estimate from the binary
+    // exponent is at most one off.
+    int s = 14 - int(std::floor((exponent - 1) * 0.30102999566398120));
+    for (int tries = 0; tries < 3; ++tries) {
+        if (s < 0 || s > 19)
+            return false;
+        // mantissa * 5^s * 2^(s+e), with 5^s = 10^s >> s.
+        const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * (kTens[s] >> s);
+        const int shift = -(s + e);
+        if (shift <= 0 || shift >= 100)
+            return false;
+        quint64 digits = quint64(scaled >> shift);
+        if (digits < kLow) {
+            ++s;
+            continue;
+        }
+        if (digits >= kHigh) {
+            --s;
+            continue;
+        }
+        const unsigned __int128 one = 1;
+        const unsigned __int128 rest = scaled & ((one << shift) - 1), half = one << (shift - 1);
+        if (rest > half || (rest == half && (digits & 1) != 0))
+            ++digits; // 10^15 at most: then the literal is the next power of ten
+        const bool negative = value < 0;
+        if (s == 0 || digits % kTens[s] == 0) { // no digit after the point: an integer literal
+            const auto whole = qint64(digits / kTens[s]);
+            out = {true, negative ? -whole : whole, 0};
+        } else {
+            static constexpr double kExact[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12,
+                1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+            const double real = double(digits) / kExact[s];
+            out = {false, 0, negative ? -real : real};
+        }
+        return true;
+    }
+    return false;
+}
+
 }
 
 TFloatLiteral FloatLiteralNumber(double value)
@@ -43,6 +99,8 @@ TFloatLiteral FloatLiteralNumber(double value)
     // A whole number under 10^15 is written with all its digits and no point.
     if (std::fabs(value) < 1e15 && value == std::trunc(value))
         return {true, qint64(value), 0};
+    if (TFloatLiteral fixed; fixedLiteral(value, fixed))
+        return fixed;
     char buffer[32];
     const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
     TFloatLiteral out;

@@ -239,6 +239,13 @@ void BindBound(vt::MarkerBinder& binder, const QVariant& value, TTableEditFieldT
             if (kind == QMetaType::Bool)
                 return binder.integer(vt::SqlDialect::boolValue(*static_cast<const bool*>(payload)));
             break;
+        case teftDate:
+            // A day as a run sets it: the day count, rounded to its whole day.
+            if (kind == QMetaType::Int)
+                return binder.integer(*static_cast<const int*>(payload));
+            if (kind == QMetaType::Double && std::fabs(*static_cast<const double*>(payload)) < 1e15)
+                return binder.integer(qint64(vt::roundHalfEven(*static_cast<const double*>(payload))));
+            break;
         default:
             break;
         }

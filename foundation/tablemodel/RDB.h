@@ -298,9 +298,11 @@ private:
     void WalkDirectJoins(const QString& condition, const TIntValues* ids, Walk walk);
 
     // A run writes the same fields row after row: the text of its bound UPDATE or INSERT is
-    // kept with the names, table and key it was made of, and made again only when they differ.
+    // kept with the fields, table and key it was made of, and made again only when they differ.
     struct KeptText {
-        QStringList names;
+        std::vector<const TTableEditField*> fields; // of a write, as of the revision
+        int revision = -1;
+        QString columns; // of a load
         QString table;
         QString key;
         QString sql;
@@ -338,11 +340,14 @@ private:
     vt::Database* m_connection = nullptr;
     vt::Rows m_dataSet; // the rows of OpenSQL, SelectRows and ExecSQL
     std::unique_ptr<vt::Cursor> m_cursor; // the result of the last read, at its current row
+    // Made one more at every change of m_fields: a field object, and its name, stays the same
+    // while it holds.
+    int m_fieldsRevision = 0;
     QVector<int> m_columnOfField; // per field: its column in the result, or -1
-    QStringList m_mappedColumns; // the result columns and the field names m_columnOfField is for
-    QStringList m_mappedFields;
+    QStringList m_mappedColumns; // the result columns and the fields' revision m_columnOfField is for
+    int m_mappedRevision = -1;
     KeptText m_keptUpdate;
     KeptText m_keptInsert;
-    KeptText m_keptLoad; // of LoadFieldsByID: the columns as its one name, up to the key's name as head
+    KeptText m_keptLoad; // of LoadFieldsByID: its columns, its text up to the key's name as head
     std::vector<const TTableEditField*> m_writing; // the fields BoundText found taking part
 };

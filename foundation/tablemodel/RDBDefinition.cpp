@@ -52,6 +52,7 @@ int TTableEdit::AddField(const QString& name, const QString& caption, TTableEdit
     field->Name = name;
     field->Caption = caption;
     m_fields.push_back(std::move(field));
+    ++m_fieldsRevision;
     return int(m_fields.size()) - 1;
 }
 
@@ -162,6 +163,7 @@ void TTableEdit::Assign(const TTableEdit& other)
         copy->Table = this;
         m_fields.push_back(std::move(copy));
     }
+    ++m_fieldsRevision;
     for (const auto& j : other.m_joins)
         m_joins.push_back(std::make_unique<TTableEditJoin>(*j));
     for (const auto& c : other.m_checks)
@@ -173,6 +175,7 @@ void TTableEdit::Assign(const TTableEdit& other)
 void TTableEdit::Clear()
 {
     m_fields.clear();
+    ++m_fieldsRevision;
     m_joins.clear();
     m_checks.clear();
     m_uniques.clear();
@@ -228,7 +231,9 @@ void TTableEdit::ClearValues()
     for (const auto& f : m_fields) {
         if (f->Value.isValid())
             f->Value = QVariant();
-        f->SetDisplayValue(QString());
+        if (!f->m_displayValue.isNull())
+            f->m_displayValue = QString();
+        f->m_displayPending = false;
         f->Assigned = false;
     }
 }

@@ -31,6 +31,16 @@ bool listHasIdentifier(const TVariantValues& list, int id)
     return false;
 }
 
+// In place when the variant holds a value (a grid's next row); a cleared one takes a new variant,
+// since setValue on it goes through the generic copy of the type.
+template <typename T> void store(QVariant& v, T&& value)
+{
+    if (v.isValid())
+        v.setValue(std::forward<T>(value));
+    else
+        v = QVariant(std::forward<T>(value));
+}
+
 } // namespace
 
 QVariant TTableEditField::Normalized(QVariant v) const
@@ -110,11 +120,11 @@ void TTableEditField::ReadFrom(const vt::Cursor& row, int column)
         break;
     case teftInteger:
     case teftReference:
-        Value.setValue(int(row.int64(column)));
+        store(Value, int(row.int64(column)));
         break;
     case teftFloat:
     case teftDateTime:
-        Value.setValue(row.real(column));
+        store(Value, row.real(column));
         break;
     case teftString:
     case teftTrimString: {
@@ -123,18 +133,18 @@ void TTableEditField::ReadFrom(const vt::Cursor& row, int column)
             text = text.trimmed();
         if (!Whole && Size > 0 && text.size() > Size)
             text.truncate(Size);
-        Value.setValue(std::move(text));
+        store(Value, std::move(text));
         break;
     }
     case teftBoolean:
-        Value.setValue(row.real(column) != 0);
+        store(Value, row.real(column) != 0);
         break;
     case teftDate:
-        Value.setValue(int(vt::roundHalfEven(row.real(column))));
+        store(Value, int(vt::roundHalfEven(row.real(column))));
         break;
     case teftTime: {
         const double d = row.real(column);
-        Value.setValue(std::fabs(d - std::trunc(d)));
+        store(Value, std::fabs(d - std::trunc(d)));
         break;
     }
     case teftImage:
@@ -142,7 +152,7 @@ void TTableEditField::ReadFrom(const vt::Cursor& row, int column)
         return;
     }
     if (LookupType == teltList && !(VarIsInteger(Value) && listHasIdentifier(LookupValues, Value.toInt())))
-        Value.setValue(0);
+        store(Value, 0);
     m_displayPending = true;
 }
 

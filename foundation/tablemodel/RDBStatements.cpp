@@ -51,13 +51,15 @@ namespace {
 // The last guard of a value that would be cut by its column.
 void requireWhole(const TTableEditField& f)
 {
-    if (f.TooLong())
+    if (f.Whole && f.TooLong())
         throw Exception(QStringLiteral("Значение поля \"") + f.Caption + QStringLiteral("\" длиннее ")
             + QString::number(f.Size) + QStringLiteral(" символов и не может быть сохранено целиком"));
 }
 }
 
-bool TTableEdit::Writes(const TTableEditField& f, bool insert)
+// Inline: a write asks it of every field of a wide table, row after row; an update's fields are
+// mostly unassigned.
+inline bool TTableEdit::Writes(const TTableEditField& f, bool insert)
 {
     if (f.FieldType == teftKey || f.FieldType == teftImage)
         return false;
@@ -118,26 +120,26 @@ const QString& TTableEdit::BoundText(KeptText& kept, bool insert)
     }
     if (m_writing.empty())
         return none;
-    bool same = qsizetype(m_writing.size()) == kept.names.size() && kept.table == TableName && kept.key == KeyField;
-    for (size_t i = 0; same && i < m_writing.size(); ++i)
-        same = kept.names[qsizetype(i)] == m_writing[i]->Name;
-    if (same)
+    if (kept.revision == m_fieldsRevision && kept.fields == m_writing && kept.table == TableName
+        && kept.key == KeyField)
         return kept.sql;
-    kept.names.clear();
-    for (const TTableEditField* f : m_writing)
-        kept.names.append(f->Name);
+    kept.fields = m_writing;
+    kept.revision = m_fieldsRevision;
     kept.table = TableName;
     kept.key = KeyField;
+    QStringList names;
+    for (const TTableEditField* f : m_writing)
+        names.append(f->Name);
     if (insert) {
         kept.sql = QStringLiteral("INSERT INTO ") + bracket(TableName) + QStringLiteral(" (")
-            + bracket(kept.names.join(QStringLiteral("], ["))) + QStringLiteral(") VALUES (");
+            + bracket(names.join(QStringLiteral("], ["))) + QStringLiteral(") VALUES (");
         kept.headSize = kept.sql.size();
-        for (qsizetype i = 0; i < kept.names.size(); ++i)
+        for (qsizetype i = 0; i < names.size(); ++i)
             kept.sql += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
         kept.sql += QStringLiteral(");");
     } else {
         kept.sql = QStringLiteral("UPDATE ") + bracket(TableName) + QStringLiteral(" SET ") + u'['
-            + kept.names.join(QStringLiteral("]=?, [")) + QStringLiteral("]=? WHERE ") + bracket(KeyField)
+            + names.join(QStringLiteral("]=?, [")) + QStringLiteral("]=? WHERE ") + bracket(KeyField)
             + QStringLiteral("=?;");
     }
     return kept.sql;
@@ -382,19 +384,15 @@ bool TTableEdit::SaveImagesWhere(const QString& condition)
 void TTableEdit::SetCursor(std::unique_ptr<vt::Cursor> cursor)
 {
     m_cursor = std::move(cursor);
-    // A run reads the same columns row after row: the matching of names is kept for them.
-    bool same = m_columnOfField.size() == qsizetype(m_fields.size()) && m_mappedFields.size() == m_columnOfField.size()
-        && m_mappedColumns == m_cursor->columns();
-    for (size_t i = 0; same && i < m_fields.size(); ++i)
-        same = m_mappedFields[qsizetype(i)] == m_fields[i]->Name;
-    if (!same) {
+    // A run reads the same columns row after row: the matching of names is kept while the fields
+    // stay and the columns do (a kept statement's names are one shared list, compared at once).
+    if (m_mappedRevision != m_fieldsRevision || m_columnOfField.size() != qsizetype(m_fields.size())
+        || m_mappedColumns != m_cursor->columns()) {
         m_mappedColumns = m_cursor->columns();
-        m_mappedFields.clear();
+        m_mappedRevision = m_fieldsRevision;
         m_columnOfField.resize(qsizetype(m_fields.size()));
-        for (size_t i = 0; i < m_fields.size(); ++i) {
-            m_mappedFields.append(m_fields[i]->Name);
+        for (size_t i = 0; i < m_fields.size(); ++i)
             m_columnOfField[qsizetype(i)] = m_cursor->columnIndex(m_fields[i]->Name);
-        }
     }
     m_cursor->next();
 }
@@ -443,8 +441,8 @@ bool TTableEdit::LoadFieldsByID(const QString& columns, int id)
     // A run loads row after row by key: the text is kept, and written out with the key only
     // for a trace or a message.
     KeptText& kept = m_keptLoad;
-    if (kept.names.size() != 1 || kept.names[0] != columns || kept.table != TableName || kept.key != KeyField) {
-        kept.names = QStringList{columns};
+    if (kept.sql.isEmpty() || kept.columns != columns || kept.table != TableName || kept.key != KeyField) {
+        kept.columns = columns;
         kept.table = TableName;
         kept.key = KeyField;
         kept.sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + bracket(TableName)
@@ -638,28 +636,26 @@ void TTableEdit::RefreshDisplayValue(TTableEditField* f)
             f->m_lookupHead = source + QStringLiteral(" WHERE ") + bracket(f->Name) + u'=';
             f->m_lookupSql = f->m_lookupHead + u'?';
         }
-        const QString& head = f->m_lookupHead;
         const QString& sql = f->m_lookupSql;
+        const auto shown = [f] { return f->m_lookupHead + f->ValueSQL(); };
         // Written out with its value only for a trace or a message: a run looks up row after row.
-        vt::Rows rows;
-        if (!ShownOnlyOnError()) {
-            rows = m_connection->query(vt::BoundStatement{sql, {f->ValueBound()}, head + f->ValueSQL()});
-        } else {
-            try {
-                rows = m_connection->query(vt::BoundStatement{sql, {f->ValueBound()}, sql});
-            } catch (const vt::DatabaseError& e) {
-                throw vt::DatabaseError(e.text(), head + f->ValueSQL());
-            }
-        }
-        if (rows.isEmpty())
-            return;
+        // Its first row is read off the statement: no result is kept.
+        const bool shownOnError = ShownOnlyOnError();
         QString text;
-        for (int c = 0; c < rows.columnCount(); ++c) {
-            if (c > 0)
-                text += QStringLiteral(", ");
-            const QVariant& v = rows.at(0, c);
-            if (!VarIsEmptyOrNull(v))
-                text += v.toString();
+        try {
+            const std::unique_ptr<vt::Cursor> row =
+                m_connection->openCursor(vt::BoundStatement{sql, {f->ValueBound()}, shownOnError ? sql : shown()});
+            if (!row->next())
+                return;
+            const int columns = int(row->columns().size());
+            for (int c = 0; c < columns; ++c) {
+                if (c > 0)
+                    text += QStringLiteral(", ");
+                if (!row->isNull(c))
+                    text += row->value(c).toString();
+            }
+        } catch (const vt::DatabaseError& e) {
+            throw vt::DatabaseError(e.text(), shown()); // also when stepping failed
         }
         f->SetDisplayValue(text);
     } else if (f->LookupType == teltList) {

@@ -16,6 +16,7 @@ TImportSliceReads::TImportSliceReads(vt::Database* db, const TIntValues& ids)
 void TImportSliceReads::Drop()
 {
     m_rows.drop();
+    m_slice.clear();
     m_accounts.clear();
     m_resources.clear();
 }
@@ -25,12 +26,16 @@ bool TImportSliceReads::Row(qsizetype i, TImportPassRow& row)
     if (!m_rows.holds(i)) {
         Drop();
         m_rows.read(i);
+        const TImportPassReader reader(m_rows.rows());
+        m_slice.reserve(reader.RowCount());
+        for (int r = 0; r < reader.RowCount(); ++r)
+            m_slice.append(reader.Row(r));
         ReadAccounts();
     }
     const int r = m_rows.row(i);
     if (r < 0)
         return false;
-    row = TImportPassReader(m_rows.rows()).Row(r);
+    row = m_slice[r];
     return true;
 }
 
@@ -57,10 +62,8 @@ void TImportSliceReads::Remember(int resourceID, const QString& userCode, const 
 
 void TImportSliceReads::ReadAccounts()
 {
-    const TImportPassReader rows(m_rows.rows());
     QHash<int, QVariantList> codes; // the slice's user codes by resource, bound as values
-    for (int r = 0; r < rows.RowCount(); ++r) {
-        const TImportPassRow row = rows.Row(r);
+    for (const TImportPassRow& row : std::as_const(m_slice)) {
         if (!row.UserCode.isEmpty())
             codes[row.ResourceID].append(row.UserCode);
     }
@@ -72,14 +75,16 @@ void TImportSliceReads::ReadAccounts()
                            "[tAccount] WHERE [ResourceID]=? AND [UserCode] IN (")
                 + QStringList(c->size(), QStringLiteral("?")).join(u',') + QStringLiteral(") ORDER BY [AccountID]"),
             QVariantList{c.key()} + *c);
-        const auto value = [&accounts](
-                               int r, const char* column) { return accounts.value(r, QString::fromLatin1(column)); };
+        // Each column found by its name once for the result, not for every cell.
+        const auto column = [&accounts](const char* name) { return accounts.columnIndex(QString::fromLatin1(name)); };
+        const int id = column("AccountID"), level = column("AccessLevelID"), change = column("ChangeNumber"),
+                  state = column("AccountStateID"), code = column("UserCode");
         for (int r = 0; r < accounts.rowCount(); ++r) {
-            const QPair<int, QString> key{c.key(), vt::upperCase1251(TrimmedText(value(r, "UserCode")))};
+            const QPair<int, QString> key{c.key(), vt::upperCase1251(TrimmedText(accounts.value(r, code)))};
             if (!m_accounts.contains(key))
                 m_accounts.insert(key,
-                    {value(r, "AccountID").toInt(), value(r, "AccessLevelID").toInt(), value(r, "ChangeNumber").toInt(),
-                        value(r, "AccountStateID").toInt()});
+                    {accounts.value(r, id).toInt(), accounts.value(r, level).toInt(),
+                        accounts.value(r, change).toInt(), accounts.value(r, state).toInt()});
         }
     }
 }

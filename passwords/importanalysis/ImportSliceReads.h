@@ -41,6 +41,8 @@ private:
 
     vt::Database* m_db;
     vt::SliceReads m_rows;
+    // The slice's rows, each read from the result once: its columns are found by name per slice.
+    QList<TImportPassRow> m_slice;
     QHash<QPair<int, QString>, TAccount> m_accounts;
     QHash<int, vt::Rows> m_resources;
 };

@@ -12,12 +12,12 @@
 #include "foundation/message/RMessage.h"
 #include "foundation/sql/RSql.h"
 #include "platform/database/Database.h"
+#include "platform/database/SliceReads.h"
 #include "platform/dates/DayCount.h"
 #include "platform/spreadsheet/ExcelAutomation.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -44,20 +44,18 @@ vt::Database& connection()
     return *DM->Connection();
 }
 
-// The distinct employees of the accounts, in the order of their first account.
+// The distinct employees of the accounts, in the order of their first account. The ids are bound
+// a slice at a time: one kept statement serves every slice, where a text of its own for each slice
+// cost more to prepare than to run.
 TIntValues employersOf(const TIntValues& accountIDs)
 {
-    QHash<int, int> employerOf;
-    for (const TIntValues& batch : SplitIDBatches(accountIDs)) {
-        const vt::Rows rows = connection().query(QStringLiteral("SELECT AccountID, EmployerID FROM tAccount WHERE ")
-            + IDListCondition(1, QStringLiteral("AccountID"), batch));
-        for (int r = 0; r < rows.rowCount(); ++r)
-            employerOf.insert(rows.at(r, 0).toInt(), rows.at(r, 1).toInt());
-    }
+    vt::SliceReads reads(
+        connection(), QStringLiteral("SELECT AccountID, EmployerID FROM tAccount WHERE AccountID IN "), accountIDs);
     TIntValues out;
     QSet<int> seen;
-    for (int id : accountIDs) {
-        const int employer = employerOf.value(id, 0);
+    for (qsizetype i = 0; i < accountIDs.size(); ++i) {
+        const int r = reads.row(i);
+        const int employer = r < 0 ? 0 : reads.rows().at(r, 1).toInt();
         if (employer > 0 && !seen.contains(employer)) {
             seen.insert(employer);
             out.append(employer);

@@ -29,7 +29,7 @@ void Cursor::release()
     if (!m_stmt)
         return;
     if (m_owner && !m_text.isEmpty())
-        m_owner->keepStatement(m_text, m_stmt);
+        m_owner->keepStatement(m_text, m_stmt, m_clearValues, {m_buffer.columns, m_prepared});
     else
         sqlite3_finalize(m_stmt);
     m_stmt = nullptr;

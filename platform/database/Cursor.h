@@ -53,6 +53,8 @@ private:
     Database* m_owner;
     sqlite3_stmt* m_stmt;
     QString m_text; // the statement's text among the owner's kept statements
+    int m_prepared = -1; // SqliteColumnNames::prepared of the columns, given back with the statement
+    bool m_clearValues = true; // its bound values are let go when it is given back
     Rows m_buffer; // rows read ahead (all of them on the ODBC kind)
     int m_bufferRow = -1; // current row inside m_buffer, when reading from it
     int m_passed = 0; // rows stepped over on the statement before buffering

@@ -368,16 +368,17 @@ std::unique_ptr<Cursor> Database::openSqliteCursor(
     if (m_trace)
         m_trace(shown);
     QString error;
-    // The statement goes back to the kept ones when the cursor lets go of it.
-    sqlite3_stmt* st = m_statements->take(m_sqlite, text, params, &error);
+    // The statement goes back to the kept ones, with its column names, when the cursor lets go of it.
+    SqliteColumnNames columns;
+    sqlite3_stmt* st = m_statements->take(m_sqlite, text, params, &error, &columns);
     if (!st)
         fail(error, shown);
     Rows header;
-    header.columns.reserve(sqlite3_column_count(st));
-    for (int i = 0; i < sqlite3_column_count(st); ++i)
-        header.columns.append(QString::fromUtf8(sqlite3_column_name(st, i)));
+    header.columns = sqliteColumnNames(st, columns);
     std::unique_ptr<Cursor> cursor(new Cursor(this, st, std::move(header)));
     cursor->m_text = text;
+    cursor->m_prepared = columns.prepared;
+    cursor->m_clearValues = sqliteValuesHoldMemory(params);
     m_cursors.insert(cursor.get());
     scheduleCursorDrain();
     return cursor;
@@ -403,7 +404,10 @@ void Database::scheduleCursorDrain()
     });
 }
 
-void Database::keepStatement(const QString& text, sqlite3_stmt* statement) { m_statements->give(text, statement); }
+void Database::keepStatement(const QString& text, sqlite3_stmt* statement, bool clearValues, SqliteColumnNames columns)
+{
+    m_statements->give(text, statement, clearValues, std::move(columns));
+}
 
 sqlite3_stmt* Database::takeStatement(const QString& text, const QVariantList& values, QString* error)
 {
@@ -464,7 +468,8 @@ int Database::execSqlite(const QString& text, const QVariantList& params, const 
 }
 
 int Database::execBinding(
-    const QString& sql, const std::function<int(sqlite3_stmt*)>& bindValues, const std::function<QString()>& shown)
+    const QString& sql, const std::function<SqliteBinding(sqlite3_stmt*)>& bindValues,
+    const std::function<QString()>& shown)
 {
     requireOpen();
     if (!m_sqlite)

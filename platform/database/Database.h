@@ -41,6 +41,8 @@ struct sqlite3_stmt;
 namespace vt {
 
 class SqliteStatementCache;
+struct SqliteColumnNames;
+struct SqliteBinding;
 
 // A statement with "?" in place of its values, and the same statement with them written
 // inline: the text that traces and error messages show, and that runs where statements are
@@ -99,7 +101,7 @@ public:
     // On a SQLite file: a write run row after row whose values bindValues binds straight onto
     // every marker of the kept statement of sql (SQLite's code back); shown gives the statement
     // with its values written out, for a trace or the error raised.
-    int execBinding(const QString& sql, const std::function<int(sqlite3_stmt*)>& bindValues,
+    int execBinding(const QString& sql, const std::function<SqliteBinding(sqlite3_stmt*)>& bindValues,
         const std::function<QString()>& shown);
     Rows query(const BoundStatement& statement);
     std::unique_ptr<Cursor> openCursor(const BoundStatement& statement);
@@ -144,7 +146,7 @@ private:
     Rows querySqlite(const QString& text, const QVariantList& params, const QString& shown);
     std::unique_ptr<Cursor> openSqliteCursor(const QString& text, const QVariantList& params, const QString& shown);
     void scheduleCursorDrain();
-    void keepStatement(const QString& text, sqlite3_stmt* statement);
+    void keepStatement(const QString& text, sqlite3_stmt* statement, bool clearValues, SqliteColumnNames columns);
     void bufferCursors();
     void openSqlite(const QString& path, bool create);
     void openOdbcSource(const QString& dataSource);

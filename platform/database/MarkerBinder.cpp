@@ -25,11 +25,13 @@ void MarkerBinder::real(double value)
 
 void MarkerBinder::text(const QString& value)
 {
+    m_holdsMemory = true;
     next([&](int index) { return bindSqliteText(m_statement, index, value); });
 }
 
 void MarkerBinder::value(const QVariant& value)
 {
+    m_holdsMemory = m_holdsMemory || sqliteValueHoldsMemory(value);
     next([&](int index) { return bindSqliteValue(m_statement, index, value); });
 }
 

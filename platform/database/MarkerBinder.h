@@ -2,6 +2,7 @@
 // A write run row after row binds its values straight onto the markers of the kept statement, in
 // order, without a variant for each plain value; the layers above never see SQLite's types.
 #include "platform/database/Database.h"
+#include "platform/database/SqliteStatement.h"
 
 #include <QString>
 #include <QVariant>
@@ -23,12 +24,15 @@ public:
     // As every statement of this layer binds a value (see bindSqliteValue).
     void value(const QVariant& value);
     int result() const { return m_result; }
+    // A text or a blob was bound: the statement lets go of it after the run.
+    bool holdsMemory() const { return m_holdsMemory; }
 
 private:
     template <typename Bind> void next(Bind bind);
     sqlite3_stmt* m_statement;
     int m_index = 0;
     int m_result = 0;
+    bool m_holdsMemory = false;
 };
 
 // Database::execBinding with bindValues(MarkerBinder&) binding every marker of sql.
@@ -40,7 +44,7 @@ int execMarked(Database& db, const QString& sql, const BindValues& bindValues, c
         [&](sqlite3_stmt* statement) {
             MarkerBinder binder(statement);
             bindValues(binder);
-            return binder.result();
+            return SqliteBinding{binder.result(), binder.holdsMemory()};
         },
         shown);
 }

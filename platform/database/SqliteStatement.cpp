@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace vt {
 
 sqlite3* sqliteHandle(const QSqlDatabase& db)
@@ -150,17 +152,18 @@ int bindAll(sqlite3_stmt* st, const QVariantList& params)
     return SQLITE_OK;
 }
 
-// Steps to the end. The column names are read after the first step: a kept statement that
+// Steps to the end. The column names are taken after the first step: a kept statement that
 // SQLite prepared again for a changed schema has its new columns only then.
-bool stepAll(sqlite3* db, sqlite3_stmt* st, Rows* rows, int* changes, QString* error)
+bool stepAll(sqlite3* db, sqlite3_stmt* st, Rows* rows, int* changes, QString* error, SqliteColumnNames& columns)
 {
     int rc = sqlite3_step(st);
     const int n = sqlite3_column_count(st);
     if (rows) {
         *rows = Rows();
-        rows->columns.reserve(n);
-        for (int i = 0; i < n; ++i)
-            rows->columns.append(QString::fromUtf8(sqlite3_column_name(st, i)));
+        rows->columns = sqliteColumnNames(st, columns);
+        // Room for the first row at once: most results of a run's reads are one row.
+        if (rc == SQLITE_ROW)
+            rows->reserveRows(1);
     }
     for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
         if (!rows)
@@ -186,61 +189,79 @@ bool runSqliteStatement(
     sqlite3_stmt* st = prepareSqliteStatement(db, sql, params, error);
     if (!st)
         return false;
-    const bool ok = stepAll(db, st, rows, changes, error);
+    SqliteColumnNames columns;
+    const bool ok = stepAll(db, st, rows, changes, error, columns);
     sqlite3_finalize(st);
     return ok;
 }
 
-namespace {
-// Values that hold no memory of their own once bound: a kept statement may keep them until its
-// next run binds others.
-bool onlyNumbers(const QVariantList& params)
+const QStringList& sqliteColumnNames(sqlite3_stmt* st, SqliteColumnNames& kept)
 {
-    for (const QVariant& v : params)
-        switch (v.typeId()) {
-        case QMetaType::LongLong:
-        case QMetaType::Int:
-        case QMetaType::Double:
-        case QMetaType::Bool:
-            break;
-        default:
-            return false;
-        }
-    return true;
+    const int prepared = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
+    const int n = sqlite3_column_count(st);
+    if (kept.prepared == prepared && kept.names.size() == n)
+        return kept.names;
+    kept.names.clear();
+    kept.names.reserve(n);
+    for (int i = 0; i < n; ++i)
+        kept.names.append(QString::fromUtf8(sqlite3_column_name(st, i)));
+    kept.prepared = prepared;
+    return kept.names;
 }
+
+bool sqliteValueHoldsMemory(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::Double:
+    case QMetaType::Bool:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool sqliteValuesHoldMemory(const QVariantList& params)
+{
+    return std::any_of(params.cbegin(), params.cend(), sqliteValueHoldsMemory);
 }
 
 bool runSqliteStatement(sqlite3* db, SqliteStatementCache& cache, const QString& sql, const QVariantList& params,
     Rows* rows, int* changes, QString* error)
 {
-    sqlite3_stmt* st = cache.take(db, sql, params, error);
+    SqliteColumnNames columns;
+    sqlite3_stmt* st = cache.take(db, sql, params, error, &columns);
     if (!st)
         return false;
-    const bool ok = stepAll(db, st, rows, changes, error);
-    cache.give(sql, st, !onlyNumbers(params));
+    const bool ok = stepAll(db, st, rows, changes, error, columns);
+    cache.give(sql, st, sqliteValuesHoldMemory(params), std::move(columns));
     return ok;
 }
 
 bool runBoundSqliteStatement(sqlite3* db, SqliteStatementCache& cache, const QString& sql,
-    const std::function<int(sqlite3_stmt*)>& bindValues, int* changes, QString* error)
+    const std::function<SqliteBinding(sqlite3_stmt*)>& bindValues, int* changes, QString* error)
 {
     sqlite3_stmt* st = cache.takeUnbound(db, sql, error);
     if (!st)
         return false;
-    if (bindValues(st) != SQLITE_OK) {
+    const SqliteBinding bound = bindValues(st);
+    if (bound.code != SQLITE_OK) {
         *error = QString::fromUtf8(sqlite3_errmsg(db));
         cache.give(sql, st);
         return false;
     }
-    const bool ok = stepAll(db, st, nullptr, changes, error);
-    cache.give(sql, st);
+    SqliteColumnNames none;
+    const bool ok = stepAll(db, st, nullptr, changes, error, none);
+    cache.give(sql, st, bound.holdsMemory);
     return ok;
 }
 
 // Kept by the text itself: comparing it costs less than turning it into UTF-8 at every run.
-sqlite3_stmt* SqliteStatementCache::take(sqlite3* db, const QString& sql, const QVariantList& params, QString* error)
+sqlite3_stmt* SqliteStatementCache::take(
+    sqlite3* db, const QString& sql, const QVariantList& params, QString* error, SqliteColumnNames* columns)
 {
-    sqlite3_stmt* st = takeUnbound(db, sql, error);
+    sqlite3_stmt* st = takeUnbound(db, sql, error, columns);
     if (!st || bindAll(st, params) == SQLITE_OK)
         return st;
     *error = QString::fromUtf8(sqlite3_errmsg(db));
@@ -248,28 +269,33 @@ sqlite3_stmt* SqliteStatementCache::take(sqlite3* db, const QString& sql, const 
     return nullptr;
 }
 
-sqlite3_stmt* SqliteStatementCache::takeUnbound(sqlite3* db, const QString& sql, QString* error)
+sqlite3_stmt* SqliteStatementCache::takeUnbound(
+    sqlite3* db, const QString& sql, QString* error, SqliteColumnNames* columns)
 {
     for (qsizetype i = m_kept.size() - 1; i >= 0; --i)
-        if (m_kept[i].first == sql)
-            return m_kept.takeAt(i).second;
+        if (m_kept[i].sql == sql) {
+            Kept kept = m_kept.takeAt(i);
+            if (columns)
+                *columns = std::move(kept.columns);
+            return kept.statement;
+        }
     return prepareUtf8(db, sql.toUtf8(), {}, error);
 }
 
-void SqliteStatementCache::give(const QString& sql, sqlite3_stmt* statement, bool clearValues)
+void SqliteStatementCache::give(const QString& sql, sqlite3_stmt* statement, bool clearValues, SqliteColumnNames columns)
 {
     sqlite3_reset(statement);
     if (clearValues)
         sqlite3_clear_bindings(statement);
     if (m_kept.size() >= Capacity)
-        sqlite3_finalize(m_kept.takeFirst().second);
-    m_kept.append({sql, statement});
+        sqlite3_finalize(m_kept.takeFirst().statement);
+    m_kept.append({sql, statement, std::move(columns)});
 }
 
 void SqliteStatementCache::clear()
 {
     for (const auto& kept : std::as_const(m_kept))
-        sqlite3_finalize(kept.second);
+        sqlite3_finalize(kept.statement);
     m_kept.clear();
 }
 

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <functional>
@@ -28,11 +29,24 @@ QVariant sqliteColumnValue(sqlite3_stmt* statement, int column);
 // (UTF-8), blobs, NULL for an invalid or null variant; SQLite's code.
 int bindSqliteValue(sqlite3_stmt* statement, int index, const QVariant& value);
 int bindSqliteText(sqlite3_stmt* statement, int index, const QString& text);
+// False for values that hold no memory of their own once bound (numbers): a kept statement may
+// keep them until its next run binds others.
+bool sqliteValueHoldsMemory(const QVariant& value);
+bool sqliteValuesHoldMemory(const QVariantList& params);
 // Prepares one statement with its bound values; nullptr with the message in error.
 sqlite3_stmt* prepareSqliteStatement(sqlite3* db, const QString& sql, const QVariantList& params, QString* error);
 
 bool runSqliteStatement(
     sqlite3* db, const QString& sql, const QVariantList& params, Rows* rows, int* changes, QString* error);
+
+// The names of a statement's result columns, kept with the statement while SQLite has not
+// prepared it again (a changed schema): a run reading row after row makes them once.
+struct SqliteColumnNames {
+    QStringList names;
+    int prepared = -1; // SQLite's count of the statement's new preparations when they were read
+};
+// The names of the statement's columns, made again unless kept holds them.
+const QStringList& sqliteColumnNames(sqlite3_stmt* statement, SqliteColumnNames& kept);
 
 // Prepared statements of one connection kept for texts that come again (a transaction's BEGIN
 // and COMMIT, the same lookup or settings row read for every record of a run): preparing costs
@@ -42,26 +56,38 @@ class SqliteStatementCache {
 public:
     ~SqliteStatementCache() { clear(); }
     // A statement of that text with the values bound, from the cache or newly prepared.
-    sqlite3_stmt* take(sqlite3* db, const QString& sql, const QVariantList& params, QString* error);
+    // columns (when given) receives the names kept with it.
+    sqlite3_stmt* take(sqlite3* db, const QString& sql, const QVariantList& params, QString* error,
+        SqliteColumnNames* columns = nullptr);
     // The same with nothing bound: a kept statement may still hold its last run's numbers, so
     // the caller binds every marker.
-    sqlite3_stmt* takeUnbound(sqlite3* db, const QString& sql, QString* error);
-    // Back after its run: reset and kept, or finalized when the cache is full. clearValues:
-    // its bound values are let go (texts and blobs, which hold memory).
-    void give(const QString& sql, sqlite3_stmt* statement, bool clearValues = true);
+    sqlite3_stmt* takeUnbound(sqlite3* db, const QString& sql, QString* error, SqliteColumnNames* columns = nullptr);
+    // Back after its run: reset and kept with its column names, or finalized when the cache is
+    // full. clearValues: its bound values are let go (texts and blobs, which hold memory).
+    void give(const QString& sql, sqlite3_stmt* statement, bool clearValues = true, SqliteColumnNames columns = {});
     void clear();
 
 private:
+    struct Kept {
+        QString sql;
+        sqlite3_stmt* statement;
+        SqliteColumnNames columns;
+    };
     static constexpr int Capacity = 64;
-    QList<QPair<QString, sqlite3_stmt*>> m_kept; // most recently given last
+    QList<Kept> m_kept; // most recently given last
 };
 
 // runSqliteStatement with the statements kept in cache.
 bool runSqliteStatement(sqlite3* db, SqliteStatementCache& cache, const QString& sql, const QVariantList& params,
     Rows* rows, int* changes, QString* error);
-// A write whose values bindValues binds straight onto the kept statement (SQLite's code back),
-// every marker of it.
+// What binding a write's values came to: SQLite's code, and whether a value holds memory of its
+// own (a text, a blob), which the kept statement lets go after the run.
+struct SqliteBinding {
+    int code = 0;
+    bool holdsMemory = true;
+};
+// A write whose values bindValues binds straight onto the kept statement, every marker of it.
 bool runBoundSqliteStatement(sqlite3* db, SqliteStatementCache& cache, const QString& sql,
-    const std::function<int(sqlite3_stmt*)>& bindValues, int* changes, QString* error);
+    const std::function<SqliteBinding(sqlite3_stmt*)>& bindValues, int* changes, QString* error);
 
 }

@@ -203,7 +203,9 @@ private slots:
         QList<double> values{0.1, 0.25, 1e-13, 9.999999999999999e-14, 1e27, 9.99999999999999e26, 1e15, 1e15 + 1,
             999999999999999.4, 999999999999999.6, 99999999999999.99, 123456789012345.6, 0.30000000000000004,
             1.0000000000000002, 2.0000000000000004, 4503599627370497.5, 1000000000000005.0, 5e-324,
-            std::numeric_limits<double>::min()};
+            std::numeric_limits<double>::min(), 0x1p-13, std::nextafter(0x1p-13, 0.0), 0x1p49,
+            std::nextafter(0x1p49, 0.0), 1e-4, 9.99999999999999e-5, 99.99999999999999, 0.9999999999999999,
+            123456789012344.5, 123456789012345.5, 12345678901234.25, 12345678901234.75};
         for (int i = 0; i < 40000; ++i) {
             // Random bits over a wide range of exponents.
             const double mantissa = 1 + random.generateDouble();
@@ -218,6 +220,11 @@ private slots:
                 (std::floor(random.generateDouble() * 1e15) * 10 + 5) * std::pow(10.0, int(random.bounded(-30, 10)));
             values << half << std::nextafter(half, 0.0) << std::nextafter(half, 1e300);
             values << i * 0.25 << 45000 + i / 86400.0 << 30000 + random.generateDouble() * 20000;
+            // Exactly halfway at the 15th digit, rounded to the even digit: 15 digits and .5, 14 and
+            // .25 or .75, 13 and .125.
+            const double digits15 = std::floor(1e14 + random.generateDouble() * 9e14);
+            values << digits15 + 0.5 << std::floor(digits15 / 10) + 0.25 << std::floor(digits15 / 10) + 0.75
+                   << std::floor(digits15 / 100) + 0.125;
         }
         int wrong = 0;
         QString first;

@@ -401,6 +401,9 @@ private slots:
         e.RefreshDisplayValue("DepID");
         QCOMPARE(e.FieldByName("DepID")->DisplayValue(), QStringLiteral("Отдел кадров, ОК"));
         QCOMPARE(d->take(), QStringList{"SELECT Name, Code FROM tDep WHERE [DepID]=3"});
+        e.FieldByName("DepID")->SetValue(4); // a NULL column shows as nothing
+        e.RefreshDisplayValue("DepID");
+        QCOMPARE(e.FieldByName("DepID")->DisplayValue(), QStringLiteral("Бухгалтерия, "));
         e.FieldByName("DepID")->SetValue(99);
         e.RefreshDisplayValue("DepID");
         QCOMPARE(e.FieldByName("DepID")->DisplayValue(), QString());
@@ -478,6 +481,16 @@ private slots:
             QFAIL("a lookup of a missing column was not refused");
         } catch (const vt::DatabaseError& error) {
             QCOMPARE(error.sql(), QString("SELECT [Name], [Missing] FROM [tDivision] WHERE [DivisionID]=2"));
+        }
+        // One that fails only on reading its row names its key as well.
+        d->db->exec("INSERT INTO tDivision (DivisionID, ShortName) VALUES (2, 'Филиал');");
+        e.SetLookup("DivisionID", teltSQL, "SELECT json([ShortName]) FROM [tDivision]");
+        try {
+            e.RefreshDisplayValue("DivisionID");
+            QFAIL("a lookup failing on its row was not refused");
+        } catch (const vt::DatabaseError& error) {
+            QVERIFY2(error.text().contains("JSON"), qPrintable(error.text()));
+            QCOMPARE(error.sql(), QString("SELECT json([ShortName]) FROM [tDivision] WHERE [DivisionID]=2"));
         }
     }
 
