@@ -256,10 +256,14 @@ int main(int argc, char** argv)
         }
         return t.nsecsElapsed() / 1e6 / steps;
     };
-    grid->MoveTo(0);
-    const double plain = std::min(scrolls(), scrolls());
-    grid->SelectAll();
-    const double selected = std::min(scrolls(), scrolls());
+    // In turns, the best of each side counting: a busy moment of the machine weighs on both.
+    double plain = 1e300, selected = 1e300;
+    for (int round = 0; round < 7; ++round) {
+        grid->MoveTo(0);
+        plain = std::min(plain, scrolls());
+        grid->SelectAll();
+        selected = std::min(selected, scrolls());
+    }
     Report(QStringLiteral("scroll with %1 rows selected").arg(grid->SelectedCount()), selected, plain, 1.3,
         QStringLiteral("without a selection"));
     return within ? 0 : 1;
