@@ -3,7 +3,8 @@
 // filter switched on in the generation and export wizards, and Ctrl+A on the division tree and
 // then on the employee table. A timer ticking every 10 ms in the event loop notes the longest gap
 // from the request on, the time to the list's first rows and to its last; beside each, the bare
-// statements the step runs, read to their last row. Exit code 1 when a gap is over a second or a
+// statements the step runs, read to their last row (the list steps in turns with them, three
+// rounds, the best times counting and the longest stall of any round). Exit code 1 when a gap is over a second or a
 // read step's last row is over twice its bare statements.
 //
 //   bench_freezes [DATABASE]   (without one, a generated database in the temp folder is made or
@@ -96,15 +97,35 @@ double bareMs(const QSqlDatabase& db, const QStringList& statements)
     return t.nsecsElapsed() / 1e6;
 }
 
+// A read step and its bare statements in turns, three rounds: a busy spell of the machine weighs
+// on both. The best times count, and the longest stall of any round.
+struct TurnResult {
+    Watched watched;
+    double bare = -1;
+};
+TurnResult inTurns(const std::function<TurnResult()>& round)
+{
+    TurnResult best;
+    for (int i = 0; i < 3; ++i) {
+        const TurnResult r = round();
+        if (i == 0) {
+            best = r;
+            continue;
+        }
+        best.watched.firstRows = std::min(best.watched.firstRows, r.watched.firstRows);
+        best.watched.done = std::min(best.watched.done, r.watched.done);
+        best.watched.stall = std::max(best.watched.stall, r.watched.stall);
+        best.bare = std::min(best.bare, r.bare);
+    }
+    return best;
+}
+
 bool loaded(const TRFrameEditTable* frame)
 {
     return frame && frame->isVisible() && !frame->grdData->RowsPending() && frame->grdData->RecordCount() > 0;
 }
 
-bool hasRows(const TRFrameEditTable* frame)
-{
-    return frame && frame->isVisible() && frame->grdData->RecordCount() > 0;
-}
+bool hasRows(const TRFrameEditTable* frame) { return frame && frame->isVisible() && frame->grdData->RecordCount() > 0; }
 
 void closeModal()
 {
@@ -145,33 +166,45 @@ template <class T> T* findShown(const char* name)
 // The wizard opened from its command, then its "all accounts" filter switched on.
 void allAccounts(const QString& command, const QSqlDatabase& db)
 {
-    Watched filter;
-    QString sql;
-    watch([&] { RunCommand(command); },
-        [] {
-            // The export wizard lists its accounts on its second page.
-            if (!findShown<TRFrameEditTable>("frData"))
-                if (QPushButton* next = findShown<QPushButton>("btnNext"))
-                    next->click();
-            return findShown<TRFrameEditTable>("frData") != nullptr;
-        },
-        [] { return !findShown<TRFrameEditTable>("frData")->grdData->RowsPending(); },
-        [&] {
-            TRFrameEditTable* frame = findShown<TRFrameEditTable>("frData");
-            QCheckBox* all = findShown<QCheckBox>("chbxFAll");
-            filter = watch([&] { all->setChecked(true); }, [&] { return hasRows(frame); },
-                [&] { return loaded(frame); });
-            sql = frame->LastSQL();
-            closeModal();
-        });
-    report(command + QStringLiteral(", \"all accounts\""), filter, bareMs(db, {sql}));
+    const TurnResult r = inTurns([&] {
+        Watched filter;
+        QString sql;
+        watch([&] { RunCommand(command); },
+            [] {
+                // The export wizard lists its accounts on its second page.
+                if (!findShown<TRFrameEditTable>("frData"))
+                    if (QPushButton* next = findShown<QPushButton>("btnNext"))
+                        next->click();
+                return findShown<TRFrameEditTable>("frData") != nullptr;
+            },
+            [] { return !findShown<TRFrameEditTable>("frData")->grdData->RowsPending(); },
+            [&] {
+                TRFrameEditTable* frame = findShown<TRFrameEditTable>("frData");
+                QCheckBox* all = findShown<QCheckBox>("chbxFAll");
+                // The wizard keeps the box as it was left: each round switches it on anew, from
+                // the empty list of a first opening.
+                if (all->isChecked()) {
+                    all->setChecked(false);
+                    const QDeadlineTimer unchecked(20000);
+                    while ((frame->grdData->RecordCount() > 0 || frame->grdData->RowsPending())
+                        && !unchecked.hasExpired())
+                        QApplication::processEvents(QEventLoop::AllEvents, 20);
+                }
+                filter = watch(
+                    [&] { all->setChecked(true); }, [&] { return hasRows(frame); }, [&] { return loaded(frame); });
+                sql = frame->LastSQL();
+                closeModal();
+            });
+        return TurnResult{filter, bareMs(db, {sql})};
+    });
+    report(command + QStringLiteral(", \"all accounts\""), r.watched, r.bare);
 }
 
 void measure()
 {
     const QSqlDatabase db = DM->Connection()->sqlDatabase();
     // ---- the expired-passwords tool
-    {
+    const TurnResult expired = inTurns([&] {
         TfToolExpiredPass* tool = nullptr;
         QString sql;
         const Watched w = watch([] { RunCommand(QStringLiteral("ToolExpiredPass")); },
@@ -184,9 +217,9 @@ void measure()
                 sql = tool->frAccount->LastSQL();
                 closeModal();
             });
-        report(QStringLiteral("expired-passwords tool opened"), w,
-            bareMs(db, {sql, QStringLiteral("SELECT Count(*) FROM tAccount")}));
-    }
+        return TurnResult{w, bareMs(db, {sql, QStringLiteral("SELECT Count(*) FROM tAccount")})};
+    });
+    report(QStringLiteral("expired-passwords tool opened"), expired.watched, expired.bare);
     // ---- the wizards' "all accounts"
     allAccounts(QStringLiteral("PassGeneratorMaster"), db);
     allAccounts(QStringLiteral("PassExportMaster"), db);
@@ -202,8 +235,7 @@ void measure()
         tree->setFocus();
         const int loads = employees->LoadCount();
         const Watched w = watch([&] { QTest::keyClick(tree, Qt::Key_A, Qt::ControlModifier); },
-            [&] { return employees->LoadCount() > loads && hasRows(employees); },
-            [&] { return loaded(employees); });
+            [&] { return employees->LoadCount() > loads && hasRows(employees); }, [&] { return loaded(employees); });
         report(QStringLiteral("Ctrl+A on the division tree, %1 nodes, %2 employees")
                    .arg(tree->selectedItems().size())
                    .arg(employees->grdData->RecordCount()),
@@ -215,24 +247,24 @@ void measure()
         const Watched s = watch([&] { QTest::keyClick(employees->grdData, Qt::Key_A, Qt::ControlModifier); },
             [&] { return accounts->LoadCount() > accountLoads; },
             [&] { return !accounts->grdData->RowsPending() && !accounts->TimerRefreshChildTables->isActive(); });
-        report(QStringLiteral("Ctrl+A on the employee table, %1 selected")
-                   .arg(employees->grdData->SelectedCount()),
-            s, -1);
+        report(QStringLiteral("Ctrl+A on the employee table, %1 selected").arg(employees->grdData->SelectedCount()), s,
+            -1);
         // The same before the list is all in: selecting every row reads the rest first, in one
         // go under the busy cursor, as every selected row must be there; the window paints
         // meanwhile.
         employees->RefreshTable(0, 0);
         const bool pending = employees->grdData->RowsPending();
         employees->grdData->setFocus();
-        const Watched early = watch([&] { QTest::keyClick(employees->grdData, Qt::Key_A, Qt::ControlModifier); },
-            [&] { return true; },
-            [&] { return !employees->grdData->RowsPending() && !accounts->grdData->RowsPending()
-                      && !accounts->TimerRefreshChildTables->isActive(); });
+        const Watched early =
+            watch([&] { QTest::keyClick(employees->grdData, Qt::Key_A, Qt::ControlModifier); }, [&] { return true; },
+                [&] {
+                    return !employees->grdData->RowsPending() && !accounts->grdData->RowsPending()
+                        && !accounts->TimerRefreshChildTables->isActive();
+                });
         report(QStringLiteral("Ctrl+A on the employee table while its rows still come (%1), %2 selected")
                    .arg(pending ? "pending" : "none pending")
                    .arg(employees->grdData->SelectedCount()),
-            early, bareMs(db, {employees->LastSQL()}),
-            QStringLiteral("reads the rest first, under the busy cursor"));
+            early, bareMs(db, {employees->LastSQL()}), QStringLiteral("reads the rest first, under the busy cursor"));
     }
 }
 
@@ -265,8 +297,9 @@ int main(int argc, char* argv[])
     vttest::runLoggedIn([&](TfMain* main) {
         while (main->frEmployer->LoadCount() == 0 || main->frEmployer->grdData->RowsPending())
             QApplication::processEvents(QEventLoop::AllEvents, 20);
-        out << "database: " << source << ", accounts: "
-            << DM->Connection()->scalar(QStringLiteral("SELECT Count(*) FROM tAccount")).toInt() << Qt::endl;
+        out << "database: " << source
+            << ", accounts: " << DM->Connection()->scalar(QStringLiteral("SELECT Count(*) FROM tAccount")).toInt()
+            << Qt::endl;
         measure();
         main->close();
     });
