@@ -1,5 +1,6 @@
 #include "platform/database/BusyWait.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPointer>
@@ -64,13 +65,26 @@ void holdWhileStatementsWait(QTimer* timer) { timer->setProperty(kHeldProperty, 
 
 namespace {
 int longStepScopes = 0; // LongStepsPaint objects alive
-QElapsedTimer longStepsSince; // since the first of them
+QElapsedTimer sinceEvents; // since the GUI thread's event loop last turned
+
+// A run that lets events through itself now and then needs no painting of ours.
+void watchEventLoop()
+{
+    static bool watching = false;
+    if (watching || !mayPaint())
+        return;
+    if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [] { sinceEvents.start(); });
+        watching = true;
+    }
+}
 }
 
 LongStepsPaint::LongStepsPaint()
 {
-    if (longStepScopes++ == 0)
-        longStepsSince.start();
+    watchEventLoop();
+    if (longStepScopes++ == 0 && !sinceEvents.isValid())
+        sinceEvents.start();
 }
 
 LongStepsPaint::~LongStepsPaint() { --longStepScopes; }
@@ -110,7 +124,7 @@ void BusyWait::step()
 
 int BusyWait::onProgress(void* self)
 {
-    if (longStepScopes > 0 && longStepsSince.elapsed() >= kLongStepMs)
+    if (longStepScopes > 0 && sinceEvents.elapsed() >= kLongStepMs)
         static_cast<BusyWait*>(self)->paint(kLongStepPaintMs);
     return 0; // go on with the statement
 }

@@ -13,8 +13,8 @@
 // is locked"): SQLite's handle must not be re-entered from its own busy handler.
 //
 // A long step paints the same way while a LongStepsPaint lives (a sorted list sorts every row
-// before its first comes; a run under the progress window reads a long block): from kLongStepMs
-// after the first of them on, every kLongStepPaintMs, from SQLite's progress handler. The ticks
+// before its first comes; a run under the progress window reads a long block), from SQLite's
+// progress handler: once the event loop has not turned for kLongStepMs, every kLongStepPaintMs. The ticks
 // of timers whose work uses a connection (a refilter, the next rows of a list) wait meanwhile:
 // that work would come back into the code waiting for the statement.
 #include <QElapsedTimer>
@@ -51,7 +51,7 @@ public:
     void install(sqlite3* handle);
     static void remove(sqlite3* handle);
 
-    static constexpr int kLongStepMs = 250;
+    static constexpr int kLongStepMs = 200;
     static constexpr int kLongStepPaintMs = 100;
 
     // One step of a wait of the caller's own (the ODBC kind's tries): paints where it may, sleeps.
