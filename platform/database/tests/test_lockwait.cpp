@@ -6,6 +6,7 @@
 // does (the offscreen one leaves them to a direct flush), so a key queued as the keyboard queues
 // it shows whether the wait let it through.
 #include "testsupport/DatabaseFixture.h"
+#include "testsupport/PaintCounter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -39,18 +40,6 @@ void typeLater(QWidget* window, Qt::Key key, const QString& text)
 
 const char* kSchema = "CREATE TABLE tLog (LogID INTEGER PRIMARY KEY AUTOINCREMENT, Text TEXT);";
 
-// Counts the paints of a widget.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 // What the program did while the save waited.
 struct TWaitSeen {
     int ticks = 0; // of a 10 ms timer
@@ -70,7 +59,7 @@ class TestLockWait : public QObject {
     QTemporaryDir m_dir;
     int m_n = 0;
     QLineEdit* m_field = nullptr;
-    PaintCounter m_counter;
+    vttest::PaintCounter m_counter;
 
     // A new database on the connection kind of the row (the waiter), and a file connection of
     // another program that holds its write lock (the holder).

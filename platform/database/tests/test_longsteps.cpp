@@ -4,6 +4,7 @@
 // connection meanwhile is refused.
 #include "platform/database/Database.h"
 #include "platform/database/SqliteStatement.h"
+#include "testsupport/PaintCounter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -33,17 +34,6 @@ const QString kLongStatement = QStringLiteral(
     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) SELECT sum(slow(i)) FROM n;")
                                    .arg(kRows);
 
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 // What went on while the long statement stepped.
 struct TStepSeen {
     int ticks = 0; // of a plain 10 ms timer
@@ -62,7 +52,7 @@ class TestLongSteps : public QObject {
     QTemporaryDir m_dir;
     std::unique_ptr<Database> m_db;
     QLineEdit* m_field = nullptr;
-    PaintCounter m_counter;
+    vttest::PaintCounter m_counter;
 
     TStepSeen stepLong(bool painted)
     {
