@@ -1,14 +1,16 @@
 // bench_migrovan: a replace run of the transfer from a generated Zandor database (12,000
 // employees and 31,279 accounts unless told otherwise) beside the fastest correct way to do the
-// same work: each stage's source query (the same SELECT with its ORDER BY, prepared once, through
-// our SQLite extension for the collation) stepped through bare, and the rows the run wrote
-// inserted by one prepared statement per table with bound values, committed in transactions of 500
-// rows. The same replace is run through Migrovan's window too, as a user runs it (its boxes
-// answered Yes, its protocol shown and saved), beside the transfer alone. Both sides keep SQLite's synchronous setting as the program runs (durable), on the same
-// disk. The two take turns for a few rounds and the best time of each counts, so that a disk or a
-// machine that is busy meanwhile weighs on both alike. Exit code 1 above twice the baseline's time,
-// when the window takes more than twice the transfer's time or 300 MB more memory at its peak, or
-// when a run did not complete every stage.
+// same work: every statement the run sends, as a traced run before the rounds saw it, replayed
+// bare in its order through our SQLite extension (each text prepared once): its reads of source
+// and destination stepped through, the clearing of the tables, and the rows the run wrote
+// inserted by one prepared statement per table with bound values, committed in transactions of
+// 500 rows. The same replace is run through Migrovan's window too, as a user runs it (its boxes
+// answered Yes, its protocol shown and saved), beside the transfer alone. Both sides keep SQLite's
+// synchronous setting as the program runs (durable), on the same disk. The two take turns for a
+// few rounds and the best time of each counts, so that a disk or a machine that is busy meanwhile
+// weighs on both alike. Exit code 1 above twice the baseline's time, when the window takes more
+// than twice the transfer's time or 300 MB more memory at its peak, or when a run did not complete
+// every stage.
 //   bench_migrovan [FOLDER] [--employees N] [--accounts N] [--rounds N]   FOLDER defaults to a temporary folder
 #include "bench/common/BareBatch.h"
 #include "testsupport/Generator.h"
@@ -25,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -104,24 +107,67 @@ sqlite3* openBare(const QString& path)
     return db;
 }
 
-// Steps through a source query's rows reading every value, as a reader of them must.
-bool readBare(sqlite3* db, const QByteArray& sql)
+// A statement of the run as its trace saw it.
+struct TracedStatement {
+    bool OnSource = false;
+    QByteArray Text;
+    int Insert = -1; // an insert into Tables[Insert]: its row is bound, not written out
+};
+
+// The run's statements in their order; its own transaction statements are left out, as the
+// replay commits a batch of rows at a time.
+QVector<TracedStatement> traceRun(const QString& sourcePath, const QString& destPath)
 {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+    QVector<TracedStatement> trace;
+    TTransferDb source;
+    TTransferDb dest;
+    source.open(sourcePath, QString());
+    dest.open(destPath, QString());
+    const auto record = [&trace](bool onSource) {
+        return [&trace, onSource](const QString& text) {
+            static const QRegularExpression own(
+                QStringLiteral("^\\s*(BEGIN|COMMIT|ROLLBACK|SAVEPOINT|RELEASE)\\b"),
+                QRegularExpression::CaseInsensitiveOption);
+            if (own.match(text).hasMatch())
+                return;
+            TracedStatement st{onSource, text.toUtf8()};
+            for (int t = 0; t < int(std::size(Tables)) && !onSource; ++t)
+                if (text.startsWith(QStringLiteral("INSERT INTO ") + QString::fromLatin1(Tables[t]) + u' '))
+                    st.Insert = t;
+            trace << st;
+        };
+    };
+    source.setTrace(record(true));
+    dest.setTrace(record(false));
+    TTransfer transfer(source, dest);
+    TTransferOptions options;
+    options.Mode = tmReplace;
+    options.TabNumMaxLength = 5;
+    transfer.run(options);
+    if (transfer.errorFlag())
+        trace.clear();
+    return trace;
+}
+
+// Runs a statement bare to its end, reading every value as a reader of its rows must; each text
+// is prepared once.
+bool runBare(sqlite3* db, QHash<QByteArray, sqlite3_stmt*>& kept, const QByteArray& sql)
+{
+    sqlite3_stmt*& st = kept[sql];
+    if (!st && sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
         return false;
     int rc;
     qsizetype bytes = 0;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW)
         for (int c = 0; c < sqlite3_column_count(st); ++c)
             bytes += sqlite3_column_type(st, c) == SQLITE_TEXT ? sqlite3_column_bytes(st, c) : 8;
-    sqlite3_finalize(st);
+    sqlite3_reset(st);
     return rc == SQLITE_DONE && bytes >= 0;
 }
 
-// Each stage's source query read bare from source, then the same rows the run wrote written bare
-// into an emptied copy of the destination; seconds, or -1 on a failure.
-double bareRun(const QString& sourcePath, const QVector<QByteArray>& queries, const QString& path,
+// The run's statements replayed bare into an emptied copy of the destination, the rows it wrote
+// bound in place of its inserts; seconds, or -1 on a failure.
+double bareRun(const QString& sourcePath, const QVector<TracedStatement>& trace, const QString& path,
     const QVector<TableRows>& tables)
 {
     sqlite3* source = openBare(sourcePath);
@@ -131,32 +177,50 @@ double bareRun(const QString& sourcePath, const QVector<QByteArray>& queries, co
         sqlite3_close(db);
         return -1;
     }
-    bool ok = exec(db, "BEGIN");
-    for (const char* table : Tables)
-        ok = ok && exec(db, QByteArray("DELETE FROM ") + table);
-    ok = ok && exec(db, "COMMIT");
+    bool ok = true;
     QElapsedTimer timer;
     timer.start();
     {
+        QHash<QByteArray, sqlite3_stmt*> sourceKept;
+        QHash<QByteArray, sqlite3_stmt*> destKept;
+        QVector<sqlite3_stmt*> inserts(tables.size(), nullptr);
+        QVector<qsizetype> next(tables.size(), 0);
         vt::bench::BareBatch batch(db);
-        for (qsizetype i = 0; i < tables.size() && ok; ++i) {
-            const TableRows& t = tables.at(i);
-            sqlite3_stmt* st = nullptr;
-            if (!readBare(source, queries.at(i))
-                || sqlite3_prepare_v2(db, t.Insert.constData(), -1, &st, nullptr) != SQLITE_OK) {
+        for (const TracedStatement& st : trace) {
+            if (!ok)
+                break;
+            if (st.OnSource) {
+                ok = runBare(source, sourceKept, st.Text);
+                continue;
+            }
+            batch.begin();
+            if (st.Insert < 0) {
+                ok = runBare(db, destKept, st.Text);
+                continue;
+            }
+            const TableRows& t = tables.at(st.Insert);
+            sqlite3_stmt*& insert = inserts[st.Insert];
+            if ((!insert && sqlite3_prepare_v2(db, t.Insert.constData(), -1, &insert, nullptr) != SQLITE_OK)
+                || next[st.Insert] >= t.Rows.size()) {
                 ok = false;
                 break;
             }
-            for (const QVariantList& row : t.Rows) {
-                batch.begin();
-                for (int c = 0; c < row.size(); ++c)
-                    bind(st, c + 1, row.at(c));
-                ok = ok && sqlite3_step(st) == SQLITE_DONE;
-                sqlite3_reset(st);
-                batch.row();
-            }
-            sqlite3_finalize(st);
+            const QVariantList& row = t.Rows.at(next[st.Insert]++);
+            for (int c = 0; c < row.size(); ++c)
+                bind(insert, c + 1, row.at(c));
+            ok = sqlite3_step(insert) == SQLITE_DONE;
+            sqlite3_reset(insert);
+            batch.row();
         }
+        batch.finish();
+        for (qsizetype i = 0; i < tables.size(); ++i)
+            ok = ok && next[i] == tables.at(i).Rows.size();
+        for (sqlite3_stmt* st : std::as_const(inserts))
+            sqlite3_finalize(st);
+        for (sqlite3_stmt* st : std::as_const(destKept))
+            sqlite3_finalize(st);
+        for (sqlite3_stmt* st : std::as_const(sourceKept))
+            sqlite3_finalize(st);
     }
     const double seconds = timer.nsecsElapsed() / 1e9;
     sqlite3_close(db);
@@ -251,8 +315,9 @@ int main(int argc, char** argv)
     qint64 windowKb = 0;
     QStringList totals;
     QVector<TableRows> rows;
-    QVector<QByteArray> queries;
+    QVector<TracedStatement> trace;
     qsizetype rowCount = 0;
+    qsizetype reads = 0;
     bool complete = true;
     for (int round = 1; round <= rounds && complete; ++round) {
         QFile::remove(destDb);
@@ -288,18 +353,23 @@ int main(int argc, char** argv)
             break;
         if (rows.isEmpty()) {
             rows = readRows(destDb);
-            TTransferDb source;
-            source.open(sourceDb, QString());
-            for (int kind = 0; kind < tkCount; ++kind)
-                queries << TTransfer::SourceSQL(kind, source).toUtf8();
             QFile::remove(bareDb);
             QFile::copy(freshDb, bareDb);
+            try {
+                trace = traceRun(sourceDb, bareDb);
+            } catch (const std::exception& e) {
+                out << " " << ErrorText(e) << "\n";
+            }
             for (const TableRows& t : std::as_const(rows))
                 rowCount += t.Rows.size();
+            for (const TracedStatement& st : std::as_const(trace))
+                reads += st.Insert < 0;
         }
+        QFile::remove(bareDb);
+        QFile::copy(freshDb, bareDb);
         out << " " << QString::number(runSeconds, 'f', 3) << " s; bare reads and batched inserts ..." << Qt::flush;
         const std::clock_t cpu = std::clock();
-        const double bareSeconds = bareRun(sourceDb, queries, bareDb, rows);
+        const double bareSeconds = trace.isEmpty() ? -1 : bareRun(sourceDb, trace, bareDb, rows);
         bareCpu = std::min(bareCpu, double(std::clock() - cpu) / CLOCKS_PER_SEC);
         if (bareSeconds < 0) {
             out << " failed\n";
@@ -329,7 +399,7 @@ int main(int argc, char** argv)
     for (const QString& line : std::as_const(totals))
         out << "  " << line << "\n";
     out << "transfer:         " << QString::number(bestRun, 'f', 3) << " s (best of " << rounds << ")\n";
-    out << "bare:             " << QString::number(bestBare, 'f', 3) << " s (source queries read, " << rowCount
+    out << "bare:             " << QString::number(bestBare, 'f', 3) << " s (the run's " << reads << " other statements replayed, " << rowCount
         << " rows inserted, 500 a transaction, best of " << rounds << ")\n";
     out << "processor time:   transfer " << QString::number(runCpu, 'f', 3) << " s, bare "
         << QString::number(bareCpu, 'f', 3) << " s (least of " << rounds << ")\n";

@@ -2,6 +2,8 @@
 
 #include "platform/text/Cp1251.h"
 
+#include <charconv>
+
 TStrValues SplitByChars(const QString& text, const TCharSet& separators)
 {
     TStrValues out;
@@ -22,8 +24,16 @@ TStrValues SplitByChars(const QString& text, const TCharSet& separators)
 
 QString IntToStrPad(qint64 number, int width, QChar pad)
 {
-    const QString digits = QString::number(number);
-    return digits.size() >= width ? digits : QString(width - digits.size(), pad) + digits;
+    // Written into one text: a run pads a number for every row it reads.
+    char digits[24];
+    const int size = int(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+    if (size >= width)
+        return QString::fromLatin1(digits, size);
+    QString text(width, pad);
+    QChar* out = text.data() + (width - size);
+    for (int i = 0; i < size; ++i)
+        out[i] = QLatin1Char(digits[i]);
+    return text;
 }
 
 QString PadString(const QString& text, int length, QChar pad)

@@ -1,5 +1,9 @@
 #include "foundation/sql/FloatLiteralValue.h"
 
+#include "platform/database/SqliteStatement.h"
+
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -110,25 +114,54 @@ TFloatLiteral FloatLiteralNumber(double value)
 
 QVariant FloatLiteralValue(double value) { return variantOf(FloatLiteralNumber(value)); }
 
+namespace {
+
+bool quoted(QStringView literal)
+{
+    return literal.size() >= 2 && literal.startsWith(u'\'') && literal.endsWith(u'\'');
+}
+
+// A literal that is no quoted text, read as a number; false for one that is none.
+bool numberLiteral(QStringView literal, TFloatLiteral& n)
+{
+    char buffer[64];
+    if (literal.size() > qsizetype(sizeof buffer))
+        return false;
+    for (qsizetype i = 0; i < literal.size(); ++i) {
+        const char16_t c = literal.at(i).unicode();
+        if (c > 0x7f)
+            return false;
+        buffer[i] = char(c);
+    }
+    return readNumber(buffer, buffer + literal.size(), n);
+}
+
+}
+
 QVariant SQLLiteralValue(QStringView literal)
 {
-    if (literal.size() >= 2 && literal.startsWith(u'\'') && literal.endsWith(u'\'')) {
+    if (quoted(literal)) {
         QString text = literal.mid(1, literal.size() - 2).toString();
         if (text.contains(u'\''))
             text.replace(QStringLiteral("''"), QStringLiteral("'"));
         return text;
     }
-    char buffer[64];
-    if (literal.size() > qsizetype(sizeof buffer))
-        return literal.toString();
-    for (qsizetype i = 0; i < literal.size(); ++i) {
-        const char16_t c = literal.at(i).unicode();
-        if (c > 0x7f)
-            return literal.toString();
-        buffer[i] = char(c);
-    }
     TFloatLiteral n;
-    if (!readNumber(buffer, buffer + literal.size(), n))
+    if (!numberLiteral(literal, n))
         return literal.toString();
     return variantOf(n);
+}
+
+int BindSQLLiteral(sqlite3_stmt* statement, int index, QStringView literal)
+{
+    if (quoted(literal)) {
+        const QStringView text = literal.mid(1, literal.size() - 2);
+        // Doubled quotes are rare: only those texts are made anew.
+        return text.contains(u'\'') ? vt::bindSqliteValue(statement, index, SQLLiteralValue(literal))
+                                     : vt::bindSqliteText(statement, index, text);
+    }
+    TFloatLiteral n;
+    if (!numberLiteral(literal, n))
+        return vt::bindSqliteText(statement, index, literal);
+    return n.whole ? sqlite3_bind_int64(statement, index, n.integer) : sqlite3_bind_double(statement, index, n.real);
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+struct sqlite3_stmt;
+
 struct TFloatLiteral {
     bool whole = false; // an integer literal: integer, else real
     qint64 integer = 0;
@@ -19,3 +21,5 @@ QVariant FloatLiteralValue(double value);
 // The value SQLite reads from a literal of ours: a quoted text ('O''Нил') or a number literal
 // (-12, 46000.12345678, 1e-07); any other text is returned as it stands.
 QVariant SQLLiteralValue(QStringView literal);
+// Binds that value straight onto a statement's marker, without a variant between; SQLite's code.
+int BindSQLLiteral(sqlite3_stmt* statement, int index, QStringView literal);

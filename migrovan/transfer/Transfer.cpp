@@ -6,6 +6,7 @@
 #include "foundation/sql/FloatLiteralValue.h"
 #include "foundation/sql/RSql.h"
 #include "platform/database/DatabaseError.h"
+#include "platform/database/SqliteStatement.h"
 #include "platform/database/WriteBatch.h"
 
 #include <QDir>
@@ -15,6 +16,8 @@
 #include <QStringBuilder>
 
 #include <algorithm>
+
+#include <sqlite3.h>
 
 QString AccessLevelSQL(const TTransferDb& source)
 {
@@ -319,13 +322,16 @@ bool TTransfer::insert(Record& r, const char* table, const TSQLParams& params)
         const bool sameText = !withText && table == InsertTable && Insert.values.size() == params.size()
             && std::all_of(params.cbegin(), params.cend(), [](const TSQLParam& p) { return !p.Value.isEmpty(); });
         if (sameText) {
-            for (qsizetype i = 0; i < params.size(); ++i)
-                Insert.values[i] = SQLLiteralValue(params.at(i).Value);
+            insertAgain(table, params);
         } else {
             Insert = BoundInsert(QString::fromLatin1(table), params, withText);
             InsertTable = withText ? nullptr : table;
+            InsertStatement = nullptr;
+            InsertLiterals.clear();
+            for (const TSQLParam& p : params)
+                InsertLiterals << p.Value;
+            Dest.exec(Insert);
         }
-        Dest.exec(Insert);
     } catch (const std::exception& e) {
         r.critical(QStringLiteral(" Ошибка добавления записи: ") + ErrorText(e) + QLatin1Char('.'));
         r.WriteFailed = true;
@@ -338,6 +344,33 @@ bool TTransfer::insert(Record& r, const char* table, const TSQLParams& params)
     else
         r.Messages.prepend(QStringLiteral(" Перенос выполнен."));
     return true;
+}
+
+void TTransfer::insertAgain(const char* table, const TSQLParams& params)
+{
+    // Most columns repeat the last row's literal (its constants, its employee, its moment): only
+    // the others are bound again, onto the statement that still holds the rest. It holds them
+    // while it is the one bound last and nothing ran it since: a statement prepared anew has not
+    // run yet.
+    sqlite3_stmt* bound = nullptr;
+    const auto bind = [&](sqlite3_stmt* st) -> vt::SqliteBinding {
+        const bool holds = st == InsertStatement && sqlite3_stmt_status(st, SQLITE_STMTSTATUS_RUN, 0) == InsertRuns;
+        for (qsizetype i = 0; i < params.size(); ++i) {
+            const QString& literal = params.at(i).Value;
+            if (holds && literal == InsertLiterals.at(i))
+                continue;
+            if (const int rc = BindSQLLiteral(st, int(i + 1), literal); rc != SQLITE_OK)
+                return {rc, true};
+            InsertLiterals[i] = literal;
+        }
+        bound = st;
+        return {SQLITE_OK, false};
+    };
+    // A run that failed leaves nothing to build on.
+    InsertStatement = nullptr;
+    Dest.execBinding(Insert.sql, bind, [&] { return InsertSQL(QString::fromLatin1(table), params); });
+    InsertStatement = bound;
+    InsertRuns = sqlite3_stmt_status(bound, SQLITE_STMTSTATUS_RUN, 0);
 }
 
 QString TTransfer::saveProtocol(const QString& folder) const

@@ -101,6 +101,7 @@ private:
     int stageLookup(
         const char* table, const char* field, const QString& key, const Condition& condition, int within = 0);
     bool insert(Record& r, const char* table, const TSQLParams& params);
+    void insertAgain(const char* table, const TSQLParams& params);
 
     void copyNamed(Record& r, const TNamedStage& stage);
     void copyDivision(Record& r);
@@ -141,6 +142,9 @@ private:
     // The current stage's insert: its text made for the first row, its values set for each row.
     vt::BoundStatement Insert;
     const char* InsertTable = nullptr; // the table Insert's text serves; none: made anew
+    QStringList InsertLiterals; // the literal each of Insert's values was bound from
+    sqlite3_stmt* InsertStatement = nullptr; // the kept statement that holds them; none: bind all
+    int InsertRuns = 0; // its count of runs once they were run
     QDateTime StartTime;
     QElapsedTimer Elapsed;
 };

@@ -97,6 +97,14 @@ void TTransferDb::exec(const vt::BoundStatement& statement)
     Db->exec(statement);
 }
 
+void TTransferDb::execBinding(const QString& sql,
+    const std::function<vt::SqliteBinding(sqlite3_stmt*)>& bindValues, const std::function<QString()>& shown)
+{
+    if (!connected())
+        throw vt::DatabaseError(QStringLiteral("База данных не подключена"), shown());
+    Db->execBinding(sql, bindValues, shown);
+}
+
 void TTransferDb::setTrace(std::function<void(const QString&)> trace)
 {
     Traced = Db && trace;

@@ -41,6 +41,10 @@ public:
     std::unique_ptr<vt::Cursor> openCursor(const QString& sql);
     void exec(const QString& sql);
     void exec(const vt::BoundStatement& statement);
+    // A write whose values bindValues binds straight onto the kept statement of sql (a SQLite file
+    // only); shown gives it written out.
+    void execBinding(const QString& sql, const std::function<vt::SqliteBinding(sqlite3_stmt*)>& bindValues,
+        const std::function<QString()>& shown);
     // Sees every statement text before it runs (benchmarks, diagnostics).
     void setTrace(std::function<void(const QString&)> trace);
     bool traced() const { return Traced; }

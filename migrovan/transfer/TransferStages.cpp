@@ -15,8 +15,18 @@ static QString num(qint64 n) { return QString::number(n); }
 
 static QString quoted(const QString& text) { return QuotedSQL(text); }
 
-// The literal of the moment a record is written.
-static QString nowLiteral() { return DateTimeToSQL(vt::nowDayCount()); }
+// The literal of the moment a record is written: made again only when the clock has moved, as
+// the rows of a millisecond share it.
+static QString nowLiteral()
+{
+    thread_local double last = -1;
+    thread_local QString literal;
+    if (const double now = vt::nowDayCount(); now != last) {
+        literal = DateTimeToSQL(now);
+        last = now;
+    }
+    return literal;
+}
 
 static QString nameCondition(const char* field, const QString& value)
 {

@@ -8,11 +8,18 @@
 
 QString RemoveDoubleSpaces(const QString& text)
 {
-    QString result = text;
-    // A UTF-16 needle: a Latin-1 one is converted at every search.
-    qsizetype pos;
-    while ((pos = result.indexOf(QStringView(u"  "))) >= 0)
-        result.remove(pos, 1);
+    // Most texts have no two spaces together: a plain scan finds that for less than a search.
+    const QChar* chars = text.constData();
+    const qsizetype size = text.size();
+    qsizetype first = 1;
+    while (first < size && !(chars[first] == u' ' && chars[first - 1] == u' '))
+        ++first;
+    if (first >= size)
+        return text;
+    QString result(chars, first);
+    for (qsizetype i = first + 1; i < size; ++i)
+        if (chars[i] != u' ' || result.back() != u' ')
+            result.append(chars[i]);
     return result;
 }
 

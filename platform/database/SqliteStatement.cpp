@@ -19,7 +19,7 @@ sqlite3* sqliteHandle(const QSqlDatabase& db)
 }
 
 // Encoded straight into a buffer that SQLite takes over: no copy of the text besides its UTF-8.
-int bindSqliteText(sqlite3_stmt* st, int index, const QString& text)
+int bindSqliteText(sqlite3_stmt* st, int index, QStringView text)
 {
     QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
     char* buffer = static_cast<char*>(sqlite3_malloc64(sqlite3_uint64(utf8.requiredSpace(text.size())) + 1));

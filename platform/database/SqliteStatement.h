@@ -28,7 +28,7 @@ QVariant sqliteColumnValue(sqlite3_stmt* statement, int column);
 // Binds one value as the statements of this layer bind their values: integers, reals, texts
 // (UTF-8), blobs, NULL for an invalid or null variant; SQLite's code.
 int bindSqliteValue(sqlite3_stmt* statement, int index, const QVariant& value);
-int bindSqliteText(sqlite3_stmt* statement, int index, const QString& text);
+int bindSqliteText(sqlite3_stmt* statement, int index, QStringView text);
 // False for values that hold no memory of their own once bound (numbers): a kept statement may
 // keep them until its next run binds others.
 bool sqliteValueHoldsMemory(const QVariant& value);

@@ -4,6 +4,7 @@
 #include "foundation/sql/RVariant.h"
 #include "platform/database/Database.h"
 #include "platform/database/MarkerBinder.h"
+#include "platform/database/SqliteStatement.h"
 #include "platform/dates/DayCount.h"
 
 #include <QLocale>
@@ -13,6 +14,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <sqlite3.h>
 
 #include <limits>
 
@@ -311,7 +313,8 @@ private slots:
     }
 
     // The bound insert stores what its text with the literals stores: the same storage class and
-    // value in columns of every affinity; a pair without a literal leaves its column out.
+    // value in columns of every affinity; a pair without a literal leaves its column out. So does
+    // each literal bound straight onto the statement's markers.
     void boundInsertStoresAsItsText()
     {
         QTemporaryDir dir;
@@ -333,9 +336,22 @@ private slots:
                 QCOMPARE(statement.shown, withText ? InsertSQL("t", bound) : statement.sql);
                 db->exec(statement);
             }
+            if (literals.at(i).isEmpty())
+                continue;
+            const TSQLParams bound = params(3000 + i);
+            const vt::BoundStatement statement = BoundInsert("t", bound, false);
+            db->execBinding(
+                statement.sql,
+                [&](sqlite3_stmt* st) {
+                    int rc = SQLITE_OK;
+                    for (int c = 0; c < bound.size() && rc == SQLITE_OK; ++c)
+                        rc = BindSQLLiteral(st, c + 1, bound.at(c).Value);
+                    return vt::SqliteBinding{rc, true};
+                },
+                [&] { return statement.shown; });
         }
         const vt::Rows differ = db->query(QStringLiteral(
-            "SELECT a.ID FROM t a JOIN t b ON b.ID IN (a.ID + 1000, a.ID + 2000) WHERE a.ID < 1000 AND NOT ("
+            "SELECT a.ID FROM t a JOIN t b ON b.ID IN (a.ID + 1000, a.ID + 2000, a.ID + 3000) WHERE a.ID < 1000 AND NOT ("
             "typeof(a.T) = typeof(b.T) AND a.T IS b.T AND typeof(a.R) = typeof(b.R) AND a.R IS b.R"
             " AND typeof(a.I) = typeof(b.I) AND a.I IS b.I AND typeof(a.N) = typeof(b.N) AND a.N IS b.N"
             " AND typeof(a.B) = typeof(b.B) AND a.B IS b.B);"));
@@ -343,7 +359,7 @@ private slots:
         for (int r = 0; r < differ.rowCount(); ++r)
             which << literals.at(differ.value(r, 0).toInt());
         QVERIFY2(which.isEmpty(), qPrintable(which.join(", ")));
-        QCOMPARE(db->scalar("SELECT COUNT(*) FROM t;").toInt(), 3 * int(literals.size()));
+        QCOMPARE(db->scalar("SELECT COUNT(*) FROM t;").toInt(), 4 * int(literals.size()) - 1);
         QCOMPARE(
             db->scalar(QStringLiteral("SELECT B || typeof(T) FROM t WHERE ID = %1;").arg(1000 + literals.size() - 1)),
             QVariant(QStringLiteral("dnull")));

@@ -349,6 +349,49 @@ private slots:
         QCOMPARE(dest()->scalar(QStringLiteral("SELECT COUNT(*) FROM tEmployer")).toInt(), 4);
     }
 
+    // A record whose insert is refused leaves the records after it whole: every value of theirs is
+    // written, those that repeat the refused record's as well as those that differ.
+    void refusedRecordLeavesTheNextWhole()
+    {
+        const QString refuse = QStringLiteral("CREATE TRIGGER refuseOne BEFORE INSERT ON tAccount "
+                                              "WHEN NEW.Password = 'Qw3rty' BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+        const QStringList p = run(tmReplace, refuse);
+        QCOMPARE(p.filter(QRegularExpression(QStringLiteral("^\\[ E \\] Учетная запись 4: .* Ошибка добавления записи: "
+                                                            ".*refused.*\\.$")))
+                     .size(),
+            1);
+        QCOMPARE(column("SELECT e.TabNum, r.Name, COALESCE(l.Name, '-'), a.UserCode, a.Password, a.PassType, "
+                        "a.PrintTemplate, a.ChangeNumber, a.ChangeDate > 0 "
+                        "FROM tAccount a JOIN tEmployer e ON e.EmployerID = a.EmployerID "
+                        "JOIN tResource r ON r.ResourceID = a.ResourceID "
+                        "LEFT JOIN tAccessLevel l ON l.AccessLevelID = a.AccessLevelID ORDER BY a.AccountID"),
+            QStringList({"0042|Интернет|Пользователь|ivanov| p@ss'1  |1|<Пароль>|1|1",
+                "12345|Интернет|Пользователь|ivanov|0012|1|<Пароль>|1|1",
+                "12345|Система \"Банк-Клиент\" главного офиса|-||x|1|<Пароль>|1|1"}));
+    }
+
+    // Statements of the destination's connection between two records can push the kept insert out
+    // of the connection's statements: the next record is written whole by one prepared anew.
+    void insertPreparedAnewWritesEveryValue()
+    {
+        bool pushed = false;
+        int accounts = 0;
+        run(tmReplace, {}, false, {}, [&](TTransfer& t) {
+            // After the second account, the first one written.
+            if (!t.protocol().filter(QStringLiteral("===== Этап 8.")).isEmpty() && ++accounts == 2) {
+                for (int i = 0; i < 100; ++i)
+                    RunDest->query(QStringLiteral("SELECT %1 AS N").arg(i));
+                pushed = true;
+            }
+        });
+        QVERIFY(pushed);
+        QCOMPARE(column("SELECT e.TabNum, a.UserCode, a.Password, a.PassType, a.PrintTemplate, a.ChangeNumber, "
+                        "a.ChangeDate > 0 FROM tAccount a JOIN tEmployer e ON e.EmployerID = a.EmployerID "
+                        "ORDER BY a.AccountID"),
+            QStringList({"0042|ivanov| p@ss'1  |1|<Пароль>|1|1", "0042|ivanov|Qw3rty|1|<Пароль>|1|1",
+                "12345|ivanov|0012|1|<Пароль>|1|1", "12345||x|1|<Пароль>|1|1"}));
+    }
+
     // An error outside a record in the middle of a batch ends the stage; the records before it stay
     // written and are told, each line with its row in the table.
     void stageErrorKeepsTheRecordsBefore()

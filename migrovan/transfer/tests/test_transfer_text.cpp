@@ -32,7 +32,24 @@ private slots:
         QCOMPARE(PrepareText(text, o), expected);
     }
 
-    void removeDoubleSpaces() { QCOMPARE(RemoveDoubleSpaces(QStringLiteral("a     b  c")), QStringLiteral("a b c")); }
+    void removeDoubleSpaces_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("runs inside") << "a     b  c" << "a b c";
+        QTest::newRow("at the start") << "  а" << " а";
+        QTest::newRow("at the end") << "а  " << "а ";
+        QTest::newRow("spaces only") << "   " << " ";
+        QTest::newRow("single spaces") << "а б в" << "а б в";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("tabs are no spaces") << "а\t\tб \t б" << "а\t\tб \t б";
+    }
+    void removeDoubleSpaces()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(RemoveDoubleSpaces(text), expected);
+    }
 
     void makeShortFIO_data()
     {
