@@ -6,8 +6,8 @@
 // inserted by one prepared statement per table with bound values, committed in transactions of
 // 500 rows. The same replace is run through Migrovan's window too, as a user runs it (its boxes
 // answered Yes, its protocol shown and saved), beside the transfer alone. Both sides keep SQLite's
-// synchronous setting as the program runs (durable), on the same disk. The two take turns for a
-// few rounds and the best time of each counts, so that a disk or a machine that is busy meanwhile
+// synchronous setting as the program runs (durable), on the same disk. The two take turns for
+// seven rounds and the best time of each counts, so that a disk or a machine that is busy meanwhile
 // weighs on both alike. Exit code 1 above twice the baseline's time, when the window takes more
 // than twice the transfer's time or 300 MB more memory at its peak, or when a run did not complete
 // every stage.
@@ -273,7 +273,7 @@ int main(int argc, char** argv)
     QString folder;
     int employees = 12000;
     int accounts = 31279;
-    int rounds = 5;
+    int rounds = 7;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--employees") && i + 1 < args.size())

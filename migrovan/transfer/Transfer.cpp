@@ -352,9 +352,10 @@ void TTransfer::insertAgain(const char* table, const TSQLParams& params)
     // the others are bound again, onto the statement that still holds the rest. It holds them
     // while it is the one bound last and nothing ran it since: a statement prepared anew has not
     // run yet.
+    sqlite3_stmt* const last = InsertStatement;
     sqlite3_stmt* bound = nullptr;
     const auto bind = [&](sqlite3_stmt* st) -> vt::SqliteBinding {
-        const bool holds = st == InsertStatement && sqlite3_stmt_status(st, SQLITE_STMTSTATUS_RUN, 0) == InsertRuns;
+        const bool holds = st == last && sqlite3_stmt_status(st, SQLITE_STMTSTATUS_RUN, 0) == InsertRuns;
         for (qsizetype i = 0; i < params.size(); ++i) {
             const QString& literal = params.at(i).Value;
             if (holds && literal == InsertLiterals.at(i))
