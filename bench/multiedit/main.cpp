@@ -1,7 +1,8 @@
 // bench_multiedit: the multi-record edit of 5,000 employees (a new note for each) and the
 // multi-record delete of 2,000 accounts (each with its history rows) as their windows run them,
-// the progress window and the protocol view shown and the log saved, beside the same writes
-// bare on SQLite with prepared statements in batched transactions. The two take turns a whole
+// the progress window and the protocol view shown and the log saved, beside the same statements
+// bare on SQLite (the delete's count of each account's history, then its writes) with prepared
+// statements in batched transactions. The two take turns a whole
 // run at a time, four times, the first not counted (the edit over the same employees with a new
 // note each time, the delete over the next 2,000 accounts). Exit code 1 when a run takes more than twice its bare
 // work, writes other rows than the bare, or leaves the event loop for more than a second.
@@ -58,7 +59,7 @@ public:
             sqlite3_finalize(s);
     }
     // Every statement with the record's id as its last value (a text first where the statement
-    // takes two).
+    // takes two); a read is stepped through its rows.
     void Write(const QList<int>& ids, const QByteArray& text = {})
     {
         for (int id : ids) {
@@ -68,7 +69,10 @@ public:
                 if (sqlite3_bind_parameter_count(s) == 2)
                     sqlite3_bind_text(s, at++, text.constData(), int(text.size()), SQLITE_STATIC);
                 sqlite3_bind_int(s, at, id);
-                if (sqlite3_step(s) != SQLITE_DONE)
+                int rc;
+                while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+                    m_read += sqlite3_column_int(s, 0);
+                if (rc != SQLITE_DONE)
                     qFatal("bench_multiedit: %s", sqlite3_errmsg(m_db));
                 sqlite3_reset(s);
             }
@@ -83,6 +87,7 @@ private:
     sqlite3* m_db;
     vt::bench::BareBatch m_batch;
     QList<sqlite3_stmt*> m_statements;
+    qint64 m_read = 0; // what a read among the statements gave, read as a reader must
 };
 
 struct TFigures {
@@ -222,8 +227,10 @@ int main(int argc, char** argv)
     setUp(del, tAccount, QStringLiteral("DELETE_<Дата/Время>"));
     TFigures deleted;
     {
-        TBareWrites bare(
-            bareHandle, {"DELETE FROM tAccountHistory WHERE AccountID=?", "DELETE FROM tAccount WHERE AccountID=?"});
+        // The run counts an account's history before it deletes: the same read comes first here.
+        TBareWrites bare(bareHandle,
+            {"SELECT Count(*) FROM tAccountHistory WHERE AccountID=?", "DELETE FROM tAccountHistory WHERE AccountID=?",
+                "DELETE FROM tAccount WHERE AccountID=?"});
         deleted = inTurns(
             del, accounts, [&](const QList<int>& ids) { bare.Write(ids); }, [] {}, kAllRounds);
         bare.Finish();

@@ -325,6 +325,9 @@ private:
     // The statements bind the values they write and the key they pick, so that one kept
     // statement serves a whole run; traces and messages show them written out.
     vt::BoundStatement KeyConditionBound(int id) const;
+    // IDListCondition(1, field, ids) with a single id bound: a run over records one at a time
+    // then keeps one statement instead of preparing one per record.
+    static vt::BoundStatement IDsConditionBound(const QString& field, const TIntValues& ids);
     vt::BoundStatement InsertStatement() const;
     vt::BoundStatement SetList() const;
     void WriteSet(const QString& tableName, const vt::BoundStatement& condition);

@@ -50,8 +50,11 @@ void TTableEdit::WalkJoin(TTableEditJoin* join, const TIntValues& parents, Walk 
         ? QString(QStringLiteral("DELETE FROM [") + join->ChildTable + u']')
         : QString(QStringLiteral("UPDATE [") + join->ChildTable + QStringLiteral("] SET [") + join->ChildField
             + QStringLiteral("]=0"));
-    for (const TIntValues& batch : batches)
-        m_connection->exec(head + QStringLiteral(" WHERE ") + IDListCondition(1, join->ChildField, batch) + u';');
+    for (const TIntValues& batch : batches) {
+        const vt::BoundStatement condition = IDsConditionBound(join->ChildField, batch);
+        m_connection->exec(vt::BoundStatement{head + QStringLiteral(" WHERE ") + condition.sql + u';', condition.values,
+            head + QStringLiteral(" WHERE ") + condition.shown + u';'});
+    }
 }
 
 void TTableEdit::WalkDirectJoins(const QString& condition, const TIntValues* ids, Walk walk)

@@ -34,6 +34,14 @@ vt::BoundStatement TTableEdit::KeyConditionBound(int id) const
     return {bracket(KeyField) + QStringLiteral("=?"), {QVariant(id)}, KeyCondition(id)};
 }
 
+vt::BoundStatement TTableEdit::IDsConditionBound(const QString& field, const TIntValues& ids)
+{
+    const QString shown = IDListCondition(1, field, ids);
+    if (ids.size() != 1)
+        return written(shown);
+    return {QStringLiteral("(") + bracket(field) + QStringLiteral("=?)"), {QVariant(ids.first())}, shown};
+}
+
 bool TTableEdit::ExecSQL(const QString& text, bool execOnly)
 {
     if (!IsConnected())
@@ -324,7 +332,12 @@ void TTableEdit::ExecDelete(const QString& tableName, const QString& condition)
 
 void TTableEdit::ExecDeleteByID(const QString& tableName, const QString& keyField, int id)
 {
-    ExecDelete(tableName, bracket(keyField) + u'=' + IntToSQL(id));
+    if (!IsConnected())
+        return;
+    const QString head =
+        QStringLiteral("DELETE FROM ") + bracket(tableName) + QStringLiteral(" WHERE ") + bracket(keyField);
+    m_connection->exec(
+        vt::BoundStatement{head + QStringLiteral("=?;"), {QVariant(id)}, head + u'=' + IntToSQL(id) + u';'});
 }
 
 void TTableEdit::ExecDeleteIn(const QString& tableName, const QString& keyField, const TIntValues& ids)
@@ -515,9 +528,19 @@ int TTableEdit::CountRows(const QString& tableName, const QString& condition)
 
 int TTableEdit::CountRowsIn(const QString& tableName, const QString& field, const TIntValues& ids)
 {
+    if (!IsConnected())
+        return 0;
     int sum = 0;
-    for (const TIntValues& batch : SplitIDBatches(ids))
-        sum += CountRows(tableName, IDListCondition(1, field, batch));
+    const QString head =
+        QStringLiteral("SELECT Count(*) AS RecCount FROM ") + bracket(tableName) + QStringLiteral(" WHERE ");
+    for (const TIntValues& batch : SplitIDBatches(ids)) {
+        const vt::BoundStatement condition = IDsConditionBound(field, batch);
+        sum += m_connection
+                   ->query(
+                       vt::BoundStatement{head + condition.sql + u';', condition.values, head + condition.shown + u';'})
+                   .value(0, QStringLiteral("RecCount"))
+                   .toInt();
+    }
     return sum;
 }
 
@@ -637,7 +660,8 @@ void TTableEdit::RefreshDisplayValue(TTableEditField* f)
             f->m_lookupSql = f->m_lookupHead + u'?';
         }
         const QString& sql = f->m_lookupSql;
-        const auto shown = [f] { return f->m_lookupHead + f->ValueSQL(); };
+        // A QString, not the builder: the value text is a temporary.
+        const auto shown = [f]() -> QString { return f->m_lookupHead + f->ValueSQL(); };
         // Written out with its value only for a trace or a message: a run looks up row after row.
         // Its first row is read off the statement: no result is kept.
         const bool shownOnError = ShownOnlyOnError();
