@@ -1,7 +1,8 @@
 // Opening the account record form for editing on a generated large database (400,000 accounts):
 // the form loads the account, its lists (resources, the resource's access levels, the employee's
 // keys) and the texts of its references (the key's only when there is one); beside the same
-// queries read with a bare query, one read transaction for each opening as the form takes.
+// queries read with a bare query, one read transaction for each opening as the form takes; the two
+// take turns for five rounds and the best of each counts.
 // Exit code 1 when opening takes more than twice the bare queries.
 //
 //   bench_accountform [DATABASE]    (without one, a generated database in the temp folder is made or reused)
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
 #include <memory>
 
 int main(int argc, char** argv)
@@ -41,18 +43,17 @@ int main(int argc, char** argv)
     for (int i = 0; i < 200; ++i)
         ids << minID + int(random.bounded(quint32(maxID - minID + 1)));
 
-    auto form = std::make_unique<TfAccountEditRec>();
-    form->AssignTableEdit(*tAccount);
-    form->PrepareEdit(ids.first()); // the one-time set-up of the form
-    const double opened = vt::bench::best(3, [&] {
-        for (int id : ids)
-            form->PrepareEdit(id);
-    });
-    const QString load = form->TableEdit().LoadSQL(QStringLiteral("[AccountID]=%1"), QString());
     // The form's model keeps its last record open, and with it a read transaction that would
-    // spare the bare reads below their locking. Without it each opening's bare reads take one
-    // read transaction, as an opening of the form does.
-    form.reset();
+    // spare the bare reads below their locking: each round makes the form anew and lets it go
+    // before its bare reads, so that each opening's bare reads take one read transaction, as an
+    // opening of the form does.
+    const auto makeForm = [&] {
+        auto form = std::make_unique<TfAccountEditRec>();
+        form->AssignTableEdit(*tAccount);
+        form->PrepareEdit(ids.first()); // the one-time set-up of the form
+        return form;
+    };
+    const QString load = makeForm()->TableEdit().LoadSQL(QStringLiteral("[AccountID]=%1"), QString());
 
     // The queries an opening runs, read bare.
     const QSqlDatabase sql = db->sqlDatabase();
@@ -66,7 +67,7 @@ int main(int argc, char** argv)
                                          .arg(id));
         rows << Row{r.at(0, 0).toInt(), r.at(0, 1).toInt(), r.at(0, 2).toInt(), r.at(0, 3).toInt()};
     }
-    const double bare = vt::bench::best(3, [&] {
+    const auto bareOpenings = [&] {
         for (int i = 0; i < ids.size(); ++i) {
             const Row& r = rows.at(i);
             vt::bench::bareRead(sql, QStringLiteral("BEGIN"));
@@ -91,7 +92,19 @@ int main(int argc, char** argv)
                         .arg(r.key));
             vt::bench::bareRead(sql, QStringLiteral("COMMIT"));
         }
-    });
+    };
+    // The form and the bare reads take turns, so that a busy spell of the machine weighs on both.
+    double opened = 1e100;
+    double bare = 1e100;
+    for (int round = 0; round < 5; ++round) {
+        auto form = makeForm();
+        opened = std::min(opened, vt::bench::best(1, [&] {
+            for (int id : ids)
+                form->PrepareEdit(id);
+        }));
+        form.reset();
+        bare = std::min(bare, vt::bench::best(1, bareOpenings));
+    }
     const double ratio = opened / bare;
     out << QStringLiteral("open for editing, %1 accounts: form %2 ms   bare queries %3 ms   ratio %4 (limit 2.0)")
                .arg(ids.size())

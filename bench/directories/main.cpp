@@ -95,12 +95,15 @@ int main(int argc, char** argv)
         find->hide();
     };
     openPick(); // the first opening makes the form and measures its texts
-    const double pick = vt::bench::best(5, openPick);
     const QString pickSQL = find->frFind->LastSQL();
+    vt::bench::warmFileCache(path);
+    // The opening and its bare read take turns: a busy spell of the machine weighs on both.
+    const vt::bench::TBestTimes picked =
+        vt::bench::bestInTurns(5, openPick, [&] { vt::bench::bareRead(db.sqlDatabase(), pickSQL); });
+    const double pick = picked.run;
+    const double pickBare = picked.bare;
     const double locate = vt::bench::best(5, [&] { find->LocateID(target); });
     out << QStringLiteral("  of which the load and positioning: %1 ms").arg(locate, 0, 'f', 2) << Qt::endl;
-    vt::bench::warmFileCache(path);
-    const double pickBare = vt::bench::best(5, [&] { vt::bench::bareRead(db.sqlDatabase(), pickSQL); });
     Report(
         QStringLiteral("employee pick form, %1 rows").arg(find->frFind->grdData->RecordCount()), pick, pickBare, 1.5);
 

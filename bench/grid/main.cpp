@@ -372,10 +372,12 @@ int main(int argc, char** argv)
     };
 
     vt::bench::bareRead(db->sqlDatabase(), sqlFor(big)); // warm the page cache
-    const double bare = vt::bench::best(3, [&] { vt::bench::bareRead(db->sqlDatabase(), sqlFor(big)); });
-    // A window's first load: a new grid, its rows read and the first screen painted.
+    // A window's first load: a new grid, its rows read and the first screen painted; it and the
+    // bare read take turns, so that a busy spell of the machine weighs on both.
     double load = 1e100;
-    for (int run = 0; run < 3; ++run) {
+    double bare = 1e100;
+    for (int run = 0; run < 5; ++run) {
+        bare = std::min(bare, vt::bench::best(1, [&] { vt::bench::bareRead(db->sqlDatabase(), sqlFor(big)); }));
         auto g = makeGrid();
         QElapsedTimer t;
         t.start();
