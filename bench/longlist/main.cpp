@@ -1,7 +1,9 @@
 // Long-list benchmark: the list of every account opened in a table frame, as the accounts
 // directory opens it, and sorted by a click on a column's header. Measures the time to its first screen, the time to its last row and the
 // longest stretch in which the event loop did not run (a timer that ticks every 10 ms notes the
-// gaps), beside the same SELECT read bare to its last row. Runs in turns with the baseline.
+// gaps), beside the same SELECT read bare to its last row. Runs in turns with the baseline, five
+// rounds unless told otherwise: the best last row of each side counts, the medians of the first
+// screens and of the stalls.
 // Exit code 1 when a figure is over its limit: the last row within 1.5 times the bare read,
 // the first screen within 0.5 s beyond the query's own first row, no stretch over a second
 // from the request on (a sorted list's query sorts every row before its first: the window
@@ -83,7 +85,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir settings;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
-    const int rounds = std::max(1, vt::bench::countOption(app.arguments(), QStringLiteral("--rounds"), 3));
+    const int rounds = std::max(1, vt::bench::countOption(app.arguments(), QStringLiteral("--rounds"), 5));
     // The database, when given, comes before the options.
     const bool databaseGiven = argc > 1 && !QByteArray(argv[1]).startsWith("--");
     const QString path = vt::bench::benchDatabase(databaseGiven ? argc : 1, argv,
@@ -163,16 +165,20 @@ int main(int argc, char** argv)
                        .arg(o.lastRow / bare, 0, 'f', 2)
                 << Qt::endl;
         }
-        const double ratio = median(ratios);
+        // The best last row of each side, as the rounds took turns: a busy spell of the machine
+        // weighs on both alike. The first screen and the stalls are what a user meets: their medians.
+        const double bestLastRow = *std::min_element(lastRows.begin(), lastRows.end());
+        const double bestBare = *std::min_element(bares.begin(), bares.end());
+        const double ratio = bestLastRow / std::max(bestBare, 1e-9);
         const double firstBeyondQuery = median(firstScreens) - median(bareFirsts);
         const double stall = median(stalls);
-        out << QStringLiteral("%1, %2 rows: last row %3 ms beside the bare read's %4 ms, ratio %5 (limit 1.5); "
+        out << QStringLiteral("%1, %2 rows: best last row %3 ms beside the bare read's best %4 ms, ratio %5 (limit 1.5); "
                               "first screen %6 ms, %7 ms after the query's own first row (limit 500); longest "
                               "stall %8 ms (limit 1000)")
                    .arg(c.name)
                    .arg(rows)
-                   .arg(median(lastRows), 0, 'f', 0)
-                   .arg(median(bares), 0, 'f', 0)
+                   .arg(bestLastRow, 0, 'f', 0)
+                   .arg(bestBare, 0, 'f', 0)
                    .arg(ratio, 0, 'f', 2)
                    .arg(median(firstScreens), 0, 'f', 0)
                    .arg(firstBeyondQuery, 0, 'f', 0)

@@ -1,7 +1,7 @@
 // Inserting, updating and selecting rows through the table write model, each beside the same
 // work done the fastest correct way straight on SQLite, the two taking turns round by round.
 // Prints the best times and the median ratio of the rounds; exit code 1 when one is over its limit.
-//   bench_tablemodel [rows] [--rounds N]      (100000 rows, 5 rounds by default)
+//   bench_tablemodel [rows] [--rounds N]      (100000 rows, 9 rounds by default)
 #include "foundation/tablemodel/RDB.h"
 #include "platform/database/SqliteStatement.h"
 #include "platform/dates/DayCount.h"
@@ -205,7 +205,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    int rows = 100000, rounds = 5;
+    int rows = 100000, rounds = 9;
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--rounds") && i + 1 < args.size())
             rounds = std::max(1, args[++i].toInt());
