@@ -3,8 +3,8 @@
 // filter switched on in the generation and export wizards, and Ctrl+A on the division tree and
 // then on the employee table. A timer ticking every 10 ms in the event loop notes the longest gap
 // from the request on, the time to the list's first rows and to its last; beside each, the bare
-// statements the step runs, read to their last row (the list steps in turns with them, three
-// rounds, the best times counting and the longest stall of any round). Exit code 1 when a gap is over a second or a
+// statements the step runs, read to their last row (the list steps and Ctrl+A on the tree in
+// turns with them, three rounds, the best times counting and the longest stall of any round). Exit code 1 when a gap is over a second or a
 // read step's last row is over twice its bare statements.
 //
 //   bench_freezes [DATABASE]   (without one, a generated database in the temp folder is made or
@@ -232,14 +232,25 @@ void measure()
         tree->FullExpand();
         for (int i = 0; i < 4; ++i)
             QApplication::processEvents();
-        tree->setFocus();
-        const int loads = employees->LoadCount();
-        const Watched w = watch([&] { QTest::keyClick(tree, Qt::Key_A, Qt::ControlModifier); },
-            [&] { return employees->LoadCount() > loads && hasRows(employees); }, [&] { return loaded(employees); });
+        const TurnResult treeAll = inTurns([&] {
+            // Each round from the first node alone selected, its employees listed.
+            QTreeWidgetItem* top = tree->topLevelItem(0);
+            if (tree->selectedItems() != QList<QTreeWidgetItem*>{top}) {
+                const int before = employees->LoadCount();
+                watch([&] { tree->setCurrentItem(top); }, [&] { return employees->LoadCount() > before; },
+                    [&] { return !employees->grdData->RowsPending(); });
+            }
+            tree->setFocus();
+            const int loads = employees->LoadCount();
+            const Watched w = watch([&] { QTest::keyClick(tree, Qt::Key_A, Qt::ControlModifier); },
+                [&] { return employees->LoadCount() > loads && hasRows(employees); },
+                [&] { return loaded(employees); });
+            return TurnResult{w, bareMs(db, {employees->LastSQL()})};
+        });
         report(QStringLiteral("Ctrl+A on the division tree, %1 nodes, %2 employees")
                    .arg(tree->selectedItems().size())
                    .arg(employees->grdData->RecordCount()),
-            w, bareMs(db, {employees->LastSQL()}),
+            treeAll.watched, treeAll.bare,
             QStringLiteral("the statement's own first row %1 ms")
                 .arg(vt::bench::bareFirstRow(db, employees->LastSQL()), 0, 'f', 0));
         employees->grdData->setFocus();
