@@ -42,7 +42,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    int runs = 11;
+    int runs = 21;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i)
         if (args[i] == QLatin1String("--runs"))
@@ -85,14 +85,27 @@ int main(int argc, char** argv)
         int rowsOurs = 0, rowsBare = 0;
         readAll(ours, q.ours); // warm both
         readAll(bare, q.bare);
-        for (int r = 0; r < runs; ++r) {
+        const auto runOurs = [&] {
             QElapsedTimer t;
             t.start();
             rowsOurs = readAll(ours, q.ours);
             timesOurs << t.nsecsElapsed() / 1e6;
+        };
+        const auto runBare = [&] {
+            QElapsedTimer t;
             t.start();
             rowsBare = readAll(bare, q.bare);
             timesBare << t.nsecsElapsed() / 1e6;
+        };
+        // Each side goes first every other run: neither always comes after the other's reads.
+        for (int r = 0; r < runs; ++r) {
+            if (r % 2 == 0) {
+                runOurs();
+                runBare();
+            } else {
+                runBare();
+                runOurs();
+            }
         }
         // The best of each side: a busy spell of the machine slows a few runs, not the best.
         const double o = *std::min_element(timesOurs.cbegin(), timesOurs.cend()),
