@@ -213,6 +213,7 @@ public:
     void ExecUpdate(const QString& tableName, const QString& condition, const QString& setText);
     void ExecUpdateIn(const QString& tableName, const QString& keyField, const TIntValues& ids, const QString& setText);
     void ExecDelete(const QString& tableName, const QString& condition);
+    void ExecDelete(const QString& tableName, const vt::BoundStatement& condition);
     void ExecDeleteByID(const QString& tableName, const QString& keyField, int id);
     void ExecDeleteIn(const QString& tableName, const QString& keyField, const TIntValues& ids);
     void Delete(int id);
@@ -235,6 +236,7 @@ public:
     int RowCount() const;
     void ReadRecord();
     int CountRows(const QString& tableName, const QString& condition);
+    int CountRows(const QString& tableName, const vt::BoundStatement& condition);
     int CountWhere(const QString& condition) { return CountRows(TableName, condition); }
     int CountRowsIn(const QString& tableName, const QString& field, const TIntValues& ids);
     bool MaxValue(const QString& tableName, const QString& fieldName, const QString& condition, QVariant& value);

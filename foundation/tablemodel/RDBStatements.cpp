@@ -325,19 +325,22 @@ void TTableEdit::ExecUpdateIn(
 
 void TTableEdit::ExecDelete(const QString& tableName, const QString& condition)
 {
+    ExecDelete(tableName, written(condition));
+}
+
+void TTableEdit::ExecDelete(const QString& tableName, const vt::BoundStatement& condition)
+{
     if (!IsConnected())
         return;
-    m_connection->exec(QStringLiteral("DELETE FROM ") + bracket(tableName) + where(condition) + u';');
+    const QString head = QStringLiteral("DELETE FROM ") + bracket(tableName);
+    m_connection->exec(
+        vt::BoundStatement{head + where(condition.sql) + u';', condition.values, head + where(condition.shown) + u';'});
 }
 
 void TTableEdit::ExecDeleteByID(const QString& tableName, const QString& keyField, int id)
 {
-    if (!IsConnected())
-        return;
-    const QString head =
-        QStringLiteral("DELETE FROM ") + bracket(tableName) + QStringLiteral(" WHERE ") + bracket(keyField);
-    m_connection->exec(
-        vt::BoundStatement{head + QStringLiteral("=?;"), {QVariant(id)}, head + u'=' + IntToSQL(id) + u';'});
+    ExecDelete(
+        tableName, {bracket(keyField) + QStringLiteral("=?"), {QVariant(id)}, bracket(keyField) + u'=' + IntToSQL(id)});
 }
 
 void TTableEdit::ExecDeleteIn(const QString& tableName, const QString& keyField, const TIntValues& ids)
@@ -519,28 +522,24 @@ void TTableEdit::ReadRecord()
 
 int TTableEdit::CountRows(const QString& tableName, const QString& condition)
 {
+    return CountRows(tableName, written(condition));
+}
+
+int TTableEdit::CountRows(const QString& tableName, const vt::BoundStatement& condition)
+{
     if (!IsConnected())
         return 0;
+    const QString head = QStringLiteral("SELECT Count(*) AS RecCount FROM ") + bracket(tableName);
     const vt::Rows rows = m_connection->query(
-        QStringLiteral("SELECT Count(*) AS RecCount FROM ") + bracket(tableName) + where(condition) + u';');
+        vt::BoundStatement{head + where(condition.sql) + u';', condition.values, head + where(condition.shown) + u';'});
     return rows.value(0, QStringLiteral("RecCount")).toInt();
 }
 
 int TTableEdit::CountRowsIn(const QString& tableName, const QString& field, const TIntValues& ids)
 {
-    if (!IsConnected())
-        return 0;
     int sum = 0;
-    const QString head =
-        QStringLiteral("SELECT Count(*) AS RecCount FROM ") + bracket(tableName) + QStringLiteral(" WHERE ");
-    for (const TIntValues& batch : SplitIDBatches(ids)) {
-        const vt::BoundStatement condition = IDsConditionBound(field, batch);
-        sum += m_connection
-                   ->query(
-                       vt::BoundStatement{head + condition.sql + u';', condition.values, head + condition.shown + u';'})
-                   .value(0, QStringLiteral("RecCount"))
-                   .toInt();
-    }
+    for (const TIntValues& batch : SplitIDBatches(ids))
+        sum += CountRows(tableName, IDsConditionBound(field, batch));
     return sum;
 }
 
