@@ -31,9 +31,9 @@ inline bool allSet(Bytes16 m)
     return (a & b) == ~std::uint64_t(0);
 }
 
-// Upper-cases the 16 bytes cur into o when each is ASCII or a byte of a character
-// U+0400..U+047F; prev and next are the same bytes one earlier and one later. False, with
-// nothing written, for any other byte. Whatever precedes cur must have been well-formed.
+// Upper-cases the 16 bytes cur into o when each is ASCII other than NUL or a byte of a
+// character U+0400..U+047F; prev and next are the same bytes one earlier and one later.
+// False, with nothing written, for any other byte: a text whose blocks all pass has no NUL. Whatever precedes cur must have been well-formed.
 // The compares are signed (one instruction each where unsigned ones take three); where a
 // byte is known to be a continuation byte, 0x80..0xBF, signed order is its order.
 inline bool upper16(Bytes16 cur, Bytes16 prev, Bytes16 next, unsigned char* o)
@@ -43,7 +43,7 @@ inline bool upper16(Bytes16 cur, Bytes16 prev, Bytes16 next, unsigned char* o)
     const Signed16 afterLead = (Signed16)(prev & 0xFE) == (signed char)0xD0;
     const Signed16 continuation = (Signed16)(cur & 0xC0) == (signed char)0x80;
     const Signed16 beforeContinuation = (Signed16)(next & 0xC0) == (signed char)0x80;
-    const Signed16 ascii = c >= 0;
+    const Signed16 ascii = c > 0;
     if (!allSet((Bytes16)(ascii | (lead & beforeContinuation) | (continuation & afterLead))))
         return false;
     // a..z: shifted by 31 they are the only bytes from -128 to -103.
@@ -74,12 +74,14 @@ inline Bytes16 shiftedEarlier(Bytes16 v)
 }
 
 // The whole text in blocks that may overlap; a zero byte (ASCII, and no continuation) stands
-// for what lies before and after the text. False where a block holds any other character.
+// for what lies before and after the text, a space fills a short block. False where a block
+// holds any other character.
 inline bool upperBlocks(const unsigned char* p, const unsigned char* end, unsigned char* o)
 {
     const auto length = end - p;
     if (length <= 16) {
-        unsigned char padded[16] = {};
+        unsigned char padded[16];
+        std::memset(padded, ' ', sizeof padded);
         std::memcpy(padded, p, size_t(length));
         const Bytes16 cur = load16(padded);
         unsigned char block[16];
@@ -104,7 +106,7 @@ inline bool upperBlocks(const unsigned char* p, const unsigned char* end, unsign
 
 }
 
-bool upperUtf8(const char* text, int length, char* out)
+bool upperUtf8(const char* text, int length, char* out, bool* holdsNul)
 {
     auto p = reinterpret_cast<const unsigned char*>(text);
     const auto end = p + length;
@@ -112,9 +114,14 @@ bool upperUtf8(const char* text, int length, char* out)
         return false;
     auto* o = reinterpret_cast<unsigned char*>(out);
 #ifdef VT_JET_BLOCKS
-    if (upperBlocks(p, end, o))
+    if (upperBlocks(p, end, o)) {
+        if (holdsNul)
+            *holdsNul = false;
         return true;
+    }
 #endif
+    if (holdsNul)
+        *holdsNul = std::memchr(p, 0, size_t(length)) != nullptr;
     while (p < end)
         if (!utf8::upperOne(p, end, o))
             return false;

@@ -25,8 +25,9 @@ QByteArray collationKey(QStringView text);
 // UCase over UTF-8 as vt::upperCase1251 maps it. False when the bytes are not well-formed
 // UTF-8 or start with a byte order mark: the Qt decoding replaces or drops such bytes, so the
 // caller goes that way instead.
-// out has room for length bytes: the mapping keeps every character's byte count.
-bool upperUtf8(const char* text, int length, char* out);
+// out has room for length bytes: the mapping keeps every character's byte count. holdsNul,
+// when given, tells whether the text has a NUL inside, found on the way where it is cheap.
+bool upperUtf8(const char* text, int length, char* out, bool* holdsNul = nullptr);
 
 // Jet's LIKE: case-insensitive; % any run, _ one character, [abc] [a-z] [!abc] one character
 // of (or not of) a class, so "[[]" matches "[" and "[%]" matches "%". An unclosed "[" is itself.

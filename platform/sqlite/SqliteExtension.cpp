@@ -46,11 +46,12 @@ void caseFunction(sqlite3_context* ctx, sqlite3_value* arg, bool toUpper)
             large.resize(size_t(length) + 1);
             out = large.data();
         }
-        if (vt::jet::upperUtf8(text, length, out)) {
+        bool holdsNul = true;
+        if (vt::jet::upperUtf8(text, length, out, &holdsNul)) {
             // Given NUL-terminated (no NUL inside), SQLite keeps it so: the LIKE that takes it
             // next needs no copy to terminate it.
             out[length] = '\0';
-            sqlite3_result_text(ctx, out, std::memchr(out, 0, size_t(length)) ? length : -1, SQLITE_TRANSIENT);
+            sqlite3_result_text(ctx, out, holdsNul ? length : -1, SQLITE_TRANSIENT);
             return;
         }
     }

@@ -143,6 +143,10 @@ private slots:
                                          << "12.5";
         QTest::newRow("UCase keeps a NUL inside") << "SELECT hex(UCase(char(1073, 0, 98)))"
                                                   << "D0910042";
+        QTest::newRow("UCase keeps a NUL past the first block")
+            << "WITH t(v) AS (SELECT CAST(UCase(replace(hex(zeroblob(20)), '00', 'ж') || char(0) || 'b') AS BLOB))"
+               " SELECT length(v) || ' ' || hex(substr(v, 39)) FROM t"
+            << "42 D0960042";
         QTest::newRow("UCase of a long text")
             << "SELECT UCase(replace(hex(zeroblob(300)), '00', 'жa')) = replace(hex(zeroblob(300)), '00', 'ЖA')"
             << "1";
