@@ -131,7 +131,7 @@ int main(int argc, char** argv)
     };
     bool within = true;
     for (const Case& c : cases) {
-        std::vector<double> firstScreens, lastRows, stalls, bares, bareFirsts, ratios;
+        std::vector<double> firstScreens, beyondQuery, lastRows, stalls, bares, bareFirsts, ratios;
         int rows = 0;
         for (int round = 0; round < rounds; ++round) {
             if (c.name != cases.front().name) // back to the list as opened
@@ -153,6 +153,7 @@ int main(int argc, char** argv)
             bares.push_back(bare);
             ratios.push_back(o.lastRow / bare);
             bareFirsts.push_back(vt::bench::bareFirstRow(db->sqlDatabase(), sql));
+            beyondQuery.push_back(o.firstScreen - bareFirsts.back());
             out << QStringLiteral("%1, round %2: first screen %3 ms, last row %4 ms, longest stall from the request "
                                   "%5 ms; bare read %6 ms (its first row %7 ms); ratio %8")
                        .arg(c.name)
@@ -166,11 +167,13 @@ int main(int argc, char** argv)
                 << Qt::endl;
         }
         // The best last row of each side, as the rounds took turns: a busy spell of the machine
-        // weighs on both alike. The first screen and the stalls are what a user meets: their medians.
+        // weighs on both alike. The first screen and the stalls are what a user meets: their
+        // medians, the first screen's beyond the query's first row of the same round, as a busy
+        // spell that slows one round's sort slows both of its figures.
         const double bestLastRow = *std::min_element(lastRows.begin(), lastRows.end());
         const double bestBare = *std::min_element(bares.begin(), bares.end());
         const double ratio = bestLastRow / std::max(bestBare, 1e-9);
-        const double firstBeyondQuery = median(firstScreens) - median(bareFirsts);
+        const double firstBeyondQuery = median(beyondQuery);
         const double stall = median(stalls);
         out << QStringLiteral("%1, %2 rows: best last row %3 ms beside the bare read's best %4 ms, ratio %5 (limit 1.5); "
                               "first screen %6 ms, %7 ms after the query's own first row (limit 500); longest "
