@@ -1,14 +1,15 @@
 // Inserting, updating and selecting rows through the table write model, each beside the same
-// work done the fastest correct way straight on SQLite, the two taking turns round by round.
-// Prints the best times and the median ratio of the rounds; exit code 1 when one is over its limit.
+// work done the fastest correct way straight on SQLite, the two taking turns a hundredth of the
+// rows at a time, so that a busy spell of the machine weighs on both alike. Prints the best
+// times and the median ratio of the rounds; exit code 1 when one is over its limit.
 //   bench_tablemodel [rows] [--rounds N]      (100000 rows, 9 rounds by default)
+#include "bench/common/BareTurns.h"
 #include "foundation/tablemodel/RDB.h"
 #include "platform/database/SqliteStatement.h"
 #include "platform/dates/DayCount.h"
 #include "platform/sqlite/SqliteExtension.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -85,63 +86,93 @@ struct RowValues {
     QString name;
 };
 
-double timeRaw(Raw& raw, int rows, int phase, qint64& check)
-{
-    QElapsedTimer timer;
-    timer.start();
-    raw.run("BEGIN;");
-    if (phase == 0) {
-        sqlite3_stmt* st =
-            raw.prepare("INSERT INTO [tBench] ([Name], [Num], [Amount], [Flag], [Stamp]) VALUES (?, ?, ?, ?, ?);");
-        for (int i = 1; i <= rows; ++i) {
-            const QByteArray name = nameOf(i).toUtf8();
-            sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_STATIC);
-            sqlite3_bind_int64(st, 2, i);
-            sqlite3_bind_double(st, 3, i * 0.25);
-            sqlite3_bind_int(st, 4, i % 2 == 1 ? 1 : 0);
-            sqlite3_bind_double(st, 5, kStamp + i / 86400.0);
-            raw.step(st);
-            check += sqlite3_last_insert_rowid(raw.db);
+// One phase's rows done straight on SQLite, a block at a time as the model's run reaches it:
+// one prepared statement, its values bound, the new key from sqlite3_last_insert_rowid(), the
+// whole phase in one transaction.
+class RawPhase : public vt::bench::TBareStage {
+public:
+    RawPhase(Raw& raw, int rows, int phase, qint64& check) : m_raw(raw), m_total(rows), m_phase(phase), m_check(check) { }
+
+    bool Step(int rows) override
+    {
+        if (m_done)
+            return false;
+        if (!m_st) {
+            m_raw.run("BEGIN;");
+            m_st = m_raw.prepare(m_phase == 0 ? "INSERT INTO [tBench] ([Name], [Num], [Amount], [Flag], [Stamp]) VALUES (?, ?, ?, ?, ?);"
+                    : m_phase == 1          ? "UPDATE [tBench] SET [Num]=?, [Amount]=? WHERE [BenchID]=?;"
+                                            : "SELECT [BenchID], [Name], [Num], [Amount], [Flag], [Stamp] FROM [tBench];");
         }
-        sqlite3_finalize(st);
-    } else if (phase == 1) {
-        sqlite3_stmt* st = raw.prepare("UPDATE [tBench] SET [Num]=?, [Amount]=? WHERE [BenchID]=?;");
-        for (int id = 1; id <= rows; ++id) {
-            sqlite3_bind_int64(st, 1, id * 2);
-            sqlite3_bind_double(st, 2, id * 0.5);
-            sqlite3_bind_int64(st, 3, id);
-            raw.step(st);
-        }
-        sqlite3_finalize(st);
-    } else {
-        sqlite3_stmt* st =
-            raw.prepare("SELECT [BenchID], [Name], [Num], [Amount], [Flag], [Stamp] FROM [tBench];");
-        RowValues v;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            v.id = sqlite3_column_int64(st, 0);
-            v.name = QString::fromUtf8(
-                reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), sqlite3_column_bytes(st, 1));
-            v.num = sqlite3_column_int64(st, 2);
-            v.amount = sqlite3_column_double(st, 3);
-            v.flag = sqlite3_column_int(st, 4) != 0;
-            v.stamp = sqlite3_column_double(st, 5);
-            check += v.num + v.name.size();
-        }
-        sqlite3_finalize(st);
+        bool more = true;
+        for (int k = 0; k < rows && more; ++k)
+            more = Row();
+        if (more)
+            return true;
+        sqlite3_finalize(m_st);
+        m_raw.run("COMMIT;");
+        m_done = true;
+        return false;
     }
-    raw.run("COMMIT;");
-    return timer.nsecsElapsed() / 1e6;
-}
+
+private:
+    // One row more; false once there is none.
+    bool Row()
+    {
+        if (m_phase == 2) {
+            if (sqlite3_step(m_st) != SQLITE_ROW)
+                return false;
+            m_values.id = sqlite3_column_int64(m_st, 0);
+            m_values.name = QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(m_st, 1)), sqlite3_column_bytes(m_st, 1));
+            m_values.num = sqlite3_column_int64(m_st, 2);
+            m_values.amount = sqlite3_column_double(m_st, 3);
+            m_values.flag = sqlite3_column_int(m_st, 4) != 0;
+            m_values.stamp = sqlite3_column_double(m_st, 5);
+            m_check += m_values.num + m_values.name.size();
+            ++m_rows;
+            return true;
+        }
+        if (m_next > m_total)
+            return false;
+        const int i = m_next++;
+        if (m_phase == 0) {
+            const QByteArray name = nameOf(i).toUtf8();
+            sqlite3_bind_text(m_st, 1, name.constData(), int(name.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(m_st, 2, i);
+            sqlite3_bind_double(m_st, 3, i * 0.25);
+            sqlite3_bind_int(m_st, 4, i % 2 == 1 ? 1 : 0);
+            sqlite3_bind_double(m_st, 5, kStamp + i / 86400.0);
+            m_raw.step(m_st);
+            m_check += sqlite3_last_insert_rowid(m_raw.db);
+        } else {
+            sqlite3_bind_int64(m_st, 1, i * 2);
+            sqlite3_bind_double(m_st, 2, i * 0.5);
+            sqlite3_bind_int64(m_st, 3, i);
+            m_raw.step(m_st);
+        }
+        ++m_rows;
+        return true;
+    }
+
+    Raw& m_raw;
+    const int m_total;
+    const int m_phase;
+    qint64& m_check;
+    sqlite3_stmt* m_st = nullptr;
+    int m_next = 1;
+    bool m_done = false;
+    RowValues m_values;
+};
 
 // ------------------------------------------------------------------ through the model
 
-double timeModel(vt::Database& db, int rows, int phase, qint64& check)
+// The phase through the model, the bare phase taking its turn after every block of rows.
+void timeModel(vt::Database& db, vt::bench::TTurns& turns, int rows, int phase, qint64& check)
 {
     TTableEdit t;
     defineModel(t);
     t.SetConnection(&db);
-    QElapsedTimer timer;
-    timer.start();
+    turns.Start();
     t.BeginTrans();
     if (phase == 0) {
         TTableEditField* name = t.FieldByName("Name");
@@ -156,6 +187,7 @@ double timeModel(vt::Database& db, int rows, int phase, qint64& check)
             flag->SetValue(i % 2 == 1);
             stamp->SetValue(kStamp + i / 86400.0);
             check += t.Insert();
+            turns.At(i);
         }
     } else if (phase == 1) {
         TTableEditField* num = t.FieldByName("Num");
@@ -165,15 +197,19 @@ double timeModel(vt::Database& db, int rows, int phase, qint64& check)
             num->SetValue(id * 2);
             amount->SetValue(id * 0.5);
             t.Update(id);
+            turns.At(id);
         }
     } else {
         TTableEditField* name = t.FieldByName("Name");
         TTableEditField* num = t.FieldByName("Num");
-        for (bool more = t.LoadWhere(QString(), QString()); more; more = t.NextRecord())
+        int read = 0;
+        for (bool more = t.LoadWhere(QString(), QString()); more; more = t.NextRecord()) {
             check += num->Value.toLongLong() + name->Value.toString().size();
+            turns.At(++read);
+        }
     }
     t.CommitTrans();
-    return timer.nsecsElapsed() / 1e6;
+    turns.Finish();
 }
 
 // What a table holds, summed up, so that both ways are seen to write the same rows.
@@ -220,7 +256,7 @@ int main(int argc, char** argv)
     const char* names[] = {"insert", "update", "select"};
     std::vector<double> ratios[3];
     double bestModel[3] = {1e18, 1e18, 1e18}, bestRaw[3] = {1e18, 1e18, 1e18};
-    std::printf("%d rows, %d rounds, the model and SQLite taking turns; times in ms\n", rows, rounds);
+    std::printf("%d rows, %d rounds, the model and SQLite taking turns a hundredth of the rows at a time; times in ms\n", rows, rounds);
     std::fflush(stdout);
     for (int round = 0; round < rounds; ++round) {
         // Each round on new tables, so that every insert does the same work.
@@ -233,15 +269,10 @@ int main(int argc, char** argv)
         std::printf("  round %d:", round + 1);
         for (int phase = 0; phase < 3; ++phase) {
             qint64 checkRaw = 0, checkModel = 0;
-            double r = 0, m = 0;
-            // Each goes first every other round: a machine that slows down weighs on both alike.
-            if (round % 2 == 0) {
-                r = timeRaw(raw, rows, phase, checkRaw);
-                m = timeModel(*db, rows, phase, checkModel);
-            } else {
-                m = timeModel(*db, rows, phase, checkModel);
-                r = timeRaw(raw, rows, phase, checkRaw);
-            }
+            RawPhase bare(raw, rows, phase, checkRaw);
+            vt::bench::TTurns turns(bare, std::max(1, rows / 100));
+            timeModel(*db, turns, rows, phase, checkModel);
+            const double m = turns.RunSeconds() * 1e3, r = turns.BareSeconds() * 1e3;
             if (checkRaw != checkModel) {
                 std::fprintf(
                     stderr, "%s: model and SQLite disagree (%lld, %lld)\n", names[phase], checkModel, checkRaw);

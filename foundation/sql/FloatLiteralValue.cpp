@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -54,12 +55,15 @@ bool fixedLiteral(double value, TFloatLiteral& out)
         100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL, 100000000000000000ULL,
         1000000000000000000ULL, 10000000000000000000ULL};
     constexpr quint64 kLow = kTens[14], kHigh = kTens[15];
-    int exponent = 0;
-    const auto mantissa = quint64(std::ldexp(std::frexp(magnitude, &exponent), 53)); // magnitude = mantissa * 2^e
+    // A normal double's bits: magnitude = mantissa * 2^e, the mantissa's top bit the hidden one.
+    quint64 bits = 0;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const auto mantissa = (bits & ((quint64(1) << 52) - 1)) | (quint64(1) << 52);
+    const int exponent = int(bits >> 52) - 1022; // as frexp gives it
     const int e = exponent - 53;
     // 10^s times the magnitude has 15 digits before its point; the estimate from the binary
-    // exponent is at most one off.
-    int s = 14 - int(std::floor((exponent - 1) * 0.30102999566398120));
+    // exponent is at most one off. (x * 78913) >> 18 is floor(x * log10(2)) for the x here.
+    int s = 14 - (((exponent - 1) * 78913) >> 18);
     for (int tries = 0; tries < 3; ++tries) {
         if (s < 0 || s > 19)
             return false;

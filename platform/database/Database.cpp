@@ -306,7 +306,9 @@ void Database::close()
     m_connectionName.clear();
 }
 
-bool Database::isOpen() const { return !m_connectionName.isEmpty() && m_db.isOpen(); }
+// The file kind's handle is there exactly while its connection is open: a run's every write
+// asks, and Qt's own answer takes a lock.
+bool Database::isOpen() const { return m_sqlite || (!m_connectionName.isEmpty() && m_db.isOpen()); }
 
 QStringList Database::tableNames() const
 {

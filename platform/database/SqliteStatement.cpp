@@ -272,9 +272,10 @@ sqlite3_stmt* SqliteStatementCache::take(
 sqlite3_stmt* SqliteStatementCache::takeUnbound(
     sqlite3* db, const QString& sql, QString* error, SqliteColumnNames* columns)
 {
-    for (qsizetype i = m_kept.size() - 1; i >= 0; --i)
-        if (m_kept[i].sql == sql) {
-            Kept kept = m_kept.takeAt(i);
+    for (auto it = m_kept.rbegin(); it != m_kept.rend(); ++it)
+        if (it->sql == sql) {
+            Kept kept = std::move(*it);
+            m_kept.erase(std::next(it).base());
             if (columns)
                 *columns = std::move(kept.columns);
             return kept.statement;
@@ -287,14 +288,16 @@ void SqliteStatementCache::give(const QString& sql, sqlite3_stmt* statement, boo
     sqlite3_reset(statement);
     if (clearValues)
         sqlite3_clear_bindings(statement);
-    if (m_kept.size() >= Capacity)
-        sqlite3_finalize(m_kept.takeFirst().statement);
-    m_kept.append({sql, statement, std::move(columns)});
+    if (m_kept.size() >= Capacity) {
+        sqlite3_finalize(m_kept.front().statement);
+        m_kept.erase(m_kept.begin());
+    }
+    m_kept.push_back({sql, statement, std::move(columns)});
 }
 
 void SqliteStatementCache::clear()
 {
-    for (const auto& kept : std::as_const(m_kept))
+    for (const auto& kept : m_kept)
         sqlite3_finalize(kept.statement);
     m_kept.clear();
 }

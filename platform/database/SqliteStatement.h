@@ -11,6 +11,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <vector>
 
 class QSqlDatabase;
 struct sqlite3;
@@ -73,8 +74,9 @@ private:
         sqlite3_stmt* statement;
         SqliteColumnNames columns;
     };
-    static constexpr int Capacity = 64;
-    QList<Kept> m_kept; // most recently given last
+    static constexpr size_t Capacity = 64;
+    // Most recently given last; a vector, as a run takes the last one out and gives it back at every row.
+    std::vector<Kept> m_kept;
 };
 
 // runSqliteStatement with the statements kept in cache.
