@@ -247,7 +247,7 @@ int main(int argc, char** argv)
     // Scrolling with every row selected costs what it costs without a selection.
     TRDBDrawGrid* grid = master->grdData;
     const auto scrolls = [&] {
-        const int steps = 100;
+        const int steps = 20;
         QElapsedTimer t;
         t.start();
         for (int i = 0; i < steps; ++i) {
@@ -256,9 +256,10 @@ int main(int argc, char** argv)
         }
         return t.nsecsElapsed() / 1e6 / steps;
     };
-    // In turns, the best of each side counting: a busy moment of the machine weighs on both.
+    // In turns of 20 steps, the best of each side counting: a busy moment of the machine weighs
+    // on both, and a short turn is more likely to find a quiet one.
     double plain = 1e300, selected = 1e300;
-    for (int round = 0; round < 7; ++round) {
+    for (int round = 0; round < 35; ++round) {
         grid->MoveTo(0);
         plain = std::min(plain, scrolls());
         grid->SelectAll();
