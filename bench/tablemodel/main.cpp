@@ -91,7 +91,9 @@ struct RowValues {
 // whole phase in one transaction.
 class RawPhase : public vt::bench::TBareStage {
 public:
-    RawPhase(Raw& raw, int rows, int phase, qint64& check) : m_raw(raw), m_total(rows), m_phase(phase), m_check(check) { }
+    RawPhase(Raw& raw, int rows, int phase, qint64& check) : m_raw(raw), m_total(rows), m_phase(phase), m_check(check)
+    {
+    }
 
     bool Step(int rows) override
     {
@@ -99,9 +101,10 @@ public:
             return false;
         if (!m_st) {
             m_raw.run("BEGIN;");
-            m_st = m_raw.prepare(m_phase == 0 ? "INSERT INTO [tBench] ([Name], [Num], [Amount], [Flag], [Stamp]) VALUES (?, ?, ?, ?, ?);"
-                    : m_phase == 1          ? "UPDATE [tBench] SET [Num]=?, [Amount]=? WHERE [BenchID]=?;"
-                                            : "SELECT [BenchID], [Name], [Num], [Amount], [Flag], [Stamp] FROM [tBench];");
+            m_st = m_raw.prepare(m_phase == 0
+                    ? "INSERT INTO [tBench] ([Name], [Num], [Amount], [Flag], [Stamp]) VALUES (?, ?, ?, ?, ?);"
+                    : m_phase == 1 ? "UPDATE [tBench] SET [Num]=?, [Amount]=? WHERE [BenchID]=?;"
+                                   : "SELECT [BenchID], [Name], [Num], [Amount], [Flag], [Stamp] FROM [tBench];");
         }
         bool more = true;
         for (int k = 0; k < rows && more; ++k)
@@ -256,7 +259,9 @@ int main(int argc, char** argv)
     const char* names[] = {"insert", "update", "select"};
     std::vector<double> ratios[3];
     double bestModel[3] = {1e18, 1e18, 1e18}, bestRaw[3] = {1e18, 1e18, 1e18};
-    std::printf("%d rows, %d rounds, the model and SQLite taking turns a hundredth of the rows at a time; times in ms\n", rows, rounds);
+    std::printf(
+        "%d rows, %d rounds, the model and SQLite taking turns a hundredth of the rows at a time; times in ms\n", rows,
+        rounds);
     std::fflush(stdout);
     for (int round = 0; round < rounds; ++round) {
         // Each round on new tables, so that every insert does the same work.

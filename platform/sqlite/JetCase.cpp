@@ -33,7 +33,8 @@ inline bool allSet(Bytes16 m)
 
 // Upper-cases the 16 bytes cur into o when each is ASCII other than NUL or a byte of a
 // character U+0400..U+047F; prev and next are the same bytes one earlier and one later.
-// False, with nothing written, for any other byte: a text whose blocks all pass has no NUL. Whatever precedes cur must have been well-formed.
+// False, with nothing written, for any other byte: a text whose blocks all pass has no NUL.
+// Whatever precedes cur must have been well-formed.
 // The compares are signed (one instruction each where unsigned ones take three); where a
 // byte is known to be a continuation byte, 0x80..0xBF, signed order is its order.
 inline bool upper16(Bytes16 cur, Bytes16 prev, Bytes16 next, unsigned char* o)
